@@ -22,6 +22,9 @@ namespace plat {
 namespace {
 
 std::atomic<ProcessStarter*> gStarter{nullptr};
+// The nice value the process had before RaiseOwnPriority, so children start at it.
+std::atomic<bool> gRaised{false};
+std::atomic<int> gNormalNice{0};
 
 class ChildProcess : public Process {
  public:
@@ -85,6 +88,23 @@ class ChildProcess : public Process {
   int code_ = -1;
 };
 
+// A child inherits the spawning thread's nice value; after RaiseOwnPriority the child
+// should still run at the normal one, so the thread steps back to it around the spawn.
+int SpawnAtNormalPriority(pid_t* pid, const std::string& program,
+                          const posix_spawn_file_actions_t* actions, char** argv) {
+  int raised = 0;
+  bool stepped = false;
+  if (gRaised.load()) {
+    errno = 0;
+    raised = getpriority(PRIO_PROCESS, 0);
+    stepped = errno == 0 && raised != gNormalNice.load() &&
+              setpriority(PRIO_PROCESS, 0, gNormalNice.load()) == 0;
+  }
+  int rc = posix_spawn(pid, program.c_str(), actions, nullptr, argv, environ);
+  if (stepped) setpriority(PRIO_PROCESS, 0, raised);
+  return rc;
+}
+
 std::unique_ptr<Process> SpawnChild(const ProcessSpec& spec, std::string* error) {
   std::string program = MapPath(spec.program);
   if (!program.empty() && program[0] != '/') program = CurrentFolder() + "/" + program;
@@ -103,7 +123,7 @@ std::unique_ptr<Process> SpawnChild(const ProcessSpec& spec, std::string* error)
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  int rc = SpawnAtNormalPriority(&pid, program, &actions, argv.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
     if (error) *error = std::strerror(rc);
@@ -125,7 +145,12 @@ bool RaiseOwnPriority() {
   errno = 0;
   int now = getpriority(PRIO_PROCESS, 0);
   if (errno != 0) return false;
-  return setpriority(PRIO_PROCESS, 0, now - 5) == 0;
+  if (setpriority(PRIO_PROCESS, 0, now - 5) != 0) return false;
+  if (!gRaised.load()) {
+    gNormalNice = now;
+    gRaised = true;
+  }
+  return true;
 }
 
 }  // namespace plat

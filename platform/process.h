@@ -45,7 +45,8 @@ class ProcessStarter {
 // Installs a starter for every later StartProcess; null restores real starts.
 void SetProcessStarter(ProcessStarter* starter);
 
-// Tries to raise the calling process's scheduling priority; false when refused.
+// Tries to raise the calling process's scheduling priority; false when refused. Programs
+// started afterwards still run at the priority the process had before.
 bool RaiseOwnPriority();
 
 }  // namespace plat
