@@ -238,7 +238,8 @@ bool CScanner::IsReservedWord() {
   if (start < 0) return false;
   for (size_t i = static_cast<size_t>(start); i < keywords_.words.size(); ++i) {
     const TKeyword& entry = keywords_.words[i];
-    if (entry.text && std::strcmp(entry.text, wordText_) == 0) {
+    if (!entry.text) break;
+    if (std::strcmp(entry.text, wordText_) == 0) {
       token_ = entry.code;
       return true;
     }

@@ -76,7 +76,7 @@ enum : int { kLiteralInteger = 0, kLiteralReal = 1, kLiteralString = 2 };
 
 // A keyword table: a run of {text, token code} entries, and for each word length 0-11 the
 // entry where the search for a word of that length begins (-1: no keyword of that length).
-// A search compares whole texts and runs on to the end of the run.
+// A search compares whole texts and runs on to the end of the run (or an entry without text).
 struct TKeyword {
   const char* text;  // lower case
   int code;
@@ -89,7 +89,7 @@ struct TKeywordTable {
 constexpr std::array<int, 12> KeywordStarts(std::span<const TKeyword> words) {
   std::array<int, 12> start{};
   start.fill(-1);
-  for (size_t i = 0; i < words.size(); ++i) {
+  for (size_t i = 0; i < words.size() && words[i].text; ++i) {
     size_t length = std::char_traits<char>::length(words[i].text);
     if (length < start.size() && start[length] < 0) start[length] = static_cast<int>(i);
   }
