@@ -1,0 +1,149 @@
+// TGA reading and writing: the 18-byte header field by field, then rows of 3-byte BGR pixels.
+#include "core/targa.h"
+
+#include <cstring>
+
+#include "platform/files.h"
+#include "platform/msgbox.h"
+
+namespace {
+
+constexpr size_t kHeaderSize = 18;
+constexpr uint8_t kTrueColour = 2;
+constexpr uint8_t kTopFirstBits = 0x30;
+
+struct TTargaHeader {
+  uint8_t idLength = 0;
+  uint8_t colourMapType = 0;
+  uint8_t imageType = 0;
+  uint16_t colourMapLength = 0;
+  uint8_t colourMapBits = 0;
+  uint16_t width = 0;
+  uint16_t height = 0;
+  uint8_t bitsPerPixel = 0;
+  uint8_t descriptor = 0;
+};
+
+uint16_t GetU16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
+
+void PutU16(uint8_t* at, uint16_t value) {
+  at[0] = static_cast<uint8_t>(value);
+  at[1] = static_cast<uint8_t>(value >> 8);
+}
+
+// Bytes 3-4 hold the colour map's first entry and bytes 8-11 the image origin: unused here.
+TTargaHeader DecodeHeader(const uint8_t (&bytes)[kHeaderSize]) {
+  TTargaHeader header;
+  header.idLength = bytes[0];
+  header.colourMapType = bytes[1];
+  header.imageType = bytes[2];
+  header.colourMapLength = GetU16(bytes + 5);
+  header.colourMapBits = bytes[7];
+  header.width = GetU16(bytes + 12);
+  header.height = GetU16(bytes + 14);
+  header.bitsPerPixel = bytes[16];
+  header.descriptor = bytes[17];
+  return header;
+}
+
+void EncodeHeader(const TTargaHeader& header, uint8_t (&bytes)[kHeaderSize]) {
+  std::memset(bytes, 0, kHeaderSize);
+  bytes[0] = header.idLength;
+  bytes[1] = header.colourMapType;
+  bytes[2] = header.imageType;
+  PutU16(bytes + 5, header.colourMapLength);
+  bytes[7] = header.colourMapBits;
+  PutU16(bytes + 12, header.width);
+  PutU16(bytes + 14, header.height);
+  bytes[16] = header.bitsPerPixel;
+  bytes[17] = header.descriptor;
+}
+
+void ShowReadError() { plat::ShowMessageBox(nullptr, "File reading error", "LoadTarga"); }
+
+bool IsReadable(const TTargaHeader& header) {
+  size_t pixels = size_t{header.width} * header.height;
+  return header.imageType == kTrueColour && header.bitsPerPixel == 24 && pixels > 0 &&
+         pixels <= kMaxTargaPixels;
+}
+
+// Passes the identification field and any colour map that stand between header and pixels.
+bool SkipToPixels(FILE* file, const TTargaHeader& header) {
+  long skip = header.idLength;
+  if (header.colourMapType != 0) {
+    skip += static_cast<long>(header.colourMapLength) * ((header.colourMapBits + 7) / 8);
+  }
+  return skip == 0 || std::fseek(file, skip, SEEK_CUR) == 0;
+}
+
+// Reads the rows into the image, turning a bottom-first file top-down; false on a short row
+// (the file is closed then).
+bool ReadRows(FILE*& file, const TTargaHeader& header, std::vector<uint8_t>& pixels) {
+  size_t rowBytes = size_t{header.width} * 3;
+  bool topFirst = (header.descriptor & kTopFirstBits) != 0;
+  for (size_t j = 0; j < header.height; ++j) {
+    size_t row = topFirst ? j : header.height - 1 - j;
+    uint8_t* at = pixels.data() + row * rowBytes;
+    size_t got = std::fread(at, 1, rowBytes, file);
+    if (CheckTargaRead(got, rowBytes, file)) {
+      std::memset(at + got, 0, rowBytes - got);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int CheckTargaRead(size_t countRead, size_t countWanted, FILE*& file) {
+  if (countRead == countWanted) return 0;
+  ShowReadError();
+  if (file) std::fclose(file);
+  file = nullptr;
+  return 1;
+}
+
+int LoadTarga(std::vector<uint8_t>& pixels, int& width, int& height, const char* fileName) {
+  pixels.clear();
+  width = -1;
+  height = -1;
+  if (!fileName) return 1;
+  FILE* file = plat::OpenFile(fileName, "rb");
+  if (!file) return 1;
+
+  uint8_t bytes[kHeaderSize];
+  if (CheckTargaRead(std::fread(bytes, 1, kHeaderSize, file), kHeaderSize, file)) return 1;
+  TTargaHeader header = DecodeHeader(bytes);
+  if (!IsReadable(header) || !SkipToPixels(file, header)) {
+    ShowReadError();
+    std::fclose(file);
+    return 1;
+  }
+
+  pixels.assign(size_t{header.width} * header.height * 3, 0);
+  width = header.width;
+  height = header.height;
+  if (!ReadRows(file, header, pixels)) return 1;
+  std::fclose(file);
+  return 0;
+}
+
+int SaveTarga(const uint8_t* pixels, int width, int height, const char* fileName) {
+  if (!fileName || width < 0 || height < 0 || width > 0xFFFF || height > 0xFFFF) return -1;
+  size_t bytes = size_t(width) * size_t(height) * 3;
+  if (bytes > 0 && !pixels) return -1;
+
+  TTargaHeader header;
+  header.imageType = kTrueColour;
+  header.width = static_cast<uint16_t>(width);
+  header.height = static_cast<uint16_t>(height);
+  header.bitsPerPixel = 24;
+  header.descriptor = 0x20;
+  uint8_t encoded[kHeaderSize];
+  EncodeHeader(header, encoded);
+
+  plat::SafeFileWriter writer(fileName);
+  if (!writer.Write(encoded, kHeaderSize)) return -1;
+  if (bytes > 0 && !writer.Write(pixels, bytes)) return -1;
+  return writer.Commit() ? 0 : -1;
+}

@@ -1,0 +1,28 @@
+// TGA images: uncompressed 24-bit files read into and written from top-down BGR byte arrays.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+// Largest image LoadTarga accepts, in pixels (4096 x 4096).
+constexpr size_t kMaxTargaPixels = size_t{4096} * 4096;
+
+// Reads an uncompressed 24-bit TGA (image type 2) into width x height x 3 bytes, blue,
+// green, red, rows top first, whatever the file's row order. Returns 0 on success.
+// First sets the pixels empty and width and height to -1; a null name or a file that does
+// not open leaves them so (1). A header that is short or not of that kind shows the box
+// "File reading error" captioned "LoadTarga" and leaves them so too (1). A short row shows
+// the same box; the image then keeps the rows read and zeros for the rest (1).
+int LoadTarga(std::vector<uint8_t>& pixels, int& width, int& height, const char* fileName);
+
+// Writes width x height x 3 bytes (blue, green, red, rows top first) as a 24-bit TGA with
+// the origin at the top. The old file stays whole unless the new one was written entirely.
+// Returns 0, or -1 when the size cannot be stored or the file cannot be written.
+int SaveTarga(const uint8_t* pixels, int width, int height, const char* fileName);
+
+// After a read from a TGA file: when the count read differs from the count wanted, shows
+// "File reading error" captioned "LoadTarga", closes the file (and nulls the handle) and
+// returns 1; otherwise 0.
+int CheckTargaRead(size_t countRead, size_t countWanted, FILE*& file);

@@ -1,0 +1,31 @@
+// Fuzzes the TGA reader: any file gives either no image or a whole buffer of the size it reports.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "core/targa.h"
+#include "platform/msgbox.h"
+#include "platform/system.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  plat::SetBackend(plat::Backend::Headless);
+  FILE* file = std::fopen("fuzz.tga", "wb");
+  if (!file) return 0;
+  std::fwrite(data, 1, size, file);
+  std::fclose(file);
+
+  std::vector<uint8_t> pixels;
+  int width = 0;
+  int height = 0;
+  int result = LoadTarga(pixels, width, height, "fuzz.tga");
+  plat::ClearShownBoxes();
+  if (width < 0 || height < 0) {
+    if (width != -1 || height != -1 || !pixels.empty() || result == 0) std::abort();
+    return 0;
+  }
+  if (pixels.size() != size_t(width) * size_t(height) * 3) std::abort();
+  if (pixels.size() / 3 > kMaxTargaPixels) std::abort();
+  if (result == 0 && pixels.size() + 18 > size) std::abort();
+  return 0;
+}
