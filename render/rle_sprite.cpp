@@ -160,14 +160,44 @@ int CheckRecord(const TRleSprite* sprite, size_t blockBytes, int pixelBytes, std
 
 // --- encoding
 
+// Pixel kinds: size, opacity, and how far a stretch of transparent or opaque pixels goes.
 struct TPixel16 {
   static constexpr int kBytes = 2;
   static bool Opaque(const uint8_t* pixel) { return RleLoad16(pixel) != 0; }
+  // Four pixels at a time while none of them is opaque.
+  static int SkipTransparent(const uint8_t* row, int x, int width) {
+    for (; x + 4 <= width; x += 4) {
+      uint64_t four;
+      std::memcpy(&four, row + 2 * x, sizeof four);
+      if (four) break;
+    }
+    while (x < width && !Opaque(row + 2 * x)) ++x;
+    return x;
+  }
+  // Four pixels at a time while none of them is 0.
+  static int SkipOpaque(const uint8_t* row, int x, int width) {
+    constexpr uint64_t kLow = 0x0001000100010001, kHigh = 0x8000800080008000;
+    for (; x + 4 <= width; x += 4) {
+      uint64_t four;
+      std::memcpy(&four, row + 2 * x, sizeof four);
+      if ((four - kLow) & ~four & kHigh) break;
+    }
+    while (x < width && Opaque(row + 2 * x)) ++x;
+    return x;
+  }
 };
 
 struct TPixel32 {
   static constexpr int kBytes = 4;
   static bool Opaque(const uint8_t* pixel) { return pixel[3] != 0; }
+  static int SkipTransparent(const uint8_t* row, int x, int width) {
+    while (x < width && !Opaque(row + 4 * x)) ++x;
+    return x;
+  }
+  static int SkipOpaque(const uint8_t* row, int x, int width) {
+    while (x < width && Opaque(row + 4 * x)) ++x;
+    return x;
+  }
 };
 
 // Finds the runs of every row; rowEnds[y] is the index past row y's last run.
@@ -180,10 +210,10 @@ int64_t FindRuns(const uint8_t* pixels, int width, int height, std::vector<TRleR
     const uint8_t* row = pixels + rowBytes * y;
     int x = 0;
     while (x < width) {
-      while (x < width && !Pixel::Opaque(row + x * Pixel::kBytes)) ++x;
+      x = Pixel::SkipTransparent(row, x, width);
       if (x == width) break;
       int start = x;
-      while (x < width && Pixel::Opaque(row + x * Pixel::kBytes)) ++x;
+      x = Pixel::SkipOpaque(row, x, width);
       runs.push_back(TRleRun{static_cast<int16_t>(start), static_cast<int16_t>(x - start)});
       opaque += x - start;
     }
