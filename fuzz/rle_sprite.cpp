@@ -1,13 +1,13 @@
 // Fuzzes the checks on stored run-length sprites: a record they accept, from a block or a stream,
 // is walked, drawn from, hit-tested, copied, written and converted without a byte outside it.
+#include "render/rle_sprite.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
-
-#include "render/rle_sprite.h"
 
 namespace {
 
@@ -66,8 +66,9 @@ void Exercise(TRleSprite* sprite, size_t block, int pixelBytes) {
       HitEverywhere(sprite, sprite->Member(i)->Width(), sprite->Member(i)->Height());
     }
     TRleSpritePtr flat(FlattenRleGroup(sprite));
-    if (flat) Check(RelocateRleSprite(flat.get(), UnrelocateRleSprite(flat.get())) ==
-                    sprite->MemberCount());
+    if (flat)
+      Check(RelocateRleSprite(flat.get(), UnrelocateRleSprite(flat.get())) ==
+            sprite->MemberCount());
     WriteAndReadBack(sprite);
     return;
   }

@@ -19,10 +19,8 @@ constexpr size_t kReadPiece = 65536;
 // Whether sprite copies take the MMX-shaped run copier (the game's MMX flag, which is always set).
 bool MmxFlagSet() { return true; }
 
-#if defined(__GNUC__)
-__attribute__((format(printf, 1, 2)))
-#endif
-std::string Say(const char* format, ...) {
+// A reason text, printf style.
+[[gnu::format(printf, 1, 2)]] std::string Say(const char* format, ...) {
   char text[512];
   va_list args;
   va_start(args, format);
@@ -36,7 +34,10 @@ int Refuse(std::string* why, std::string reason) {
   if (why) *why = std::move(reason);
   return -1;
 }
-bool Fail(std::string* why, std::string reason) { return Refuse(why, std::move(reason)) >= 0; }
+bool Fail(std::string* why, std::string reason) {
+  Refuse(why, std::move(reason));
+  return false;
+}
 std::nullptr_t NoSprite(std::string* why, std::string reason) {
   Refuse(why, std::move(reason));
   return nullptr;
@@ -49,14 +50,14 @@ bool CheckRow(const uint8_t* data, int64_t pos, int64_t headerBytes, int64_t pix
               int pixelBytes, int row, std::string* why) {
   if (headerBytes - pos < kRleRowFixedBytes)
     return Fail(why, Say("row %d passes the row table (header bytes %lld)", row,
-                           static_cast<long long>(headerBytes)));
+                         static_cast<long long>(headerBytes)));
   TRleRow entry(data + pos);
   int n = entry.RunCount();
   if (n < 0) return Fail(why, Say("row %d has a negative run count (%d)", row, n));
   int64_t entryBytes = kRleRowFixedBytes + int64_t{kRleRunBytes} * n;
   if (headerBytes - pos < entryBytes)
     return Fail(why, Say("row %d with %d runs passes the row table (header bytes %lld)", row, n,
-                           static_cast<long long>(headerBytes)));
+                         static_cast<long long>(headerBytes)));
   int trailing = RleLoad16(data + pos + entryBytes - 2);
   if (trailing != n)
     return Fail(why, Say("row %d ends with run count %d, not %d", row, trailing, n));
@@ -65,25 +66,24 @@ bool CheckRow(const uint8_t* data, int64_t pos, int64_t headerBytes, int64_t pix
   int previousEnd = 0;
   for (int k = 0; k < n; ++k) {
     TRleRun run = entry.Run(k);
-    if (run.length < 1)
-      return Fail(why, Say("row %d run %d has length %d", row, k, run.length));
+    if (run.length < 1) return Fail(why, Say("row %d run %d has length %d", row, k, run.length));
     if (run.x < previousEnd)
-      return Fail(why, Say("row %d run %d at x %d overlaps or precedes the run before it", row,
-                             k, run.x));
+      return Fail(
+          why, Say("row %d run %d at x %d overlaps or precedes the run before it", row, k, run.x));
     if (run.x + run.length > width)
       return Fail(why, Say("row %d run %d (x %d, length %d) passes the width %d", row, k, run.x,
-                             run.length, width));
+                           run.length, width));
     previousEnd = run.x + run.length;
     pixels += run.length;
   }
   int32_t offset = entry.PixelOffset();
   if (offset < 0 || offset % pixelBytes != 0)
-    return Fail(why, Say("row %d has pixel offset %d, not a multiple of %d", row, offset,
-                           pixelBytes));
+    return Fail(why,
+                Say("row %d has pixel offset %d, not a multiple of %d", row, offset, pixelBytes));
   if (offset + pixels * pixelBytes > pixelArea)
-    return Fail(why, Say("row %d pixels (offset %d, %lld pixels) pass the %lld-byte pixel area",
-                           row, offset, static_cast<long long>(pixels),
-                           static_cast<long long>(pixelArea)));
+    return Fail(why,
+                Say("row %d pixels (offset %d, %lld pixels) pass the %lld-byte pixel area", row,
+                    offset, static_cast<long long>(pixels), static_cast<long long>(pixelArea)));
   return true;
 }
 
@@ -99,8 +99,8 @@ int CheckImage(const uint8_t* data, size_t size, int pixelBytes, std::string* wh
     return Refuse(why, Say("total bytes %lld are below the 12-byte sprite header",
                            static_cast<long long>(total)));
   if (static_cast<uint64_t>(total) > size)
-    return Refuse(why, Say("total bytes %lld pass the %zu-byte record",
-                           static_cast<long long>(total), size));
+    return Refuse(
+        why, Say("total bytes %lld pass the %zu-byte record", static_cast<long long>(total), size));
   if (headerBytes < kRleHeaderBytes || headerBytes > total)
     return Refuse(why, Say("header bytes %lld lie outside 12 to the total bytes %lld",
                            static_cast<long long>(headerBytes), static_cast<long long>(total)));
@@ -136,7 +136,8 @@ int CheckGroup(const uint8_t* data, size_t size, std::string* why) {
     int64_t offset = RleLoad32(data + kRleGroupHeaderBytes + 4 * i);
     if (offset < free || static_cast<uint64_t>(offset) >= size || offset % 2 != 0)
       return Refuse(why, Say("group member %d at offset %lld lies outside the free part of the "
-                             "%zu-byte record", i, static_cast<long long>(offset), size));
+                             "%zu-byte record",
+                             i, static_cast<long long>(offset), size));
     size_t left = size - static_cast<size_t>(offset);
     if (left >= 4 && RleLoad32(data + offset) == 0)
       return Refuse(why, Say("group member %d is a group; groups do not nest", i));
@@ -152,8 +153,8 @@ int CheckRecord(const TRleSprite* sprite, size_t blockBytes, int pixelBytes, std
   if (!sprite) return Refuse(why, "no record");
   const uint8_t* data = sprite->Bytes();
   if (blockBytes < 4)
-    return Refuse(why, Say("record of %zu bytes is shorter than the 12-byte sprite header",
-                           blockBytes));
+    return Refuse(why,
+                  Say("record of %zu bytes is shorter than the 12-byte sprite header", blockBytes));
   if (RleLoad32(data) == 0) return CheckGroup(data, blockBytes, why);
   return CheckImage(data, blockBytes, pixelBytes, why);
 }
@@ -336,8 +337,7 @@ TRleSprite* ReadGroup(FILE* stream, std::string* why) {
     int32_t total;
     if (!ReadI32(stream, total))
       return NoSprite(why, Say("stream ends before group member %d of %d", i, count));
-    if (total == 0)
-      return NoSprite(why, Say("group member %d is a group; groups do not nest", i));
+    if (total == 0) return NoSprite(why, Say("group member %d is a group; groups do not nest", i));
     std::string reason;
     TRleSpritePtr member = ReadImage(stream, total, &reason);
     if (!member) return NoSprite(why, Say("group member %d: %s", i, reason.c_str()));

@@ -11,14 +11,15 @@
 #include <span>
 #include <string>
 
-static_assert(std::endian::native == std::endian::little, "records are little-endian in memory too");
+static_assert(std::endian::native == std::endian::little,
+              "records are little-endian in memory too");
 
 // Record layout, little-endian, offsets from the record's first byte:
 //   image: i32 total bytes (never 0), i32 header bytes, i16 width, i16 height, then `height` row
 //          entries (top row first), then the pixels of every run, row after row, left to right.
 //   row:   i16 n, i32 pixel field, n runs {i16 x, i16 length}, i16 n again (8 + 4n bytes).
-//   group: i32 0, i32 count, count i32 member offsets from the group's first byte, then the members,
-//          each a complete image.
+//   group: i32 0, i32 count, count i32 member offsets from the group's first byte, then the
+//          members, each a complete image.
 // The pixel field holds the byte offset of the row's first pixel from the pixel area (record +
 // header bytes), in memory exactly as stored, so a record can be copied and stored byte for byte.
 // Rows without runs hold the running pixel offset. The 32-bit variant has 4-byte pixels (blue,

@@ -1,4 +1,4 @@
-// Run-length sprites: exact stored bytes, record checks, streams, groups, copies, 555 and hit tests.
+// Run-length sprites: stored bytes, record checks, streams, groups, copies, 555 and hit tests.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -207,7 +207,8 @@ TEST(RleCopy, CopiesTheWholeRecordAndLeavesTheSource) {
   Bytes before = RecordBytes(sprite.get());
   Bytes block(before.size() + 32, 0xEE);
   // The sprite cache copies into the first 32-byte-aligned place of a larger block.
-  auto aligned = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(block.data()) + 31) & ~uintptr_t{31});
+  auto start = reinterpret_cast<uintptr_t>(block.data());
+  auto aligned = reinterpret_cast<uint8_t*>((start + 31) & ~uintptr_t{31});
   CopyRleSprite(reinterpret_cast<TRleSprite*>(aligned), sprite.get());
   auto copy = reinterpret_cast<const TRleSprite*>(aligned);
   EXPECT_EQ(RecordBytes(copy), before);
@@ -389,8 +390,12 @@ TEST(Rle555, ConvertsEveryPixelAndNothingElse) {
 // Mutations of the small record (58 bytes) and the reason each must give.
 TEST(RleCheck, MalformedImagesAreRefused) {
   using Edit = std::function<void(Bytes&)>;
-  auto put16 = [](int at, int v) { return Edit([=](Bytes& b) { RleStore16(b.data() + at, static_cast<int16_t>(v)); }); };
-  auto put32 = [](int at, int v) { return Edit([=](Bytes& b) { RleStore32(b.data() + at, v); }); };
+  auto put16 = [](int at, int v) {
+    return Edit([=](Bytes& b) { RleStore16(b.data() + at, static_cast<int16_t>(v)); });
+  };
+  auto put32 = [](int at, int v) {
+    return Edit([=](Bytes& b) { RleStore32(b.data() + at, v); });
+  };
   struct Case {
     Edit edit;
     size_t block;
