@@ -64,6 +64,7 @@ bool TIndexedFile::Writable() const {
 bool TIndexedFile::Appending() const { return mode_.find('a') != std::string::npos; }
 
 void TIndexedFile::CloseFiles() {
+  dataPosition_ = -1;
   if (dataFile_) std::fclose(dataFile_);
   if (indexFile_) std::fclose(indexFile_);
   dataFile_ = indexFile_ = nullptr;
@@ -81,6 +82,7 @@ int TIndexedFile::Open(const char* mode) {
   }
   dataSize_ = MeasuredSize(dataFile_);
   indexSize_ = MeasuredSize(indexFile_);
+  dataPosition_ = -1;
   int result = dataSize_ < 0 ? -1 : indexSize_ < 0 ? -2 : indexSize_ % recordSize_ != 0 ? -3 : 0;
   mode_ = mode;
   cache_.clear();
@@ -142,10 +144,16 @@ int TIndexedFile::FetchIndex(int i, void* record, int seekCode, int readCode) {
 }
 
 int TIndexedFile::FetchOffset(int i, int32_t& offset, int seekCode, int readCode) {
-  std::vector<uint8_t> record(recordSize_);
-  int result = FetchIndex(i, record.data(), seekCode, readCode);
-  if (result == 0) offset = RecordOffset(record.data());
-  return result;
+  uint8_t field[4];
+  if (cacheIndex_) {
+    if (i < 0 || i >= cachedCount_) return readCode;
+    std::memcpy(field, cache_.data() + static_cast<size_t>(i) * recordSize_ + offsetField_, 4);
+  } else {
+    if (std::fseek(indexFile_, static_cast<long>(i) * recordSize_ + offsetField_, SEEK_SET) != 0) return seekCode;
+    if (std::fread(field, 1, 4, indexFile_) != 4) return readCode;
+  }
+  offset = LoadLe32(field);
+  return 0;
 }
 
 int TIndexedFile::StoreIndex(int i, const void* record, int seekCode, int writeCode) {
@@ -179,15 +187,20 @@ int TIndexedFile::ReadOne(int i, void* record, std::vector<uint8_t>& data, bool 
   if (!IsOpen()) return -1;
   int count = GetCount();
   if (i < 0 || i >= count) return -1;
-  std::vector<uint8_t> scratch;
-  if (!record) {
-    scratch.resize(recordSize_);
-    record = scratch.data();
+  int32_t offset = 0;
+  if (record) {
+    if (int result = FetchIndex(i, record, -2, -3)) return result;
+    offset = RecordOffset(record);
+  } else if (int result = FetchOffset(i, offset, -2, -3)) {
+    return result;
   }
-  if (int result = FetchIndex(i, record, -2, -3)) return result;
-  int32_t offset = RecordOffset(record);
   if (offset < 0 || offset > dataSize_) return -4;
-  if (seek && std::fseek(dataFile_, offset, SEEK_SET) != 0) return -4;
+  // A read that starts where the last one ended needs no seek (a seek drops the buffer).
+  if (seek && offset != dataPosition_) {
+    dataPosition_ = -1;
+    if (std::fseek(dataFile_, offset, SEEK_SET) != 0) return -4;
+    dataPosition_ = offset;
+  }
   int32_t next = dataSize_;
   if (i + 1 < count) {
     if (int result = FetchOffset(i + 1, next, -5, -6)) return result;
@@ -200,7 +213,11 @@ int TIndexedFile::ReadOne(int i, void* record, std::vector<uint8_t>& data, bool 
   } catch (const std::bad_alloc&) {
     return -8;
   }
-  if (std::fread(data.data(), 1, data.size(), dataFile_) != data.size()) {
+  bool whole = std::fread(data.data(), 1, data.size(), dataFile_) == data.size();
+  if (!whole) dataPosition_ = -1;
+  else if (seek) dataPosition_ = offset + size;
+  else if (dataPosition_ >= 0) dataPosition_ += size;
+  if (!whole) {
     data.clear();
     return -7;
   }
@@ -232,6 +249,7 @@ int TIndexedFile::ReadRecords(int i, int n, std::vector<uint8_t>& records, std::
     if (std::fread(records.data(), 1, records.size(), indexFile_) != records.size()) return -3;
   }
   int32_t first = RecordOffset(records.data());
+  dataPosition_ = -1;
   if (first < 0 || first > dataSize_ || std::fseek(dataFile_, first, SEEK_SET) != 0) return -4;
   int32_t end = dataSize_;
   if (i + n < count) {
@@ -256,6 +274,7 @@ int TIndexedFile::ReadRecords(int i, int n, std::vector<uint8_t>& records, std::
     data.clear();
     return -7;
   }
+  dataPosition_ = first + total;
   return total;
 }
 
@@ -271,6 +290,7 @@ int TIndexedFile::WriteIndex(int i, const void* record) {
 
 int TIndexedFile::WriteRecord(int i, void* record, const void* data, int size) {
   if (!IsOpen() || !Writable() || !record || size < 0 || (size > 0 && !data)) return -1;
+  dataPosition_ = -1;
   int count = GetCount();
   if (i < 0 || i >= count) return Append(record, data, size);
   // A pair opened for appending writes every byte at the end: it cannot replace.

@@ -102,6 +102,8 @@ class TIndexedFile {
   std::string mode_;
   int32_t dataSize_ = 0;
   int32_t indexSize_ = 0;
+  // Where the data file stands after the last read, when known; -1 otherwise.
+  int64_t dataPosition_ = -1;
   int cacheIndex_;
   int cachedCount_ = 0;
   std::vector<uint8_t> cache_;
