@@ -219,6 +219,12 @@ TEST_F(ThreeRecords, SequentialAndRangeReads) {
     ASSERT_EQ(file.ReadRecords(1, 2, records, data), 4);
     EXPECT_EQ(std::string(data.begin(), data.end()), "bbbc");
     EXPECT_EQ(std::string(records.begin(), records.end()), Record('2', 2, 0) + Record('3', 5, 0));
+    // Reads in any order after runs and sequential reads find their own bytes.
+    const char* const bytes[] = {"aa", "bbb", "c"};
+    for (int i : {0, 1, 1, 2, 0, 2}) {
+      ASSERT_GT(file.ReadRecord(i, nullptr, data), 0);
+      EXPECT_EQ(std::string(data.begin(), data.end()), bytes[i]);
+    }
     EXPECT_EQ(file.ReadRecords(0, 0, records, data), -1);
     EXPECT_EQ(file.ReadRecords(2, 2, records, data), -1);
     EXPECT_EQ(file.ReadRecord(3, nullptr, data), -1);
