@@ -1,0 +1,20 @@
+// The network receive thread's busy flag, set around each receive pass.
+#include "net/receive_thread.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<bool> gReceiveBusy{false};
+thread_local bool tInReceivePass = false;
+
+}  // namespace
+
+void SetReceiveBusy(bool busy) {
+  tInReceivePass = busy;
+  gReceiveBusy.store(busy);
+}
+
+bool ReceiveBusy() { return gReceiveBusy.load(); }
+
+bool InReceivePass() { return tInReceivePass; }
