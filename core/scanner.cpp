@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/message_box.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/system.h"
@@ -36,18 +37,6 @@ constexpr TKeyword kClueWords[] = {
 
 constexpr int kMaxDigits = 20;
 constexpr int kMaxKeywordLength = 11;
-
-// The boxes the scanner shows: the shared notice and fatal boxes.
-void ScannerNoticeBox(const std::string& text) {
-  plat::Beep();
-  plat::ShowMessageBox(nullptr, text, "Message from 'Ostravel'");
-}
-
-void ScannerErrorBox(const std::string& text) {
-  plat::Beep();
-  plat::ShowMessageBox(nullptr, text, "Error");
-  plat::EndProcess(0);
-}
 
 // Token codes of the one-character specials that have no two-character form.
 int SingleSpecialToken(int c) {
@@ -406,9 +395,9 @@ void CScanner::ReportSyntaxError(int code) {
 
 void CScanner::PrintLine(const char* text) { std::fputs(text, stdout); }
 
-void CScanner::ShowErrorNotice(const std::string& text) { ScannerNoticeBox(text); }
+void CScanner::ShowErrorNotice(const std::string& text) { NoticeBox("%s", text.c_str()); }
 
-void CScanner::ShowFatalError(const std::string& text) { ScannerErrorBox(text); }
+void CScanner::ShowFatalError(const std::string& text) { ErrorBox("%s", text.c_str()); }
 
 CScanner gScanner;
 
