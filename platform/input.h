@@ -37,14 +37,24 @@ constexpr int kVkSnapshot = 0x2C;
 constexpr int kVkInsert = 0x2D;
 constexpr int kVkDelete = 0x2E;
 // Keypad keys are always keypad codes, whatever the Num Lock state.
-constexpr int kVkNumpad0 = 0x60;  // to kVkNumpad9 = 0x69
+constexpr int kVkNumpad0 = 0x60;  // kVkNumpad0 + n for keypad n
 constexpr int kVkNumpad9 = 0x69;
 constexpr int kVkMultiply = 0x6A;
 constexpr int kVkAdd = 0x6B;
 constexpr int kVkSubtract = 0x6D;
 constexpr int kVkDecimal = 0x6E;
 constexpr int kVkDivide = 0x6F;
-constexpr int kVkF1 = 0x70;  // to kVkF12 = 0x7B
+constexpr int kVkF1 = 0x70;
+constexpr int kVkF2 = 0x71;
+constexpr int kVkF3 = 0x72;
+constexpr int kVkF4 = 0x73;
+constexpr int kVkF5 = 0x74;
+constexpr int kVkF6 = 0x75;
+constexpr int kVkF7 = 0x76;
+constexpr int kVkF8 = 0x77;
+constexpr int kVkF9 = 0x78;
+constexpr int kVkF10 = 0x79;
+constexpr int kVkF11 = 0x7A;
 constexpr int kVkF12 = 0x7B;
 constexpr int kVkNumLock = 0x90;
 constexpr int kVkScroll = 0x91;
@@ -99,6 +109,10 @@ char VirtualKeyToChar(int vk);
 // The character with Shift applied (letters stay upper case; 'a' to 'z' come without
 // Shift); 0 for keys that give none.
 char VirtualKeyToText(int vk, bool shift);
+
+// For backends: the virtual key of a keyboard key given by its USB usage number and the
+// character the keyboard layout gives it (0 when none); 0 for keys the layer does not know.
+int VirtualKeyFromUsbUsage(int usage, int character);
 
 // The pointer's position in the window's logical client coordinates (mapped back through
 // any scaling); outside the client it is outside 0..size. False when the pointer has not

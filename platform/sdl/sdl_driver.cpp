@@ -14,8 +14,6 @@
 
 namespace plat {
 
-int VirtualKeyFromSdl(SDL_Scancode scancode, SDL_Keycode keycode);
-
 namespace {
 
 // The display thread's record of one OS window.
@@ -231,7 +229,9 @@ class SdlDriver : public Driver {
       case SDL_KEYUP: {
         Window window = ById(e.key.windowID);
         if (!window) window = FocusWindow();
-        int vk = VirtualKeyFromSdl(e.key.keysym.scancode, e.key.keysym.sym);
+        // SDL's scan codes are the USB usages; its key codes are the layout's characters.
+        SDL_Keycode sym = e.key.keysym.sym;
+        int vk = VirtualKeyFromUsbUsage(e.key.keysym.scancode, sym >= 0 && sym < 128 ? static_cast<int>(sym) : 0);
         if (window && vk) events::Key(window, vk, e.type == SDL_KEYDOWN, e.key.repeat != 0);
         break;
       }
