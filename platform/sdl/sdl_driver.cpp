@@ -88,8 +88,19 @@ class SdlDriver : public Driver {
     Call([&] {
       OsWindow* os = Os(window);
       if (!os) return;
+      // The window first covers the desktop by itself, borderless: without a window
+      // manager that is all full screen can be. A window manager then makes it full screen.
+      SDL_Rect bounds;
+      if (fullScreen && SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(os->sdl)), &bounds) == 0) {
+        SDL_SetWindowBordered(os->sdl, SDL_FALSE);
+        SDL_SetWindowPosition(os->sdl, bounds.x, bounds.y);
+        SDL_SetWindowSize(os->sdl, bounds.w, bounds.h);
+      }
       done = SDL_SetWindowFullscreen(os->sdl, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
-      if (!done) return;
+      if (!fullScreen) {
+        SDL_SetWindowBordered(os->sdl, (window->style & kStylePopup) ? SDL_FALSE : SDL_TRUE);
+        SDL_SetWindowSize(os->sdl, window->client.width, window->client.height);
+      }
       int w, h;
       SDL_GetWindowSize(os->sdl, &w, &h);
       {
