@@ -285,6 +285,8 @@ void RealSize(Window window, Size size) {
     if (!IsLiveLocked(window) || size.width <= 0 || size.height <= 0) return;
     follows = (window->style & kStyleScaled) == 0 && !window->displayBound;
     if (!follows) window->real = size;
+    // A size the client already has (the layer asked for it) needs no message.
+    if (follows && size.width == window->client.width && size.height == window->client.height) return;
   }
   // A window that follows its real size changes its logical size on the main thread.
   if (follows) detail::PostSizeChange(window, size);

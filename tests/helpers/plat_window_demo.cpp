@@ -1,6 +1,7 @@
 // A small program on the platform layer alone, for the checks under Xvfb: it opens the game's
 // kind of window (windowed or full screen) in one pixel format, presents a known picture from a
-// second thread, and writes to a report file what it drew where and what keys and clicks it got.
+// second thread (windowed, also a tool's kind of window drawn on its client surface), and
+// writes to a report file what it drew where and what keys and clicks it got.
 //   plat_window_demo 565|555 windowed|fullscreen REPORT
 #include <atomic>
 #include <cstdarg>
@@ -89,6 +90,28 @@ void ReportProbes(Window window) {
   Report("click %d %d 200 150", click.x, click.y);
 }
 
+// A tool's kind of window beside the game's: white, with a yellow box drawn on its client
+// surface, which the display shows as it is.
+Window MakeToolWindow() {
+  RegisterWindowClass({"Demo tool", DefaultWindowProc, 0, Background::White, ""});
+  Window tool = CreateWindow("Demo tool", "Demo tool", kStyleDialogFrame, 780, 50, 200, 120);
+  if (!tool) return nullptr;
+  ShowWindow(tool, ShowMode::Normal);
+  PaintInfo paint;
+  InvalidateWindow(tool, true);
+  PixelView surface = BeginPaint(tool, &paint);
+  for (int y = 30; y < 90; ++y)
+    for (int x = 50; x < 150; ++x) surface.pixels[y * surface.pitch + x] = Xrgb(255, 255, 0);
+  EndPaint(tool, paint);
+  return tool;
+}
+
+void ReportToolProbes(Window tool) {
+  Point origin = ClientOrigin(tool);
+  Report("probe %d %d 255 255 255", origin.x + 5, origin.y + 5);
+  Report("probe %d %d 255 255 0", origin.x + 100, origin.y + 60);
+}
+
 // Waits without taking any message, as the game's join waits do, for space to be held and let go.
 void WatchHeldSpace() {
   uint32_t start = TimeMs();
@@ -165,6 +188,7 @@ int main(int argc, char** argv) {
   if ((result = display->CreateSurface(kWidth, kPlayHeight, SurfaceKind::SystemMemory, &back)) != DisplayResult::Ok)
     return Fail("back buffer", result);
 
+  Window tool = gFullScreen ? nullptr : MakeToolWindow();
   ShowWindow(window, ShowMode::Normal);
   UpdateWindow(window);
 
@@ -184,6 +208,7 @@ int main(int argc, char** argv) {
 
   SleepMs(500);  // the window is mapped and its first frames shown
   ReportProbes(window);
+  if (tool) ReportToolProbes(tool);
   Report("ready");
 
   Message message;
