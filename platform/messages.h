@@ -67,8 +67,8 @@ struct Message {
 // Adds a message to the queue; callable from any thread. False when the window is not a
 // live window (a null window is allowed: a message for the program).
 bool PostMessage(Window window, uint32_t message, WParam wParam, LParam lParam);
-// Calls the window's procedure at once and returns its result (main thread). 0 for a
-// window that is not live.
+// Calls the window's procedure at once, on the calling thread (call it from the main
+// thread), and returns its result; 0 for a window that is not live.
 LResult SendMessage(Window window, uint32_t message, WParam wParam, LParam lParam);
 // Looks at the next message for the window (null: any) without waiting; with remove it
 // is taken out of the queue. False when there is none.

@@ -59,8 +59,9 @@ bool DestroyWindow(Window window);
 bool IsWindow(Window window);
 
 enum class ShowMode { Hide, Normal, Maximized };
-// Returns whether the window was visible before. The first show of a window that follows
-// its real size posts kMsgSize.
+// Returns whether the window was visible before. The first show posts kMsgSize with the
+// client size and asks for a paint (with erase). Maximised, a window that follows its real
+// size takes the desktop's size.
 bool ShowWindow(Window window, ShowMode mode);
 bool IsWindowVisible(Window window);
 // Sends kMsgPaint at once when the window needs painting.
