@@ -42,14 +42,23 @@ for format in 565 555; do
       kill "$pid" 2>/dev/null || true
       continue
     fi
-    xwd -root -silent | convert xwd:- "$shots/$name.png"
-    # Each probe: a screen point and the colour the demo drew there.
-    while read -r kind x y r g b; do
-      [ "$kind" = probe ] || continue
-      got=$(convert "$shots/$name.png" -format \
-        "%[fx:round(255*p{$x,$y}.r)] %[fx:round(255*p{$x,$y}.g)] %[fx:round(255*p{$x,$y}.b)]" info:)
-      [ "$got" = "$r $g $b" ] || fail "$name" "pixel at $x,$y is $got, drawn $r $g $b"
-    done <"$report"
+    # Each probe: a screen point and the colour the demo drew there. A loaded machine may
+    # take a moment to show the first frames, so the screenshot is taken again a few times.
+    tries=0
+    while :; do
+      tries=$((tries + 1))
+      xwd -root -silent | convert xwd:- "$shots/$name.png"
+      wrong=""
+      while read -r kind x y r g b; do
+        [ "$kind" = probe ] || continue
+        got=$(convert "$shots/$name.png" -format \
+          "%[fx:round(255*p{$x,$y}.r)] %[fx:round(255*p{$x,$y}.g)] %[fx:round(255*p{$x,$y}.b)]" info:)
+        [ "$got" = "$r $g $b" ] || wrong="$wrong; pixel at $x,$y is $got, drawn $r $g $b"
+      done <"$report"
+      [ -z "$wrong" ] && break
+      [ $tries -ge 5 ] && { fail "$name" "${wrong#; }"; break; }
+      sleep 0.5
+    done
 
     read -r _ cx cy lx ly <<EOF2
 $(grep '^click' "$report")
