@@ -14,11 +14,11 @@ namespace {
 using namespace plat;
 
 void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  b[at] = v & 255;
-  b[at + 1] = (v >> 8) & 255;
+  b.at(at) = v & 255;
+  b.at(at + 1) = (v >> 8) & 255;
 }
 void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = (v >> (8 * i)) & 255;
+  for (size_t i = 0; i < 4; ++i) b.at(at + i) = (v >> (8 * i)) & 255;
 }
 
 struct Rgb {
