@@ -18,3 +18,11 @@ void SetReceiveBusy(bool busy) {
 bool ReceiveBusy() { return gReceiveBusy.load(); }
 
 bool InReceivePass() { return tInReceivePass; }
+
+#include "core/call_log.h"
+
+plat::RecursiveLock gReceiveLock;
+
+void InitReceiveLock() { RecordCall("InitReceiveLock"); }
+
+void ResumeReceiveThread(CNetQueue*, CNetQueue*) { RecordCall("ResumeReceiveThread"); }

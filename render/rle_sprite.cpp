@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "render/rle_blit.h"
+#include "shell/game_globals.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr int64_t kMaxRecordBytes = std::numeric_limits<int32_t>::max();
 constexpr size_t kReadPiece = 65536;
 
 // Whether sprite copies take the MMX-shaped run copier (the game's MMX flag, which is always set).
-bool MmxFlagSet() { return true; }
+bool MmxFlagSet() { return gMmxFlag != 0; }
 
 // A reason text, printf style.
 [[gnu::format(printf, 1, 2)]] std::string Say(const char* format, ...) {

@@ -1,0 +1,7 @@
+// The area-memory table stand-in.
+#include "characters/area_memory.h"
+
+#include "core/call_log.h"
+
+TAreaMemoryTable::TAreaMemoryTable() { RecordCall("TAreaMemoryTable"); }
+void TAreaMemoryTable::TickAll() { RecordCall("TAreaMemoryTable::TickAll"); }

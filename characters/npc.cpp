@@ -1,0 +1,12 @@
+// The character stand-in.
+#include "characters/npc.h"
+
+#include "core/call_log.h"
+
+void CNpc::Say(int ticks, const char* text) { RecordCall("CNpc::Say(%d,%d,%s)", number_, ticks, text); }
+void CNpc::GoIdle() { RecordCall("CNpc::GoIdle(%d)", number_); }
+void CNpc::SetAction(int action) { RecordCall("CNpc::SetAction(%d,%d)", number_, action); }
+void CNpc::AdvanceAnimation() { RecordCall("CNpc::AdvanceAnimation(%d)", number_); }
+void CNpc::StartShooting() { RecordCall("CNpc::StartShooting(%d)", number_); }
+void CNpc::FacePoint(int px, int py) { RecordCall("CNpc::FacePoint(%d,%d,%d)", number_, px, py); }
+void CNpc::MoveShootPosition(int dx, int dy) { RecordCall("CNpc::MoveShootPosition(%d,%d,%d)", number_, dx, dy); }

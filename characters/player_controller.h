@@ -1,0 +1,48 @@
+// CPlayerController: the player's view, party and input (a stand-in until the controller is
+// built).
+#pragma once
+
+#include <memory>
+
+class CMap;
+class CSpriteEngine;
+class CImageManager;
+class CCubeManager;
+class CSpriteSorter;
+class CObjectManager;
+class CNetQueue;
+class CNpcManager;
+class CAnimationManager;
+class CEffectProcessor;
+class CMouseCursor;
+class CParty;
+
+class CPlayerController {
+ public:
+  CPlayerController(int withInput, CMap* map, CSpriteEngine* engine, CImageManager* images,
+                    CCubeManager* cubes, CSpriteSorter* sorter, CObjectManager* objects,
+                    CNetQueue* inQueue, CNetQueue* outQueue, CNpcManager* npcs,
+                    CAnimationManager* animations, int option, CEffectProcessor* effects);
+  ~CPlayerController();
+
+  void Tick();
+  void UpdateObjectHighlight();
+  void FollowTrackedNpc();
+  void Draw(CSpriteEngine* engine);
+  void DrawSelectionBox(CSpriteEngine* engine);
+  void HandleInput(int is565);
+  void SetViewPosition(int x, int y);
+
+  CMouseCursor* GetInputDevice() const { return input_.get(); }
+  CParty* GetParty() const { return party_.get(); }
+
+  int centreOnceNpc = -1;  // the character to centre on once, -1 none
+  int scrollPhase = 0;
+  int viewX = 0;
+  int viewY = 0;
+  int gameStarted = 0;
+
+ private:
+  std::unique_ptr<CMouseCursor> input_;
+  std::unique_ptr<CParty> party_;
+};

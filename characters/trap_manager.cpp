@@ -1,0 +1,6 @@
+// The trap manager stand-in.
+#include "characters/trap_manager.h"
+
+#include "core/call_log.h"
+
+CTrapManager::CTrapManager(CMap*, CWeaponManager*, CLocationList*, CPlayerController*) { RecordCall("CTrapManager"); }

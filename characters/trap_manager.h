@@ -1,0 +1,12 @@
+// CTrapManager: the traps of the world (a stand-in until traps are built).
+#pragma once
+
+class CMap;
+class CWeaponManager;
+class CLocationList;
+class CPlayerController;
+
+class CTrapManager {
+ public:
+  CTrapManager(CMap* map, CWeaponManager* weapons, CLocationList* locations, CPlayerController* player);
+};

@@ -1,0 +1,10 @@
+// CBliksemMagic: the lightning spell (a stand-in until the spell is built).
+#pragma once
+
+#include "effects/magic.h"
+
+class CBliksemMagic : public CMagic {
+ public:
+  CBliksemMagic() = default;
+  const char* Name() const override { return "CBliksemMagic"; }
+};

@@ -1,0 +1,6 @@
+// The options plate stand-in.
+#include "interface/options_plate.h"
+
+#include "core/call_log.h"
+
+COptionsPlate::COptionsPlate(CSpriteEngine*, CRynFont*) { RecordCall("COptionsPlate"); }

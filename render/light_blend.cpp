@@ -1,0 +1,4 @@
+// The processor test stand-in: the game always takes the MMX-shaped paths.
+#include "render/light_blend.h"
+
+int DetectMmx() { return 1; }

@@ -1,0 +1,32 @@
+// The frames the main loop chooses among: the game frame with its 50 ms logic tick, and the
+// frames without player input, of the world editor, the automap and the cluebook.
+#pragma once
+
+#include <cstdint>
+
+enum class FrameKind { Game, NoInput, Editor, Automap, Cluebook };
+
+// The frame this pass runs, chosen by the mode and what is open.
+FrameKind ChooseFrame();
+// Runs the chosen frame.
+void RunFrame();
+
+void GameFrame();
+void NoInputFrame();
+void EditorFrame();
+void AutomapFrame();
+void CluebookFrame();
+// The logic tick of the game frame.
+void LogicTick();
+
+// More than this many milliseconds between logic ticks (reset to 50 by F8).
+extern int gTickPeriod;
+// Set at the end of every game frame; the window repaints only once it is set.
+extern int gFrameShown;
+// The developer views of F3 and F4.
+extern int gDebugView;
+extern int gBoxView;
+// Whether a logic tick ran in the last game frame.
+bool TickedLastFrame();
+// Tests: the tick state and the frame without input's shot as at the start of a run.
+void ResetFramesForTest();

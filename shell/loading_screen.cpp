@@ -1,0 +1,141 @@
+// The loading screen and its thread.
+#include "shell/loading_screen.h"
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+#include "core/call_log.h"
+#include "platform/display.h"
+#include "platform/font.h"
+#include "render/direct_draw_display.h"
+#include "shell/game_globals.h"
+
+namespace {
+
+constexpr int kCornerPictures = 10;
+constexpr int kCornerSize = 128;
+
+// Guards the status line and the drawing.
+plat::RecursiveLock gLock;
+char gStatus[256] = "";
+plat::Event* gEvent = nullptr;
+plat::Thread* gThread = nullptr;  // kept until the process ends
+bool gRunning = false;
+int gRedraws = 0;
+int gPicture = 0;
+std::unique_ptr<plat::Surface> gBackground;
+std::unique_ptr<plat::Surface> gCorner[kCornerPictures];
+
+void CopyStatus(const char* text) { std::snprintf(gStatus, sizeof gStatus, "%s", text ? text : ""); }
+
+void DrawStatusLine(plat::Surface& primary, int height) {
+  plat::LockedSurface locked;
+  if (primary.Lock(&locked, true) != plat::DisplayResult::Ok) return;
+  plat::PixelBuffer buffer{locked.pixels, locked.width, locked.height, locked.pitch,
+                           plat::BufferFormatOf(primary.Format())};
+  plat::DrawText(buffer, {0, 0, locked.width, locked.height}, 0, height - 100, gStatus, 0xFFFFFFFFu,
+                 0xFF0000FFu);
+  primary.Unlock();
+}
+
+// The thread waits on its own event, which stays alive until the thread has been joined.
+void ThreadBody(plat::Event* event) {
+  while (event->Wait()) {
+    std::lock_guard<plat::RecursiveLock> guard(gLock);
+    RedrawLoadingScreen();
+  }
+}
+
+}  // namespace
+
+void SetLoadingStatus(const char* text) {
+  RecordCall("SetLoadingStatus(%s)", text);
+  std::lock_guard<plat::RecursiveLock> guard(gLock);
+  CopyStatus(text);
+  if (gEvent) gEvent->Set();
+}
+
+void StartLoadingScreen(plat::Event* event) {
+  RecordCall("StartLoadingScreen");
+  std::lock_guard<plat::RecursiveLock> guard(gLock);
+  gEvent = event;
+  CopyStatus("RYN game activated");
+  plat::Display* display = gDisplay ? gDisplay->GetDirectDraw() : nullptr;
+  gBackground = LoadBitmapToSurface(display, "tscherm.bmp", gScreenWidth, gScreenHeight);
+  for (int i = 0; i < kCornerPictures; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "setup\\%d.bmp", i);
+    gCorner[i] = LoadBitmapToSurface(display, name, kCornerSize, kCornerSize);
+  }
+  if (!event) return;
+  if (!gThread) gThread = new plat::Thread;
+  gThread->Start([event] { ThreadBody(event); }, true);
+  gThread->SetPriority(plat::ThreadPriority::Normal);
+  gRunning = true;
+}
+
+void ResumeLoadingScreen() {
+  if (gThread && gThread->Started()) gThread->Resume();
+}
+
+void EndLoadingScreen() {
+  RecordCall("EndLoadingScreen");
+  plat::Event* event;
+  {
+    std::lock_guard<plat::RecursiveLock> guard(gLock);
+    gRunning = false;
+    event = gEvent;
+    gEvent = nullptr;
+  }
+  if (event) event->Stop();
+  if (gThread && gThread->Started()) {
+    gThread->Resume();
+    gThread->Join();
+  }
+  delete event;
+  std::lock_guard<plat::RecursiveLock> guard(gLock);
+  gBackground.reset();
+  for (auto& picture : gCorner) picture.reset();
+}
+
+void RedrawLoadingScreen() {
+  std::lock_guard<plat::RecursiveLock> guard(gLock);
+  ++gRedraws;
+  plat::Surface* primary = gDisplay ? gDisplay->GetPrimary() : nullptr;
+  if (!primary) return;
+  if (gBackground) primary->Blt(nullptr, *gBackground, nullptr, plat::kBltAsync);
+  if (gRedraws % 7 == 0) ++gPicture;
+  int width = gScreenWidth, height = gScreenHeight;
+  plat::Rect corner{width - 160, height - 160, width - 32, height - 32};
+  if (gCorner[gPicture % kCornerPictures])
+    primary->Blt(&corner, *gCorner[gPicture % kCornerPictures], nullptr, plat::kBltAsync);
+  DrawStatusLine(*primary, height);
+}
+
+bool LoadingScreenRunning() {
+  std::lock_guard<plat::RecursiveLock> guard(gLock);
+  return gRunning;
+}
+
+std::string LoadingStatus() {
+  std::lock_guard<plat::RecursiveLock> guard(gLock);
+  return gStatus;
+}
+
+int LoadingRedrawCount() {
+  std::lock_guard<plat::RecursiveLock> guard(gLock);
+  return gRedraws;
+}
+
+int LoadingPictureIndex() {
+  std::lock_guard<plat::RecursiveLock> guard(gLock);
+  return gPicture % kCornerPictures;
+}
+
+void ResetLoadingScreenForTest() {
+  std::lock_guard<plat::RecursiveLock> guard(gLock);
+  gRedraws = 0;
+  gPicture = 0;
+  gStatus[0] = '\0';
+}

@@ -1,0 +1,149 @@
+// The options record, the OPTIONS dialog, the picture-data conversion and the display set-up.
+#include "shell/options.h"
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/call_log.h"
+#include "core/debug_log.h"
+#include "core/message_box.h"
+#include "net/console.h"
+#include "net/receive_thread.h"
+#include "platform/dialog.h"
+#include "platform/files.h"
+#include "platform/random.h"
+#include "platform/window.h"
+#include "render/debug_draw.h"
+#include "render/direct_draw_display.h"
+#include "resources/dialog_templates.h"
+#include "shell/external_process.h"
+#include "shell/game_globals.h"
+#include "shell/winmain.h"
+
+OptionsRecord gOptions{};
+
+namespace {
+
+constexpr int kWantedFileHandles = 96;
+constexpr int kScreenHeight = 480;
+
+// The record's fields in stored order.
+int32_t* Fields(OptionsRecord& record) { return &record.interlacedScroll; }
+const int32_t* Fields(const OptionsRecord& record) { return &record.interlacedScroll; }
+
+// The dialog's check boxes and the fields they edit.
+struct TOptionBox {
+  int id;
+  int32_t OptionsRecord::*field;
+};
+constexpr TOptionBox kOptionBoxes[] = {
+    {101, &OptionsRecord::lights},           {102, &OptionsRecord::interlacedScroll},
+    {103, &OptionsRecord::rgb565},           {104, &OptionsRecord::debugMode},
+    {105, &OptionsRecord::objectsEmitLight}, {106, &OptionsRecord::shroud},
+};
+
+OptionsRecord* gEdited = nullptr;
+
+plat::LResult OptionsProc(plat::Window dialog, uint32_t message, plat::WParam wParam, plat::LParam) {
+  if (message == plat::kMsgInitDialog) {
+    for (const TOptionBox& box : kOptionBoxes) plat::CheckItem(dialog, box.id, gEdited->*box.field != 0);
+    return 1;
+  }
+  if (message == plat::kMsgCommand && plat::LowWord(static_cast<plat::LParam>(wParam)) == 1) {
+    for (const TOptionBox& box : kOptionBoxes) gEdited->*box.field = plat::IsItemChecked(dialog, box.id) ? 1 : 0;
+    plat::EndDialog(dialog, 1);
+    return 1;
+  }
+  return 0;
+}
+
+// The arguments of the converter: the pixel format and the lists it rewrites.
+const char* ConverterArguments(int rgb565) { return rgb565 ? "565 s0 s1 t2 s3 s4 s5" : "555 s0 s1 t2 s3 s4 s5"; }
+
+}  // namespace
+
+bool ReadOptionsFile(const char* name, OptionsRecord* record) {
+  uint8_t bytes[kOptionsBytes] = {};
+  FILE* file = plat::OpenFile(name, "rb");
+  if (file) {
+    std::fread(bytes, 1, sizeof bytes, file);
+    std::fclose(file);
+  }
+  int32_t* fields = Fields(*record);
+  for (int i = 0; i < kOptionsBytes / 4; ++i) {
+    const uint8_t* b = bytes + 4 * i;
+    fields[i] = static_cast<int32_t>(uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24);
+  }
+  // The play area keeps at least one row.
+  if (record->panelHeight < 0 || record->panelHeight >= kScreenHeight) {
+    DebugLog("Panel height %d in %s taken as %d", record->panelHeight, name, record->panelHeight < 0 ? 0 : kScreenHeight - 1);
+    record->panelHeight = record->panelHeight < 0 ? 0 : kScreenHeight - 1;
+  }
+  return file != nullptr;
+}
+
+bool WriteOptionsFile(const char* name, const OptionsRecord& record) {
+  uint8_t bytes[kOptionsBytes];
+  const int32_t* fields = Fields(record);
+  for (int i = 0; i < kOptionsBytes / 4; ++i) {
+    uint32_t v = static_cast<uint32_t>(fields[i]);
+    for (int k = 0; k < 4; ++k) bytes[4 * i + k] = static_cast<uint8_t>(v >> (8 * k));
+  }
+  return plat::WriteWholeFile(name, bytes, sizeof bytes);
+}
+
+int ShowOptionsDialog(OptionsRecord* record) {
+  RecordCall("ShowOptionsDialog");
+  const plat::DialogTemplate* options = FindDialogTemplate("OPTIONS");
+  if (!options) return -1;
+  gEdited = record;
+  plat::LResult result = plat::DialogBox(*options, gMainWindow.load(), OptionsProc);
+  gEdited = nullptr;
+  return static_cast<int>(result);
+}
+
+bool StartExternalProcess(const char* arguments) {
+  std::vector<std::string> words;
+  std::istringstream in(arguments);
+  for (std::string word; in >> word;) words.push_back(word);
+  return RunExternalProcess("morvex.exe", words, "static");
+}
+
+void SetupOptionsAndDisplay(plat::Window window) {
+  RecordCall("SetupOptionsAndDisplay");
+  plat::SeedRandom(1);
+  InitReceiveLock();
+  gConsole = new CConsole;
+  int granted = plat::EnsureOpenFiles(kWantedFileHandles);
+  if (granted < kWantedFileHandles) ErrorBox("Not enough file handles available (Only %d)", granted);
+
+  gOptions = OptionsRecord{};
+  bool existed = ReadOptionsFile(kOptionsFile, &gOptions);
+  gOptions.firstPercentage = 100;
+  gOptions.secondPercentage = 100;
+  int old565 = gOptions.rgb565;
+  if (existed) ShowOptionsDialog(&gOptions);
+  if (gOptions.rgb565 != old565) {
+    NoticeBox("The graphic data does not match your pixelformat. Please wait while the data is updated");
+    // Unconverted data keeps its format in the record, so data and record agree.
+    if (!StartExternalProcess(ConverterArguments(gOptions.rgb565))) gOptions.rgb565 = old565;
+  }
+  WriteOptionsFile(kOptionsFile, gOptions);
+
+  gScreenHeight = kScreenHeight - gOptions.panelHeight;
+  gViewCentreX = gScreenWidth / 2;
+  gViewCentreY = gScreenHeight / 2;
+
+  int windowed = gOptions.debugMode != 0;
+  if (window)
+    AttachMainWindow(window);
+  else
+    CreateMainWindow(windowed);
+  gDisplay = new CDirectDrawDisplay(gOptions.rgb565 ? plat::PixelFormat::Rgb565 : plat::PixelFormat::Rgb555);
+  int code = gDisplay->Create(gMainWindow.load(), gScreenWidth, gScreenHeight + gOptions.panelHeight, 16, 0, windowed);
+  if (code != 0) ErrorBox("Error setting up DirectDraw (%d)", code);
+  // Full screen shows the display's picture from now on, so the loading screen can be seen.
+  if (!windowed) plat::ShowWindow(gMainWindow.load(), plat::ShowMode::Normal);
+}

@@ -1,0 +1,95 @@
+// The game's entry: start-up in order, the main window and the main loop.
+#include "shell/winmain.h"
+
+#include "core/call_log.h"
+#include "core/heap_check.h"
+#include "core/message_box.h"
+#include "net/direct_play.h"
+#include "platform/files.h"
+#include "platform/messages.h"
+#include "platform/system.h"
+#include "platform/threads.h"
+#include "render/light_blend.h"
+#include "shell/frames.h"
+#include "shell/game_globals.h"
+#include "shell/loading.h"
+#include "shell/loading_screen.h"
+#include "shell/options.h"
+#include "shell/profiling.h"
+#include "shell/window_procs.h"
+
+namespace {
+
+void StartUpHeapCheck() {
+  RecordCall("HeapCheck");
+  HeapCheck(0);
+}
+
+}  // namespace
+
+void StartGame(plat::ShowMode show) {
+  gScreenWidth = 640;
+  gScreenHeight = 480;
+  // The development folder; when it cannot be entered the game stays where it was started.
+  if (std::optional<std::string> folder = plat::GetSetting("RYN_DIR")) plat::SetCurrentFolder(*folder);
+  gMmxFlag = DetectMmx();
+  StartUpHeapCheck();
+  NoticeBox("%s", kVersionNotice);
+  InitProfiling();
+  SetupOptionsAndDisplay(nullptr);
+  StartLoadingScreen(new plat::Event(plat::Event::Kind::AutoReset, false));
+  ResumeLoadingScreen();
+  LoadGameData1();
+  LoadGameData2();
+  RecordCall("ShowWindow");
+  plat::ShowWindow(gMainWindow.load(), show);
+  plat::UpdateWindow(gMainWindow.load());
+  if (gDirectPlay && gDirectPlay->multiplayer)
+    StartMultiPlayer();
+  else
+    StartSinglePlayer();
+  StartUpHeapCheck();
+  EndLoadingScreen();
+}
+
+int MainLoop() {
+  RecordCall("MainLoop");
+  int exitCode = 0;
+  plat::Message message;
+  while (!gQuit) {
+    ProfileStart(kSlotMainLoop);
+    bool quitTaken = false;
+    while (plat::PeekMessage(&message, nullptr, false)) {
+      if (!plat::GetMessage(&message)) {
+        exitCode = static_cast<int>(message.wParam);
+        quitTaken = true;
+        break;
+      }
+      plat::TranslateMessage(message);
+      plat::DispatchMessage(message);
+    }
+    if (gQuit || quitTaken) break;
+    RunFrame();
+    ++gFrameCount;
+    ProfileEnd(kSlotMainLoop);
+  }
+  return exitCode;
+}
+
+int WinMain(plat::ShowMode show) {
+  StartGame(show);
+  return MainLoop();
+}
+
+bool CreateMainWindow(int windowed) {
+  plat::RegisterWindowClass({kMainWindowClass, MainWndProc, plat::kClassRedrawOnResize, plat::Background::None, ""});
+  uint32_t style = plat::kStyleScaled | (windowed ? plat::kStyleOverlapped : plat::kStylePopup | plat::kStyleTopmost);
+  plat::Window window =
+      plat::CreateWindow(kMainWindowClass, kMainWindowClass, style, 0, 0, gScreenWidth, gScreenHeight);
+  gMainWindow = window;
+  // A windowed game window is a visible window from the start.
+  if (window && windowed) plat::ShowWindow(window, plat::ShowMode::Normal);
+  return window != nullptr;
+}
+
+void AttachMainWindow(plat::Window window) { gMainWindow = window; }

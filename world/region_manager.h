@@ -1,0 +1,8 @@
+// CRegionManager: the named regions of the world (a stand-in until regions are built).
+#pragma once
+
+class CRegionManager {
+ public:
+  CRegionManager();
+  void Load(const char* fileName);
+};

@@ -1,0 +1,9 @@
+// The retoucher stand-in.
+#include "world/retoucher.h"
+
+#include "core/call_log.h"
+
+CRetoucher::CRetoucher(CCellManager*, CNpcManager*, CAnimationManager*, CObjectManager*, CMap*) {
+  RecordCall("CRetoucher");
+}
+void CRetoucher::Tick() { RecordCall("CRetoucher::Tick"); }
