@@ -10,7 +10,7 @@ class CPlateBase {
   virtual ~CPlateBase() = default;
 
   // Offers a key press to the plates; nonzero when one took it.
-  int KeyDown(int key);
+  virtual int KeyDown(int key);
   void AgeSpeechBubbles(int ticks);
   void SetSize(int width, int height);
   void LoadFramePictures();

@@ -34,6 +34,7 @@ void StartGame(plat::ShowMode show) {
   if (std::optional<std::string> folder = plat::GetSetting("RYN_DIR")) plat::SetCurrentFolder(*folder);
   gMmxFlag = DetectMmx();
   StartUpHeapCheck();
+  RecordCall("NoticeBox(%s)", kVersionNotice);
   NoticeBox("%s", kVersionNotice);
   InitProfiling();
   SetupOptionsAndDisplay(nullptr);

@@ -1,0 +1,155 @@
+// The fixture of the shell's tests: the headless backend in a fresh folder, the call record on,
+// fatal ends turned into exceptions, and helpers that lay out the files the start-up reads.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/call_log.h"
+#include "core/debug_log.h"
+#include "platform/clock.h"
+#include "platform/dialog.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "platform/process.h"
+#include "platform/system.h"
+#include "shell/loading_screen.h"
+#include "tests/support/file_text.h"
+#include "tests/support/headless_fixture.h"
+#include "tests/support/temp_folder.h"
+
+namespace testsupport {
+
+// What a fatal box turns into in tests.
+struct FatalEnd {
+  int code;
+};
+
+// Answers every start with a child that has already ended with the given code, or refuses.
+class FakeStarter : public plat::ProcessStarter {
+ public:
+  struct Ended : plat::Process {
+    explicit Ended(int c) : code(c) {}
+    plat::ProcessState Wait(uint32_t) override { return plat::ProcessState::Exited; }
+    bool WaitIdle(uint32_t) override { return false; }
+    int ExitCode() const override { return code; }
+    int TermSignal() const override { return -1; }
+    void Terminate() override {}
+    int code;
+  };
+  std::unique_ptr<plat::Process> Start(const plat::ProcessSpec& spec, std::string* error) override {
+    started.push_back(spec);
+    if (refuse) {
+      *error = "No such file or directory";
+      return nullptr;
+    }
+    return std::make_unique<Ended>(exitCode);
+  }
+  std::vector<plat::ProcessSpec> started;
+  bool refuse = true;
+  int exitCode = 0;
+};
+
+class GameTest : public HeadlessTest {
+ public:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    folder_ = std::make_unique<TempFolder>();
+    ResetLogsForTest();
+    plat::ClearShownBoxes();
+    plat::ClearDialogRecord();
+    plat::SetProcessStarter(&starter_);
+    plat::SetEndProcessOverride([](int code) { throw FatalEnd{code}; });
+    SetCallRecording(true);
+  }
+  void TearDown() override {
+    EndLoadingScreen();
+    SetCallRecording(false);
+    plat::SetEndProcessOverride(nullptr);
+    plat::SetProcessStarter(nullptr);
+    plat::SetClockSource(nullptr);
+    folder_.reset();
+    HeadlessTest::TearDown();
+  }
+
+  // A 40-byte options record from ten fields.
+  static void PutOptions(const std::vector<int32_t>& fields, size_t bytes = 40) {
+    std::string data;
+    for (int32_t f : fields)
+      for (int k = 0; k < 4; ++k) data.push_back(static_cast<char>(static_cast<uint32_t>(f) >> (8 * k)));
+    data.resize(bytes, '\0');
+    ASSERT_TRUE(Put("options.000", data));
+  }
+  static std::vector<int32_t> OptionsFields() {
+    std::string data = Slurp("options.000");
+    std::vector<int32_t> fields;
+    for (size_t i = 0; i + 4 <= data.size(); i += 4) {
+      uint32_t v = 0;
+      for (int k = 0; k < 4; ++k) v |= static_cast<uint32_t>(static_cast<uint8_t>(data[i + k])) << (8 * k);
+      fields.push_back(static_cast<int32_t>(v));
+    }
+    return fields;
+  }
+
+  // Empty picture and animation list pairs: enough for the managers to open.
+  static void PutEmptyLists() {
+    ASSERT_TRUE(plat::MakeFolder("static"));
+    for (int i = 0; i < 7; ++i) {
+      ASSERT_TRUE(Put("static/Packedb." + std::to_string(i), ""));
+      ASSERT_TRUE(Put("static/Packedi." + std::to_string(i), ""));
+    }
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(Put("static/aPackedb." + std::to_string(i), ""));
+      ASSERT_TRUE(Put("static/aPackedi." + std::to_string(i), ""));
+    }
+  }
+
+  // The recorded calls that begin with one of the prefixes, in order.
+  static std::vector<std::string> Calls(std::initializer_list<const char*> prefixes) {
+    std::vector<std::string> out;
+    for (const std::string& call : RecordedCalls())
+      for (const char* p : prefixes)
+        if (call.rfind(p, 0) == 0) {
+          out.push_back(call);
+          break;
+        }
+    return out;
+  }
+  // Whether the calls appear in this order (others may come between).
+  static bool InOrder(const std::vector<std::string>& expected) {
+    std::vector<std::string> calls = RecordedCalls();
+    auto at = calls.begin();
+    for (const std::string& e : expected) {
+      at = std::find(at, calls.end(), e);
+      if (at == calls.end()) return false;
+      ++at;
+    }
+    return true;
+  }
+  static std::vector<std::string> BoxTexts() {
+    std::vector<std::string> texts;
+    for (const plat::BoxRecord& box : plat::ShownBoxes()) texts.push_back(box.text);
+    return texts;
+  }
+
+  // Runs the call and gives the exit code it ended the program with, or -1 when it returned.
+  template <typename F>
+  static int FatalCode(F call) {
+    try {
+      call();
+    } catch (const FatalEnd& end) {
+      return end.code;
+    }
+    return -1;
+  }
+
+  FakeStarter starter_;
+  std::unique_ptr<TempFolder> folder_;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,263 @@
+// The main loop's frames: the choice of frame, the pacing of the logic tick, the tick's order,
+// the message drain before each frame, and the frame without player input's shooting.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "characters/mouse_cursor.h"
+#include "characters/npc.h"
+#include "characters/npc_manager.h"
+#include "characters/player_controller.h"
+#include "core/message_box.h"
+#include "interface/automap.h"
+#include "interface/cluebook.h"
+#include "platform/input.h"
+#include "platform/messages.h"
+#include "render/screen_dissolve.h"
+#include "shell/frames.h"
+#include "shell/game_globals.h"
+#include "shell/loading.h"
+#include "shell/options.h"
+#include "shell/window_procs.h"
+#include "shell/winmain.h"
+#include "tests/shell/game_fixture.h"
+
+namespace {
+
+TEST(FrameChoice, ModeAndOpenScreensChooseTheFrame) {
+  CAutoMap automap(0);
+  CClueBook cluebook;
+  struct Case {
+    int mode;
+    bool cluebook;
+    bool automap;
+    FrameKind frame;
+  } cases[] = {
+      {3, false, false, FrameKind::NoInput}, {3, true, true, FrameKind::NoInput},
+      {1, false, true, FrameKind::Automap},  {1, false, false, FrameKind::Editor},
+      {0, false, false, FrameKind::Game},    {2, false, false, FrameKind::Game},
+      {0, true, false, FrameKind::Cluebook}, {0, true, true, FrameKind::Cluebook},
+      {0, false, true, FrameKind::Automap},  {1, true, false, FrameKind::Cluebook},
+  };
+  for (const Case& c : cases) {
+    gMode = c.mode;
+    gCluebook = c.cluebook ? &cluebook : nullptr;
+    gAutomap = c.automap ? &automap : nullptr;
+    EXPECT_EQ(ChooseFrame(), c.frame) << c.mode << " " << c.cluebook << " " << c.automap;
+  }
+  gMode = 0;
+  gCluebook = nullptr;
+  gAutomap = nullptr;
+}
+
+// A started game on a clock that moves only when told.
+class Frames : public testsupport::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    plat::SetClockSource(&clock_);
+    PutEmptyLists();
+    StartGame();
+    ClearRecordedCalls();
+  }
+  int TicksIn(std::initializer_list<int> advances) {
+    int ticks = 0;
+    for (int ms : advances) {
+      clock_.Advance(ms);
+      GameFrame();
+      ticks += TickedLastFrame();
+    }
+    return ticks;
+  }
+  plat::VirtualClock clock_{100000};
+};
+
+TEST_F(Frames, TheTickRunsAfterStrictlyMoreThanFiftyMillisecondsAtMostOncePerFrame) {
+  struct Step {
+    int advance;
+    bool tick;
+  } steps[] = {
+      {0, false},    // the first frame only takes the time
+      {50, false},   // exactly 50 ms is not enough
+      {1, true},     // 51 ms
+      {30, false},   {21, true},
+      {500, true},   // a stall gives one tick and no catching up
+      {0, false},    {10, false},
+  };
+  for (const Step& s : steps) {
+    clock_.Advance(s.advance);
+    GameFrame();
+    EXPECT_EQ(TickedLastFrame(), s.tick) << "after +" << s.advance;
+  }
+  EXPECT_EQ(Calls({"CPlayerController::Tick"}).size(), 3u);
+}
+
+TEST_F(Frames, NoTickWhileADissolveRunsAndATickAtOnceAfterIt) {
+  EXPECT_EQ(TicksIn({0}), 0);
+  gDissolve = new CScreenDissolve(nullptr, 640, 480, 0);
+  EXPECT_EQ(TicksIn({60, 60, 60}), 0);
+  EXPECT_EQ(Calls({"CScreenDissolve::Step"}).size(), 3u);
+  delete gDissolve;
+  gDissolve = nullptr;
+  EXPECT_EQ(TicksIn({0}), 1);
+}
+
+TEST_F(Frames, TheLogicTickRunsInItsOrder) {
+  LogicTick();
+  EXPECT_EQ(RecordedCalls(),
+            (std::vector<std::string>{"CNetPlayers::CheckEggs", "CWeaponManager::SetMapOrigin(0,0)",
+                                      "CProjectileManager::SetMapOrigin(0,0)", "CPlayerController::Tick",
+                                      "CAlertBoard::Tick(1)", "CAlertBoard::Tick(2)", "TAreaMemoryTable::TickAll",
+                                      "CRetoucher::Tick", "CWeaponManager::Update", "CSoundManager::Update",
+                                      "CTimeManager::Tick(7)", "CConversationManager::Tick",
+                                      "CPlateBase::AgeSpeechBubbles(1)", "CMagicSystem::Update",
+                                      "CProjectileManager::Tick", "CProjectileManager::Update",
+                                      "CParticleSystem::Update"}));
+}
+
+TEST_F(Frames, TheGameFrameDrawsInItsOrderAndClearsTheInput) {
+  gLastKey = 'W';
+  CMouseCursor* device = gPlayer->GetInputDevice();
+  device->buttonPressed = 1;
+  device->buttonReleased = 1;
+  clock_.Advance(60);  // the first frame does not tick
+  GameFrame();
+  EXPECT_EQ(gLastKey, 0);
+  EXPECT_EQ(device->buttonPressed, 0);
+  EXPECT_EQ(device->buttonReleased, 0);
+  EXPECT_EQ(gFrameShown, 1);
+  EXPECT_TRUE(InOrder({"CSoundManager::SetListener(-65536,0,131072)", "CPlayerController::UpdateObjectHighlight",
+                       "CPlayerController::FollowTrackedNpc", "CSpriteSorter::SetViewPosition(-320,-240)",
+                       "CPlayerController::Draw", "DrawPathObjects(0,-65536,0,131072)", "sortspr",
+                       "CParty::DrawPortrait", "CMagicSystem::PrepareDraw(0)", "CParticleSystem::PrepareDraw(0)",
+                       "CSpriteEngine::Update", "CSpriteEngine::Draw(1280)", "CParticleSystem::Draw(0)",
+                       "CMagicSystem::Draw(0)", "CPlayerController::DrawSelectionBox", "TGraphicItem::Flush",
+                       "CSpriteEngine::DrawOverlay(1280)", "CMouseCursor::UpdateHold",
+                       "CPlayerController::HandleInput(0)"}));
+  EXPECT_TRUE(Calls({"UpdatePathObjects", "CEffectProcessor::UpdateEffects"}).empty());
+  clock_.Advance(60);
+  ClearRecordedCalls();
+  GameFrame();
+  EXPECT_TRUE(InOrder({"CPlayerController::Tick", "TGraphicItem::Flush", "UpdatePathObjects",
+                       "CEffectProcessor::UpdateEffects(0)", "CSpriteEngine::DrawOverlay(1280)"}));
+}
+
+TEST_F(Frames, TheDebugViewAddsTheGridNamesAndBoxes) {
+  gDebugView = 1;
+  GameFrame();
+  EXPECT_TRUE(InOrder({"CCellManager::DrawDebugGrid(-320,-240,1)", "CLocationList::DrawNames(-320,-240)",
+                       "CEggManager::DrawNames(-320,-240)", "CParty::DrawPortrait", "TGraphicItem::Flush",
+                       "CCellManager::DrawDebugGrid(-320,-240,0)", "CNpcManager::DrawOutlines",
+                       "CMap::DrawObjectBoxes(-320,-240)"}));
+}
+
+// Every waiting message is handled before the pass's frame; the close among them ends the loop.
+TEST_F(Frames, APassDrainsEveryMessageBeforeItsFrame) {
+  plat::Window window = gMainWindow.load();
+  for (int i = 1; i <= 3; ++i) plat::PostMessage(window, plat::kMsgMouseMove, 0, plat::MakeLParam(i, i));
+  std::atomic<bool> stop{false};
+  std::thread closer([&] {
+    // After the first frame the window is closed.
+    while (!stop && Calls({"CPlayerController::UpdateObjectHighlight"}).empty()) std::this_thread::yield();
+    plat::PostMessage(window, plat::kMsgClose, 0, 0);
+  });
+  EXPECT_EQ(MainLoop(), 0);
+  stop = true;
+  closer.join();
+  std::vector<std::string> calls = Calls({"CMouseCursor::OnMouseMessage", "CPlayerController::UpdateObjectHighlight"});
+  ASSERT_GE(calls.size(), 4u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(calls[i].rfind("CMouseCursor::OnMouseMessage(512", 0), 0u) << calls[i];
+  EXPECT_EQ(calls[3], "CPlayerController::UpdateObjectHighlight");
+  EXPECT_EQ(gQuit, 1);
+}
+
+TEST_F(Frames, ACloseAmongTheMessagesEndsTheLoopWithoutAFrame) {
+  plat::Window window = gMainWindow.load();
+  plat::PostMessage(window, plat::kMsgMouseMove, 0, 0);
+  plat::PostMessage(window, plat::kMsgClose, 0, 0);
+  plat::PostMessage(window, plat::kMsgMouseMove, 0, 0);
+  EXPECT_EQ(MainLoop(), 0);
+  EXPECT_TRUE(Calls({"CPlayerController::UpdateObjectHighlight"}).empty());
+  // The message before the close; the one after it went with the window.
+  EXPECT_EQ(Calls({"CMouseCursor::OnMouseMessage"}).size(), 1u);
+}
+
+TEST_F(Frames, TheFrameWithoutInputShootsOnTickedFrames) {
+  gMode = 3;
+  NoInputFrame();  // its own first tick
+  ASSERT_EQ(Calls({"CObjectManager::Update"}).size(), 1u);
+  gPlayer->SetViewPosition(100, 200);
+  CMouseCursor* device = gPlayer->GetInputDevice();
+  device->buttonPressed = 1;
+  device->x = 10;
+  device->y = 20;
+  gNpcManager->GetNpc(0)->flags = 0x1000;
+  ClearRecordedCalls();
+  clock_.Advance(10);
+  NoInputFrame();  // no tick: the countdown stays
+  EXPECT_EQ(Calls({"CNpc::", "CWeaponManager::FireFromNpc"}),
+            (std::vector<std::string>{"CNpc::StartShooting(0)", "CNpc::FacePoint(0,110,284)"}));
+  EXPECT_EQ(gNpcManager->GetNpc(0)->flags, 0);
+  EXPECT_EQ(device->buttonPressed, 0);
+  clock_.Advance(51);
+  NoInputFrame();
+  EXPECT_EQ(Calls({"CWeaponManager::FireFromNpc"}), std::vector<std::string>{"CWeaponManager::FireFromNpc(0,110,284,64)"});
+  EXPECT_TRUE(InOrder({"CObjectManager::Update", "CNpcManager::Update(0,0)", "SendNetMessages", "ProcessNetMessages",
+                       "CAlertBoard::Tick(1)", "CRetoucher::Tick", "CParticleSystem::Update", "CGaManager::Run(4)",
+                       "UpdatePathObjects", "CSpriteEngine::DrawOverlay(1280)"}));
+  EXPECT_TRUE(Calls({"TAreaMemoryTable::TickAll", "CPlayerController::Tick", "CPlayerController::HandleInput"}).empty());
+}
+
+TEST_F(Frames, TheFrameWithoutInputMovesAndSavesTheShootPosition) {
+  gMode = 3;
+  struct Case {
+    int key;
+    const char* call;
+  } cases[] = {
+      {plat::kVkNumpad0 + 8, "CNpc::MoveShootPosition(0,0,-1)"}, {plat::kVkNumpad0 + 2, "CNpc::MoveShootPosition(0,0,1)"},
+      {plat::kVkNumpad0 + 4, "CNpc::MoveShootPosition(0,-1,0)"}, {plat::kVkNumpad0 + 6, "CNpc::MoveShootPosition(0,1,0)"},
+      {'S', "CNpcManager::SaveShootPositions(0)"},
+  };
+  for (const Case& c : cases) {
+    ClearRecordedCalls();
+    gLastKey = c.key;
+    NoInputFrame();
+    EXPECT_EQ(gLastKey, 0);
+    std::vector<std::string> calls = Calls({"CNpc::SetAction", "CNpc::MoveShootPosition", "CNpcManager::SaveShootPositions"});
+    std::vector<std::string> expected;
+    if (c.key != 'S') expected.push_back("CNpc::SetAction(0,9)");
+    expected.push_back(c.call);
+    EXPECT_EQ(calls, expected) << c.key;
+  }
+}
+
+TEST_F(Frames, TheAutomapFrameClosesOnItsClickAnswer) {
+  gAutomap = new CAutoMap(0);
+  CMouseCursor* device = gPlayer->GetInputDevice();
+  device->x = 7;
+  device->y = 9;
+  RunFrame();
+  device->buttonPressed = 1;
+  RunFrame();
+  EXPECT_TRUE(InOrder({"CPlateBase::AgeSpeechBubbles(1)", "CAutoMap::Draw(640,480)", "CSpriteEngine::Update",
+                       "CAutoMap::Tick", "CAutoMap::MouseMove(7,9)", "CAutoMap::Draw(640,480)", "CAutoMap::Click(7,9,0)"}));
+  EXPECT_EQ(device->buttonPressed, 0);
+  delete gAutomap;
+  gAutomap = nullptr;
+}
+
+TEST_F(Frames, TheEditorFrameDrawsTheEditorsView) {
+  plat::PostMessage(gMainWindow.load(), plat::kMsgKeyDown, plat::kVkF2, 1);
+  plat::Message message;
+  while (plat::PeekMessage(&message)) plat::DispatchMessage(message);
+  ASSERT_EQ(gMode, 1);
+  ClearRecordedCalls();
+  RunFrame();
+  EXPECT_TRUE(InOrder({"CWorldEditor::HandleInput", "CSpriteSorter::SetViewPosition(-320,-240)",
+                       "CWorldEditor::DrawStatus", "sortspr", "CSpriteEngine::Update", "CSpriteEngine::Draw(1280)",
+                       "CWorldEditor::DrawMarking", "TGraphicItem::Flush", "CSpriteEngine::DrawOverlay(1280)",
+                       "CWorldEditor::UpdateObjects"}));
+}
+
+}  // namespace

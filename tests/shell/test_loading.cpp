@@ -1,0 +1,292 @@
+// The loading sequence (status texts and what each row builds), the game start, the client's
+// join waits and the loading screen's redraw.
+#include <gtest/gtest.h>
+
+#include "characters/mouse_cursor.h"
+#include "characters/npc.h"
+#include "characters/npc_manager.h"
+#include "characters/player_controller.h"
+#include "core/animation_manager.h"
+#include "core/history_list.h"
+#include "core/image_manager.h"
+#include "core/message_box.h"
+#include "net/direct_play.h"
+#include "net/file_transfer.h"
+#include "net/net_queue.h"
+#include "platform/display.h"
+#include "platform/headless/headless.h"
+#include "platform/input.h"
+#include "render/direct_draw_display.h"
+#include "render/video_mem.h"
+#include "shell/game_globals.h"
+#include "shell/loading.h"
+#include "shell/loading_screen.h"
+#include "shell/options.h"
+#include "tests/shell/game_fixture.h"
+#include "tests/support/bmp_file.h"
+
+namespace {
+
+class Loading : public testsupport::GameTest {
+ protected:
+  // The display of a first start and every manager.
+  void Load() {
+    PutEmptyLists();
+    SetupOptionsAndDisplay(nullptr);
+    LoadGameData1();
+    LoadGameData2();
+  }
+};
+
+const std::vector<std::string> kSinglePlayerTexts = {
+    "Decompressing data", "Loading image managers", "Loading sound manager", "Loading cube manager",
+    "Loading animation manager", "Activating DirectPlay", "Loading Object manager ", "Checking external info",
+    "Loading inventory managers", "Activating sprite engine", "Loading twilight data", "Loading fonts",
+    "Loading sprite sorter", "Loading cell manager", "Loading locations", "Loading time manager",
+    "Loading regions", "Loading npc manager", "Loading conversation manager", "Loading egg manager",
+    "Loading message board", "Loading rumor board", "Loading spranim", "Loading weapon manager",
+    "Loading npc data", "Loading map", "Loading retoucher", "Loading effect processor", "Loading player",
+    "Loading traps", "Loading magic system", "Loading genetic algorithms", "Loading projectile manager",
+    "Loading particle system", "Loading plate system"};
+
+std::vector<std::string> StatusTexts() {
+  std::vector<std::string> texts;
+  for (const std::string& call : testsupport::GameTest::Calls({"SetLoadingStatus("}))
+    texts.push_back(call.substr(17, call.size() - 18));
+  return texts;
+}
+
+TEST_F(Loading, StatusTextsComeOnceEachInTableOrder) {
+  Load();
+  EXPECT_EQ(StatusTexts(), kSinglePlayerTexts);
+}
+
+TEST_F(Loading, RowsBuildTheirManagersWithTheirArguments) {
+  PutEmptyLists();
+  ASSERT_TRUE(testsupport::Put("static/minventi.000", "x"));
+  ASSERT_TRUE(testsupport::Put("static/minventb.000", "x"));
+  Load();
+  EXPECT_TRUE(InOrder({"SetLoadingStatus(Decompressing data)", "UnpackWorldFiles", "SetPixelFormat(0)",
+                       "BuildGammaTable(0,0.5)", "SetLoadingStatus(Loading sound manager)", "CSoundManager(0,0)",
+                       "CSoundManager::SetAudioEnabled(0,1)", "CSoundManager::PlayCdTrack(10,255)",
+                       "CSoundManager::Init", "CNetQueue(255)", "CNetQueue(255)", "CDirectPlay",
+                       "CObjectManager(static\\objects.000)", "CObjectManager::CheckExternalInfo",
+                       "TUniversalInventory(static\\invent,0)", "TUniversalInventory(static\\oinvent,1)",
+                       "TUniversalInventory(static\\minvent,2)", "CSpriteEngine(640,480,0,0)",
+                       "CLightManager::SetBlendMode(0)", "CSpriteCache::SetRefreshPeriod(1)",
+                       "CTwilight(gradsmal.tga)", "CreateTextFont(1)", "CreateNumberFont", "CSpriteSorter",
+                       "CCellManager", "CLocationList(location.000)", "CTimeManager(0)",
+                       "CTimeManager::SetRates(1800,10,10)", "CRegionManager", "CRegionManager::Load(region.000)",
+                       "TAreaMemoryTable", "CNpcManager", "CConversationManager(convlist.dat)",
+                       "CEggManager(eggs.000)", "CAlertBoard(1)", "CAlertBoard(2)", "TPathObjectList",
+                       "CWeaponManager", "CNpcManager::LoadNpcData", "CMap(world.000,64,64)", "CRetoucher",
+                       "CNetQueue::SetManagerLinks", "CNetQueue::SetManagerLinks", "CEffectProcessor",
+                       "CPlayerController(1,0)", "CTrapManager", "CMagicSystem", "CGaManager", "CProjectileManager",
+                       "CParticleSystem", "CMagicSystem::SetLinks", "CPlateBase::SetSize(640,480)",
+                       "CPlateBase::LoadFramePictures", "COptionsPlate"}));
+  EXPECT_EQ(gImageManager->GetListCount(), 9);
+  EXPECT_TRUE(gImageManager->IsInMemory(7));
+  EXPECT_TRUE(gImageManager->IsInMemory(8));
+  EXPECT_FALSE(gImageManager->IsInMemory(6));
+  EXPECT_EQ(gAnimationManager->GetListCount(), 4);
+  EXPECT_FALSE(plat::FileExists("static/minventi.000"));
+  EXPECT_FALSE(plat::FileExists("static/minventb.000"));
+  EXPECT_EQ(gPlayer->GetInputDevice()->holdTimeMs, 200);
+  EXPECT_EQ(gVideoMem->GetWidth(), 640);
+  EXPECT_EQ(gVideoMem->GetHeight(), 480);
+  EXPECT_NE(gHistory, nullptr);
+  EXPECT_NE(gInventories[2], nullptr);
+  EXPECT_EQ(gInQueue->playerNumber, 255);
+}
+
+TEST_F(Loading, MissingPictureListsEndTheGameAtTheImageManagers) {
+  SetupOptionsAndDisplay(nullptr);
+  EXPECT_EQ(FatalCode([] { LoadGameData1(); }), 0);
+  EXPECT_EQ(StatusTexts(), (std::vector<std::string>{"Decompressing data", "Loading image managers"}));
+  ASSERT_FALSE(plat::ShownBoxes().empty());
+  EXPECT_EQ(plat::ShownBoxes().back().text.rfind("Error opening file pair(static\\Packedb.0,static\\Packedi.0):", 0), 0u)
+      << plat::ShownBoxes().back().text;
+}
+
+TEST_F(Loading, SinglePlayerStartSetsUpPlayerZeroAndCentresTheFirstMember) {
+  Load();
+  CNpc* first = gNpcManager->GetNpc(0);
+  first->x = 1000;
+  first->y = 2000;
+  ClearRecordedCalls();
+  StartSinglePlayer();
+  EXPECT_EQ(Calls({"CNetPlayers", "CPlayerController::", "CParty::", "CTimeManager::", "SendSelectMember"}),
+            (std::vector<std::string>{"CNetPlayers", "CNetPlayers::AddPlayer(0)", "CPlayerController::Tick",
+                                      "CPlayerController::Tick", "CParty::AddMember(0)", "CTimeManager::Tick(7)",
+                                      "CParty::BuildHeadsPanel", "SendSelectMember(0,1)",
+                                      "CPlayerController::SetViewPosition(680,1760)", "CParty::ShowMemberMenu(0)"}));
+  for (CNetQueue* queue : {gInQueue, gOutQueue}) {
+    EXPECT_EQ(queue->playerNumber, 0);
+    EXPECT_EQ(queue->started, 1);
+  }
+  EXPECT_EQ(gNpcManager->running, 1);
+  ASSERT_EQ(gHistory->GetCount(), 1);
+  EXPECT_EQ(gHistory->GetLine(0), "Game starts...");
+}
+
+// The client's waits on a clock that moves only as the waits sleep.
+class ClientJoin : public Loading {
+ protected:
+  void SetUp() override {
+    Loading::SetUp();
+    Load();
+    plat::SetClockSource(&clock_);
+    gTransferList = new CFileTransfer();
+    gDirectPlay->multiplayer = 1;
+    gDirectPlay->host = 0;
+    ClearRecordedCalls();
+  }
+  std::string FatalText(void (*wait)()) {
+    EXPECT_EQ(FatalCode(wait), 0);
+    return plat::ShownBoxes().empty() ? "" : plat::ShownBoxes().back().text;
+  }
+  plat::VirtualClock clock_{5000};
+};
+
+TEST_F(ClientJoin, WaitsEndWithTheirMessages) {
+  struct Case {
+    int playerNumber;
+    bool initData;
+    bool escape;
+    const char* text;
+  } cases[] = {
+      {255, false, false, "Timed out connecting to server."},
+      {255, false, true, "Failed to connect to server"},
+      {3, false, true, "Failed receiving init data"},
+  };
+  for (const Case& c : cases) {
+    gInQueue->playerNumber = static_cast<uint8_t>(c.playerNumber);
+    gTransferList->initDataReceived = c.initData;
+    if (c.escape) plat::headless::KeyDown(plat::kVkEscape);
+    uint32_t start = clock_.TimeMs();
+    EXPECT_EQ(FatalText(ClientJoinWaits), c.text);
+    if (!c.escape) {
+      EXPECT_EQ(clock_.TimeMs() - start, kJoinTimeoutMs + 1);
+    }
+    plat::headless::KeyUp(plat::kVkEscape);
+  }
+}
+
+TEST_F(ClientJoin, InitDataEndsTheWaits) {
+  gInQueue->playerNumber = 1;
+  gTransferList->initDataReceived = 1;
+  ClientJoinWaits();
+  EXPECT_EQ(StatusTexts(), (std::vector<std::string>{"Local node is client", "Waiting for player number",
+                                                      "Waiting for init data", "Init data received"}));
+  EXPECT_EQ(gTransferList->initDataReceived, 0);
+  EXPECT_TRUE(InOrder({"CSoundManager::PlaySampleByName(multi\\sound10.wav)", "SetLoadingStatus(Init data received)"}));
+}
+
+TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
+  // Escape while the delta is awaited; then no delta file.
+  plat::headless::KeyDown(plat::kVkEscape);
+  EXPECT_EQ(FatalText(StartMultiPlayer), "Failed receiving delta data");
+  plat::headless::KeyUp(plat::kVkEscape);
+  gTransferList->deltaReceived = 1;
+  EXPECT_EQ(FatalText(StartMultiPlayer), "delta.000 not found");
+
+  // With the delta and the start signal the start runs through.
+  ASSERT_TRUE(testsupport::Put("delta.000", "12345"));
+  gTransferList->deltaReceived = 1;
+  gPlayer->gameStarted = 1;
+  ClearRecordedCalls();
+  StartMultiPlayer();
+  EXPECT_EQ(gTransferList->deltaReceived, 0);
+  EXPECT_TRUE(InOrder({"RequestWorldDelta", "ClearNetQueue", "CSoundManager::PlaySampleByName(multi\\sound11.wav)",
+                       "CSoundManager::PlaySampleByName(multi\\sound12.wav)", "CMap::ApplyDelta(world.org,objects.org,5)",
+                       "CObjectManager::ReopenSemantics(objects.new,extfree.new)", "CMap::Reopen(world.new)",
+                       "CNpcManager::OpenPredictFile(predict.tmp)",
+                       "CConsole::Print(Client ready. Waiting for start game signal from server...)",
+                       "CSoundManager::PlaySampleByName(multi\\sound5.wav)", "SendClientReady",
+                       "SendResolution(640,480)", "SendNetMessages", "SendSelectMember(0,1)"}));
+  EXPECT_EQ(gNpcManager->running, 1);
+
+  // No start signal: the join's time-out.
+  gTransferList->deltaReceived = 1;
+  gPlayer->gameStarted = 0;
+  EXPECT_EQ(FatalText(StartMultiPlayer), "Timed out connecting to server.");
+}
+
+TEST_F(ClientJoin, HostStartsAsServerAtEightOClock) {
+  gDirectPlay->host = 1;
+  StartMultiPlayer();
+  EXPECT_EQ(StatusTexts(), std::vector<std::string>{"Loading server"});
+  EXPECT_TRUE(InOrder({"CNetPlayers::AddPlayer(0)", "CParty::AddMember(0)", "CParty::BuildHeadsPanel",
+                       "CTimeManager::Tick(8)", "SendSelectMember(0,1)"}));
+  EXPECT_EQ(gInQueue->playerNumber, 0);
+}
+
+// The loading screen's redraw: the picture over the screen, the corner picture and the text.
+class LoadingScreen : public testsupport::GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    ASSERT_TRUE(plat::MakeFolder("setup"));
+    // Picture i is grey level 20 * i + 10; the big picture is green.
+    for (int i = 0; i < 10; ++i) {
+      uint32_t grey = static_cast<uint32_t>(20 * i + 10) * 0x010101u;
+      ASSERT_TRUE(testsupport::PutBmp("setup/" + std::to_string(i) + ".bmp", 16, 16, [grey](int, int) { return grey; }));
+    }
+    ASSERT_TRUE(testsupport::PutBmp("tscherm.bmp", 64, 48, [](int, int) { return 0x00FF00u; }));
+    PutOptions({0, 1, 0, 1, 0, 0, 0, 0, 0, 0});
+    plat::QueueDialogScript("OPTIONS", {{plat::DialogAction::Kind::Press, 1, 0, ""}});
+    SetupOptionsAndDisplay(nullptr);
+    StartLoadingScreen(nullptr);
+  }
+  uint16_t PrimaryAt(int x, int y) {
+    plat::LockedSurface locked;
+    plat::Surface* primary = gDisplay->GetPrimary();
+    EXPECT_EQ(primary->Lock(&locked, true), plat::DisplayResult::Ok);
+    uint16_t pixel = reinterpret_cast<uint16_t*>(locked.pixels + y * locked.pitch)[x];
+    primary->Unlock();
+    return pixel;
+  }
+  static uint16_t Grey(int picture) { return plat::PackPixel(plat::PixelFormat::Rgb565, 20 * picture + 10, 20 * picture + 10, 20 * picture + 10); }
+};
+
+TEST_F(LoadingScreen, RedrawPlacesThePicturesAndTheStatusLine) {
+  EXPECT_EQ(LoadingStatus(), "RYN game activated");
+  SetLoadingStatus("Loading map");
+  RedrawLoadingScreen();
+  // A 640 x 480 screen: the corner picture at (480, 320)-(608, 448), the text from (0, 380).
+  EXPECT_EQ(PrimaryAt(479, 319), plat::PackPixel(plat::PixelFormat::Rgb565, 0, 255, 0));
+  EXPECT_EQ(PrimaryAt(480, 320), Grey(0));
+  EXPECT_EQ(PrimaryAt(607, 447), Grey(0));
+  EXPECT_EQ(PrimaryAt(608, 448), plat::PackPixel(plat::PixelFormat::Rgb565, 0, 255, 0));
+  EXPECT_EQ(PrimaryAt(0, 379), plat::PackPixel(plat::PixelFormat::Rgb565, 0, 255, 0));
+  EXPECT_EQ(PrimaryAt(0, 380), plat::PackPixel(plat::PixelFormat::Rgb565, 0, 0, 255));
+}
+
+TEST_F(LoadingScreen, TheCornerPictureChangesEverySeventhRedrawAndWraps) {
+  std::vector<int> shown;
+  for (int redraw = 1; redraw <= 77; ++redraw) {
+    RedrawLoadingScreen();
+    shown.push_back(LoadingPictureIndex());
+    ASSERT_EQ(PrimaryAt(500, 400), Grey(shown.back())) << "redraw " << redraw;
+  }
+  for (int redraw = 1; redraw <= 77; ++redraw) EXPECT_EQ(shown[redraw - 1], (redraw / 7) % 10) << redraw;
+}
+
+TEST_F(LoadingScreen, TheThreadRedrawsOnStatusChangesUntilItEnds) {
+  EndLoadingScreen();
+  ResetLoadingScreenForTest();
+  StartLoadingScreen(new plat::Event(plat::Event::Kind::AutoReset, false));
+  ResumeLoadingScreen();
+  SetLoadingStatus("one");
+  for (int i = 0; i < 2000 && LoadingRedrawCount() == 0; ++i) plat::SleepMs(1);
+  EXPECT_GE(LoadingRedrawCount(), 1);
+  EndLoadingScreen();
+  EXPECT_FALSE(LoadingScreenRunning());
+  int redraws = LoadingRedrawCount();
+  SetLoadingStatus("after the end");
+  plat::SleepMs(20);
+  EXPECT_EQ(LoadingRedrawCount(), redraws);
+  EXPECT_EQ(LoadingStatus(), "after the end");
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+// The options record, the OPTIONS dialog, the converter start and the display set-up.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/message_box.h"
+#include "platform/headless/headless.h"
+#include "platform/window.h"
+#include "render/debug_draw.h"
+#include "render/direct_draw_display.h"
+#include "shell/game_globals.h"
+#include "shell/options.h"
+#include "tests/shell/game_fixture.h"
+
+namespace {
+
+using testsupport::GameTest;
+using Action = plat::DialogAction;
+
+Action Check(int id, int value) { return {Action::Kind::SetCheck, id, value, ""}; }
+Action Press(int id) { return {Action::Kind::Press, id, 0, ""}; }
+Action CloseBox() { return {Action::Kind::Close, 0, 0, ""}; }
+
+class Options : public GameTest {};
+
+TEST_F(Options, FirstStartWritesTheDefaultRecordWithoutADialog) {
+  SetupOptionsAndDisplay(nullptr);
+  EXPECT_EQ(OptionsFields(), (std::vector<int32_t>{0, 0, 0, 0, 0, 0, 0, 100, 100, 0}));
+  EXPECT_TRUE(plat::ShownDialogs().empty());
+  EXPECT_TRUE(starter_.started.empty());
+  EXPECT_EQ(gDisplay->GetFormat(), plat::PixelFormat::Rgb555);
+  EXPECT_TRUE(plat::headless::IsFullScreen(gMainWindow.load()));
+  EXPECT_EQ(gScreenHeight, 480);
+}
+
+TEST_F(Options, OkStoresEveryBoxAsOneOrZero) {
+  PutOptions({7, 1, -1, 0, 0, 3, 9, 5, 6, 0});
+  plat::QueueDialogScript("OPTIONS", {Check(106, 0), Check(105, 1),
+                                      Press(1)});
+  SetupOptionsAndDisplay(nullptr);
+  EXPECT_EQ(plat::ShownDialogs(), std::vector<std::string>{"OPTIONS"});
+  // Fields 0-5 from the boxes (7 and -1 were shown checked), 6 kept, 28 and 32 are 100.
+  EXPECT_EQ(OptionsFields(), (std::vector<int32_t>{1, 1, 1, 0, 1, 0, 9, 100, 100, 0}));
+}
+
+TEST_F(Options, TheCloseBoxChangesNothing) {
+  PutOptions({7, 1, -1, 0, 0, 3, 9, 5, 6, 0});
+  plat::QueueDialogScript("OPTIONS", {Check(101, 0), CloseBox()});
+  SetupOptionsAndDisplay(nullptr);
+  EXPECT_EQ(OptionsFields(), (std::vector<int32_t>{7, 1, -1, 0, 0, 3, 9, 100, 100, 0}));
+}
+
+TEST_F(Options, ShortFilesReadOverZeros) {
+  struct Case {
+    size_t bytes;
+    std::vector<int32_t> expected;
+  } cases[] = {
+      {0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {12, {4, 5, 6, 0, 0, 0, 0, 0, 0, 0}},
+      {38, {4, 5, 6, 7, 8, 9, 10, 11, 12, 80}},  // the panel height's high half is zero anyway
+      {40, {4, 5, 6, 7, 8, 9, 10, 11, 12, 80}},
+  };
+  for (const Case& c : cases) {
+    PutOptions({4, 5, 6, 7, 8, 9, 10, 11, 12, 80}, c.bytes);
+    OptionsRecord record{};
+    EXPECT_TRUE(ReadOptionsFile("options.000", &record));
+    const int32_t* fields = &record.interlacedScroll;
+    EXPECT_EQ(std::vector<int32_t>(fields, fields + 10), c.expected) << c.bytes << " bytes";
+  }
+  plat::RemoveFile("options.000");
+  OptionsRecord missing{};
+  EXPECT_FALSE(ReadOptionsFile("options.000", &missing));
+}
+
+TEST_F(Options, PercentagesReadOneHundredAfterEveryStart) {
+  PutOptions({0, 1, 0, 0, 0, 0, 0, 5, 6, 0}, 12);
+  plat::QueueDialogScript("OPTIONS", {Press(1)});
+  SetupOptionsAndDisplay(nullptr);
+  EXPECT_EQ(gOptions.firstPercentage, 100);
+  EXPECT_EQ(gOptions.secondPercentage, 100);
+  EXPECT_EQ(OptionsFields(), (std::vector<int32_t>{0, 1, 0, 0, 0, 0, 0, 100, 100, 0}));
+}
+
+TEST_F(Options, PanelHeightSetsThePlayArea) {
+  struct Case {
+    int32_t panel;
+    int playHeight;
+  } cases[] = {{80, 400}, {0, 480}, {-5, 480}, {479, 1}, {600, 1}};
+  for (const Case& c : cases) {
+    PutOptions({0, 1, 0, 1, 0, 0, 0, 0, 0, c.panel});
+    OptionsRecord record{};
+    ReadOptionsFile("options.000", &record);
+    EXPECT_EQ(480 - record.panelHeight, c.playHeight) << c.panel;
+  }
+  PutOptions({0, 1, 0, 1, 0, 0, 0, 0, 0, 80});
+  plat::QueueDialogScript("OPTIONS", {Press(1)});
+  SetupOptionsAndDisplay(nullptr);
+  EXPECT_EQ(gScreenHeight, 400);
+  EXPECT_EQ(gViewCentreX, 320);
+  EXPECT_EQ(gViewCentreY, 200);
+  plat::Size client = plat::ClientSize(gMainWindow.load());
+  EXPECT_EQ(client.width, 640);
+  EXPECT_EQ(client.height, 400);
+  EXPECT_FALSE(plat::headless::IsFullScreen(gMainWindow.load()));
+  EXPECT_EQ(gDisplay->GetWidth(), 640);
+  EXPECT_EQ(gDisplay->GetHeight(), 480);
+  EXPECT_EQ(gDisplay->GetFormat(), plat::PixelFormat::Rgb565);
+}
+
+// Changing the pixel format starts the converter once; the record keeps the new format only
+// when the converter ran and succeeded.
+TEST_F(Options, ChangedPixelFormatRunsTheConverter) {
+  struct Case {
+    int32_t from;
+    bool refuse;
+    int exitCode;
+    int32_t kept;
+    const char* arguments;
+  } cases[] = {
+      {0, false, 0, 1, "565"}, {1, false, 0, 0, "555"}, {0, true, 0, 0, "565"}, {0, false, 3, 0, "565"},
+  };
+  for (const Case& c : cases) {
+    starter_ = {};
+    starter_.refuse = c.refuse;
+    starter_.exitCode = c.exitCode;
+    plat::ClearShownBoxes();
+    PutOptions({0, 1, 0, c.from, 0, 0, 0, 0, 0, 0});
+    plat::QueueDialogScript("OPTIONS", {Check(103, !c.from), Press(1)});
+    OptionsRecord record{};
+    ReadOptionsFile("options.000", &record);
+    int old565 = record.rgb565;
+    ShowOptionsDialog(&record);
+    ASSERT_NE(record.rgb565, old565);
+    EXPECT_EQ(StartExternalProcess(record.rgb565 ? "565 s0 s1 t2 s3 s4 s5" : "555 s0 s1 t2 s3 s4 s5"),
+              !c.refuse && c.exitCode == 0);
+    ASSERT_EQ(starter_.started.size(), 1u);
+    EXPECT_EQ(starter_.started[0].program, "morvex.exe");
+    EXPECT_EQ(starter_.started[0].folder, "static");
+    EXPECT_EQ(starter_.started[0].args,
+              (std::vector<std::string>{c.arguments, "s0", "s1", "t2", "s3", "s4", "s5"}));
+  }
+}
+
+TEST_F(Options, TheRecordKeepsTheOldFormatWhenTheConverterCannotStart) {
+  PutOptions({0, 1, 0, 0, 0, 0, 0, 0, 0, 0});
+  plat::QueueDialogScript("OPTIONS", {Check(103, 1), Press(1)});
+  SetupOptionsAndDisplay(nullptr);
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
+                            "The graphic data does not match your pixelformat. Please wait while the data is updated",
+                            "Can't start external process:No such file or directory"}));
+  EXPECT_EQ(gOptions.rgb565, 0);
+  EXPECT_EQ(OptionsFields()[3], 0);
+  EXPECT_EQ(gDisplay->GetFormat(), plat::PixelFormat::Rgb555);
+}
+
+TEST_F(Options, AnUnchangedPixelFormatRunsNothing) {
+  PutOptions({0, 1, 0, 1, 0, 0, 0, 0, 0, 0});
+  plat::QueueDialogScript("OPTIONS", {Check(101, 1), Press(1)});
+  SetupOptionsAndDisplay(nullptr);
+  EXPECT_TRUE(starter_.started.empty());
+  EXPECT_TRUE(BoxTexts().empty());
+}
+
+// A display that cannot be set up ends the game with its code.
+TEST_F(Options, DisplaySetUpFailureIsFatal) {
+  plat::headless::FailDisplayStep(plat::DisplayStep::Primary);
+  EXPECT_EQ(FatalCode([] { SetupOptionsAndDisplay(nullptr); }), 0);
+  ASSERT_FALSE(plat::ShownBoxes().empty());
+  EXPECT_EQ(plat::ShownBoxes().back().text, "Error setting up DirectDraw (4)");
+  EXPECT_EQ(plat::ShownBoxes().back().caption, "Error");
+}
+
+}  // namespace
