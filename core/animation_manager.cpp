@@ -244,9 +244,7 @@ int CAnimationManager::ReopenList(int list) {
   if (found->cache->AnyLocked()) return 1;
   found->cache->FreeAll();
   found->file->Close();
-  int result = found->file->Open("rb+");
-  if (result != 0 && !found->inMemory) found->file->Open("rb");
-  return result;
+  return found->file->Open("rb+");
 }
 
 // --- the lock calls

@@ -90,7 +90,7 @@ class CImageManager {
   int AddPicture(const TRleSprite* sprite, int list);
   // 0 for a list without pictures and 1 while any of its pictures is locked, both changing
   // nothing; otherwise frees all its pictures and opens it again ("rb+"), returning the result
-  // of that open. A file list that cannot be opened for update is opened again for reading.
+  // of that open.
   int ReopenList(int list);
 
   // The stored form, shared with the tools that write picture lists: appends a run-length
