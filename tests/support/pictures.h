@@ -29,6 +29,21 @@ inline std::vector<uint8_t> SpriteBytes(const TRleSprite* sprite) {
   return std::vector<uint8_t>(sprite->Bytes(), sprite->Bytes() + sprite->TotalBytes());
 }
 
+// The pixels of a 16-bit image, width x height, 0 where no run covers.
+inline std::vector<uint16_t> DecodeSprite(const TRleSprite* sprite) {
+  std::vector<uint16_t> pixels(static_cast<size_t>(sprite->Width()) * sprite->Height(), 0);
+  TRleRow row = sprite->FirstRow();
+  for (int y = 0; y < sprite->Height(); ++y, row = row.Next()) {
+    const uint8_t* source = reinterpret_cast<const uint8_t*>(sprite->RowPixels16(row));
+    for (int k = 0; k < row.RunCount(); ++k) {
+      TRleRun run = row.Run(k);
+      for (int i = 0; i < run.length; ++i, source += 2)
+        pixels[static_cast<size_t>(y) * sprite->Width() + run.x + i] = static_cast<uint16_t>(RleLoad16(source));
+    }
+  }
+  return pixels;
+}
+
 // Creates an empty pair "<data>.<n>" / "<index>.<n>" and opens it for writing.
 inline std::unique_ptr<TIndexedFile> NewPair(const std::string& data, const std::string& index,
                                              int n, int recordSize, int offsetField) {
