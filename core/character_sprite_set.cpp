@@ -139,23 +139,21 @@ void CCharacterSpriteSet::ComposeFrames(const char* const* keyNames, int layerCo
     }
   }
 
-  // 4-5. Each frame in its direction's box, the layers drawn in order.
-  std::vector<std::vector<uint16_t>> frames(static_cast<size_t>(n));
+  // 4-6. Each frame in a zeroed buffer of its direction's box, the layers drawn over each other
+  // in order, then encoded; a frame at a time, so only one frame buffer is held.
+  std::vector<TRleSpritePtr> sprites;
+  std::vector<uint16_t> frame;
   for (int j = 0; j < n; ++j) {
     const TBox& box = boxes[j / perDirection];
-    frames[j].assign(static_cast<size_t>(box.Width()) * box.Height(), 0);
-  }
-  for (const TSpriteKey* key : layers) {
-    for (int j = 0; j < n; ++j) {
+    frame.assign(static_cast<size_t>(box.Width()) * box.Height(), 0);
+    for (const TSpriteKey* key : layers) {
       int record = key->first + j;
       TSpritePartRecord part{};
-      int bytes = j == 0 ? file_->ReadRecord(record, &part, readBuffer_)
-                         : file_->ReadNextRecord(record, &part, readBuffer_);
+      int bytes = file_->ReadRecord(record, &part, readBuffer_);
       if (bytes < 0) ErrorBox("Can't read frame part %d of key %s:%d", record, key->name.c_str(), bytes);
       CheckPart(*key, record, part, bytes);
-      const TBox& box = boxes[j / perDirection];
       for (int y = 0; y < part.height; ++y) {
-        uint16_t* row = frames[j].data() + static_cast<size_t>(part.y - box.minY + y) * box.Width() +
+        uint16_t* row = frame.data() + static_cast<size_t>(part.y - box.minY + y) * box.Width() +
                         (part.x - box.minX);
         const uint8_t* source = readBuffer_.data() + static_cast<size_t>(y) * part.width * 2;
         for (int x = 0; x < part.width; ++x) {
@@ -165,22 +163,19 @@ void CCharacterSpriteSet::ComposeFrames(const char* const* keyNames, int layerCo
         }
       }
     }
+    sprites.emplace_back(EncodeRleSprite(frame.data(), box.Width(), box.Height()));
+    if (!sprites.back()) ErrorBox("Out of memory composing key %s", layers[0]->name.c_str());
   }
 
-  // 6-7. Encoded, and stored a direction at a time.
+  // 7. Stored a direction at a time.
   for (int d = 0; d < kDirections; ++d) {
     const TBox& box = boxes[d];
-    std::vector<TRleSpritePtr> owned;
-    std::vector<const TRleSprite*> sprites;
-    for (int j = d * perDirection; j < (d + 1) * perDirection; ++j) {
-      owned.emplace_back(EncodeRleSprite(frames[j].data(), box.Width(), box.Height()));
-      if (!owned.back()) ErrorBox("Out of memory composing key %s", layers[0]->name.c_str());
-      sprites.push_back(owned.back().get());
-    }
+    std::vector<const TRleSprite*> direction;
+    for (int j = d * perDirection; j < (d + 1) * perDirection; ++j) direction.push_back(sprites[j].get());
     std::vector<int> left(perDirection, box.minX), top(perDirection, box.minY);
     std::vector<int> right(perDirection, workWidth_ - box.minX - box.Width());
     std::vector<int> bottom(perDirection, workHeight_ - box.minY - box.Height());
-    int id = animations ? animations->WriteAnimation(sprites.data(), perDirection, left.data(), top.data(),
+    int id = animations ? animations->WriteAnimation(direction.data(), perDirection, left.data(), top.data(),
                                                      3 + number_, 8 + number_, right.data(), bottom.data())
                         : -1;
     if (id < 0)

@@ -40,7 +40,7 @@ class CCharacterSpriteSet {
  public:
   static constexpr int kDirections = 5;
   static constexpr int kDefaultWorkSide = 320;
-  static constexpr int kMaxWorkSide = 4096;
+  static constexpr int kMaxWorkSide = 1024;
 
   // Opens the record pair ("rb"; a pair that does not open ends the program with
   // "Error opening file pair(<data>,<index>):<code>") and registers the composed frames'
