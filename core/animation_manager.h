@@ -64,7 +64,7 @@ class TAnimationFrame {
   uint16_t pictureSlot_ = 0;  // written 0 to files
   int16_t rightMargin_ = 0;
   int16_t bottomMargin_ = 0;
-  uint8_t zero_[2] = {0, 0};
+  [[maybe_unused]] uint8_t zero_[2] = {0, 0};  // stored as zero
 };
 static_assert(sizeof(TAnimationFrame) == 28, "the stored animation frame");
 constexpr int kAnimationFrameBytes = sizeof(TAnimationFrame);

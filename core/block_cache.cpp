@@ -206,10 +206,14 @@ void TBlockCache::RunFixed(const std::vector<TRequest>& requests, size_t from, s
     }
     int end = id;
     while (end < last && !At(end + 1).valid) ++end;
-    for (int k = id; k <= end; ++k) At(k).payload = nullptr;
+    // Valid before the loader runs, so whatever it stores is owned even if it stops part-way;
+    // released until the requests lock them.
+    for (int k = id; k <= end; ++k) {
+      At(k).payload = nullptr;
+      At(k).valid = 1;
+    }
     if (loader)
       loader(id, end, sizeof(TBlockSlot), reinterpret_cast<uint8_t*>(&At(id).payload), userData_);
-    for (int k = id; k <= end; ++k) At(k).valid = 1;  // released until the requests lock them
     id = end + 1;
   }
   for (size_t r = from; r < to; ++r) {
@@ -236,6 +240,15 @@ void TBlockCache::RunDynamic(const std::vector<TRequest>& requests, size_t from,
   int last = requests[to - 1].id;
   std::vector<TLoaded> loaded(static_cast<size_t>(last - first + 1), TLoaded{nullptr, 0});
   for (int id = first; id <= last; ++id) loaded[id - first].id = id;
+  // Blocks that no slot took (a loader stopped part-way) are released on the way out.
+  struct TLeftovers {
+    TBlockCache* cache;
+    std::vector<TLoaded>& loaded;
+    ~TLeftovers() {
+      for (TLoaded& block : loaded)
+        if (block.payload) cache->ReleasePayload(block.payload);
+    }
+  } leftovers{this, loaded};
   if (loader) loader(first, last, sizeof(TLoaded), reinterpret_cast<uint8_t*>(&loaded[0].payload), userData_);
   int s = -1;
   for (size_t r = from; r < to; ++r) {
@@ -247,8 +260,6 @@ void TBlockCache::RunDynamic(const std::vector<TRequest>& requests, size_t from,
     }
     s = NextEmptySlot(cursor);
     if (s < 0) {  // no slot can be made: the block is dropped and the request stays unserved
-      if (loaded[id - first].payload) ReleasePayload(loaded[id - first].payload);
-      loaded[id - first].payload = nullptr;
       if (requests[r].out) *requests[r].out = kNoSlot;
       continue;
     }
@@ -274,13 +285,13 @@ int TBlockCache::PreloadFixedBlocks(int first, int last, TBlockRangeLoad loader)
     }
     int end = id;
     while (end < last && !At(end + 1).valid && At(end + 1).lockCount == 0) ++end;
-    for (int k = id; k <= end; ++k) At(k).payload = nullptr;
-    if (loader)
-      loader(id, end, sizeof(TBlockSlot), reinterpret_cast<uint8_t*>(&At(id).payload), userData_);
     for (int k = id; k <= end; ++k) {
+      At(k).payload = nullptr;
       At(k).valid = 1;
       SetAge(At(k), 1);
     }
+    if (loader)
+      loader(id, end, sizeof(TBlockSlot), reinterpret_cast<uint8_t*>(&At(id).payload), userData_);
     loadedCount += end - id + 1;
     id = end + 1;
   }

@@ -134,9 +134,9 @@ TPictureDescriptor* CImageManager::MakeDescriptor(TList& list, int id, const TPi
       ErrorBox("Picture %d of picture list %d (%s) is damaged: %s", id, list.number,
                ListName(list.number).c_str(), why.c_str());
   } else {
-    int64_t pixelBytes = (record.flags & kPictureRle32) ? 4 : 2;
+    uint64_t pixelBytes = (record.flags & kPictureRle32) ? 4 : 2;
     if (record.width < 0 || record.height < 0 ||
-        int64_t{record.width} * record.height * pixelBytes > static_cast<int64_t>(size))
+        static_cast<uint64_t>(record.width) * static_cast<uint64_t>(record.height) > size / pixelBytes)
       ErrorBox("Picture %d of picture list %d (%s) is damaged: %d bytes do not hold %d x %d pixels",
                id, list.number, ListName(list.number).c_str(), static_cast<int>(size),
                record.width, record.height);

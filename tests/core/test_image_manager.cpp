@@ -168,6 +168,7 @@ TEST_F(ImageManagerTest, DamagedPicturesAreRefused) {
   append(wide, kPictureRle, 5, 3);
   append(std::vector<uint8_t>(7, 1), 0, 2, 2);  // raw: 7 bytes for 2 x 2 pixels
   append(good, kPictureRle | kPictureRle32, 5, 3);  // 16-bit pixels read as 32-bit ones
+  append(std::vector<uint8_t>(8, 1), 0, 0x40000000, 0x40000000);  // sizes that overflow
   list->Close();
   CImageManager images("Badb", "Badi", 1, 0);
   CatchEnd end;
@@ -177,16 +178,17 @@ TEST_F(ImageManagerTest, DamagedPicturesAreRefused) {
       "row 0 run 0 (x 1, length 4) passes the width 2",
       "7 bytes do not hold 2 x 2 pixels",
       "not a multiple of 4",
+      "8 bytes do not hold 1073741824 x 1073741824 pixels",
   };
-  for (int id = 0; id < 4; ++id) {
+  for (int id = 0; id < 5; ++id) {
     SCOPED_TRACE(id);
     std::string text = FatalText([&] { images.LockPicture(0, id); });
     std::string head = "Picture " + std::to_string(id) + " of picture list 0 (Badb.0) is damaged: ";
     EXPECT_EQ(text.substr(0, head.size()), head);
     EXPECT_NE(text.find(reasons[id]), std::string::npos) << text;
   }
-  EXPECT_EQ(FatalText([&] { images.LockPicture(0, 4); }),
-            "Can't read picture 4 of picture list 0 (Badb.0):-1");
+  EXPECT_EQ(FatalText([&] { images.LockPicture(0, 5); }),
+            "Can't read picture 5 of picture list 0 (Badb.0):-1");
 }
 
 }  // namespace
