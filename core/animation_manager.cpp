@@ -8,6 +8,8 @@
 #include "core/message_box.h"
 #include "core/ram_file.h"
 
+CAnimationManager* gAnimationManager = nullptr;
+
 namespace {
 
 constexpr int kGrowStep = 256;

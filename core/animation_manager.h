@@ -168,6 +168,9 @@ class CAnimationManager {
   std::vector<uint8_t> readBuffer_;
 };
 
+// The game's animation lists, made by the loading sequence (null until then).
+extern CAnimationManager* gAnimationManager;
+
 // Locks animation `id` of the list (and, with pictures, its frames' pictures). -> the
 // animation's slot, or -1 when none could be made.
 int anim_lock(CAnimationManager* manager, int id, int list, int withPictures);

@@ -259,7 +259,7 @@ void TBlockCache::RunDynamic(const std::vector<TRequest>& requests, size_t from,
       continue;
     }
     s = NextEmptySlot(cursor);
-    if (s < 0) {  // no slot can be made: the block is dropped and the request stays unserved
+    if (s < 0) {  // no slot can be made: the request stays unserved, its block is released
       if (requests[r].out) *requests[r].out = kNoSlot;
       continue;
     }

@@ -8,6 +8,8 @@
 #include "core/message_box.h"
 #include "core/ram_file.h"
 
+CImageManager* gImageManager = nullptr;
+
 namespace {
 
 constexpr int kGrowStep = 256;

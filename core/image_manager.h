@@ -125,3 +125,6 @@ class CImageManager {
   int currentList_ = 0;
   std::vector<uint8_t> readBuffer_;
 };
+
+// The game's picture lists, made by the loading sequence (null until then).
+extern CImageManager* gImageManager;
