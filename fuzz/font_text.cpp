@@ -20,7 +20,7 @@ int Take(const uint8_t*& data, size_t& size, bool far) {
 }
 
 template <typename Pixel>
-void Draw(plat::PixelFormat format, int x, int y, const plat::PixelRect& clip, std::string_view text,
+void Draw(plat::BufferFormat format, int x, int y, const plat::Rect& clip, std::string_view text,
           bool opaque) {
   const Pixel paper = static_cast<Pixel>(0x5A5A5A5A);
   std::vector<Pixel> pixels(static_cast<size_t>(kStride) * kHeight, paper);
@@ -41,13 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool far = flags & 8;
   int x = Take(data, size, far), y = Take(data, size, far);
   int left = Take(data, size, far), top = Take(data, size, far);
-  plat::PixelRect clip{left, top, Take(data, size, far), Take(data, size, far)};
+  plat::Rect clip{left, top, Take(data, size, far), Take(data, size, far)};
   std::string_view text(reinterpret_cast<const char*>(data), size);
   bool opaque = flags & 4;
   switch (flags % 3) {
-    case 0: Draw<uint32_t>(plat::PixelFormat::Argb8888, x, y, clip, text, opaque); break;
-    case 1: Draw<uint16_t>(plat::PixelFormat::Rgb565, x, y, clip, text, opaque); break;
-    default: Draw<uint16_t>(plat::PixelFormat::Rgb555, x, y, clip, text, opaque); break;
+    case 0: Draw<uint32_t>(plat::BufferFormat::Xrgb8888, x, y, clip, text, opaque); break;
+    case 1: Draw<uint16_t>(plat::BufferFormat::Rgb565, x, y, clip, text, opaque); break;
+    default: Draw<uint16_t>(plat::BufferFormat::Rgb555, x, y, clip, text, opaque); break;
   }
   return 0;
 }

@@ -1634,7 +1634,7 @@ void Store(uint8_t* row, int64_t x, Pixel value) {
 
 // Draws what of each character cell lies inside the clip rectangle, row by row.
 template <typename Pixel>
-void DrawCells(const PixelBuffer& buffer, const PixelRect& clip, int64_t x, int64_t y,
+void DrawCells(const PixelBuffer& buffer, const Rect& clip, int64_t x, int64_t y,
                std::string_view text, Pixel ink, std::optional<Pixel> paper) {
   int64_t top = std::max<int64_t>(y, clip.top);
   int64_t bottom = std::min<int64_t>(y + kFontLineHeight, clip.bottom);
@@ -1677,31 +1677,31 @@ bool GlyphPixel(char c, int x, int y) {
   return (glyph.rows[y] >> x) & 1u;
 }
 
-uint32_t ToPixel(uint32_t color, PixelFormat format) {
+uint32_t ToPixel(uint32_t color, BufferFormat format) {
   uint32_t r = (color >> 16) & 0xFF, g = (color >> 8) & 0xFF, b = color & 0xFF;
   switch (format) {
-    case PixelFormat::Rgb565:
+    case BufferFormat::Rgb565:
       return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
-    case PixelFormat::Rgb555:
+    case BufferFormat::Rgb555:
       return (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
-    case PixelFormat::Argb8888:
+    case BufferFormat::Xrgb8888:
       break;
   }
   return color;
 }
 
-int DrawText(const PixelBuffer& buffer, const PixelRect& clip, int x, int y,
+int DrawText(const PixelBuffer& buffer, const Rect& clip, int x, int y,
              std::string_view text, uint32_t color, std::optional<uint32_t> background) {
   int end = ClampToInt(static_cast<int64_t>(x) + TextWidth(text));
   if (!buffer.pixels || buffer.width <= 0 || buffer.height <= 0) return end;
-  PixelRect inside{std::max(clip.left, 0), std::max(clip.top, 0),
+  Rect inside{std::max(clip.left, 0), std::max(clip.top, 0),
                    std::min(clip.right, buffer.width), std::min(clip.bottom, buffer.height)};
   if (inside.left >= inside.right || inside.top >= inside.bottom) return end;
 
   uint32_t ink = ToPixel(color, buffer.format);
   std::optional<uint32_t> paper;
   if (background) paper = ToPixel(*background, buffer.format);
-  if (buffer.format == PixelFormat::Argb8888) {
+  if (buffer.format == BufferFormat::Xrgb8888) {
     DrawCells<uint32_t>(buffer, inside, x, y, text, ink, paper);
   } else {
     auto narrow = [](uint32_t v) { return static_cast<uint16_t>(v); };

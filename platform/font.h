@@ -5,6 +5,9 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/geometry.h"
+#include "platform/pixels.h"
+
 namespace plat {
 
 // One proportional sans-serif face. Every glyph cell is kFontLineHeight pixels tall; the
@@ -17,17 +20,12 @@ inline constexpr int kFontDescent = kFontLineHeight - kFontAscent;
 inline constexpr int kFontCapHeight = 9;
 inline constexpr int kFontXHeight = 6;
 
-// How a pixel is stored: 32-bit words 0xAARRGGBB (0x00RRGGBB alike), or 16-bit words with
-// 5-6-5 or 5-5-5 bits of red, green and blue.
-enum class PixelFormat { Argb8888, Rgb565, Rgb555 };
-
-// A rectangle of pixels; right and bottom are exclusive.
-struct PixelRect {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-};
+// How a buffer's pixels are stored: 32-bit words 0xAARRGGBB (0x00RRGGBB alike), or 16-bit
+// words in one of the display's formats.
+enum class BufferFormat { Xrgb8888, Rgb565, Rgb555 };
+constexpr BufferFormat BufferFormatOf(PixelFormat format) {
+  return format == PixelFormat::Rgb565 ? BufferFormat::Rgb565 : BufferFormat::Rgb555;
+}
 
 // Pixels to draw on: pitch is the distance in bytes from one row to the next (a multiple of
 // the pixel size).
@@ -36,7 +34,7 @@ struct PixelBuffer {
   int width = 0;
   int height = 0;
   int pitch = 0;
-  PixelFormat format = PixelFormat::Argb8888;
+  BufferFormat format = BufferFormat::Xrgb8888;
 };
 
 // Horizontal distance from one character's origin to the next. Characters outside 32..126
@@ -52,11 +50,11 @@ bool GlyphPixel(char c, int x, int y);
 // buffers get the word as it is, 16-bit ones its red, green and blue cut to the format's
 // bits. With a background colour the whole cell of every character is filled first
 // (opaque text); without one only the ink is drawn. Returns the x after the last character.
-int DrawText(const PixelBuffer& buffer, const PixelRect& clip, int x, int y,
+int DrawText(const PixelBuffer& buffer, const Rect& clip, int x, int y,
              std::string_view text, uint32_t color,
              std::optional<uint32_t> background = std::nullopt);
 
 // A colour 0xAARRGGBB in the buffer's format (for 32 bits, the colour itself).
-uint32_t ToPixel(uint32_t color, PixelFormat format);
+uint32_t ToPixel(uint32_t color, BufferFormat format);
 
 }  // namespace plat

@@ -8,19 +8,13 @@
 
 #include "core/bin_chunk.h"
 #include "platform/files.h"
+#include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
-std::string Slurp(const char* name) {
-  std::vector<uint8_t> bytes;
-  if (!plat::ReadWholeFile(name, bytes)) return "<missing>";
-  return std::string(bytes.begin(), bytes.end());
-}
-
-void Put(const char* name, const std::string& bytes) {
-  ASSERT_TRUE(plat::WriteWholeFile(name, bytes.data(), bytes.size()));
-}
+using testsupport::Slurp;
+using testsupport::Put;
 
 struct Edit {
   const char* name;
@@ -64,11 +58,11 @@ TEST_P(ByteRangeEdits, ByNameAndThroughTheHandle) {
   // The default chunk copies small files with one buffer; the second copies in 3-byte pieces.
   BinChunk chunks[] = {BinChunk(), BinChunk("chunk.tmp", 0, 3)};
   for (BinChunk& chunk : chunks) {
-    Put("f.dat", e.before);
+    ASSERT_TRUE(Put("f.dat", e.before));
     EXPECT_EQ(Apply(chunk, nullptr, e), e.result);
     EXPECT_EQ(Slurp("f.dat"), e.after);
 
-    Put("f.dat", e.before);
+    ASSERT_TRUE(Put("f.dat", e.before));
     FILE* file = plat::OpenFile("f.dat", "rb+");
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(Apply(chunk, &file, e), e.result);
@@ -90,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ByteRangeEdits, ::testing::ValuesIn(kEdits),
 
 TEST(ByteRangeEdit, FailedRewriteLeavesTheFile) {
   testsupport::TempFolder folder;
-  Put("f.dat", "0123456789");
+  ASSERT_TRUE(Put("f.dat", "0123456789"));
   FILE* file = plat::OpenFile("f.dat", "rb+");
   std::fseek(file, 4, SEEK_SET);
   plat::SetReplaceFaultForTest(2);

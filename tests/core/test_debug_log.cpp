@@ -14,15 +14,12 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/system.h"
+#include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
-std::string Slurp(const char* name) {
-  std::vector<uint8_t> bytes;
-  if (!plat::ReadWholeFile(name, bytes)) return "<missing>";
-  return std::string(bytes.begin(), bytes.end());
-}
+using testsupport::Slurp;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

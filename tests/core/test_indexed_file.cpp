@@ -12,21 +12,15 @@
 #include "core/indexed_file.h"
 #include "core/ram_file.h"
 #include "platform/files.h"
+#include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
+using testsupport::Slurp;
+using testsupport::Put;
+
 constexpr int kRecordSize = 12;
-
-std::string Slurp(const char* name) {
-  std::vector<uint8_t> bytes;
-  if (!plat::ReadWholeFile(name, bytes)) return "<missing>";
-  return std::string(bytes.begin(), bytes.end());
-}
-
-void Put(const char* name, const std::string& bytes) {
-  ASSERT_TRUE(plat::WriteWholeFile(name, bytes.data(), bytes.size()));
-}
 
 // An index record: the tag in every byte but the little-endian offset at 'field'.
 std::string Record(char tag, int32_t offset, int field) {
@@ -122,8 +116,8 @@ class RecordPairTable : public ::testing::TestWithParam<PairCase> {};
 TEST_P(RecordPairTable, EditsLeaveExactBytes) {
   testsupport::TempFolder folder;
   const PairCase param = GetParam();
-  Put("list.bin", "");
-  Put("list.idx", "");
+  ASSERT_TRUE(Put("list.bin", ""));
+  ASSERT_TRUE(Put("list.idx", ""));
   TIndexedFile file("list.bin", "list.idx", kRecordSize, param.field, param.cache);
   ASSERT_EQ(file.Open("rb+"), 0);
   EXPECT_EQ(file.GetCount(), 0);
@@ -182,8 +176,8 @@ INSTANTIATE_TEST_SUITE_P(OffsetField, RamFileTable, ::testing::Values(0, 8));
 class ThreeRecords : public ::testing::Test {
  protected:
   void SetUp() override {
-    Put("p.bin", "aabbbc");
-    Put("p.idx", Record('1', 0, 0) + Record('2', 2, 0) + Record('3', 5, 0));
+    ASSERT_TRUE(Put("p.bin", "aabbbc"));
+    ASSERT_TRUE(Put("p.idx", Record('1', 0, 0) + Record('2', 2, 0) + Record('3', 5, 0)));
   }
   testsupport::TempFolder folder_;
 };
@@ -193,13 +187,13 @@ TEST_F(ThreeRecords, OpenCodes) {
   EXPECT_EQ(TIndexedFile("p.bin", "none.idx", kRecordSize, 0, 0).Open("rb"), -2);
   EXPECT_EQ(TIndexedFile(nullptr, "p.idx", kRecordSize, 0, 0).Open("rb"), -1);
   // An index that is not a whole number of records was cut short.
-  Put("short.idx", Record('1', 0, 0) + "xyz");
+  ASSERT_TRUE(Put("short.idx", Record('1', 0, 0) + "xyz"));
   EXPECT_EQ(TIndexedFile("p.bin", "short.idx", kRecordSize, 0, 0).Open("rb"), -3);
   EXPECT_EQ(TIndexedFile("p.bin", "short.idx", kRecordSize, 0, 1).Open("rb"), -3);
   // Names are mapped: letter case and '\'.
   ASSERT_TRUE(plat::MakeFolder("Static"));
-  Put("Static/Packedb.0", "aabbbc");
-  Put("Static/Packedi.0", Slurp("p.idx"));
+  ASSERT_TRUE(Put("Static/Packedb.0", "aabbbc"));
+  ASSERT_TRUE(Put("Static/Packedi.0", Slurp("p.idx")));
   TIndexedFile mapped("static\\packedb.0", "STATIC\\PACKEDI.0", kRecordSize, 0, 1);
   ASSERT_EQ(mapped.Open("rb"), 0);
   EXPECT_EQ(mapped.GetCount(), 3);
@@ -322,8 +316,8 @@ TEST_P(BadRecordFiles, GetTheirCodesAndStayUnchanged) {
   testsupport::TempFolder folder;
   std::string index;
   for (int32_t offset : bad.offsets) index += Record('r', offset, 8);
-  Put("bad.bin", bad.data);
-  Put("bad.idx", index);
+  ASSERT_TRUE(Put("bad.bin", bad.data));
+  ASSERT_TRUE(Put("bad.idx", index));
   for (int cache : {0, 1}) {
     SCOPED_TRACE(cache ? "cached" : "plain");
     TIndexedFile file("bad.bin", "bad.idx", kRecordSize, 8, cache);

@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
   const int margin = 6, width = 460;
   const int height = margin * 2 + static_cast<int>(lines.size()) * (plat::kFontLineHeight + 4);
   std::vector<uint32_t> pixels(static_cast<size_t>(width) * height, 0x00202060);
-  plat::PixelBuffer buffer{pixels.data(), width, height, width * 4, plat::PixelFormat::Argb8888};
-  plat::PixelRect all{0, 0, width, height};
+  plat::PixelBuffer buffer{pixels.data(), width, height, width * 4, plat::BufferFormat::Xrgb8888};
+  plat::Rect all{0, 0, width, height};
   int y = margin;
   for (const std::string& line : lines) {
     plat::DrawText(buffer, all, margin, y, line, 0xFFFFFF, 0x000000C0);

@@ -6,18 +6,15 @@
 #include <string>
 
 #include "platform/files.h"
+#include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
+using testsupport::Slurp;
+
 void Touch(const std::string& path, const std::string& content = "x") {
   std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string Slurp(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  if (!plat::ReadWholeFile(path, bytes)) return "<missing>";
-  return std::string(bytes.begin(), bytes.end());
 }
 
 TEST(PathMapping, MapsBackslashesAndLetterCase) {

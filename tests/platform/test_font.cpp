@@ -12,8 +12,8 @@
 
 namespace {
 
-using plat::PixelFormat;
-using plat::PixelRect;
+using plat::BufferFormat;
+using plat::Rect;
 
 constexpr uint32_t kPaper = 0xDEADBEEF;  // what a canvas holds before drawing
 
@@ -21,7 +21,7 @@ constexpr uint32_t kPaper = 0xDEADBEEF;  // what a canvas holds before drawing
 // may touch.
 template <typename Pixel>
 struct Canvas {
-  Canvas(int w, int h, PixelFormat f, int spare = 3)
+  Canvas(int w, int h, BufferFormat f, int spare = 3)
       : width(w), height(h), stride(w + spare), format(f),
         pixels(static_cast<size_t>(stride) * h, static_cast<Pixel>(kPaper)) {}
   plat::PixelBuffer Buffer() {
@@ -34,10 +34,10 @@ struct Canvas {
         if (At(x, y) != static_cast<Pixel>(kPaper)) return false;
     return true;
   }
-  PixelRect All() const { return {0, 0, width, height}; }
+  Rect All() const { return {0, 0, width, height}; }
 
   int width, height, stride;
-  PixelFormat format;
+  BufferFormat format;
   std::vector<Pixel> pixels;
 };
 using Canvas32 = Canvas<uint32_t>;
@@ -133,7 +133,7 @@ TEST(Font, AdvancesAndWidths) {
 }
 
 TEST(Font, RendersAKnownPicture) {
-  Canvas32 c(19, 14, PixelFormat::Argb8888);
+  Canvas32 c(19, 14, BufferFormat::Xrgb8888);
   EXPECT_EQ(plat::DrawText(c.Buffer(), c.All(), 0, 0, "Ry7", 0xFFFFFFFF), 19);
   std::vector<std::string> expected = {
       "...................",
@@ -167,7 +167,7 @@ uint64_t Fnv1a(const std::vector<uint16_t>& pixels) {
 
 // Every glyph, white on blue as the loading screen draws it: a change to any glyph shows here.
 TEST(Font, EveryGlyphMatchesItsStoredHash) {
-  Canvas16 c(256, 3 * plat::kFontLineHeight, PixelFormat::Rgb565, 0);
+  Canvas16 c(256, 3 * plat::kFontLineHeight, BufferFormat::Rgb565, 0);
   for (int line = 0; line < 3; ++line) {
     std::string text;
     for (int code = 32 + line * 32; code < 64 + line * 32 && code < 128; ++code) text += static_cast<char>(code);
@@ -182,7 +182,7 @@ TEST(Font, ClipsAtEveryEdge) {
   struct Case {
     const char* what;
     int x, y;
-    PixelRect clip;
+    Rect clip;
   } cases[] = {
       {"left edge", 4, 8, {10, 8, 30, 22}},
       {"right edge", 22, 8, {10, 8, 30, 22}},
@@ -199,9 +199,9 @@ TEST(Font, ClipsAtEveryEdge) {
   };
   for (std::optional<uint32_t> background : {std::optional<uint32_t>(), std::optional<uint32_t>(0x000000FF)}) {
     for (const Case& k : cases) {
-      Canvas32 reference(40, 30, PixelFormat::Argb8888);
+      Canvas32 reference(40, 30, BufferFormat::Xrgb8888);
       plat::DrawText(reference.Buffer(), reference.All(), k.x, k.y, text, 0x00FFFFFF, background);
-      Canvas32 c(40, 30, PixelFormat::Argb8888);
+      Canvas32 c(40, 30, BufferFormat::Xrgb8888);
       EXPECT_EQ(plat::DrawText(c.Buffer(), k.clip, k.x, k.y, text, 0x00FFFFFF, background), k.x + 16);
       int differences = 0;
       for (int y = 0; y < c.height; ++y)
@@ -219,7 +219,7 @@ TEST(Font, OpaqueTextFillsItsCellsAndTransparentTextOnlyInks) {
   const std::string text = "Aj x\x01";
   const int x0 = 3, y0 = 2, width = plat::TextWidth(text);
   for (bool opaque : {false, true}) {
-    Canvas32 c(40, 20, PixelFormat::Argb8888);
+    Canvas32 c(40, 20, BufferFormat::Xrgb8888);
     std::optional<uint32_t> background;
     if (opaque) background = 0x000000FF;
     plat::DrawText(c.Buffer(), c.All(), x0, y0, text, 0x00FFFFFF, background);
@@ -253,20 +253,20 @@ TEST(Font, OpaqueTextFillsItsCellsAndTransparentTextOnlyInks) {
 TEST(Font, ColoursInEachPixelFormat) {
   struct Case {
     uint32_t color;
-    PixelFormat format;
+    BufferFormat format;
     uint32_t pixel;
   } cases[] = {
-      {0xFFFFFF, PixelFormat::Rgb565, 0xFFFF}, {0xFFFFFF, PixelFormat::Rgb555, 0x7FFF},
-      {0xFF0000, PixelFormat::Rgb565, 0xF800}, {0xFF0000, PixelFormat::Rgb555, 0x7C00},
-      {0x00FF00, PixelFormat::Rgb565, 0x07E0}, {0x00FF00, PixelFormat::Rgb555, 0x03E0},
-      {0x0000FF, PixelFormat::Rgb565, 0x001F}, {0x0000FF, PixelFormat::Rgb555, 0x001F},
-      {0xFF808080, PixelFormat::Rgb565, 0x8410}, {0xFF808080, PixelFormat::Rgb555, 0x4210},
-      {0x00FF8000, PixelFormat::Argb8888, 0x00FF8000}, {0x80112233, PixelFormat::Argb8888, 0x80112233},
+      {0xFFFFFF, BufferFormat::Rgb565, 0xFFFF}, {0xFFFFFF, BufferFormat::Rgb555, 0x7FFF},
+      {0xFF0000, BufferFormat::Rgb565, 0xF800}, {0xFF0000, BufferFormat::Rgb555, 0x7C00},
+      {0x00FF00, BufferFormat::Rgb565, 0x07E0}, {0x00FF00, BufferFormat::Rgb555, 0x03E0},
+      {0x0000FF, BufferFormat::Rgb565, 0x001F}, {0x0000FF, BufferFormat::Rgb555, 0x001F},
+      {0xFF808080, BufferFormat::Rgb565, 0x8410}, {0xFF808080, BufferFormat::Rgb555, 0x4210},
+      {0x00FF8000, BufferFormat::Xrgb8888, 0x00FF8000}, {0x80112233, BufferFormat::Xrgb8888, 0x80112233},
   };
   for (const Case& k : cases) {
     EXPECT_EQ(plat::ToPixel(k.color, k.format), k.pixel) << std::hex << k.color;
     // Drawn pixels carry the converted colour (32-bit ones the word as given, alpha too).
-    if (k.format == PixelFormat::Argb8888) {
+    if (k.format == BufferFormat::Xrgb8888) {
       Canvas32 c(8, 14, k.format);
       plat::DrawText(c.Buffer(), c.All(), 0, 0, "H", k.color);
       EXPECT_EQ(c.At(0, 2), k.pixel);
@@ -280,20 +280,20 @@ TEST(Font, ColoursInEachPixelFormat) {
 
 TEST(Font, SixteenBitBuffersGetTheSamePictureAsThirtyTwoBitOnes) {
   // White on blue, opaque, into an odd width with spare pixels after every row.
-  Canvas32 wide(37, 18, PixelFormat::Argb8888);
+  Canvas32 wide(37, 18, BufferFormat::Xrgb8888);
   plat::DrawText(wide.Buffer(), wide.All(), 1, 2, "Ok, go!", 0xFFFFFF, 0x0000FF);
   std::vector<std::string> expected = Picture(wide, 0xFFFFFFu, 0x0000FFu);
-  for (PixelFormat format : {PixelFormat::Rgb565, PixelFormat::Rgb555}) {
+  for (BufferFormat format : {BufferFormat::Rgb565, BufferFormat::Rgb555}) {
     Canvas16 c(37, 18, format);
     plat::DrawText(c.Buffer(), c.All(), 1, 2, "Ok, go!", 0xFFFFFF, 0x0000FF);
-    uint16_t white = format == PixelFormat::Rgb565 ? 0xFFFF : 0x7FFF;
+    uint16_t white = format == BufferFormat::Rgb565 ? 0xFFFF : 0x7FFF;
     EXPECT_EQ(Picture<uint16_t>(c, white, 0x001F), expected);
     EXPECT_TRUE(c.SpareUntouched());
   }
 }
 
 TEST(Font, FarAwayPositionsAndLongTextsAreSafe) {
-  Canvas32 c(20, 20, PixelFormat::Argb8888);
+  Canvas32 c(20, 20, BufferFormat::Xrgb8888);
   EXPECT_EQ(plat::DrawText(c.Buffer(), c.All(), INT_MAX - 3, 0, "AB", 0xFFFFFF, 0x0000FF), INT_MAX);
   plat::DrawText(c.Buffer(), c.All(), INT_MIN, 0, "AB", 0xFFFFFF, 0x0000FF);
   plat::DrawText(c.Buffer(), c.All(), 0, INT_MIN, "AB", 0xFFFFFF, 0x0000FF);

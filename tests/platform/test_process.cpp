@@ -2,16 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/types.h"
+#include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
+
+using testsupport::Slurp;
 
 const std::string kChild = std::string(RYN_TEST_HELPERS) + "/ryn_child";
 
@@ -19,13 +20,6 @@ std::unique_ptr<plat::Process> Start(std::vector<std::string> args, const std::s
                                      std::string* error = nullptr) {
   std::string ignored;
   return plat::StartProcess({kChild, std::move(args), folder}, error ? error : &ignored);
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 TEST(Process, ExitCodesAndSignalsAreToldApart) {

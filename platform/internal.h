@@ -1,0 +1,127 @@
+// Inside the platform layer: the window record, the backend interface and the events that
+// backends report. Nothing above platform/ includes this.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/frame.h"
+#include "platform/geometry.h"
+#include "platform/input.h"
+#include "platform/window.h"
+
+namespace plat {
+
+struct WindowObject {
+  // Set at creation, then read-only.
+  std::string className;
+  WindowProc procedure = nullptr;
+  uint32_t classStyle = 0;
+  Background background = Background::None;
+  uint32_t style = 0;
+  Window owner = nullptr;
+  Point requestedPosition{kDefault, kDefault};
+
+  // Main thread.
+  std::string title;
+  void* userData = nullptr;
+  bool visible = false;
+  bool shownOnce = false;
+  bool destroying = false;
+  std::vector<uint32_t> surface;  // logical client size, packed rows
+
+  std::atomic<bool> enabled{true};
+  std::atomic<bool> displayBound{false};  // a display shows its frames here
+
+  // Geometry, guarded by WindowLock(): the logical client size, the real size of the
+  // client on the desktop and its origin there, and full screen.
+  Size client{};
+  Size real{};
+  Point origin{};
+  bool fullScreen = false;
+
+  std::shared_ptr<FrameSlot> frames = std::make_shared<FrameSlot>();
+  void* backendData = nullptr;  // the backend's own record of the OS window
+};
+
+// Guards the window list and every window's geometry. Never held while calling into the
+// backend or a window procedure.
+std::mutex& WindowLock();
+// True when the window is live; call with WindowLock() held.
+bool IsLiveLocked(Window window);
+
+// The size of picture a window shows: its newest frame, else its logical client size.
+Size PictureSizeLocked(Window window);
+
+// What a backend does for the layer. The SDL backend runs every call on its display
+// thread; calls that return a result wait for it.
+class Driver {
+ public:
+  virtual ~Driver() = default;
+  // Whether windows can be had at all (the display could be opened).
+  virtual bool Available() = 0;
+  virtual bool CreateOsWindow(Window window) = 0;
+  virtual void DestroyOsWindow(Window window) = 0;
+  virtual void ShowOsWindow(Window window, ShowMode mode) = 0;
+  virtual void SetOsTitle(Window window, const std::string& title) = 0;
+  // The real client size for a window that follows its logical size.
+  virtual void SetOsClientSize(Window window, Size size) = 0;
+  virtual bool SetOsFullScreen(Window window, bool fullScreen) = 0;
+  // A frame was published somewhere: show it at the next refresh.
+  virtual void FramesChanged() = 0;
+  virtual Size Desktop() = 0;
+};
+Driver& ActiveDriver();
+
+// Events that backends report, from any thread. Windows are those the backend was given.
+namespace events {
+void Key(Window window, int vk, bool down, bool repeat);
+// Positions are real pixels of the window's client.
+void MouseMove(Window window, Point real);
+enum class Button { Left, Right, Middle };
+void MouseButton(Window window, Button button, bool down, Point real);
+void CloseRequest(Window window);
+void Expose(Window window);
+void RealSize(Window window, Size size);
+void Origin(Window window, Point origin);
+void Focus(Window window, bool gained);
+// Forgets every key held (the layer lost the keyboard).
+void ReleaseAllKeys();
+}  // namespace events
+
+// Between the layer's own files.
+namespace detail {
+// A posted message with the input state it was made with.
+void PostInput(Window window, uint32_t message, WParam wParam, LParam lParam, bool coalesceMove);
+// The new real size of a window that follows it is applied when its kMsgSize is taken.
+void PostSizeChange(Window window, Size size);
+void PurgeWindow(Window window);
+// Takes the window's paint request; true when it had one, with its erase flag.
+bool TakePaint(Window window, bool* erase);
+bool NeedsPaint(Window window);
+int64_t PaintGeneration(Window window);
+void ResetQueue();
+void ResetInput();
+void ResetWindows();
+void ResetDisplay();
+void SetStepFault(DisplayStep step, DisplayResult result);
+void AddSurfaceFault(SurfaceKind kind, SurfaceOp op, DisplayResult result, int count);
+void SetPitchPadding(int bytes);
+// Snapshot of the key table, applied as the message-time state when a message is taken.
+struct KeySnapshot {
+  uint8_t down[kVkCount / 8] = {};
+};
+KeySnapshot TakeKeySnapshot();
+void SetMessageKeyState(const KeySnapshot& snapshot);
+void ApplyClientSize(Window window, Size size);
+// Gives the window the focus from any thread; the focus messages are posted.
+void MoveFocus(Window window);
+void ShowClientSurface(Window window);
+}  // namespace detail
+
+}  // namespace plat

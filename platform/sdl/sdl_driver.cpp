@@ -1,0 +1,368 @@
+// The SDL backend: one display thread owns SDL. It makes the OS windows, turns SDL's input
+// into the layer's messages, and shows each window's newest frame at the display's refresh.
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/internal.h"
+#include "platform/threads.h"
+
+namespace plat {
+
+namespace {
+
+// The display thread's record of one OS window.
+struct OsWindow {
+  Window window = nullptr;
+  SDL_Window* sdl = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int textureWidth = 0;
+  int textureHeight = 0;
+  std::shared_ptr<FrameSlot> frames;
+  bool dirty = true;  // shown again at the next refresh
+};
+
+class SdlDriver : public Driver {
+ public:
+  SdlDriver() {
+    thread_ = std::thread([this] { Run(); });
+    started_.Wait();
+  }
+
+  bool Available() override { return available_.load(); }
+
+  bool CreateOsWindow(Window window) override {
+    bool made = false;
+    Call([&] { made = Make(window); });
+    return made;
+  }
+
+  void DestroyOsWindow(Window window) override {
+    Call([&] {
+      auto* os = static_cast<OsWindow*>(window->backendData);
+      if (!os) return;
+      byId_.erase(SDL_GetWindowID(os->sdl));
+      if (os->texture) SDL_DestroyTexture(os->texture);
+      SDL_DestroyRenderer(os->renderer);
+      SDL_DestroyWindow(os->sdl);
+      delete os;
+      window->backendData = nullptr;
+    });
+  }
+
+  void ShowOsWindow(Window window, ShowMode mode) override {
+    Call([&] {
+      OsWindow* os = Os(window);
+      if (!os) return;
+      if (mode == ShowMode::Hide) {
+        SDL_HideWindow(os->sdl);
+        return;
+      }
+      SDL_ShowWindow(os->sdl);
+      if (mode == ShowMode::Maximized) SDL_MaximizeWindow(os->sdl);
+      SDL_RaiseWindow(os->sdl);
+      os->dirty = true;
+    });
+  }
+
+  void SetOsTitle(Window window, const std::string& title) override {
+    Call([&] {
+      if (OsWindow* os = Os(window)) SDL_SetWindowTitle(os->sdl, title.c_str());
+    });
+  }
+
+  void SetOsClientSize(Window window, Size size) override {
+    Call([&] {
+      if (OsWindow* os = Os(window)) SDL_SetWindowSize(os->sdl, size.width, size.height);
+    });
+  }
+
+  bool SetOsFullScreen(Window window, bool fullScreen) override {
+    bool done = false;
+    Call([&] {
+      OsWindow* os = Os(window);
+      if (!os) return;
+      // The window first covers the desktop by itself, borderless: without a window
+      // manager that is all full screen can be. A window manager then makes it full screen.
+      SDL_Rect bounds;
+      if (fullScreen && SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(os->sdl)), &bounds) == 0) {
+        SDL_SetWindowBordered(os->sdl, SDL_FALSE);
+        SDL_SetWindowPosition(os->sdl, bounds.x, bounds.y);
+        SDL_SetWindowSize(os->sdl, bounds.w, bounds.h);
+      }
+      done = SDL_SetWindowFullscreen(os->sdl, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+      if (!fullScreen) {
+        SDL_SetWindowBordered(os->sdl, (window->style & kStylePopup) ? SDL_FALSE : SDL_TRUE);
+        SDL_SetWindowSize(os->sdl, window->client.width, window->client.height);
+      }
+      int w, h;
+      SDL_GetWindowSize(os->sdl, &w, &h);
+      {
+        std::lock_guard<std::mutex> guard(WindowLock());
+        window->real = {w, h};
+      }
+      os->dirty = true;
+    });
+    return done;
+  }
+
+  // Frames are picked up at every refresh; nothing to do here.
+  void FramesChanged() override {}
+
+  Size Desktop() override { return desktop_; }
+
+  void Stop() {
+    if (!thread_.joinable()) return;
+    stop_ = true;
+    Wake();
+    thread_.join();
+  }
+
+ private:
+  static OsWindow* Os(Window window) { return static_cast<OsWindow*>(window->backendData); }
+
+  // Runs the call on the display thread and waits for it.
+  void Call(const std::function<void()>& call) {
+    if (std::this_thread::get_id() == thread_.get_id()) {
+      call();
+      return;
+    }
+    if (!available_.load() || stop_.load()) return;
+    auto done = std::make_shared<Event>(Event::Kind::ManualReset);
+    {
+      std::lock_guard<std::mutex> guard(requestMutex_);
+      requests_.push_back([&call, done] {
+        call();
+        done->Set();
+      });
+    }
+    Wake();
+    done->Wait();
+  }
+
+  void Wake() {
+    if (!available_.load()) return;
+    SDL_Event event{};
+    event.type = wakeEvent_;
+    SDL_PushEvent(&event);
+  }
+
+  void RunRequests() {
+    std::deque<std::function<void()>> calls;
+    {
+      std::lock_guard<std::mutex> guard(requestMutex_);
+      calls.swap(requests_);
+    }
+    for (auto& call : calls) call();
+  }
+
+  bool Make(Window window) {
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (window->style & kStylePopup) flags |= SDL_WINDOW_BORDERLESS;
+    if (window->style & kStyleTopmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    if (window->style & kStyleResizable) flags |= SDL_WINDOW_RESIZABLE;
+    Point at = window->requestedPosition;
+    int x = at.x == kDefault ? SDL_WINDOWPOS_UNDEFINED : at.x;
+    int y = at.y == kDefault ? SDL_WINDOWPOS_UNDEFINED : at.y;
+    SDL_Window* sdl = SDL_CreateWindow(window->title.c_str(), x, y, window->client.width,
+                                       window->client.height, flags);
+    if (!sdl) return false;
+    SDL_Renderer* renderer = SDL_CreateRenderer(sdl, -1, 0);
+    if (!renderer) renderer = SDL_CreateRenderer(sdl, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+      SDL_DestroyWindow(sdl);
+      return false;
+    }
+    auto* os = new OsWindow;
+    os->window = window;
+    os->sdl = sdl;
+    os->renderer = renderer;
+    os->frames = window->frames;
+    SDL_GetWindowPosition(sdl, &window->origin.x, &window->origin.y);
+    window->backendData = os;
+    byId_[SDL_GetWindowID(sdl)] = os;
+    return true;
+  }
+
+  Window ById(Uint32 id) {
+    auto it = byId_.find(id);
+    return it == byId_.end() ? nullptr : it->second->window;
+  }
+
+  void HandleWindowEvent(const SDL_WindowEvent& e) {
+    auto it = byId_.find(e.windowID);
+    if (it == byId_.end()) return;
+    OsWindow* os = it->second;
+    switch (e.event) {
+      case SDL_WINDOWEVENT_CLOSE:
+        events::CloseRequest(os->window);
+        break;
+      case SDL_WINDOWEVENT_EXPOSED:
+        os->dirty = true;  // the last frame is shown again
+        events::Expose(os->window);
+        break;
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        os->dirty = true;
+        events::RealSize(os->window, {e.data1, e.data2});
+        break;
+      case SDL_WINDOWEVENT_MOVED:
+        events::Origin(os->window, {e.data1, e.data2});
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        events::Focus(os->window, true);
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        events::Focus(os->window, false);
+        break;
+      default:
+        break;
+    }
+  }
+
+  static events::Button ButtonOf(Uint8 button) {
+    return button == SDL_BUTTON_LEFT ? events::Button::Left
+           : button == SDL_BUTTON_RIGHT ? events::Button::Right
+                                        : events::Button::Middle;
+  }
+
+  void Handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_WINDOWEVENT:
+        HandleWindowEvent(e.window);
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        Window window = ById(e.key.windowID);
+        if (!window) window = FocusWindow();
+        // SDL's scan codes are the USB usages; its key codes are the layout's characters.
+        SDL_Keycode sym = e.key.keysym.sym;
+        int vk = VirtualKeyFromUsbUsage(e.key.keysym.scancode, sym >= 0 && sym < 128 ? static_cast<int>(sym) : 0);
+        if (window && vk) events::Key(window, vk, e.type == SDL_KEYDOWN, e.key.repeat != 0);
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        if (Window window = ById(e.motion.windowID)) events::MouseMove(window, {e.motion.x, e.motion.y});
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (Window window = ById(e.button.windowID)) {
+          if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT ||
+              e.button.button == SDL_BUTTON_MIDDLE)
+            events::MouseButton(window, ButtonOf(e.button.button), e.type == SDL_MOUSEBUTTONDOWN,
+                                {e.button.x, e.button.y});
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Shows what changed: new frames, and windows uncovered or resized.
+  void Render(OsWindow* os) {
+    if (const Frame* frame = os->frames->TakeNewest()) {
+      if (!os->texture || os->textureWidth != frame->width || os->textureHeight != frame->height) {
+        if (os->texture) SDL_DestroyTexture(os->texture);
+        os->texture = SDL_CreateTexture(os->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                        frame->width, frame->height);
+        os->textureWidth = frame->width;
+        os->textureHeight = frame->height;
+      }
+      if (os->texture) SDL_UpdateTexture(os->texture, nullptr, frame->pixels.data(), frame->width * 4);
+      os->dirty = true;
+    }
+    if (!os->dirty) return;
+    os->dirty = false;
+    int w, h;
+    SDL_GetRendererOutputSize(os->renderer, &w, &h);
+    SDL_SetRenderDrawColor(os->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(os->renderer);
+    if (os->texture) {
+      Rect shown = FitPicture({os->textureWidth, os->textureHeight}, {w, h});
+      bool whole = shown.Width() % os->textureWidth == 0 && shown.Height() % os->textureHeight == 0;
+      SDL_SetTextureScaleMode(os->texture, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+      SDL_Rect target{shown.left, shown.top, shown.Width(), shown.Height()};
+      SDL_RenderCopy(os->renderer, os->texture, nullptr, &target);
+    }
+    SDL_RenderPresent(os->renderer);
+  }
+
+  void Run() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      std::fprintf(stderr, "No display: %s\n", SDL_GetError());
+      started_.Set();
+      return;
+    }
+    wakeEvent_ = SDL_RegisterEvents(1);
+    SDL_StopTextInput();
+    SDL_DisplayMode mode;
+    int refresh = 60;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+      desktop_ = {mode.w, mode.h};
+      if (mode.refresh_rate > 0) refresh = mode.refresh_rate;
+    }
+    Uint32 period = static_cast<Uint32>(std::max(1, 1000 / refresh));
+    available_ = true;
+    started_.Set();
+    Uint32 next = SDL_GetTicks();
+    while (!stop_.load()) {
+      RunRequests();
+      int32_t wait = static_cast<int32_t>(next - SDL_GetTicks());
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, std::clamp<int32_t>(wait, 0, static_cast<int32_t>(period)))) {
+        Handle(event);
+        while (SDL_PollEvent(&event)) Handle(event);
+      }
+      RunRequests();
+      Uint32 now = SDL_GetTicks();
+      if (static_cast<int32_t>(now - next) >= 0) {
+        for (auto& [id, os] : byId_) Render(os);
+        next += period;
+        if (static_cast<int32_t>(now - next) > 0) next = now + period;
+      }
+    }
+    RunRequests();
+    for (auto& [id, os] : byId_) {
+      if (os->texture) SDL_DestroyTexture(os->texture);
+      SDL_DestroyRenderer(os->renderer);
+      SDL_DestroyWindow(os->sdl);
+    }
+    byId_.clear();
+    available_ = false;
+    SDL_Quit();
+  }
+
+  std::thread thread_;
+  Event started_{Event::Kind::ManualReset};
+  std::atomic<bool> available_{false};
+  std::atomic<bool> stop_{false};
+  Size desktop_{1024, 768};
+  Uint32 wakeEvent_ = 0;
+  std::mutex requestMutex_;
+  std::deque<std::function<void()>> requests_;
+  std::unordered_map<Uint32, OsWindow*> byId_;  // display thread only
+};
+
+SdlDriver* gDriver = nullptr;
+
+void StopAtExit() {
+  if (gDriver) gDriver->Stop();
+}
+
+}  // namespace
+
+Driver* MakeSdlDriver() {
+  gDriver = new SdlDriver;
+  std::atexit(StopAtExit);
+  return gDriver;
+}
+
+}  // namespace plat
