@@ -1,0 +1,279 @@
+// CAnimationManager: opening the animation lists, loading and checking animations, locking
+// their frame pictures one by one or in batches, writing new animations.
+#include "core/animation_manager.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/message_box.h"
+#include "core/ram_file.h"
+
+CAnimationManager* gAnimationManager = nullptr;
+
+namespace {
+
+constexpr int kGrowStep = 256;
+
+std::string NumberedName(const std::string& base, int n) { return base + "." + std::to_string(n); }
+
+}  // namespace
+
+CAnimationManager::CAnimationManager(const char* dataBase, const char* indexBase,
+                                     CImageManager* images, int listCount, uint32_t inMemoryMask)
+    : dataBase_(dataBase ? dataBase : ""),
+      indexBase_(indexBase ? indexBase : ""),
+      listCount_(listCount > 0 ? listCount : 0),
+      images_(images),
+      pictureListMarks_(images ? images->GetListCount() : 0, 0) {
+  for (int n = 0; n < listCount_; ++n) {
+    auto list = std::make_unique<TList>();
+    list->manager = this;
+    list->number = n;
+    list->inMemory = n < 32 && (inMemoryMask >> n & 1);
+    std::string dataName = NumberedName(dataBase_, n);
+    std::string indexName = NumberedName(indexBase_, n);
+    if (list->inMemory)
+      list->file = std::make_unique<TRamFile>(kAnimationRecordBytes, kAnimationOffsetField);
+    else
+      list->file = std::make_unique<TIndexedFile>(dataName.c_str(), indexName.c_str(),
+                                                  kAnimationRecordBytes, kAnimationOffsetField, 1);
+    int code = list->file->Open("rb");
+    if (code != 0)
+      ErrorBox("Error opening file pair(%s,%s):%d", dataName.c_str(), indexName.c_str(), code);
+    int count = list->file->GetCount();
+    if (count > TBlockCache::kMaxSlots)
+      ErrorBox("Animation list %s holds %d animations, more than %d", dataName.c_str(), count,
+               TBlockCache::kMaxSlots);
+    list->cache = std::make_unique<TBlockCache>(count, kGrowStep, 0, LoadAnimation, FreeAnimation,
+                                                list->inMemory ? 0 : count);
+    list->cache->SetUserData(list.get());
+    lists_.push_back(std::move(list));
+  }
+}
+
+CAnimationManager::~CAnimationManager() {
+  for (auto& list : lists_) {
+    list->file->Close();
+    list->file.reset();
+    list->cache.reset();
+  }
+}
+
+CAnimationManager::TList* CAnimationManager::List(int list) const {
+  return list >= 0 && list < listCount_ ? lists_[list].get() : nullptr;
+}
+
+TBlockCache* CAnimationManager::GetCache(int list) const {
+  TList* found = List(list);
+  return found ? found->cache.get() : nullptr;
+}
+
+TIndexedFile* CAnimationManager::GetListFile(int list) const {
+  TList* found = List(list);
+  return found ? found->file.get() : nullptr;
+}
+
+int CAnimationManager::GetAnimationCount(int list) const {
+  TList* found = List(list);
+  return found ? found->file->GetCount() : 0;
+}
+
+TAnimationDescriptor* CAnimationManager::GetAnimation(int list, int slot) const {
+  TBlockCache* cache = GetCache(list);
+  return cache ? static_cast<TAnimationDescriptor*>(cache->Payload(slot)) : nullptr;
+}
+
+std::string CAnimationManager::ListName(int list) const {
+  TList* found = List(list);
+  if (found && found->inMemory) return "in memory";
+  return NumberedName(dataBase_, list);
+}
+
+// --- loading
+
+// The record names a picture list of the image manager and holds its frames whole.
+TAnimationDescriptor* CAnimationManager::ReadAnimation(TList& list, int id, bool next) {
+  currentList_ = list.number;
+  TAnimationRecord record{};
+  int size = next ? list.file->ReadNextRecord(id, &record, readBuffer_)
+                  : list.file->ReadRecord(id, &record, readBuffer_);
+  if (size < 0)
+    ErrorBox("Can't read animation %d of animation list %d (%s):%d", id, list.number,
+             ListName(list.number).c_str(), size);
+  int pictureLists = images_ ? images_->GetListCount() : 0;
+  if (record.pictureList < 0 || record.pictureList >= pictureLists)
+    ErrorBox("Animation %d of animation list %d (%s) is damaged: picture list %d does not exist",
+             id, list.number, ListName(list.number).c_str(), record.pictureList);
+  if (record.frameCount < 0 || record.frameCount > size / kAnimationFrameBytes)
+    ErrorBox("Animation %d of animation list %d (%s) is damaged: %d frames do not fit %d bytes",
+             id, list.number, ListName(list.number).c_str(), record.frameCount, size);
+  auto* animation = new TAnimationDescriptor{};
+  animation->pictureList = record.pictureList;
+  animation->frameCount = record.frameCount;
+  animation->strike = record.strike;
+  animation->frames = new TAnimationFrame[static_cast<size_t>(record.frameCount)];
+  if (record.frameCount > 0)
+    std::memcpy(static_cast<void*>(animation->frames), readBuffer_.data(),
+                static_cast<size_t>(record.frameCount) * kAnimationFrameBytes);
+  for (int i = 0; i < record.frameCount; ++i) animation->frames[i].SetPictureSlot(TAnimationFrame::kNoSlot);
+  return animation;
+}
+
+void CAnimationManager::LoadAnimation(int id, void** where, void* userData) {
+  auto* list = static_cast<TList*>(userData);
+  *where = list->manager->ReadAnimation(*list, id, false);
+}
+
+void CAnimationManager::LoadAnimationRange(int first, int last, int stride, uint8_t* where,
+                                           void* userData) {
+  auto* list = static_cast<TList*>(userData);
+  for (int id = first; id <= last; ++id)
+    StoreRangePayload(where, stride, id - first, list->manager->ReadAnimation(*list, id, id != first));
+}
+
+void CAnimationManager::FreeAnimation(void* payload, void*) {
+  auto* animation = static_cast<TAnimationDescriptor*>(payload);
+  if (!animation) return;
+  delete[] animation->frames;
+  delete animation;
+}
+
+// --- frame pictures
+
+void CAnimationManager::LockFramePictures(TAnimationDescriptor* animation) {
+  if (!animation || !images_) return;
+  int list = animation->pictureList;
+  TBlockCache* pictures = images_->GetCache(list);
+  if (!pictures) return;
+  images_->SetCurrentList(list);
+  if (pictures->BeginBatch(animation->frameCount, nullptr)) {
+    for (int i = 0; i < animation->frameCount; ++i) {
+      TAnimationFrame& frame = animation->frames[i];
+      pictures->QueueAllocBlock(frame.PictureSlotField(), frame.PictureId());
+    }
+    images_->RunBatch(list);
+    return;
+  }
+  for (int i = 0; i < animation->frameCount; ++i) {
+    TAnimationFrame& frame = animation->frames[i];
+    images_->SetCurrentList(list);
+    frame.SetPictureSlot(pictures->AllocBlock(frame.PictureId()));
+  }
+}
+
+void CAnimationManager::UnlockFramePictures(TAnimationDescriptor* animation, int freeNow) {
+  if (!animation || !images_) return;
+  TBlockCache* pictures = images_->GetCache(animation->pictureList);
+  if (!pictures) return;
+  for (int i = 0; i < animation->frameCount; ++i) {
+    int slot = animation->frames[i].PictureSlot();
+    if (slot != TAnimationFrame::kNoSlot) pictures->DeAllocBlock(slot, freeNow);
+  }
+}
+
+// --- batches
+
+void CAnimationManager::BeginBatch(int list, int withPictures) {
+  TList* found = List(list);
+  if (!found) return;
+  currentList_ = list;
+  withPictures_ = withPictures;
+  std::fill(pictureListMarks_.begin(), pictureListMarks_.end(), 0);
+  found->cache->BeginBatch(found->file->GetCount(), withPictures ? QueueFramePictures : nullptr);
+}
+
+void CAnimationManager::QueueFramePictures(int slot, void* userData, int) {
+  auto* list = static_cast<TList*>(userData);
+  CAnimationManager* manager = list->manager;
+  auto* animation = static_cast<TAnimationDescriptor*>(list->cache->Payload(slot));
+  if (!animation || !manager->images_) return;
+  int pictureList = animation->pictureList;
+  TBlockCache* pictures = manager->images_->GetCache(pictureList);
+  if (!pictures) return;
+  if (!manager->pictureListMarks_[pictureList]) {
+    manager->pictureListMarks_[pictureList] = 1;
+    pictures->BeginBatch(animation->frameCount, nullptr);
+  }
+  for (int i = 0; i < animation->frameCount; ++i) {
+    TAnimationFrame& frame = animation->frames[i];
+    pictures->QueueAllocBlock(frame.PictureSlotField(), frame.PictureId());
+  }
+}
+
+void CAnimationManager::EndBatch(int list) {
+  TList* found = List(list);
+  if (!found) return;
+  currentList_ = list;
+  found->cache->RunBatch(LoadAnimationRange);
+  if (!withPictures_ || !images_) return;
+  for (int pictureList = 0; pictureList < static_cast<int>(pictureListMarks_.size()); ++pictureList) {
+    if (pictureListMarks_[pictureList]) images_->RunBatch(pictureList);
+  }
+}
+
+// --- writing and reopening
+
+int CAnimationManager::AppendAnimation(TIndexedFile& list, int pictureList,
+                                       const std::vector<TAnimationFrame>& frames, int strike) {
+  int id = list.GetCount();
+  TAnimationRecord record{pictureList, static_cast<int32_t>(frames.size()), 0, strike};
+  int result = list.WriteRecord(id, &record, frames.data(),
+                                static_cast<int>(frames.size()) * kAnimationFrameBytes);
+  return result < 0 ? result : id;
+}
+
+int CAnimationManager::WriteAnimation(const TRleSprite* const* sprites, int n, const int* left,
+                                      const int* top, int animationList, int pictureList,
+                                      const int* right, const int* bottom) {
+  TList* found = List(animationList);
+  if (!found || !images_ || !images_->GetCache(pictureList) || n < 0 || (n > 0 && !sprites))
+    return -1;
+  std::vector<TAnimationFrame> frames;
+  frames.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    int picture = images_->AddPicture(sprites[i], pictureList);
+    if (picture < 0) return picture;
+    frames.emplace_back(picture, sprites[i]->Width(), sprites[i]->Height(), left ? left[i] : 0,
+                        top ? top[i] : 0, static_cast<int16_t>(right ? right[i] : 0),
+                        static_cast<int16_t>(bottom ? bottom[i] : 0));
+  }
+  return AppendAnimation(*found->file, pictureList, frames);
+}
+
+int CAnimationManager::ReopenList(int list) {
+  TList* found = List(list);
+  if (!found || found->file->GetCount() == 0) return 0;
+  if (found->cache->AnyLocked()) return 1;
+  found->cache->FreeAll();
+  found->file->Close();
+  return found->file->Open("rb+");
+}
+
+// --- the lock calls
+
+int anim_lock(CAnimationManager* manager, int id, int list, int withPictures) {
+  TBlockCache* cache = manager ? manager->GetCache(list) : nullptr;
+  if (!cache) return -1;
+  manager->currentList_ = list;
+  manager->withPictures_ = withPictures;
+  int slot = cache->AllocBlock(id);
+  if (slot >= 0 && withPictures)
+    manager->LockFramePictures(static_cast<TAnimationDescriptor*>(cache->Payload(slot)));
+  return slot;
+}
+
+int anim_unlock(CAnimationManager* manager, int slot, int list, int freeNow) {
+  TBlockCache* cache = manager ? manager->GetCache(list) : nullptr;
+  if (!cache) return -1;
+  manager->currentList_ = list;
+  return cache->DeAllocBlock(slot, freeNow);
+}
+
+TPictureDescriptor* anim_frame_picture(CAnimationManager* manager, int slot, int frame, int list) {
+  TAnimationDescriptor* animation = manager ? manager->GetAnimation(list, slot) : nullptr;
+  if (!animation) ErrorBox("Frame of an unlocked animation requested (slot %d, list %d)", slot, list);
+  if (frame < 0 || frame >= animation->frameCount) ErrorBox("Out of bounds frame requested");
+  int pictureSlot = animation->frames[frame].PictureSlot();
+  if (pictureSlot == TAnimationFrame::kNoSlot) ErrorBox("Unallocated frame requested");
+  return manager->images_->GetPicture(animation->pictureList, pictureSlot);
+}

@@ -1,0 +1,212 @@
+// CCharacterSpriteSet: the key file, and the composition of layered frame parts into
+// five-direction animations.
+#include "core/character_sprite_set.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "core/animation_manager.h"
+#include "core/message_box.h"
+#include "core/parse_sentence.h"
+#include "platform/files.h"
+#include "render/rle_sprite.h"
+#include "world/cube_manager.h"
+
+namespace {
+
+constexpr size_t kMaxKeyLine = 1024;
+
+// The collision cube of every composed frame.
+constexpr TCube kComposedCube = {74, 138, 0, 32, 88, 32, 0, 0, 0};
+
+// RGB565 to RGB555: the lowest green bit is dropped. A pixel that would become 0 would turn
+// transparent; it keeps the darkest opaque value instead.
+uint16_t To555(uint16_t p) {
+  auto converted = static_cast<uint16_t>((p & 0x1F) | ((p >> 6) << 5));
+  return converted ? converted : 1;
+}
+
+}  // namespace
+
+CCharacterSpriteSet::CCharacterSpriteSet(const char* dataFile, const char* indexFile,
+                                         CCubeManager* cubes, int number)
+    : file_(std::make_unique<TIndexedFile>(dataFile, indexFile, kSpritePartRecordBytes, 0, 1)),
+      number_(number) {
+  int code = file_->Open("rb");
+  if (code != 0)
+    ErrorBox("Error opening file pair(%s,%s):%d", dataFile ? dataFile : "", indexFile ? indexFile : "",
+             code);
+  if (cubes) cubeTemplate_ = cubes->AddTemplate(&kComposedCube, 8 + number_);
+}
+
+CCharacterSpriteSet::~CCharacterSpriteSet() { file_->Close(); }
+
+int CCharacterSpriteSet::ReadKeyFile(const char* name) {
+  FILE* file = plat::OpenFile(name ? name : "", "rt");
+  if (!file) return 0;
+  std::string line;
+  TParseSentence sentence("");
+  while (plat::ReadLine(file, line)) {
+    if (line.size() > kMaxKeyLine) line.resize(kMaxKeyLine);
+    sentence.Parse(line);
+    if (sentence.Match("Max size #,#")) {
+      int width = sentence.Number(2);
+      int height = sentence.Number(3);
+      if (width < 1 || height < 1 || width > kMaxWorkSide || height > kMaxWorkSide) {
+        std::fclose(file);
+        ErrorBox("Bad work area %d x %d in %s", width, height, name);
+      }
+      workWidth_ = width;
+      workHeight_ = height;
+    } else if (sentence.Match("$,#,#")) {
+      keys_.push_back(TSpriteKey{sentence.Number(1), sentence.Number(2), sentence.Word(0)});
+    }
+  }
+  std::fclose(file);
+  return 1;
+}
+
+int CCharacterSpriteSet::FindKey(const char* name) const {
+  if (!name) return -1;
+  for (size_t i = 0; i < keys_.size(); ++i) {
+    if (keys_[i].name == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// A layer's key: it must exist, hold `records` records (five equal runs; 0 asks for any such
+// count) and name records that the set holds.
+const TSpriteKey& CCharacterSpriteSet::CheckedKey(const char* name, int records) const {
+  int index = FindKey(name);
+  if (index < 0) ErrorBox("Can't find key %s", name ? name : "");
+  const TSpriteKey& key = keys_[index];
+  int64_t n = int64_t{key.last} - key.first + 1;
+  if (n < kDirections || n % kDirections != 0)
+    ErrorBox("Key %s holds %lld records, not five equal runs of frames", key.name.c_str(),
+             static_cast<long long>(n));
+  if (records > 0 && n != records)
+    ErrorBox("Key %s holds %lld records where the first layer holds %d", key.name.c_str(),
+             static_cast<long long>(n), records);
+  if (key.first < 0 || key.last >= file_->GetCount())
+    ErrorBox("Key %s names records %d to %d, but the sprite set holds %d", key.name.c_str(),
+             key.first, key.last, file_->GetCount());
+  return key;
+}
+
+TSpritePartRecord CCharacterSpriteSet::PartIndex(const TSpriteKey& key, int record) const {
+  TSpritePartRecord part{};
+  int code = file_->ReadIndex(record, &part);
+  if (code != 0) ErrorBox("Can't read frame part %d of key %s:%d", record, key.name.c_str(), code);
+  return part;
+}
+
+// A part lies inside the work area and its record holds exactly its pixels (bytes < 0: the
+// data was not read yet).
+void CCharacterSpriteSet::CheckPart(const TSpriteKey& key, int record, const TSpritePartRecord& part,
+                                    int bytes) const {
+  if (part.x < 0 || part.y < 0 || part.x + part.width > workWidth_ || part.y + part.height > workHeight_)
+    ErrorBox("Frame part %d of key %s (%d x %d at %d,%d) lies outside the %d x %d work area", record,
+             key.name.c_str(), part.width, part.height, part.x, part.y, workWidth_, workHeight_);
+  if (bytes >= 0 && bytes != part.width * part.height * 2)
+    ErrorBox("Frame part %d of key %s is damaged: %d bytes for %d x %d pixels", record,
+             key.name.c_str(), bytes, part.width, part.height);
+}
+
+void CCharacterSpriteSet::ComposeFrames(const char* const* keyNames, int layerCount,
+                                        int out[kDirections], CAnimationManager* animations,
+                                        int convertTo555) {
+  if (layerCount < 1 || !keyNames) ErrorBox("No keys to compose");
+  // 1-2. The layers' keys; every layer holds n frames, n / 5 a direction.
+  std::vector<const TSpriteKey*> layers;
+  layers.push_back(&CheckedKey(keyNames[0], 0));
+  const int n = layers[0]->last - layers[0]->first + 1;
+  for (int l = 1; l < layerCount; ++l) layers.push_back(&CheckedKey(keyNames[l], n));
+  const int perDirection = n / kDirections;
+
+  // 3. Each direction's box: the union of all layers' parts of that direction.
+  TBox boxes[kDirections];
+  for (TBox& box : boxes) box = TBox{workWidth_, workHeight_, 0, 0};
+  for (const TSpriteKey* key : layers) {
+    for (int j = 0; j < n; ++j) {
+      TSpritePartRecord part = PartIndex(*key, key->first + j);
+      CheckPart(*key, key->first + j, part, -1);
+      TBox& box = boxes[j / perDirection];
+      box.minX = std::min<int>(box.minX, part.x);
+      box.minY = std::min<int>(box.minY, part.y);
+      box.maxX = std::max<int>(box.maxX, part.x + part.width);
+      box.maxY = std::max<int>(box.maxY, part.y + part.height);
+    }
+  }
+
+  // 4-6. Each frame in a zeroed buffer of its direction's box, the layers drawn over each other
+  // in order, then encoded; a frame at a time, so only one frame buffer is held.
+  std::vector<TRleSpritePtr> sprites;
+  std::vector<uint16_t> frame;
+  for (int j = 0; j < n; ++j) {
+    const TBox& box = boxes[j / perDirection];
+    frame.assign(static_cast<size_t>(box.Width()) * box.Height(), 0);
+    for (const TSpriteKey* key : layers) {
+      int record = key->first + j;
+      TSpritePartRecord part{};
+      int bytes = file_->ReadRecord(record, &part, readBuffer_);
+      if (bytes < 0) ErrorBox("Can't read frame part %d of key %s:%d", record, key->name.c_str(), bytes);
+      CheckPart(*key, record, part, bytes);
+      for (int y = 0; y < part.height; ++y) {
+        uint16_t* row = frame.data() + static_cast<size_t>(part.y - box.minY + y) * box.Width() +
+                        (part.x - box.minX);
+        const uint8_t* source = readBuffer_.data() + static_cast<size_t>(y) * part.width * 2;
+        for (int x = 0; x < part.width; ++x) {
+          uint16_t p;
+          std::memcpy(&p, source + 2 * x, sizeof p);
+          if (p) row[x] = convertTo555 ? To555(p) : p;
+        }
+      }
+    }
+    sprites.emplace_back(EncodeRleSprite(frame.data(), box.Width(), box.Height()));
+    if (!sprites.back()) ErrorBox("Out of memory composing key %s", layers[0]->name.c_str());
+  }
+
+  // 7. Stored a direction at a time.
+  for (int d = 0; d < kDirections; ++d) {
+    const TBox& box = boxes[d];
+    std::vector<const TRleSprite*> direction;
+    for (int j = d * perDirection; j < (d + 1) * perDirection; ++j) direction.push_back(sprites[j].get());
+    std::vector<int> left(perDirection, box.minX), top(perDirection, box.minY);
+    std::vector<int> right(perDirection, workWidth_ - box.minX - box.Width());
+    std::vector<int> bottom(perDirection, workHeight_ - box.minY - box.Height());
+    int id = animations ? animations->WriteAnimation(direction.data(), perDirection, left.data(), top.data(),
+                                                     3 + number_, 8 + number_, right.data(), bottom.data())
+                        : -1;
+    if (id < 0)
+      ErrorBox("Can't store the composed frames of key %s in animation list %d:%d",
+               layers[0]->name.c_str(), 3 + number_, id);
+    out[d] = id;
+  }
+}
+
+int CCharacterSpriteSet::DrawKeyFrame(int keyIndex, int frame, int direction) {
+  if (keyIndex < 0 || keyIndex >= GetKeyCount() || direction < 0 || direction >= kDirections) return 0;
+  const TSpriteKey& key = keys_[keyIndex];
+  int64_t n = int64_t{key.last} - key.first + 1;
+  int64_t perDirection = n / kDirections;
+  if (frame < 0 || frame >= perDirection) return 0;
+  int64_t record = key.first + direction * perDirection + frame;
+  if (record < 0 || record >= file_->GetCount()) return 0;
+  TSpritePartRecord part{};
+  int bytes = file_->ReadRecord(static_cast<int>(record), &part, readBuffer_);
+  if (bytes < 0 || part.x < 0 || part.y < 0 || part.x + part.width > workWidth_ ||
+      part.y + part.height > workHeight_ || bytes != part.width * part.height * 2)
+    return 0;
+  workBuffer_.resize(static_cast<size_t>(workWidth_) * workHeight_, 0);
+  for (int y = 0; y < part.height; ++y) {
+    uint16_t* row = workBuffer_.data() + static_cast<size_t>(part.y + y) * workWidth_ + part.x;
+    const uint8_t* source = readBuffer_.data() + static_cast<size_t>(y) * part.width * 2;
+    for (int x = 0; x < part.width; ++x) {
+      uint16_t p;
+      std::memcpy(&p, source + 2 * x, sizeof p);
+      if (p) row[x] = p;
+    }
+  }
+  return 1;
+}

@@ -1,0 +1,219 @@
+// CImageManager: opening the picture lists, loading and checking pictures, adding and reopening.
+#include "core/image_manager.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "core/message_box.h"
+#include "core/ram_file.h"
+
+CImageManager* gImageManager = nullptr;
+
+namespace {
+
+constexpr int kGrowStep = 256;
+
+std::string NumberedName(const std::string& base, int n) { return base + "." + std::to_string(n); }
+
+}  // namespace
+
+CImageManager::CImageManager(const char* dataBase, const char* indexBase, int listCount,
+                             uint32_t inMemoryMask)
+    : dataBase_(dataBase ? dataBase : ""),
+      indexBase_(indexBase ? indexBase : ""),
+      listCount_(listCount > 0 ? listCount : 0) {
+  for (int n = 0; n < listCount_; ++n) {
+    auto list = std::make_unique<TList>();
+    list->manager = this;
+    list->number = n;
+    list->inMemory = n < 32 && (inMemoryMask >> n & 1);
+    std::string dataName = NumberedName(dataBase_, n);
+    std::string indexName = NumberedName(indexBase_, n);
+    if (list->inMemory)
+      list->file = std::make_unique<TRamFile>(kPictureRecordBytes, 0);
+    else
+      list->file = std::make_unique<TIndexedFile>(dataName.c_str(), indexName.c_str(),
+                                                  kPictureRecordBytes, 0, 1);
+    int code = list->file->Open("rb");
+    if (code != 0)
+      ErrorBox("Error opening file pair(%s,%s):%d", dataName.c_str(), indexName.c_str(), code);
+    int count = list->file->GetCount();
+    // Slot numbers are kept in 16 bits by the animations.
+    if (count > TBlockCache::kMaxSlots)
+      ErrorBox("Picture list %s holds %d pictures, more than %d", dataName.c_str(), count,
+               TBlockCache::kMaxSlots);
+    list->cache = std::make_unique<TBlockCache>(count, kGrowStep, 0, LoadPicture, FreePicture,
+                                                list->inMemory ? 0 : count);
+    list->cache->SetUserData(list.get());
+    lists_.push_back(std::move(list));
+  }
+}
+
+CImageManager::~CImageManager() {
+  for (auto& list : lists_) {
+    list->file->Close();
+    list->file.reset();
+    list->cache.reset();
+  }
+}
+
+CImageManager::TList* CImageManager::List(int list) const {
+  return list >= 0 && list < listCount_ ? lists_[list].get() : nullptr;
+}
+
+TBlockCache* CImageManager::GetCache(int list) const {
+  TList* found = List(list);
+  return found ? found->cache.get() : nullptr;
+}
+
+TIndexedFile* CImageManager::GetListFile(int list) const {
+  TList* found = List(list);
+  return found ? found->file.get() : nullptr;
+}
+
+int CImageManager::GetPictureCount(int list) const {
+  TList* found = List(list);
+  return found ? found->file->GetCount() : 0;
+}
+
+bool CImageManager::IsInMemory(int list) const {
+  TList* found = List(list);
+  return found && found->inMemory;
+}
+
+std::string CImageManager::ListName(int list) const {
+  if (IsInMemory(list)) return "in memory";
+  return NumberedName(dataBase_, list);
+}
+
+int CImageManager::LockPicture(int list, int id) {
+  TBlockCache* cache = GetCache(list);
+  if (!cache) return -1;
+  currentList_ = list;
+  return cache->AllocBlock(id);
+}
+
+TPictureDescriptor* CImageManager::GetPicture(int list, int slot) const {
+  TBlockCache* cache = GetCache(list);
+  return cache ? static_cast<TPictureDescriptor*>(cache->Payload(slot)) : nullptr;
+}
+
+int CImageManager::UnlockPicture(int list, int slot, int freeNow) {
+  TBlockCache* cache = GetCache(list);
+  return cache ? cache->DeAllocBlock(slot, freeNow) : -1;
+}
+
+// --- loading
+
+TPictureDescriptor* CImageManager::ReadPicture(TList& list, int id, bool next) {
+  currentList_ = list.number;
+  TPictureRecord record{};
+  int size = next ? list.file->ReadNextRecord(id, &record, readBuffer_)
+                  : list.file->ReadRecord(id, &record, readBuffer_);
+  if (size < 0)
+    ErrorBox("Can't read picture %d of picture list %d (%s):%d", id, list.number,
+             ListName(list.number).c_str(), size);
+  return MakeDescriptor(list, id, record);
+}
+
+// The record's bytes become the descriptor's image; they are checked against what the
+// drawing code will read, and a picture that does not fit is refused.
+TPictureDescriptor* CImageManager::MakeDescriptor(TList& list, int id, const TPictureRecord& record) {
+  size_t size = readBuffer_.size();
+  TRleSpritePtr image(AllocRleSprite(size));
+  if (!image) ErrorBox("Out of memory loading picture %d of picture list %d", id, list.number);
+  if (size > 0) std::memcpy(image->Bytes(), readBuffer_.data(), size);
+  std::string why;
+  if (record.flags & kPictureRle) {
+    int rows = (record.flags & kPictureRle32) ? RelocateRleSprite32(image.get(), size, &why)
+                                               : RelocateRleSprite(image.get(), size, &why);
+    if (rows >= 0 && image->IsGroup()) {
+      rows = -1;
+      why = "a group is no picture";
+    }
+    if (rows < 0)
+      ErrorBox("Picture %d of picture list %d (%s) is damaged: %s", id, list.number,
+               ListName(list.number).c_str(), why.c_str());
+  } else {
+    uint64_t pixelBytes = (record.flags & kPictureRle32) ? 4 : 2;
+    if (record.width < 0 || record.height < 0 ||
+        static_cast<uint64_t>(record.width) * static_cast<uint64_t>(record.height) > size / pixelBytes)
+      ErrorBox("Picture %d of picture list %d (%s) is damaged: %d bytes do not hold %d x %d pixels",
+               id, list.number, ListName(list.number).c_str(), static_cast<int>(size),
+               record.width, record.height);
+  }
+  auto* descriptor = new TPictureDescriptor{};
+  descriptor->width = record.width;
+  descriptor->height = record.height;
+  descriptor->image = image.release();
+  descriptor->flags = record.flags;
+  descriptor->horizontal = record.horizontal;
+  descriptor->vertical = record.vertical;
+  descriptor->width2 = record.width2;
+  descriptor->height2 = record.height2;
+  descriptor->param1 = record.param1;
+  descriptor->param2 = record.param2;
+  descriptor->imageBytes = static_cast<int32_t>(size);
+  return descriptor;
+}
+
+void CImageManager::LoadPicture(int id, void** where, void* userData) {
+  auto* list = static_cast<TList*>(userData);
+  *where = list->manager->ReadPicture(*list, id, false);
+}
+
+void CImageManager::LoadPictureRange(int first, int last, int stride, uint8_t* where, void* userData) {
+  auto* list = static_cast<TList*>(userData);
+  for (int id = first; id <= last; ++id)
+    StoreRangePayload(where, stride, id - first, list->manager->ReadPicture(*list, id, id != first));
+}
+
+void CImageManager::FreePicture(void* payload, void*) {
+  auto* descriptor = static_cast<TPictureDescriptor*>(payload);
+  if (!descriptor) return;
+  FreeRleSpriteTree(descriptor->image);
+  delete descriptor;
+}
+
+int CImageManager::RunBatch(int list) {
+  TBlockCache* cache = GetCache(list);
+  if (!cache) return 0;
+  currentList_ = list;
+  return cache->RunBatch(LoadPictureRange);
+}
+
+// --- adding and reopening
+
+int CImageManager::AppendPicture(TIndexedFile& list, const TRleSprite* sprite) {
+  if (!sprite || sprite->IsGroup()) return -1;
+  int id = list.GetCount();
+  TPictureRecord record{0, sprite->Width(), sprite->Height(), kPictureRle, 0, 0,
+                        sprite->Width(), sprite->Height(), 0, 0};
+  int size = UnrelocateRleSprite(sprite);
+  int result = list.WriteRecord(id, &record, sprite->Bytes(), size);
+  return result < 0 ? result : id;
+}
+
+int CImageManager::AppendRawPicture(TIndexedFile& list, const uint16_t* pixels, int width, int height) {
+  if (!pixels || width < 0 || height < 0 || int64_t{width} * height > (INT32_MAX / 2)) return -1;
+  int id = list.GetCount();
+  TPictureRecord record{0, width, height, 0, 0, 0, width, height, 0, 0};
+  int result = list.WriteRecord(id, &record, pixels, width * height * 2);
+  return result < 0 ? result : id;
+}
+
+int CImageManager::AddPicture(const TRleSprite* sprite, int list) {
+  TList* found = List(list);
+  if (!found) return -1;
+  return AppendPicture(*found->file, sprite);
+}
+
+int CImageManager::ReopenList(int list) {
+  TList* found = List(list);
+  if (!found || found->file->GetCount() == 0) return 0;
+  if (found->cache->AnyLocked()) return 1;
+  found->cache->FreeAll();
+  found->file->Close();
+  return found->file->Open("rb+");
+}

@@ -1,0 +1,101 @@
+// Fuzzes the picture-list loader: any index and data bytes as list 0 of an image manager;
+// every picture is locked one by one and in a batch, and every pixel its image gives is read.
+// A list or picture that the loader refuses ends "the program" through the fatal box, which
+// throws here.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <vector>
+
+#include "core/image_manager.h"
+#include "platform/msgbox.h"
+#include "platform/system.h"
+
+namespace {
+
+struct Ended : std::runtime_error {
+  Ended() : std::runtime_error("ended") {}
+};
+
+constexpr int kMaxPictures = 64;
+
+void PutFile(const char* name, const uint8_t* bytes, size_t size) {
+  FILE* file = std::fopen(name, "wb");
+  if (!file) std::abort();
+  if (size > 0 && std::fwrite(bytes, 1, size, file) != size) std::abort();
+  std::fclose(file);
+}
+
+// Reads every pixel that a drawing of the picture would read.
+uint32_t Touch(const TPictureDescriptor* picture) {
+  if (!picture || !picture->image) std::abort();
+  const TRleSprite* image = picture->image;
+  uint32_t sum = 0;
+  if (!(picture->flags & kPictureRle)) {
+    size_t bytes = static_cast<size_t>(picture->width) * picture->height * ((picture->flags & kPictureRle32) ? 4 : 2);
+    if (bytes > static_cast<size_t>(picture->imageBytes)) std::abort();
+    for (size_t i = 0; i < bytes; ++i) sum += image->Bytes()[i];
+    return sum;
+  }
+  const int pixelBytes = (picture->flags & kPictureRle32) ? 4 : 2;
+  TRleRow row = image->FirstRow();
+  for (int y = 0; y < image->Height(); ++y, row = row.Next()) {
+    const uint8_t* pixel = image->PixelArea() + row.PixelOffset();
+    for (int k = 0; k < row.RunCount(); ++k) {
+      TRleRun run = row.Run(k);
+      for (int i = 0; i < run.length * pixelBytes; ++i) sum += *pixel++;
+    }
+  }
+  sum += RleSpriteHitTest(image, image->Width() / 2, image->Height() / 2);
+  return sum;
+}
+
+template <typename F>
+bool Survives(F&& f) {
+  try {
+    f();
+    return true;
+  } catch (const Ended&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  plat::SetBackend(plat::Backend::Headless);
+  plat::SetEndProcessOverride([](int) { throw Ended(); });
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  if (size < 2) return 0;
+  plat::ClearShownBoxes();
+  const size_t indexSize = std::min<size_t>(size - 2, bytes[0] | bytes[1] << 8);
+  PutFile("fzpi.0", bytes + 2, indexSize);
+  PutFile("fzpb.0", bytes + 2 + indexSize, size - 2 - indexSize);
+  volatile uint32_t sink = 0;
+  std::unique_ptr<CImageManager> images;
+  if (!Survives([&] { images = std::make_unique<CImageManager>("fzpb", "fzpi", 1, 0); })) return 0;
+  const int count = std::min(images->GetPictureCount(0), kMaxPictures);
+  for (int id = 0; id < count; ++id) {
+    Survives([&] {
+      int slot = images->LockPicture(0, id);
+      sink = sink + Touch(images->GetPicture(0, slot));
+      images->UnlockPicture(0, slot, id & 1);
+    });
+  }
+  // The same pictures in one batch, into a fresh manager.
+  images.reset();
+  if (!Survives([&] { images = std::make_unique<CImageManager>("fzpb", "fzpi", 1, 0); })) return 0;
+  std::vector<uint16_t> slots(static_cast<size_t>(count), TBlockCache::kNoSlot);
+  TBlockCache* cache = images->GetCache(0);
+  cache->BeginBatch(count, nullptr);
+  for (int id = 0; id < count; ++id) cache->QueueAllocBlock(&slots[id], id);
+  if (Survives([&] { images->RunBatch(0); })) {
+    for (int id = 0; id < count; ++id) sink = sink + Touch(images->GetPicture(0, slots[id]));
+  }
+  return 0;
+}

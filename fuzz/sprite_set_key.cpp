@@ -1,0 +1,86 @@
+// Fuzzes the character sprite set: any key file text and any record pair; every key is read,
+// drawn and composed alone and over the first key. Bad keys and parts end "the program"
+// through the fatal box, which throws here.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <vector>
+
+#include "core/animation_manager.h"
+#include "core/character_sprite_set.h"
+#include "core/image_manager.h"
+#include "platform/msgbox.h"
+#include "platform/system.h"
+
+namespace {
+
+struct Ended : std::runtime_error {
+  Ended() : std::runtime_error("ended") {}
+};
+
+constexpr int kMaxKeys = 6;
+
+void PutFile(const char* name, const uint8_t* bytes, size_t size) {
+  FILE* file = std::fopen(name, "wb");
+  if (!file) std::abort();
+  if (size > 0 && std::fwrite(bytes, 1, size, file) != size) std::abort();
+  std::fclose(file);
+}
+
+template <typename F>
+bool Survives(F&& f) {
+  try {
+    f();
+    return true;
+  } catch (const Ended&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  plat::SetBackend(plat::Backend::Headless);
+  plat::SetEndProcessOverride([](int) { throw Ended(); });
+  return 0;
+}
+
+// Bytes: u16 key text length, u16 index length, the key text, the index, the data.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  if (size < 4) return 0;
+  plat::ClearShownBoxes();
+  size_t rest = size - 4;
+  const size_t keySize = std::min<size_t>(rest, bytes[0] | bytes[1] << 8);
+  const size_t indexSize = std::min<size_t>(rest - keySize, bytes[2] | bytes[3] << 8);
+  const uint8_t* keys = bytes + 4;
+  PutFile("fz.key", keys, keySize);
+  PutFile("fz.idx", keys + keySize, indexSize);
+  PutFile("fz.bin", keys + keySize + indexSize, rest - keySize - indexSize);
+
+  CImageManager images("fzb", "fzi", 9, 0x1FF);
+  CAnimationManager animations("fzab", "fzai", &images, 4, 0xF);
+  std::unique_ptr<CCharacterSpriteSet> set;
+  if (!Survives([&] { set = std::make_unique<CCharacterSpriteSet>("fz.bin", "fz.idx", nullptr, 0); })) return 0;
+  if (!Survives([&] { set->ReadKeyFile("fz.key"); })) return 0;
+  const int keyCount = std::min(set->GetKeyCount(), kMaxKeys);
+  for (int k = 0; k < keyCount; ++k) {
+    for (int d = 0; d < CCharacterSpriteSet::kDirections; ++d) set->DrawKeyFrame(k, 0, d);
+    const char* names[2] = {set->GetKey(0).name.c_str(), set->GetKey(k).name.c_str()};
+    int out[CCharacterSpriteSet::kDirections];
+    for (int layers = 1; layers <= 2; ++layers) {
+      Survives([&] {
+        set->ComposeFrames(names + (layers == 1 ? 1 : 0), layers, out, &animations, k & 1);
+        for (int d = 0; d < CCharacterSpriteSet::kDirections; ++d) {
+          int slot = anim_lock(&animations, out[d], 3, 1);
+          TAnimationDescriptor* animation = animations.GetAnimation(3, slot);
+          for (int f = 0; f < animation->frameCount; ++f) anim_frame_picture(&animations, slot, f, 3);
+          animations.UnlockFramePictures(animation, 1);
+          anim_unlock(&animations, slot, 3, 1);
+        }
+      });
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,40 @@
+// The game's picture and animation lists of the sample world: floor tiles in list 2, object
+// pictures in list 0, the other lists empty until their pictures are drawn.
+#include <cstdio>
+#include <string>
+
+#include "sample/sample_world.h"
+
+namespace sample {
+
+namespace {
+
+constexpr int kPictureLists = 7;    // lists 7 and 8 are filled by the game while it runs
+constexpr int kAnimationLists = 2;  // lists 2 and 3 likewise
+constexpr int kObjectList = 0;
+constexpr int kFloorList = 2;
+
+std::string Numbered(const char* base, int n) { return std::string(base) + "." + std::to_string(n); }
+
+}  // namespace
+
+void AddPictureLists(CSampleOutput& output, const TSampleOptions& options) {
+  CSamplePictureList lists[kPictureLists];
+  for (const TDrawnPicture& tile : DrawFloorTiles()) {
+    lists[kFloorList].AddRaw(tile.canvas.ToPixels16(options.rgb555), tile.canvas.Width(),
+                             tile.canvas.Height());
+  }
+  for (const TDrawnPicture& object : DrawObjectPictures()) {
+    std::vector<uint16_t> pixels = object.canvas.ToPixels16(options.rgb555);
+    TRleSpritePtr sprite(EncodeRleSprite(pixels.data(), object.canvas.Width(), object.canvas.Height()));
+    if (sprite) lists[kObjectList].AddSprite(sprite.get());
+  }
+  for (int n = 0; n < kPictureLists; ++n)
+    lists[n].Store(output, Numbered("static\\Packedb", n), Numbered("static\\Packedi", n));
+  for (int n = 0; n < kAnimationLists; ++n) {
+    output.Add(Numbered("static\\aPackedb", n), {});
+    output.Add(Numbered("static\\aPackedi", n), {});
+  }
+}
+
+}  // namespace sample

@@ -1,0 +1,69 @@
+// The sample world generator: its options, the files it collects, and the kinds of content
+// that add to them (each kind in a file of its own).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ram_file.h"
+#include "render/rle_sprite.h"
+#include "sample/canvas.h"
+
+namespace sample {
+
+struct TSampleOptions {
+  std::string folder;   // the working folder to write
+  bool rgb555 = false;  // pixel format of every picture (RGB565 by default)
+};
+
+// The world's files, collected in memory under the game's names ("static\Packedb.0") and
+// written where their bytes changed, so an unchanged world is left as it is.
+class CSampleOutput {
+ public:
+  void Add(const std::string& name, std::vector<uint8_t> bytes);
+  const std::map<std::string, std::vector<uint8_t>>& Files() const { return files_; }
+  // Writes the files that differ from those in the folder. -> false when one cannot be
+  // written; `written` counts the files written.
+  bool WriteChanged(const std::string& folder, int* written) const;
+
+ private:
+  std::map<std::string, std::vector<uint8_t>> files_;
+};
+
+// A picture list built in memory with the game's own record writer, then handed to the
+// output as its data and index files.
+class CSamplePictureList {
+ public:
+  CSamplePictureList();
+  // Appends a picture; -> its id.
+  int AddSprite(const TRleSprite* sprite);
+  int AddRaw(const std::vector<uint16_t>& pixels, int width, int height);
+  int Count() { return file_.GetCount(); }
+  void Store(CSampleOutput& output, const std::string& dataName, const std::string& indexName);
+
+ private:
+  TRamFile file_;
+};
+
+// The drawn pictures of one kind, in list order.
+struct TDrawnPicture {
+  std::string name;
+  TCanvas canvas;
+};
+
+// Floor tiles: 64 x 64 pictures, the first one the fallback floor.
+std::vector<TDrawnPicture> DrawFloorTiles();
+// Objects standing in the world, drawn as seen in the game's view.
+std::vector<TDrawnPicture> DrawObjectPictures();
+
+// The game's picture lists ("static\Packedb.N" / "static\Packedi.N", N = 0 to 6) and
+// animation lists ("static\aPackedb.N" / "static\aPackedi.N", N = 0, 1).
+void AddPictureLists(CSampleOutput& output, const TSampleOptions& options);
+
+// Everything, in order.
+void GenerateSampleWorld(CSampleOutput& output, const TSampleOptions& options);
+
+}  // namespace sample

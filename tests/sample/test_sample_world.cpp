@@ -1,0 +1,171 @@
+// The sample world generator: its lists open in the game's managers, every picture loads, the
+// output is the same on every run and rewritten only where it changed, in either pixel format.
+// With RYN_SAMPLE_SHEET naming a PNG file, a contact sheet of the pictures is written there.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/animation_manager.h"
+#include "core/image_manager.h"
+#include "platform/files.h"
+#include "platform/process.h"
+#include "platform/system.h"
+#include "platform/types.h"
+#include "tests/support/pictures.h"
+#include "tests/support/png_writer.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kObjects = 7;
+constexpr int kTiles = 7;
+
+int RunSample(std::vector<std::string> args) {
+  std::string error;
+  auto child = plat::StartProcess({RYN_BINARY_DIR "/rynsample", std::move(args), ""}, &error);
+  if (!child) {
+    ADD_FAILURE() << error;
+    return -1;
+  }
+  child->Wait(plat::kInfinite);
+  return child->ExitCode();
+}
+
+std::map<std::string, std::vector<uint8_t>> ReadTree(const std::string& folder) {
+  std::map<std::string, std::vector<uint8_t>> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    std::vector<uint8_t> bytes;
+    plat::ReadWholeFile(entry.path().string(), bytes);
+    files[fs::relative(entry.path(), folder).string()] = bytes;
+  }
+  return files;
+}
+
+// RGB of a 16-bit pixel.
+void ToRgb(uint16_t p, bool rgb555, uint8_t* out) {
+  int r = rgb555 ? (p >> 10) & 31 : (p >> 11) & 31;
+  int g = rgb555 ? ((p >> 5) & 31) * 2 : (p >> 5) & 63;
+  int b = p & 31;
+  out[0] = static_cast<uint8_t>(r * 255 / 31);
+  out[1] = static_cast<uint8_t>(g * 255 / 63);
+  out[2] = static_cast<uint8_t>(b * 255 / 31);
+}
+
+// Tiles four at a time (so seams would show), objects twice their size on grey.
+void WriteContactSheet(const std::string& path, const std::vector<std::vector<uint16_t>>& tiles,
+                       const std::vector<std::pair<int, std::vector<uint16_t>>>& objects) {
+  const int gap = 8, width = 1000, height = 2 * gap + 128 + gap + 2 * 128 + gap;
+  std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3, 96);
+  auto put = [&](int x, int y, uint16_t p) {
+    if (x >= 0 && y >= 0 && x < width && y < height) ToRgb(p, false, &rgb[(static_cast<size_t>(y) * width + x) * 3]);
+  };
+  int x0 = gap;
+  for (const auto& tile : tiles) {
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 128; ++x) put(x0 + x, gap + y, tile[(y % 64) * 64 + x % 64]);
+    x0 += 128 + gap;
+  }
+  x0 = gap;
+  for (const auto& [w, pixels] : objects) {
+    int h = static_cast<int>(pixels.size()) / w;
+    for (int y = 0; y < 2 * h; ++y)
+      for (int x = 0; x < 2 * w; ++x) {
+        uint16_t p = pixels[(y / 2) * w + x / 2];
+        if (p) put(x0 + x, 2 * gap + 128 + y, p);
+      }
+    x0 += 2 * w + gap;
+  }
+  EXPECT_TRUE(testsupport::WritePng(path, width, height, rgb));
+}
+
+class SampleWorldTest : public ::testing::Test {
+ protected:
+  std::string World(const char* name) { return folder_.Path() + "/" + name; }
+  testsupport::TempFolder folder_;
+};
+
+TEST_F(SampleWorldTest, TheGameOpensEveryListAndLoadsEveryPicture) {
+  ASSERT_EQ(RunSample({World("w")}), 0);
+  plat::SetCurrentFolder(World("w"));
+  CImageManager images("static\\Packedb", "static\\Packedi", 9, 0x180);
+  CAnimationManager animations("static\\aPackedb", "static\\aPackedi", &images, 4, 0xC);
+  EXPECT_EQ(animations.GetAnimationCount(0), 0);
+  EXPECT_EQ(animations.GetAnimationCount(1), 0);
+  for (int list : {1, 3, 4, 5, 6}) EXPECT_EQ(images.GetPictureCount(list), 0) << list;
+
+  std::vector<std::vector<uint16_t>> tiles;
+  ASSERT_EQ(images.GetPictureCount(2), kTiles);
+  for (int id = 0; id < kTiles; ++id) {
+    TPictureDescriptor* tile = images.GetPicture(2, images.LockPicture(2, id));
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->flags, 0);
+    EXPECT_EQ(tile->width, 64);
+    EXPECT_EQ(tile->height, 64);
+    EXPECT_EQ(tile->imageBytes, 8192);
+    tiles.emplace_back(tile->RawPixels(), tile->RawPixels() + 64 * 64);
+  }
+  std::vector<std::pair<int, std::vector<uint16_t>>> objects;
+  ASSERT_EQ(images.GetPictureCount(0), kObjects);
+  for (int id = 0; id < kObjects; ++id) {
+    TPictureDescriptor* object = images.GetPicture(0, images.LockPicture(0, id));
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->flags, kPictureRle);
+    EXPECT_EQ(object->width, object->image->Width());
+    std::vector<uint16_t> pixels = testsupport::DecodeSprite(object->image);
+    size_t opaque = pixels.size() - std::count(pixels.begin(), pixels.end(), 0);
+    EXPECT_GT(opaque, pixels.size() / 6) << "object " << id;
+    EXPECT_LT(opaque, pixels.size()) << "object " << id << " has no transparent outline";
+    objects.emplace_back(object->width, pixels);
+  }
+  if (auto sheet = plat::GetSetting("RYN_SAMPLE_SHEET")) WriteContactSheet(*sheet, tiles, objects);
+}
+
+TEST_F(SampleWorldTest, RunsGiveTheSameFilesAndRewriteOnlyWhatChanged) {
+  ASSERT_EQ(RunSample({World("a")}), 0);
+  ASSERT_EQ(RunSample({World("b")}), 0);
+  auto first = ReadTree(World("a"));
+  EXPECT_EQ(first, ReadTree(World("b")));
+  EXPECT_EQ(first.size(), 2u * 7 + 2u * 2);
+
+  const fs::path kept = World("a") + "/static/Packedb.0";
+  const fs::path spoilt = World("a") + "/static/Packedi.2";
+  auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  fs::last_write_time(kept, old);
+  plat::WriteWholeFile(spoilt.string(), "x", 1);
+  fs::remove(World("a") + "/static/aPackedb.1");
+  ASSERT_EQ(RunSample({World("a")}), 0);
+  EXPECT_EQ(ReadTree(World("a")), first);
+  EXPECT_EQ(fs::last_write_time(kept), old);
+}
+
+TEST_F(SampleWorldTest, EitherPixelFormat) {
+  ASSERT_EQ(RunSample({World("c"), "--555"}), 0);
+  ASSERT_EQ(RunSample({World("d")}), 0);
+  auto rgb555 = ReadTree(World("c"));
+  auto rgb565 = ReadTree(World("d"));
+  const std::string tiles = "static/Packedb.2";
+  ASSERT_EQ(rgb555[tiles].size(), rgb565[tiles].size());
+  EXPECT_NE(rgb555[tiles], rgb565[tiles]);
+  bool high565 = false;
+  for (size_t i = 0; i + 1 < rgb555[tiles].size(); i += 2) {
+    EXPECT_EQ(rgb555[tiles][i + 1] & 0x80, 0) << "pixel " << i / 2 << " passes 15 bits";
+    high565 = high565 || (rgb565[tiles][i + 1] & 0x80);
+    if (HasFailure()) break;
+  }
+  EXPECT_TRUE(high565);
+  EXPECT_EQ(rgb555["static/Packedi.0"].size(), rgb565["static/Packedi.0"].size());
+}
+
+TEST_F(SampleWorldTest, AskedWrongItShowsItsUsage) {
+  EXPECT_EQ(RunSample({}), 2);
+  EXPECT_EQ(RunSample({"a", "b"}), 2);
+  EXPECT_EQ(RunSample({"--565", "a"}), 2);
+}
+
+}  // namespace
