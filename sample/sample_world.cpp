@@ -5,6 +5,8 @@ namespace sample {
 
 void GenerateSampleWorld(CSampleOutput& output, const TSampleOptions& options) {
   AddPictureLists(output, options);
+  AddLoadingScreen(output);
+  AddOptionsRecord(output, options);
 }
 
 }  // namespace sample

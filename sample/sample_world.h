@@ -63,6 +63,11 @@ std::vector<TDrawnPicture> DrawObjectPictures();
 // animation lists ("static\aPackedb.N" / "static\aPackedi.N", N = 0, 1).
 void AddPictureLists(CSampleOutput& output, const TSampleOptions& options);
 
+// The loading screen's pictures: "tscherm.bmp" and "setup\0.bmp" to "setup\9.bmp".
+void AddLoadingScreen(CSampleOutput& output);
+// The options record "options.000".
+void AddOptionsRecord(CSampleOutput& output, const TSampleOptions& options);
+
 // Everything, in order.
 void GenerateSampleWorld(CSampleOutput& output, const TSampleOptions& options);
 

@@ -7,10 +7,8 @@ int gMmxFlag = 1;
 int gQuit = 0;
 int gMode = 0;
 
-CImageManager* gImageManager = nullptr;
 CSoundManager* gSoundManager = nullptr;
 CCubeManager* gCubeManager = nullptr;
-CAnimationManager* gAnimationManager = nullptr;
 CNetQueue* gInQueue = nullptr;
 CNetQueue* gOutQueue = nullptr;
 CDirectPlay* gDirectPlay = nullptr;

@@ -2,8 +2,6 @@
 // makes (each made once and kept for the whole run).
 #pragma once
 
-class CImageManager;
-class CAnimationManager;
 class CCubeManager;
 class CSoundManager;
 class CNetQueue;
@@ -43,6 +41,9 @@ class CClueBook;
 class CWorldEditor;
 class CBuilder;
 
+// The picture and animation managers' globals are declared with their classes
+// (core/image_manager.h, core/animation_manager.h).
+
 // The screen width (640) and the play-area height (480 less the panel).
 extern int gScreenWidth;
 extern int gScreenHeight;
@@ -53,10 +54,8 @@ extern int gQuit;
 // The frame mode: 0 game, 1 world editor, 2 builder, 3 frame without player input.
 extern int gMode;
 
-extern CImageManager* gImageManager;
 extern CSoundManager* gSoundManager;
 extern CCubeManager* gCubeManager;
-extern CAnimationManager* gAnimationManager;
 extern CNetQueue* gInQueue;
 extern CNetQueue* gOutQueue;
 extern CDirectPlay* gDirectPlay;

@@ -30,8 +30,11 @@ constexpr int kWantedFileHandles = 96;
 constexpr int kScreenHeight = 480;
 
 // The record's fields in stored order.
-int32_t* Fields(OptionsRecord& record) { return &record.interlacedScroll; }
-const int32_t* Fields(const OptionsRecord& record) { return &record.interlacedScroll; }
+constexpr int32_t OptionsRecord::*kFields[kOptionsBytes / 4] = {
+    &OptionsRecord::interlacedScroll, &OptionsRecord::debugMode,        &OptionsRecord::lights,
+    &OptionsRecord::rgb565,           &OptionsRecord::objectsEmitLight, &OptionsRecord::shroud,
+    &OptionsRecord::reserved,         &OptionsRecord::firstPercentage,  &OptionsRecord::secondPercentage,
+    &OptionsRecord::panelHeight};
 
 // The dialog's check boxes and the fields they edit.
 struct TOptionBox {
@@ -64,33 +67,45 @@ const char* ConverterArguments(int rgb565) { return rgb565 ? "565 s0 s1 t2 s3 s4
 
 }  // namespace
 
+OptionsRecord DecodeOptions(const uint8_t* bytes, size_t size) {
+  uint8_t stored[kOptionsBytes] = {};
+  for (size_t i = 0; i < size && i < sizeof stored; ++i) stored[i] = bytes[i];
+  OptionsRecord record{};
+  for (int i = 0; i < kOptionsBytes / 4; ++i) {
+    const uint8_t* b = stored + 4 * i;
+    record.*kFields[i] = static_cast<int32_t>(uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24);
+  }
+  return record;
+}
+
+void EncodeOptions(const OptionsRecord& record, uint8_t (&bytes)[kOptionsBytes]) {
+  for (int i = 0; i < kOptionsBytes / 4; ++i) {
+    uint32_t v = static_cast<uint32_t>(record.*kFields[i]);
+    for (int k = 0; k < 4; ++k) bytes[4 * i + k] = static_cast<uint8_t>(v >> (8 * k));
+  }
+}
+
 bool ReadOptionsFile(const char* name, OptionsRecord* record) {
   uint8_t bytes[kOptionsBytes] = {};
+  size_t size = 0;
   FILE* file = plat::OpenFile(name, "rb");
   if (file) {
-    std::fread(bytes, 1, sizeof bytes, file);
+    size = std::fread(bytes, 1, sizeof bytes, file);
     std::fclose(file);
   }
-  int32_t* fields = Fields(*record);
-  for (int i = 0; i < kOptionsBytes / 4; ++i) {
-    const uint8_t* b = bytes + 4 * i;
-    fields[i] = static_cast<int32_t>(uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24);
-  }
+  *record = DecodeOptions(bytes, size);
   // The play area keeps at least one row.
   if (record->panelHeight < 0 || record->panelHeight >= kScreenHeight) {
-    DebugLog("Panel height %d in %s taken as %d", record->panelHeight, name, record->panelHeight < 0 ? 0 : kScreenHeight - 1);
-    record->panelHeight = record->panelHeight < 0 ? 0 : kScreenHeight - 1;
+    int clamped = record->panelHeight < 0 ? 0 : kScreenHeight - 1;
+    DebugLog("Panel height %d in %s taken as %d", record->panelHeight, name, clamped);
+    record->panelHeight = clamped;
   }
   return file != nullptr;
 }
 
 bool WriteOptionsFile(const char* name, const OptionsRecord& record) {
   uint8_t bytes[kOptionsBytes];
-  const int32_t* fields = Fields(record);
-  for (int i = 0; i < kOptionsBytes / 4; ++i) {
-    uint32_t v = static_cast<uint32_t>(fields[i]);
-    for (int k = 0; k < 4; ++k) bytes[4 * i + k] = static_cast<uint8_t>(v >> (8 * k));
-  }
+  EncodeOptions(record, bytes);
   return plat::WriteWholeFile(name, bytes, sizeof bytes);
 }
 

@@ -2,6 +2,7 @@
 // start-up step that sets up the window and the display.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/types.h"
@@ -24,6 +25,10 @@ constexpr int kOptionsBytes = 40;
 constexpr const char* kOptionsFile = "options.000";
 
 extern OptionsRecord gOptions;
+
+// The stored form: the first 40 bytes (fewer: the bytes there over zeros), and back.
+OptionsRecord DecodeOptions(const uint8_t* bytes, size_t size);
+void EncodeOptions(const OptionsRecord& record, uint8_t (&bytes)[kOptionsBytes]);
 
 // Reads the record: all zero when the file is missing, the bytes there over zeros when it is
 // short. True when the file opened.

@@ -10,6 +10,7 @@
 #include "characters/player_controller.h"
 #include "characters/universal_inventory.h"
 #include "core/debug_dialog.h"
+#include "core/image_manager.h"
 #include "core/debug_log.h"
 #include "core/heap_check.h"
 #include "core/message_box.h"

@@ -64,8 +64,11 @@ TEST_F(Options, ShortFilesReadOverZeros) {
     PutOptions({4, 5, 6, 7, 8, 9, 10, 11, 12, 80}, c.bytes);
     OptionsRecord record{};
     EXPECT_TRUE(ReadOptionsFile("options.000", &record));
-    const int32_t* fields = &record.interlacedScroll;
-    EXPECT_EQ(std::vector<int32_t>(fields, fields + 10), c.expected) << c.bytes << " bytes";
+    uint8_t bytes[kOptionsBytes];
+    EncodeOptions(record, bytes);
+    std::vector<int32_t> fields(10);
+    std::memcpy(fields.data(), bytes, sizeof bytes);
+    EXPECT_EQ(fields, c.expected) << c.bytes << " bytes";
   }
   plat::RemoveFile("options.000");
   OptionsRecord missing{};
