@@ -56,7 +56,12 @@ Queue& TheQueue() {
   return *queue;
 }
 
-bool Matches(Window filter, Window window) { return filter == nullptr || filter == window; }
+// A loop that takes messages for any window takes those of its own thread's windows (and
+// those for the program as a whole); a filter names one window, whatever its thread.
+bool Matches(Window filter, Window window) {
+  if (filter) return filter == window;
+  return window == nullptr || detail::OnWindowThread(window);
+}
 
 bool Due(const Timer& timer, uint32_t now) { return static_cast<int32_t>(now - timer.due) >= 0; }
 

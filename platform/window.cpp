@@ -111,6 +111,7 @@ Window CreateWindow(std::string_view className, std::string_view title, uint32_t
   if (size.width <= 0 || size.height <= 0 || size.width > 16384 || size.height > 16384) return nullptr;
   window->style = style;
   window->owner = owner;
+  window->thread = std::this_thread::get_id();
   window->title = std::string(title);
   window->requestedPosition = {x, y};
   window->client = size;
@@ -197,7 +198,7 @@ std::string WindowTitle(Window window) { return IsWindow(window) ? window->title
 bool EnableWindow(Window window, bool enable) {
   if (!IsWindow(window)) return false;
   bool wasDisabled = !window->enabled.exchange(enable);
-  if (wasDisabled == enable) SendMessage(window, kMsgEnable, enable ? 1 : 0, 0);
+  if (wasDisabled == enable) detail::Deliver(window, kMsgEnable, enable ? 1 : 0, 0);
   return wasDisabled;
 }
 
@@ -279,11 +280,21 @@ void SetFocusWindow(Window window) {
     if (previous == window) return;
     TheRegistry().focus = window;
   }
-  if (previous) SendMessage(previous, kMsgKillFocus, 0, 0);
-  if (window) SendMessage(window, kMsgSetFocus, 0, 0);
+  if (previous) detail::Deliver(previous, kMsgKillFocus, 0, 0);
+  if (window) detail::Deliver(window, kMsgSetFocus, 0, 0);
 }
 
 namespace detail {
+
+bool OnWindowThread(Window window) { return window->thread == std::this_thread::get_id(); }
+
+void Deliver(Window window, uint32_t message, WParam wParam, LParam lParam) {
+  if (!IsWindow(window)) return;
+  if (OnWindowThread(window))
+    SendMessage(window, message, wParam, lParam);
+  else
+    PostMessage(window, message, wParam, lParam);
+}
 
 void MoveFocus(Window window) {
   Window previous;
