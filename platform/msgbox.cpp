@@ -86,10 +86,10 @@ detail::DialogSpec BoxSpec(std::string_view text, std::string_view caption, BoxB
   spec.closeBox = buttons == BoxButtons::Ok;
   spec.ownMessagesOnly = true;
   int width = std::max({textWidth, row, TextWidth(caption) + 40, 160}) + 2 * kMargin;
-  spec.area = {width, kMargin + textHeight + kMargin + buttonHeight + 12};
+  spec.area = {width, kMargin + textHeight + kMargin + buttonHeight + 14};
   spec.controls.push_back({ControlKind::Static, -1, shown,
                            {kMargin, kMargin, width - kMargin, kMargin + textHeight}, kStaticNoPrefix});
-  int x = (width - row) / 2, y = spec.area.height - 12 - buttonHeight;
+  int x = (width - row) / 2, y = spec.area.height - 14 - buttonHeight;
   for (const Choice& c : choices) {
     ControlKind kind = c.id == choices.front().id ? ControlKind::DefaultButton : ControlKind::PushButton;
     spec.controls.push_back({kind, c.id, c.label, {x, y, x + buttonWidth, y + buttonHeight}, 0});
