@@ -130,8 +130,6 @@ void ApplyClientSize(Window window, Size size);
 // Gives the window the focus from any thread; the focus messages are posted.
 void MoveFocus(Window window);
 void ShowClientSurface(Window window);
-// Whether the calling thread made the window (and so runs its procedure).
-bool OnWindowThread(Window window);
 // Sends the message when the window is the calling thread's, else posts it, so a window's
 // procedure only ever runs on its own thread.
 void Deliver(Window window, uint32_t message, WParam wParam, LParam lParam);

@@ -286,11 +286,14 @@ void SetFocusWindow(Window window) {
 
 namespace detail {
 
-bool OnWindowThread(Window window) { return window->thread == std::this_thread::get_id(); }
-
 void Deliver(Window window, uint32_t message, WParam wParam, LParam lParam) {
-  if (!IsWindow(window)) return;
-  if (OnWindowThread(window))
+  std::thread::id thread;
+  {
+    std::lock_guard<std::mutex> guard(TheRegistry().mutex);
+    if (!IsLiveLocked(window)) return;
+    thread = window->thread;
+  }
+  if (thread == std::this_thread::get_id())
     SendMessage(window, message, wParam, lParam);
   else
     PostMessage(window, message, wParam, lParam);
