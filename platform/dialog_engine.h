@@ -45,6 +45,16 @@ int DialogUnitsToPixelsY(int units);
 LResult RunDialog(const DialogSpec& spec, Window owner, DialogProc procedure, LParam param,
                   const std::vector<DialogAction>& script, const std::function<void(Window)>& idle);
 
+// The command parameter of a control's notification.
+WParam CommandParam(int id, int code);
+
+// The control of a running dialog or box, or null; and a repaint after changing one.
+struct Control;
+Control* DialogControl(Window dialog, int id);
+void DialogChanged(Window dialog);
+// Ends the running dialog once its procedure returns.
+void EndDialogRun(Window dialog, LResult result);
+
 // Where a dialog's control, or its close box, is in its client (empty when it has none).
 Rect DialogItemRect(Window dialog, int id);
 Rect DialogCloseBoxRect(Window dialog);

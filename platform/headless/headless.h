@@ -33,7 +33,8 @@ void Focus(Window window);
 
 // Dialogs and message boxes: the hook runs on the dialog's or box's own thread each time
 // one is shown (after its script), so a test can act as its user there; null removes it.
-// Input the hook injects is taken before the layer answers for the user.
+// Input the hook injects is taken before the layer answers for the user. The hook and the
+// rectangles below serve test programs on the SDL backend too.
 void OnDialogShown(std::function<void(Window dialog)> hook);
 // Where a dialog's or box's control, or its close box, is in its client (real pixels are the
 // same: dialogs are not scaled); empty when it has none. A box's buttons have the ids of
