@@ -25,7 +25,7 @@ struct WindowObject {
   uint32_t classStyle = 0;
   Background background = Background::None;
   uint32_t style = 0;
-  Window owner = nullptr;
+  Window owner = nullptr;  // cleared under WindowLock() when it goes first (see DestroyWindow)
   Point requestedPosition{kDefault, kDefault};
   // The thread that made the window: a loop that takes messages for any window takes only
   // those of its own thread's windows, so a box shown from another thread is served there.

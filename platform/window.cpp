@@ -52,10 +52,17 @@ Size DefaultClientSize() {
   return {std::max(desktop.width * 3 / 4, 1), std::max(desktop.height * 3 / 4, 1)};
 }
 
+// The windows the window owns on this thread. Those of other threads (a box shown from
+// another thread) outlive it and lose their owner instead.
 void CollectOwned(Window window, std::vector<Window>* owned) {
   std::lock_guard<std::mutex> guard(TheRegistry().mutex);
-  for (Window other : TheRegistry().live)
-    if (other->owner == window && !other->destroying) owned->push_back(other);
+  for (Window other : TheRegistry().live) {
+    if (other->owner != window || other->destroying) continue;
+    if (other->thread == std::this_thread::get_id())
+      owned->push_back(other);
+    else
+      other->owner = nullptr;
+  }
 }
 
 }  // namespace
@@ -254,7 +261,10 @@ void UpdateWindowSurface(Window window) {
   if (IsWindow(window)) detail::ShowClientSurface(window);
 }
 
-Window WindowOwner(Window window) { return IsWindow(window) ? window->owner : nullptr; }
+Window WindowOwner(Window window) {
+  std::lock_guard<std::mutex> guard(TheRegistry().mutex);
+  return IsLiveLocked(window) ? window->owner : nullptr;
+}
 
 void SetWindowData(Window window, void* data) {
   if (IsWindow(window)) window->userData = data;

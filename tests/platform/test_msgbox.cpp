@@ -190,6 +190,31 @@ TEST_F(Boxes, FromASecondThreadKeepTheirMessagesFromTheMainLoop) {
   EXPECT_EQ(foreign, 0);
 }
 
+TEST_F(Boxes, FromASecondThreadOutliveTheirOwner) {
+  Window main = MakeWindow();
+  Event boxUp(Event::Kind::ManualReset), ownerGone(Event::Kind::ManualReset);
+  Window owner = main;
+  bool boxAlive = false;
+  QueueBoxAnswer(kBoxCancel);  // what a box that vanished would answer
+  headless::OnDialogShown([&](Window box) {
+    boxUp.Set();
+    ownerGone.Wait(10000);
+    boxAlive = IsWindow(box);
+    owner = WindowOwner(box);
+    headless::PressKey(kVkReturn, box);
+  });
+  std::atomic<int> answer{0};
+  std::thread receiver([&] { answer = ShowMessageBox(main, "Session lost", "Message from 'Ostravel'"); });
+  ASSERT_TRUE(boxUp.Wait(10000));
+  EXPECT_TRUE(DestroyWindow(main));  // on its own thread, while the box is up on the other
+  ownerGone.Set();
+  receiver.join();
+  headless::OnDialogShown(nullptr);
+  EXPECT_EQ(answer.load(), kBoxOk);
+  EXPECT_TRUE(boxAlive);
+  EXPECT_EQ(owner, nullptr);
+}
+
 TEST_F(Boxes, WrapLongTextsAndStayOnTheDesktop) {
   struct Case {
     const char* what;
