@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "platform/messages.h"
@@ -118,11 +117,7 @@ std::string ListText(Window dialog, int id, int index);
 // close box. Actions left when the dialog ends are dropped. The SDL backend also honours a
 // queued script, then leaves the dialog to the user.
 struct DialogAction {
-  enum class Kind { Press, SetCheck, Type, Select, Close };
-  DialogAction() = default;
-  DialogAction(Kind kind, int id = 0, int value = 0, std::string text = {})
-      : kind(kind), id(id), value(value), text(std::move(text)) {}
-  Kind kind = Kind::Press;
+  enum class Kind { Press, SetCheck, Type, Select, Close } kind = Kind::Press;
   int id = 0;          // the control (Press, SetCheck, Type, Select)
   int value = 0;       // SetCheck: 0 or 1; Select: the index
   std::string text;    // Type: the characters

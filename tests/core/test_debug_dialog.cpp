@@ -71,7 +71,7 @@ TEST_F(DebugDialog, ListsEveryKeptLineOverTheMainWindow) {
 
 TEST_F(DebugDialog, ClearEmptiesTheListAndTheKeptLinesButNotTheFile) {
   std::vector<std::string> shown{"not looked at"};
-  Show({{Kind::Press, 102}}, [&](plat::Window d) { shown = ListLines(d); });
+  Show({{Kind::Press, 102, 0, ""}}, [&](plat::Window d) { shown = ListLines(d); });
   EXPECT_TRUE(shown.empty());
   EXPECT_TRUE(DebugLogLines().empty());
   std::vector<uint8_t> file;
@@ -83,7 +83,7 @@ TEST_F(DebugDialog, ClearEmptiesTheListAndTheKeptLinesButNotTheFile) {
 TEST_F(DebugDialog, OkAndClosingEndItWithoutClearing) {
   for (Kind end : {Kind::Press, Kind::Close}) {
     bool stillOpen = false;
-    Show({{end, 101}}, [&](plat::Window) { stillOpen = true; });
+    Show({{end, 101, 0, ""}}, [&](plat::Window) { stillOpen = true; });
     EXPECT_FALSE(stillOpen);  // ended by the script, before anyone looked
     EXPECT_EQ(DebugLogLines().size(), 2u);
   }

@@ -22,6 +22,13 @@ using namespace plat;
 using testsupport::ReceivedKinds;
 using Kind = DialogAction::Kind;
 
+// Scripted actions.
+DialogAction Press(int id) { return {Kind::Press, id, 0, ""}; }
+DialogAction SetCheck(int id, int value) { return {Kind::SetCheck, id, value, ""}; }
+DialogAction Type(int id, const char* text) { return {Kind::Type, id, 0, text}; }
+DialogAction Select(int id, int index) { return {Kind::Select, id, index, ""}; }
+DialogAction CloseBox() { return {Kind::Close, 0, 0, ""}; }
+
 // What a test's dialog procedure does, handed in as the dialog's parameter.
 struct Behaviour {
   std::function<void(Window)> init;
@@ -85,7 +92,7 @@ TEST_F(Dialogs, EndWithTheResultOfHowTheyAreAnswered) {
     std::function<void(Window)> user;
     LResult expected;
   } cases[] = {
-      {"a scripted press of the default button", withDefault, {{Kind::Press, 10}}, nullptr, 10},
+      {"a scripted press of the default button", withDefault, {Press(10)}, nullptr, 10},
       {"Return sends the default button", withDefault, {}, [](Window d) { Keys(d, {kVkReturn}); }, 10},
       {"Return on a focused push button sends it", withDefault, {},
        [](Window d) { Keys(d, {kVkTab, kVkTab, kVkReturn}); }, 11},
@@ -95,7 +102,7 @@ TEST_F(Dialogs, EndWithTheResultOfHowTheyAreAnswered) {
       {"a click on the close box", withDefault, {},
        [](Window d) { headless::Click(d, Centre(headless::DialogCloseBoxRect(d))); }, kDialogClosed},
       {"the window closed", withDefault, {}, [](Window d) { headless::Close(d); }, kDialogClosed},
-      {"a scripted close", withDefault, {{Kind::Close}}, nullptr, kDialogClosed},
+      {"a scripted close", withDefault, {CloseBox()}, nullptr, kDialogClosed},
       {"nothing left to do", withDefault, {}, nullptr, kDialogClosed},
   };
   for (const Case& c : cases) {
@@ -117,7 +124,7 @@ TEST_F(Dialogs, TheProcedureDecidesWhatCloseAndItsCommandsDo) {
   // Commands that the procedure does not end on leave the dialog open.
   Behaviour ignoring;
   ignoring.endOn = {};
-  QueueDialogScript("T", {{Kind::Press, 1}, {Kind::Press, 77}});
+  QueueDialogScript("T", {Press(1), Press(77)});
   EXPECT_EQ(Run(form, ignoring), kDialogClosed);
   EXPECT_EQ(ignoring.commands, (std::vector<std::pair<int, int>>{{1, 0}, {77, 0}}));
 }
@@ -133,7 +140,7 @@ TEST_F(Dialogs, CheckBoxesToggleByClickSpaceKeyAndScript) {
   };
   // The script clears 102 (and focuses it), Space sets it again, a click clears it, the key
   // of 101's label sets 101.
-  QueueDialogScript("T", {{Kind::SetCheck, 102, 0}});
+  QueueDialogScript("T", {SetCheck(102, 0)});
   LResult result = Run(form, b, [](Window d) {
     headless::KeyDown(kVkSpace, d);
     headless::KeyUp(kVkSpace, d);
@@ -147,7 +154,7 @@ TEST_F(Dialogs, CheckBoxesToggleByClickSpaceKeyAndScript) {
   Behaviour again;
   again.init = b.init;
   again.command = b.command;
-  QueueDialogScript("T", {{Kind::SetCheck, 101, 1}, {Kind::SetCheck, 102, 1}, {Kind::Press, 1}});
+  QueueDialogScript("T", {SetCheck(101, 1), SetCheck(102, 1), Press(1)});
   EXPECT_EQ(Run(form, again), 1);
   EXPECT_EQ(atOk, (std::vector<bool>{true, true}));
   // 101 toggled; 102 was already checked.
@@ -208,7 +215,7 @@ TEST_F(Dialogs, EditTellsOfChangesAndReadsBackAtMostTheCharactersAsked) {
     whole = ItemText(d, 104);
     cut = ItemText(d, 104, 4);
   };
-  QueueDialogScript("T", {{Kind::Type, 104, 0, "list connections"}, {Kind::Press, 1}});
+  QueueDialogScript("T", {Type(104, "list connections"), Press(1)});
   EXPECT_EQ(Run(form, b), 1);
   EXPECT_EQ(whole, "list connections");
   EXPECT_EQ(cut, "list");
@@ -374,7 +381,7 @@ TEST_F(Dialogs, ListNotifiesOnlyWithItsStyleAndScriptsSelectAsAClickWould) {
     b.command = [&](Window d, int id, int) {
       if (id == 1) selected = ListSelection(d, 103);
     };
-    QueueDialogScript("T", {{Kind::Select, 103, 1}, {Kind::Select, 103, 1}, {Kind::Press, 1}});
+    QueueDialogScript("T", {Select(103, 1), Select(103, 1), Press(1)});
     EXPECT_EQ(Run(form, b), 1);
     EXPECT_EQ(selected, 1);
     std::vector<std::pair<int, int>> expected{{1, 0}};
@@ -417,8 +424,8 @@ TEST_F(Dialogs, NestThreeDeepOverWindowsThatKeepRepainting) {
   };
   // The outer two are answered by their scripts around the inner one, which has nothing
   // to do once the windows behind it have repainted, and so is closed.
-  QueueDialogScript("OUTER", {{Kind::Press, 5}, {Kind::Press, 1}});
-  QueueDialogScript("MIDDLE", {{Kind::Press, 5}, {Kind::Press, 1}});
+  QueueDialogScript("OUTER", {Press(5), Press(1)});
+  QueueDialogScript("MIDDLE", {Press(5), Press(1)});
   results[0] = DialogBox(nest.forms[0], main, TestProc, reinterpret_cast<LParam>(&nest.levels[0]));
 
   EXPECT_EQ(results, (std::vector<LResult>{1, 1, kDialogClosed}));
@@ -434,7 +441,7 @@ TEST_F(Dialogs, NestThreeDeepOverWindowsThatKeepRepainting) {
 TEST_F(Dialogs, OpenBeforeAnyWindowAndEndWhenTheProgramIsToQuit) {
   const DialogTemplate form{"T", "Test", 0, 0, {Button(1, "Ok", true)}};
   Behaviour b;
-  QueueDialogScript("T", {{Kind::Press, 1}});
+  QueueDialogScript("T", {Press(1)});
   EXPECT_EQ(Run(form, b), 1);
 
   Behaviour quitting;
@@ -455,8 +462,8 @@ TEST_F(Dialogs, OpenBeforeAnyWindowAndEndWhenTheProgramIsToQuit) {
 TEST_F(Dialogs, ScriptsGoToTheirTemplateInTurnAndLeftoverActionsAreDropped) {
   const DialogTemplate a{"A", "A", 0, 0, {Button(1, "Ok", true), Button(2, "Cancel")}};
   const DialogTemplate other{"B", "B", 0, 0, {Button(1, "Ok", true)}};
-  QueueDialogScript("A", {{Kind::Press, 2}, {Kind::Press, 1}});
-  QueueDialogScript("A", {{Kind::Press, 1}});
+  QueueDialogScript("A", {Press(2), Press(1)});
+  QueueDialogScript("A", {Press(1)});
   Behaviour b1, b2, b3, b4;
   EXPECT_EQ(Run(other, b1), kDialogClosed);  // B has no script
   EXPECT_EQ(Run(a, b2), 2);
@@ -464,7 +471,7 @@ TEST_F(Dialogs, ScriptsGoToTheirTemplateInTurnAndLeftoverActionsAreDropped) {
   EXPECT_EQ(Run(a, b3), 1);
   EXPECT_EQ(Run(a, b4), kDialogClosed);
   EXPECT_EQ(ShownDialogs(), (std::vector<std::string>{"B", "A", "A", "A"}));
-  QueueDialogScript("A", {{Kind::Press, 1}});
+  QueueDialogScript("A", {Press(1)});
   ClearDialogRecord();
   EXPECT_TRUE(ShownDialogs().empty());
   Behaviour b5;
