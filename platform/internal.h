@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/display.h"
@@ -24,8 +25,11 @@ struct WindowObject {
   uint32_t classStyle = 0;
   Background background = Background::None;
   uint32_t style = 0;
-  Window owner = nullptr;
+  Window owner = nullptr;  // cleared under WindowLock() when it goes first (see DestroyWindow)
   Point requestedPosition{kDefault, kDefault};
+  // The thread that made the window: a loop that takes messages for any window takes only
+  // those of its own thread's windows, so a box shown from another thread is served there.
+  std::thread::id thread;
 
   // Main thread.
   std::string title;
@@ -47,6 +51,7 @@ struct WindowObject {
 
   std::shared_ptr<FrameSlot> frames = std::make_shared<FrameSlot>();
   void* backendData = nullptr;  // the backend's own record of the OS window
+  void* dialog = nullptr;       // the dialog's state when the window is a dialog or box
 };
 
 // Guards the window list and every window's geometry. Never held while calling into the
@@ -65,6 +70,9 @@ class Driver {
   virtual ~Driver() = default;
   // Whether windows can be had at all (the display could be opened).
   virtual bool Available() = 0;
+  // Whether a user sees the windows and answers them; when not, the layer answers its boxes
+  // and dialogs itself (the headless backend, SDL without a real display).
+  virtual bool Interactive() = 0;
   virtual bool CreateOsWindow(Window window) = 0;
   virtual void DestroyOsWindow(Window window) = 0;
   virtual void ShowOsWindow(Window window, ShowMode mode) = 0;
@@ -122,6 +130,9 @@ void ApplyClientSize(Window window, Size size);
 // Gives the window the focus from any thread; the focus messages are posted.
 void MoveFocus(Window window);
 void ShowClientSurface(Window window);
+// Sends the message when the window is the calling thread's, else posts it, so a window's
+// procedure only ever runs on its own thread.
+void Deliver(Window window, uint32_t message, WParam wParam, LParam lParam);
 }  // namespace detail
 
 }  // namespace plat

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/clock.h"
@@ -19,6 +20,7 @@ struct Queued {
   Queued() = default;
   explicit Queued(const Message& m) : message(m) {}
   Message message;
+  std::thread::id thread;  // of the message's window, taken when it was queued
   bool hasKeys = false;
   detail::KeySnapshot keys;
   bool applySize = false;  // a real-size change to apply when taken
@@ -26,12 +28,14 @@ struct Queued {
 
 struct PaintRequest {
   Window window;
+  std::thread::id thread;
   bool erase;
   uint32_t generation;  // a new number at every invalidation
 };
 
 struct Timer {
   Window window;
+  std::thread::id thread;
   uint32_t id;
   uint32_t period;
   uint32_t due;
@@ -56,14 +60,27 @@ Queue& TheQueue() {
   return *queue;
 }
 
-bool Matches(Window filter, Window window) { return filter == nullptr || filter == window; }
+// A loop that takes messages for any window takes those of its own thread's windows (and
+// those for the program as a whole); a filter names one window, whatever its thread. The
+// window's thread was noted when the entry was queued: the window may be gone by now.
+bool Matches(Window filter, Window window, std::thread::id thread) {
+  if (filter) return filter == window;
+  return window == nullptr || thread == std::this_thread::get_id();
+}
+
+// The thread of a live window (none for a window that is not live, or no window).
+std::thread::id ThreadOf(Window window) {
+  if (!window) return {};
+  std::lock_guard<std::mutex> guard(WindowLock());
+  return IsLiveLocked(window) ? window->thread : std::thread::id{};
+}
 
 bool Due(const Timer& timer, uint32_t now) { return static_cast<int32_t>(now - timer.due) >= 0; }
 
 // Finds the next message under the queue lock; with remove it is taken.
 bool NextLocked(Queue& q, Message* out, Window filter, bool remove, Queued* taken) {
   for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
-    if (!Matches(filter, it->message.window)) continue;
+    if (!Matches(filter, it->message.window, it->thread)) continue;
     *out = it->message;
     if (remove) {
       *taken = *it;
@@ -77,13 +94,13 @@ bool NextLocked(Queue& q, Message* out, Window filter, bool remove, Queued* take
     return true;
   }
   for (auto it = q.paints.begin(); it != q.paints.end(); ++it) {
-    if (!Matches(filter, it->window)) continue;
+    if (!Matches(filter, it->window, it->thread)) continue;
     *out = Message{it->window, kMsgPaint, 0, 0, TimeMs()};
     return true;  // BeginPaint or the default procedure validates
   }
   uint32_t now = TimeMs();
   for (Timer& timer : q.timers) {
-    if (!Matches(filter, timer.window) || !Due(timer, now)) continue;
+    if (!Matches(filter, timer.window, timer.thread) || !Due(timer, now)) continue;
     *out = Message{timer.window, kMsgTimer, timer.id,
                    reinterpret_cast<LParam>(timer.procedure), now};
     if (remove) timer.due = now + timer.period;
@@ -119,6 +136,8 @@ bool detail::NeedsPaint(Window window) { return PaintGeneration(window) >= 0; }
 namespace {
 
 void Push(Queued entry, bool coalesceMove) {
+  entry.thread = ThreadOf(entry.message.window);
+  if (entry.message.window && entry.thread == std::thread::id{}) return;  // gone meanwhile
   Queue& q = TheQueue();
   {
     std::lock_guard<std::mutex> guard(q.mutex);
@@ -207,6 +226,7 @@ void TranslateMessage(const Message& message) {
   if (c == 0 || IsKeyDownAtMessage(kVkControl)) return;
   Queued entry{Message{message.window, kMsgChar, static_cast<unsigned char>(c), message.lParam,
                        message.time}};
+  entry.thread = ThreadOf(message.window);
   Queue& q = TheQueue();
   {
     std::lock_guard<std::mutex> guard(q.mutex);
@@ -261,7 +281,8 @@ LResult DefaultWindowProc(Window window, uint32_t message, WParam, LParam) {
 }
 
 uint32_t SetTimer(Window window, uint32_t id, uint32_t periodMs, TimerProc procedure) {
-  if (window && !IsWindow(window)) return 0;
+  std::thread::id thread = ThreadOf(window);
+  if (window && thread == std::thread::id{}) return 0;
   Queue& q = TheQueue();
   std::lock_guard<std::mutex> guard(q.mutex);
   if (!window) id = q.nextFreeTimer++;
@@ -269,11 +290,11 @@ uint32_t SetTimer(Window window, uint32_t id, uint32_t periodMs, TimerProc proce
   uint32_t due = TimeMs() + periodMs;
   for (Timer& timer : q.timers) {
     if (timer.window == window && timer.id == id) {
-      timer = Timer{window, id, periodMs, due, procedure};
+      timer = Timer{window, thread, id, periodMs, due, procedure};
       return id;
     }
   }
-  q.timers.push_back(Timer{window, id, periodMs, due, procedure});
+  q.timers.push_back(Timer{window, thread, id, periodMs, due, procedure});
   return id;
 }
 
@@ -289,10 +310,8 @@ bool KillTimer(Window window, uint32_t id) {
 }
 
 void InvalidateWindow(Window window, bool erase) {
-  {
-    std::lock_guard<std::mutex> guard(WindowLock());
-    if (!IsLiveLocked(window)) return;
-  }
+  std::thread::id thread = ThreadOf(window);
+  if (thread == std::thread::id{}) return;
   Queue& q = TheQueue();
   {
     std::lock_guard<std::mutex> guard(q.mutex);
@@ -303,7 +322,7 @@ void InvalidateWindow(Window window, bool erase) {
         return;
       }
     }
-    q.paints.push_back({window, erase, ++q.paintCounter});
+    q.paints.push_back({window, thread, erase, ++q.paintCounter});
   }
   q.changed.notify_all();
 }

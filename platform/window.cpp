@@ -52,10 +52,17 @@ Size DefaultClientSize() {
   return {std::max(desktop.width * 3 / 4, 1), std::max(desktop.height * 3 / 4, 1)};
 }
 
+// The windows the window owns on this thread. Those of other threads (a box shown from
+// another thread) outlive it and lose their owner instead.
 void CollectOwned(Window window, std::vector<Window>* owned) {
   std::lock_guard<std::mutex> guard(TheRegistry().mutex);
-  for (Window other : TheRegistry().live)
-    if (other->owner == window && !other->destroying) owned->push_back(other);
+  for (Window other : TheRegistry().live) {
+    if (other->owner != window || other->destroying) continue;
+    if (other->thread == std::this_thread::get_id())
+      owned->push_back(other);
+    else
+      other->owner = nullptr;
+  }
 }
 
 }  // namespace
@@ -111,6 +118,7 @@ Window CreateWindow(std::string_view className, std::string_view title, uint32_t
   if (size.width <= 0 || size.height <= 0 || size.width > 16384 || size.height > 16384) return nullptr;
   window->style = style;
   window->owner = owner;
+  window->thread = std::this_thread::get_id();
   window->title = std::string(title);
   window->requestedPosition = {x, y};
   window->client = size;
@@ -197,7 +205,7 @@ std::string WindowTitle(Window window) { return IsWindow(window) ? window->title
 bool EnableWindow(Window window, bool enable) {
   if (!IsWindow(window)) return false;
   bool wasDisabled = !window->enabled.exchange(enable);
-  if (wasDisabled == enable) SendMessage(window, kMsgEnable, enable ? 1 : 0, 0);
+  if (wasDisabled == enable) detail::Deliver(window, kMsgEnable, enable ? 1 : 0, 0);
   return wasDisabled;
 }
 
@@ -253,7 +261,10 @@ void UpdateWindowSurface(Window window) {
   if (IsWindow(window)) detail::ShowClientSurface(window);
 }
 
-Window WindowOwner(Window window) { return IsWindow(window) ? window->owner : nullptr; }
+Window WindowOwner(Window window) {
+  std::lock_guard<std::mutex> guard(TheRegistry().mutex);
+  return IsLiveLocked(window) ? window->owner : nullptr;
+}
 
 void SetWindowData(Window window, void* data) {
   if (IsWindow(window)) window->userData = data;
@@ -279,11 +290,24 @@ void SetFocusWindow(Window window) {
     if (previous == window) return;
     TheRegistry().focus = window;
   }
-  if (previous) SendMessage(previous, kMsgKillFocus, 0, 0);
-  if (window) SendMessage(window, kMsgSetFocus, 0, 0);
+  if (previous) detail::Deliver(previous, kMsgKillFocus, 0, 0);
+  if (window) detail::Deliver(window, kMsgSetFocus, 0, 0);
 }
 
 namespace detail {
+
+void Deliver(Window window, uint32_t message, WParam wParam, LParam lParam) {
+  std::thread::id thread;
+  {
+    std::lock_guard<std::mutex> guard(TheRegistry().mutex);
+    if (!IsLiveLocked(window)) return;
+    thread = window->thread;
+  }
+  if (thread == std::this_thread::get_id())
+    SendMessage(window, message, wParam, lParam);
+  else
+    PostMessage(window, message, wParam, lParam);
+}
 
 void MoveFocus(Window window) {
   Window previous;

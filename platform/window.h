@@ -54,7 +54,8 @@ Window CreateWindow(std::string_view className, std::string_view title, uint32_t
                     int y, int clientWidth, int clientHeight, Window owner = nullptr,
                     void* createParam = nullptr);
 // Sends kMsgDestroy (exactly once, owned windows first) and removes the window; its posted
-// messages, timers and paint requests go with it. False for a window that is not live.
+// messages, timers and paint requests go with it. Owned windows of another thread (a box
+// shown from it) are not destroyed but lose their owner. False for a window that is not live.
 bool DestroyWindow(Window window);
 bool IsWindow(Window window);
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/display.h"
 #include "platform/frame.h"
@@ -30,6 +31,17 @@ void Resize(Window window, Size real);
 // The keyboard moves to the window.
 void Focus(Window window);
 
+// Dialogs and message boxes: the hook runs on the dialog's or box's own thread each time
+// one is shown (after its script), so a test can act as its user there; null removes it.
+// Input the hook injects is taken before the layer answers for the user. The hook and the
+// rectangles below serve test programs on the SDL backend too.
+void OnDialogShown(std::function<void(Window dialog)> hook);
+// Where a dialog's or box's control, or its close box, is in its client (real pixels are the
+// same: dialogs are not scaled); empty when it has none. A box's buttons have the ids of
+// their answers (kBoxOk, kBoxYes, kBoxNo).
+Rect DialogItemRect(Window dialog, int id);
+Rect DialogCloseBoxRect(Window dialog);
+
 // The desktop's size (full-screen and maximised windows take it); 1024 x 768 at start.
 void SetDesktopSize(Size size);
 // Whether a display can be had at all; without one windows and displays cannot be made.
@@ -53,7 +65,8 @@ void InjectSurfaceFault(SurfaceKind kind, SurfaceOp op, DisplayResult result, in
 // Surfaces made afterwards have rows this many bytes longer than needed.
 void SetSurfacePitchPadding(int bytes);
 
-// Destroys every window and forgets classes, messages, timers, keys, faults and settings.
+// Destroys every window and forgets classes, messages, timers, keys, faults, settings, the
+// dialog hook, and the boxes and dialogs shown with their queued answers and scripts.
 void Reset();
 
 }  // namespace plat::headless

@@ -2,8 +2,11 @@
 // injection functions that tests use in place of a user.
 #include <atomic>
 
+#include "platform/dialog.h"
+#include "platform/dialog_engine.h"
 #include "platform/headless/headless.h"
 #include "platform/internal.h"
+#include "platform/msgbox.h"
 
 namespace plat {
 namespace {
@@ -16,6 +19,7 @@ struct HeadlessWindow {
 class HeadlessDriver : public Driver {
  public:
   bool Available() override { return available.load(); }
+  bool Interactive() override { return false; }
   bool CreateOsWindow(Window window) override {
     if (!available.load()) return false;
     window->backendData = new HeadlessWindow;
@@ -104,6 +108,10 @@ void Expose(Window window) { events::Expose(window); }
 void Resize(Window window, Size real) { events::RealSize(window, real); }
 void Focus(Window window) { events::Focus(window, true); }
 
+void OnDialogShown(std::function<void(Window dialog)> hook) { detail::SetShownHook(std::move(hook)); }
+Rect DialogItemRect(Window dialog, int id) { return detail::DialogItemRect(dialog, id); }
+Rect DialogCloseBoxRect(Window dialog) { return detail::DialogCloseBoxRect(dialog); }
+
 void SetDesktopSize(Size size) {
   if (HeadlessDriver* d = TheDriver()) {
     std::lock_guard<std::mutex> guard(d->mutex);
@@ -152,6 +160,9 @@ void Reset() {
   detail::ResetDisplay();
   SetDisplayAvailable(true);
   SetDesktopSize({1024, 768});
+  detail::SetShownHook(nullptr);
+  ClearDialogRecord();
+  ClearShownBoxes();
 }
 
 }  // namespace headless

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <thread>
@@ -36,6 +37,7 @@ class SdlDriver : public Driver {
   }
 
   bool Available() override { return available_.load(); }
+  bool Interactive() override { return available_.load() && interactive_; }
 
   bool CreateOsWindow(Window window) override {
     bool made = false;
@@ -185,6 +187,9 @@ class SdlDriver : public Driver {
     os->renderer = renderer;
     os->frames = window->frames;
     SDL_GetWindowPosition(sdl, &window->origin.x, &window->origin.y);
+    // A window manager keeps an owned window (a dialog, a box) above its owner.
+    if (window->owner)
+      if (OsWindow* owner = Os(window->owner)) SDL_SetWindowModalFor(sdl, owner->sdl);
     window->backendData = os;
     byId_[SDL_GetWindowID(sdl)] = os;
     return true;
@@ -302,6 +307,9 @@ class SdlDriver : public Driver {
       return;
     }
     wakeEvent_ = SDL_RegisterEvents(1);
+    // Without a real display nobody sees a window: the layer answers its boxes itself.
+    const char* video = SDL_GetCurrentVideoDriver();
+    interactive_ = video && std::strcmp(video, "dummy") != 0 && std::strcmp(video, "offscreen") != 0;
     SDL_StopTextInput();
     SDL_DisplayMode mode;
     int refresh = 60;
@@ -344,6 +352,7 @@ class SdlDriver : public Driver {
   Event started_{Event::Kind::ManualReset};
   std::atomic<bool> available_{false};
   std::atomic<bool> stop_{false};
+  bool interactive_ = true;  // written before available_ is set
   Size desktop_{1024, 768};
   Uint32 wakeEvent_ = 0;
   std::mutex requestMutex_;

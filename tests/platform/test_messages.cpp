@@ -1,6 +1,8 @@
 // The message queue: order, peek and get, quit, close to destroy, paint, timers, enabling.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
@@ -256,6 +258,33 @@ TEST_F(Messages, TranslateMakesCharactersThatComeNext) {
   EXPECT_EQ(kinds[0], kMsgKeyDown);
   EXPECT_EQ(kinds[1], kMsgChar);
   EXPECT_EQ(kinds[2], kMsgKeyUp);
+}
+
+TEST_F(Messages, ALoopForAnyWindowTakesOnlyItsOwnThreadsWindows) {
+  Window mine = MakeWindow();
+  Window theirs = nullptr;
+  std::thread other([&] { theirs = CreateWindow("Test", "Other", kStyleOverlapped, 0, 0, 100, 100); });
+  other.join();
+  ASSERT_NE(theirs, nullptr);
+  PostMessage(theirs, kMsgUser, 1, 0);
+  InvalidateWindow(theirs, false);
+  SetTimer(theirs, 9, 0);
+  PostMessage(mine, kMsgUser, 2, 0);
+  PostQuitMessage(0);
+  Message message;
+  ASSERT_TRUE(PeekMessage(&message));
+  EXPECT_EQ(message.window, mine);
+  ASSERT_TRUE(PeekMessage(&message));
+  EXPECT_EQ(message.message, kMsgQuit);  // for the program: any thread's loop
+  EXPECT_FALSE(PeekMessage(&message));
+  // Named, the other thread's window gives its messages to this thread too.
+  ASSERT_TRUE(PeekMessage(&message, theirs));
+  EXPECT_EQ(message.wParam, 1u);
+  ASSERT_TRUE(PeekMessage(&message, theirs));
+  EXPECT_EQ(message.message, kMsgPaint);
+  ValidateWindow(theirs);
+  ASSERT_TRUE(PeekMessage(&message, theirs));
+  EXPECT_EQ(message.message, kMsgTimer);
 }
 
 }  // namespace

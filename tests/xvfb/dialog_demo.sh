@@ -1,0 +1,125 @@
+#!/bin/sh
+# Runs the dialog demo: the OPTIONS dialog before any window, a notice box, a Yes/No box from a
+# second thread over a main window and the DEBUG dialog. Checks each on the screen (from a
+# screenshot), answers it with xdotool as a user would, and checks the answers the demo got.
+# Screenshots stay in build/tests/xvfb-shots.
+set -eu
+demo="$RYN_ROOT/build/tests/plat_dialog_demo"
+shots="$RYN_ROOT/build/tests/xvfb-shots"
+mkdir -p "$shots"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+report="$work/report.txt"
+failures=0
+
+fail() {
+  echo "FAIL ($1): $2"
+  failures=$((failures + 1))
+}
+
+# Waits up to five seconds for a line in the report.
+wait_for() {
+  n=0
+  while ! grep -q "$1" "$report" 2>/dev/null; do
+    n=$((n + 1))
+    [ $n -gt 50 ] && return 1
+    sleep 0.1
+  done
+}
+
+# The screen point of a control: "at STEP ID X Y".
+point() {
+  grep "^at $1 $2 " "$report" | head -n 1 | cut -d' ' -f4,5
+}
+
+# Takes the screenshot of a step once its window shows the colours the demo drew (a loaded
+# machine may take a moment to show them).
+shoot() {
+  tries=0
+  while :; do
+    tries=$((tries + 1))
+    xwd -root -silent | convert xwd:- "$shots/dialog-$1.png"
+    wrong=""
+    grep "^probe $1 " "$report" >"$work/probes"
+    while read -r _ _ x y r g b; do
+      got=$(convert "$shots/dialog-$1.png" -format \
+        "%[fx:round(255*p{$x,$y}.r)] %[fx:round(255*p{$x,$y}.g)] %[fx:round(255*p{$x,$y}.b)]" info:)
+      [ "$got" = "$r $g $b" ] || wrong="$wrong; pixel at $x,$y is $got, drawn $r $g $b"
+    done <"$work/probes"
+    [ -z "$wrong" ] && return 0
+    [ $tries -ge 10 ] && { fail "$1" "${wrong#; }"; return 0; }
+    sleep 0.3
+  done
+}
+
+click() {
+  xdotool mousemove $(point "$1" "$2")
+  sleep 0.2
+  xdotool click 1
+}
+
+step() {
+  if ! wait_for "^show $1\$"; then
+    fail "$1" "not shown"
+    cat "$report"
+    return 1
+  fi
+  shoot "$1"
+}
+
+expect_line() {
+  wait_for "^$1\$" || fail "answer" "no line '$1' in the report"
+}
+
+cd "$work"
+"$demo" "$report" 2>"$work/stderr.txt" &
+pid=$!
+
+# OPTIONS: the demo checks Lights and 565 Rgb. A click sets Interlaced scroll, Tab goes on
+# to 565 Rgb and Space clears it, Return presses Ok.
+if step options; then
+  click options 102
+  xdotool key Tab space
+  sleep 0.3
+  xwd -root -silent | convert xwd:- "$shots/dialog-options-changed.png"
+  xdotool key Return
+  expect_line "options 101=1 102=1 103=0 104=0 105=0 106=0 result=1"
+fi
+
+# The notice, answered with Return over it.
+if step notice; then
+  xdotool mousemove $(point notice 1)
+  xdotool key Return
+  expect_line "notice 1"
+fi
+
+# The question from another thread, answered by a click on No.
+if step question; then
+  click question 7
+  expect_line "question 7"
+fi
+
+# The DEBUG dialog: Clear empties it, OK closes it.
+if step debug; then
+  click debug 102
+  sleep 0.3
+  xwd -root -silent | convert xwd:- "$shots/dialog-debug-cleared.png"
+  click debug 101
+  expect_line "debug kept 0"
+fi
+
+n=0
+while kill -0 "$pid" 2>/dev/null && [ $n -lt 50 ]; do
+  n=$((n + 1))
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  fail "end" "the demo did not end"
+  kill "$pid"
+fi
+code=0
+wait "$pid" || code=$?
+[ "$code" = 0 ] || fail "end" "exit code $code"
+expect_line "end"
+[ "$failures" = 0 ] || { cat "$work/stderr.txt"; exit 1; }
+echo "dialog demo: all checks passed, screenshots in $shots"
