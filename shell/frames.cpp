@@ -410,16 +410,3 @@ void CluebookFrame() {
     gCluebook->MouseDown(device->x, device->y);
   ClearClicks(device);
 }
-
-void ResetFramesForTest() {
-  gFirstFrame = true;
-  gLastTick = 0;
-  gTicked = false;
-  gNoInputLastTick = 0;
-  gAutomapLastTick = 0;
-  gShotCountdown = 0;
-  gTickPeriod = 50;
-  gFrameShown = 0;
-  gDebugView = 0;
-  gBoxView = 0;
-}

@@ -28,5 +28,3 @@ extern int gDebugView;
 extern int gBoxView;
 // Whether a logic tick ran in the last game frame.
 bool TickedLastFrame();
-// Tests: the tick state and the frame without input's shot as at the start of a run.
-void ResetFramesForTest();

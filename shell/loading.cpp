@@ -123,7 +123,7 @@ void AnimationManager() {
 void DirectPlay() { gDirectPlay = new CDirectPlay(); }
 
 void MultiplayerPlayer() {
-  if (!gDirectPlay->multiplayer) return;
+  if (!gDirectPlay || !gDirectPlay->multiplayer) return;
   SetLoadingStatus("Multiplayer game");
   SetLoadingStatus("Creating dplay player");
   uint32_t playerId = 0;
@@ -404,6 +404,7 @@ void StartSinglePlayer() {
 
 void StartMultiPlayer() {
   RecordCall("StartMultiPlayer");
+  if (!gDirectPlay) return;
   gInQueue->SetPlayerController(gPlayer);
   gOutQueue->SetPlayerController(gPlayer);
   if (gDirectPlay->host) {

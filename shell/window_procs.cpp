@@ -329,11 +329,3 @@ plat::LResult GameWndProc(plat::Window window, uint32_t message, plat::WParam wP
   }
   return plat::DefaultWindowProc(window, message, wParam, lParam);
 }
-
-void ResetWindowProcsForTest() {
-  gLastKey = 0;
-  gKeyReleased = 1;
-  gSpellTests = 0;
-  gWeatherOn = 0;
-  gShutDown = false;
-}

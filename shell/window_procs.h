@@ -14,6 +14,3 @@ extern int gKeyReleased;
 plat::LResult MainWndProc(plat::Window window, uint32_t message, plat::WParam wParam, plat::LParam lParam);
 // The procedure while the builder runs.
 plat::LResult GameWndProc(plat::Window window, uint32_t message, plat::WParam wParam, plat::LParam lParam);
-
-// Tests: the key state, the spell-test counter and the shut-down guard as at the start of a run.
-void ResetWindowProcsForTest();
