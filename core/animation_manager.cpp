@@ -6,17 +6,8 @@
 #include <cstring>
 
 #include "core/message_box.h"
-#include "core/ram_file.h"
 
 CAnimationManager* gAnimationManager = nullptr;
-
-namespace {
-
-constexpr int kGrowStep = 256;
-
-std::string NumberedName(const std::string& base, int n) { return base + "." + std::to_string(n); }
-
-}  // namespace
 
 CAnimationManager::CAnimationManager(const char* dataBase, const char* indexBase,
                                      CImageManager* images, int listCount, uint32_t inMemoryMask)
@@ -25,38 +16,19 @@ CAnimationManager::CAnimationManager(const char* dataBase, const char* indexBase
       listCount_(listCount > 0 ? listCount : 0),
       images_(images),
       pictureListMarks_(images ? images->GetListCount() : 0, 0) {
+  const TNumberedListSpec spec{dataBase_, indexBase_, inMemoryMask, kAnimationRecordBytes,
+                               kAnimationOffsetField, "Animation list", "animations",
+                               LoadAnimation, FreeAnimation};
   for (int n = 0; n < listCount_; ++n) {
     auto list = std::make_unique<TList>();
     list->manager = this;
-    list->number = n;
-    list->inMemory = n < 32 && (inMemoryMask >> n & 1);
-    std::string dataName = NumberedName(dataBase_, n);
-    std::string indexName = NumberedName(indexBase_, n);
-    if (list->inMemory)
-      list->file = std::make_unique<TRamFile>(kAnimationRecordBytes, kAnimationOffsetField);
-    else
-      list->file = std::make_unique<TIndexedFile>(dataName.c_str(), indexName.c_str(),
-                                                  kAnimationRecordBytes, kAnimationOffsetField, 1);
-    int code = list->file->Open("rb");
-    if (code != 0)
-      ErrorBox("Error opening file pair(%s,%s):%d", dataName.c_str(), indexName.c_str(), code);
-    int count = list->file->GetCount();
-    if (count > TBlockCache::kMaxSlots)
-      ErrorBox("Animation list %s holds %d animations, more than %d", dataName.c_str(), count,
-               TBlockCache::kMaxSlots);
-    list->cache = std::make_unique<TBlockCache>(count, kGrowStep, 0, LoadAnimation, FreeAnimation,
-                                                list->inMemory ? 0 : count);
-    list->cache->SetUserData(list.get());
+    OpenNumberedList(*list, n, spec, list.get());
     lists_.push_back(std::move(list));
   }
 }
 
 CAnimationManager::~CAnimationManager() {
-  for (auto& list : lists_) {
-    list->file->Close();
-    list->file.reset();
-    list->cache.reset();
-  }
+  for (auto& list : lists_) CloseNumberedList(*list);
 }
 
 CAnimationManager::TList* CAnimationManager::List(int list) const {

@@ -11,6 +11,7 @@
 #include "core/block_cache.h"
 #include "core/image_manager.h"
 #include "core/indexed_file.h"
+#include "core/numbered_list.h"
 #include "render/rle_sprite.h"
 
 // The stored index record of an animation, 16 bytes, little-endian, the data offset at byte 8.
@@ -145,12 +146,8 @@ class CAnimationManager {
   friend int anim_unlock(CAnimationManager*, int, int, int);
   friend TPictureDescriptor* anim_frame_picture(CAnimationManager*, int, int, int);
 
-  struct TList {
-    CAnimationManager* manager;
-    int number;
-    std::unique_ptr<TIndexedFile> file;
-    std::unique_ptr<TBlockCache> cache;
-    bool inMemory;
+  struct TList : TNumberedList {
+    CAnimationManager* manager = nullptr;
   };
 
   TList* List(int list) const;

@@ -6,56 +6,26 @@
 #include <new>
 
 #include "core/message_box.h"
-#include "core/ram_file.h"
 
 CImageManager* gImageManager = nullptr;
-
-namespace {
-
-constexpr int kGrowStep = 256;
-
-std::string NumberedName(const std::string& base, int n) { return base + "." + std::to_string(n); }
-
-}  // namespace
 
 CImageManager::CImageManager(const char* dataBase, const char* indexBase, int listCount,
                              uint32_t inMemoryMask)
     : dataBase_(dataBase ? dataBase : ""),
       indexBase_(indexBase ? indexBase : ""),
       listCount_(listCount > 0 ? listCount : 0) {
+  const TNumberedListSpec spec{dataBase_, indexBase_, inMemoryMask, kPictureRecordBytes, 0,
+                               "Picture list", "pictures", LoadPicture, FreePicture};
   for (int n = 0; n < listCount_; ++n) {
     auto list = std::make_unique<TList>();
     list->manager = this;
-    list->number = n;
-    list->inMemory = n < 32 && (inMemoryMask >> n & 1);
-    std::string dataName = NumberedName(dataBase_, n);
-    std::string indexName = NumberedName(indexBase_, n);
-    if (list->inMemory)
-      list->file = std::make_unique<TRamFile>(kPictureRecordBytes, 0);
-    else
-      list->file = std::make_unique<TIndexedFile>(dataName.c_str(), indexName.c_str(),
-                                                  kPictureRecordBytes, 0, 1);
-    int code = list->file->Open("rb");
-    if (code != 0)
-      ErrorBox("Error opening file pair(%s,%s):%d", dataName.c_str(), indexName.c_str(), code);
-    int count = list->file->GetCount();
-    // Slot numbers are kept in 16 bits by the animations.
-    if (count > TBlockCache::kMaxSlots)
-      ErrorBox("Picture list %s holds %d pictures, more than %d", dataName.c_str(), count,
-               TBlockCache::kMaxSlots);
-    list->cache = std::make_unique<TBlockCache>(count, kGrowStep, 0, LoadPicture, FreePicture,
-                                                list->inMemory ? 0 : count);
-    list->cache->SetUserData(list.get());
+    OpenNumberedList(*list, n, spec, list.get());
     lists_.push_back(std::move(list));
   }
 }
 
 CImageManager::~CImageManager() {
-  for (auto& list : lists_) {
-    list->file->Close();
-    list->file.reset();
-    list->cache.reset();
-  }
+  for (auto& list : lists_) CloseNumberedList(*list);
 }
 
 CImageManager::TList* CImageManager::List(int list) const {

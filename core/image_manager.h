@@ -9,6 +9,7 @@
 
 #include "core/block_cache.h"
 #include "core/indexed_file.h"
+#include "core/numbered_list.h"
 #include "render/rle_sprite.h"
 
 // Picture flags.
@@ -105,12 +106,8 @@ class CImageManager {
   static void FreePicture(void* payload, void* userData);
 
  private:
-  struct TList {
-    CImageManager* manager;
-    int number;
-    std::unique_ptr<TIndexedFile> file;
-    std::unique_ptr<TBlockCache> cache;
-    bool inMemory;
+  struct TList : TNumberedList {
+    CImageManager* manager = nullptr;
   };
 
   TList* List(int list) const;

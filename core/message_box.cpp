@@ -11,32 +11,30 @@ std::atomic<plat::Window> gMainWindow{nullptr};
 
 namespace {
 
-// Formats into a box-sized buffer; a longer text is cut, never overrun.
-void FormatBoxText(char (&text)[kBoxTextSize], const char* format, va_list args) {
+// Beeps and shows the formatted text (cut to the box's room) under the caption.
+int ShowFormattedBox(const char* caption, const char* format, va_list args) {
+  PlayBeep();
+  char text[kBoxTextSize];
   if (std::vsnprintf(text, sizeof text, format, args) < 0) text[0] = '\0';
+  return plat::ShowMessageBox(gMainWindow.load(), text, caption);
 }
 
 }  // namespace
 
 void ErrorBox(const char* format, ...) {
-  PlayBeep();
-  char text[kBoxTextSize];
   va_list args;
   va_start(args, format);
-  FormatBoxText(text, format, args);
+  ShowFormattedBox(kErrorBoxCaption, format, args);
   va_end(args);
-  plat::ShowMessageBox(gMainWindow.load(), text, kErrorBoxCaption);
   plat::EndProcess(0);
 }
 
 int NoticeBox(const char* format, ...) {
-  PlayBeep();
-  char text[kBoxTextSize];
   va_list args;
   va_start(args, format);
-  FormatBoxText(text, format, args);
+  int result = ShowFormattedBox(kNoticeBoxCaption, format, args);
   va_end(args);
-  return plat::ShowMessageBox(gMainWindow.load(), text, kNoticeBoxCaption);
+  return result;
 }
 
 void PlayBeep() { plat::Beep(); }
