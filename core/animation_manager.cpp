@@ -11,54 +11,24 @@ CAnimationManager* gAnimationManager = nullptr;
 
 CAnimationManager::CAnimationManager(const char* dataBase, const char* indexBase,
                                      CImageManager* images, int listCount, uint32_t inMemoryMask)
-    : dataBase_(dataBase ? dataBase : ""),
-      indexBase_(indexBase ? indexBase : ""),
-      listCount_(listCount > 0 ? listCount : 0),
+    : lists_(this, listCount > 0 ? listCount : 0,
+             {dataBase ? dataBase : "", indexBase ? indexBase : "", inMemoryMask,
+              kAnimationRecordBytes, kAnimationOffsetField, "Animation list", "animations",
+              LoadAnimation, FreeAnimation}),
       images_(images),
-      pictureListMarks_(images ? images->GetListCount() : 0, 0) {
-  const TNumberedListSpec spec{dataBase_, indexBase_, inMemoryMask, kAnimationRecordBytes,
-                               kAnimationOffsetField, "Animation list", "animations",
-                               LoadAnimation, FreeAnimation};
-  for (int n = 0; n < listCount_; ++n) {
-    auto list = std::make_unique<TList>();
-    list->manager = this;
-    OpenNumberedList(*list, n, spec, list.get());
-    lists_.push_back(std::move(list));
-  }
-}
+      pictureListMarks_(images ? images->GetListCount() : 0, 0) {}
 
-CAnimationManager::~CAnimationManager() {
-  for (auto& list : lists_) CloseNumberedList(*list);
-}
+CAnimationManager::~CAnimationManager() = default;
 
-CAnimationManager::TList* CAnimationManager::List(int list) const {
-  return list >= 0 && list < listCount_ ? lists_[list].get() : nullptr;
-}
+TBlockCache* CAnimationManager::GetCache(int list) const { return lists_.Cache(list); }
 
-TBlockCache* CAnimationManager::GetCache(int list) const {
-  TList* found = List(list);
-  return found ? found->cache.get() : nullptr;
-}
+TIndexedFile* CAnimationManager::GetListFile(int list) const { return lists_.File(list); }
 
-TIndexedFile* CAnimationManager::GetListFile(int list) const {
-  TList* found = List(list);
-  return found ? found->file.get() : nullptr;
-}
-
-int CAnimationManager::GetAnimationCount(int list) const {
-  TList* found = List(list);
-  return found ? found->file->GetCount() : 0;
-}
+int CAnimationManager::GetAnimationCount(int list) const { return lists_.ItemCount(list); }
 
 TAnimationDescriptor* CAnimationManager::GetAnimation(int list, int slot) const {
   TBlockCache* cache = GetCache(list);
   return cache ? static_cast<TAnimationDescriptor*>(cache->Payload(slot)) : nullptr;
-}
-
-std::string CAnimationManager::ListName(int list) const {
-  TList* found = List(list);
-  if (found && found->inMemory) return "in memory";
-  return NumberedName(dataBase_, list);
 }
 
 // --- loading

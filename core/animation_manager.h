@@ -97,7 +97,7 @@ class CAnimationManager {
   CAnimationManager& operator=(const CAnimationManager&) = delete;
   virtual ~CAnimationManager();
 
-  int GetListCount() const { return listCount_; }
+  int GetListCount() const { return lists_.Count(); }
   int GetCurrentList() const { return currentList_; }
   int GetWithPictures() const { return withPictures_; }
   CImageManager* GetImageManager() const { return images_; }
@@ -146,18 +146,13 @@ class CAnimationManager {
   friend int anim_unlock(CAnimationManager*, int, int, int);
   friend TPictureDescriptor* anim_frame_picture(CAnimationManager*, int, int, int);
 
-  struct TList : TNumberedList {
-    CAnimationManager* manager = nullptr;
-  };
+  using TList = TNumberedListSet<CAnimationManager>::TList;
 
-  TList* List(int list) const;
-  std::string ListName(int list) const;
+  TList* List(int list) const { return lists_.List(list); }
+  std::string ListName(int list) const { return lists_.Name(list); }
   TAnimationDescriptor* ReadAnimation(TList& list, int id, bool next);
 
-  std::vector<std::unique_ptr<TList>> lists_;
-  std::string dataBase_;
-  std::string indexBase_;
-  int listCount_;
+  TNumberedListSet<CAnimationManager> lists_;
   int currentList_ = 0;
   int withPictures_ = 0;
   CImageManager* images_;

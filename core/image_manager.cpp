@@ -11,51 +11,19 @@ CImageManager* gImageManager = nullptr;
 
 CImageManager::CImageManager(const char* dataBase, const char* indexBase, int listCount,
                              uint32_t inMemoryMask)
-    : dataBase_(dataBase ? dataBase : ""),
-      indexBase_(indexBase ? indexBase : ""),
-      listCount_(listCount > 0 ? listCount : 0) {
-  const TNumberedListSpec spec{dataBase_, indexBase_, inMemoryMask, kPictureRecordBytes, 0,
-                               "Picture list", "pictures", LoadPicture, FreePicture};
-  for (int n = 0; n < listCount_; ++n) {
-    auto list = std::make_unique<TList>();
-    list->manager = this;
-    OpenNumberedList(*list, n, spec, list.get());
-    lists_.push_back(std::move(list));
-  }
-}
+    : lists_(this, listCount > 0 ? listCount : 0,
+             {dataBase ? dataBase : "", indexBase ? indexBase : "", inMemoryMask,
+              kPictureRecordBytes, 0, "Picture list", "pictures", LoadPicture, FreePicture}) {}
 
-CImageManager::~CImageManager() {
-  for (auto& list : lists_) CloseNumberedList(*list);
-}
+CImageManager::~CImageManager() = default;
 
-CImageManager::TList* CImageManager::List(int list) const {
-  return list >= 0 && list < listCount_ ? lists_[list].get() : nullptr;
-}
+TBlockCache* CImageManager::GetCache(int list) const { return lists_.Cache(list); }
 
-TBlockCache* CImageManager::GetCache(int list) const {
-  TList* found = List(list);
-  return found ? found->cache.get() : nullptr;
-}
+TIndexedFile* CImageManager::GetListFile(int list) const { return lists_.File(list); }
 
-TIndexedFile* CImageManager::GetListFile(int list) const {
-  TList* found = List(list);
-  return found ? found->file.get() : nullptr;
-}
+int CImageManager::GetPictureCount(int list) const { return lists_.ItemCount(list); }
 
-int CImageManager::GetPictureCount(int list) const {
-  TList* found = List(list);
-  return found ? found->file->GetCount() : 0;
-}
-
-bool CImageManager::IsInMemory(int list) const {
-  TList* found = List(list);
-  return found && found->inMemory;
-}
-
-std::string CImageManager::ListName(int list) const {
-  if (IsInMemory(list)) return "in memory";
-  return NumberedName(dataBase_, list);
-}
+bool CImageManager::IsInMemory(int list) const { return lists_.InMemory(list); }
 
 int CImageManager::LockPicture(int list, int id) {
   TBlockCache* cache = GetCache(list);

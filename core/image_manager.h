@@ -67,7 +67,7 @@ class CImageManager {
   CImageManager& operator=(const CImageManager&) = delete;
   virtual ~CImageManager();
 
-  int GetListCount() const { return listCount_; }
+  int GetListCount() const { return lists_.Count(); }
   // The list whose loads run; set by every operation that loads.
   int GetCurrentList() const { return currentList_; }
   void SetCurrentList(int list) { currentList_ = list; }
@@ -106,19 +106,14 @@ class CImageManager {
   static void FreePicture(void* payload, void* userData);
 
  private:
-  struct TList : TNumberedList {
-    CImageManager* manager = nullptr;
-  };
+  using TList = TNumberedListSet<CImageManager>::TList;
 
-  TList* List(int list) const;
-  std::string ListName(int list) const;
+  TList* List(int list) const { return lists_.List(list); }
+  std::string ListName(int list) const { return lists_.Name(list); }
   TPictureDescriptor* ReadPicture(TList& list, int id, bool next);
   TPictureDescriptor* MakeDescriptor(TList& list, int id, const TPictureRecord& record);
 
-  std::vector<std::unique_ptr<TList>> lists_;
-  std::string dataBase_;
-  std::string indexBase_;
-  int listCount_;
+  TNumberedListSet<CImageManager> lists_;
   int currentList_ = 0;
   std::vector<uint8_t> readBuffer_;
 };

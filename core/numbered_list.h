@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/block_cache.h"
 #include "core/indexed_file.h"
@@ -34,3 +35,42 @@ std::string NumberedName(const std::string& base, int n);
 // cannot be opened, or holds more items than slots can number, ends the program.
 void OpenNumberedList(TNumberedList& list, int n, const TNumberedListSpec& spec, void* userData);
 void CloseNumberedList(TNumberedList& list);
+
+// The numbered lists of one manager, opened together at its construction and closed with
+// it. The user data of list n's cache is its entry, which names the manager.
+template <class Manager>
+class TNumberedListSet {
+ public:
+  struct TList : TNumberedList {
+    Manager* manager = nullptr;
+  };
+
+  TNumberedListSet(Manager* manager, int count, const TNumberedListSpec& spec)
+      : dataBase_(spec.dataBase) {
+    for (int n = 0; n < count; ++n) {
+      auto list = std::make_unique<TList>();
+      list->manager = manager;
+      OpenNumberedList(*list, n, spec, list.get());
+      lists_.push_back(std::move(list));
+    }
+  }
+  ~TNumberedListSet() {
+    for (auto& list : lists_) CloseNumberedList(*list);
+  }
+  TNumberedListSet(const TNumberedListSet&) = delete;
+  TNumberedListSet& operator=(const TNumberedListSet&) = delete;
+
+  int Count() const { return static_cast<int>(lists_.size()); }
+  // Null for a list outside 0 .. count - 1.
+  TList* List(int n) const { return n >= 0 && n < Count() ? lists_[n].get() : nullptr; }
+  TBlockCache* Cache(int n) const { return List(n) ? List(n)->cache.get() : nullptr; }
+  TIndexedFile* File(int n) const { return List(n) ? List(n)->file.get() : nullptr; }
+  int ItemCount(int n) const { return List(n) ? List(n)->file->GetCount() : 0; }
+  bool InMemory(int n) const { return List(n) && List(n)->inMemory; }
+  // The data file's name, for messages.
+  std::string Name(int n) const { return InMemory(n) ? "in memory" : NumberedName(dataBase_, n); }
+
+ private:
+  std::vector<std::unique_ptr<TList>> lists_;
+  std::string dataBase_;
+};
