@@ -10,23 +10,16 @@
 #include <vector>
 
 #include "core/image_manager.h"
+#include "fuzz/support/fuzz_files.h"
 #include "platform/msgbox.h"
 #include "platform/system.h"
 
 namespace {
 
-struct Ended : std::runtime_error {
-  Ended() : std::runtime_error("ended") {}
-};
+using fuzzsupport::PutFile;
+using fuzzsupport::Survives;
 
 constexpr int kMaxPictures = 64;
-
-void PutFile(const char* name, const uint8_t* bytes, size_t size) {
-  FILE* file = std::fopen(name, "wb");
-  if (!file) std::abort();
-  if (size > 0 && std::fwrite(bytes, 1, size, file) != size) std::abort();
-  std::fclose(file);
-}
 
 // Reads every pixel that a drawing of the picture would read.
 uint32_t Touch(const TPictureDescriptor* picture) {
@@ -52,21 +45,10 @@ uint32_t Touch(const TPictureDescriptor* picture) {
   return sum;
 }
 
-template <typename F>
-bool Survives(F&& f) {
-  try {
-    f();
-    return true;
-  } catch (const Ended&) {
-    return false;
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  plat::SetBackend(plat::Backend::Headless);
-  plat::SetEndProcessOverride([](int) { throw Ended(); });
+  fuzzsupport::AnswerBoxesAndThrowOnEnd();
   return 0;
 }
 

@@ -8,18 +8,14 @@
 
 #include "core/indexed_file.h"
 #include "core/ram_file.h"
+#include "fuzz/support/fuzz_files.h"
 
 namespace {
 
+using fuzzsupport::PutFile;
+
 void Require(bool ok) {
   if (!ok) std::abort();
-}
-
-void PutFile(const char* name, const uint8_t* bytes, size_t size) {
-  FILE* file = std::fopen(name, "wb");
-  Require(file != nullptr);
-  if (size > 0) Require(std::fwrite(bytes, 1, size, file) == size);
-  std::fclose(file);
 }
 
 // Reads every record three ways; each size that comes back is the bytes delivered and fits

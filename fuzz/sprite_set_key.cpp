@@ -11,39 +11,21 @@
 #include "core/animation_manager.h"
 #include "core/character_sprite_set.h"
 #include "core/image_manager.h"
+#include "fuzz/support/fuzz_files.h"
 #include "platform/msgbox.h"
 #include "platform/system.h"
 
 namespace {
 
-struct Ended : std::runtime_error {
-  Ended() : std::runtime_error("ended") {}
-};
+using fuzzsupport::PutFile;
+using fuzzsupport::Survives;
 
 constexpr int kMaxKeys = 6;
-
-void PutFile(const char* name, const uint8_t* bytes, size_t size) {
-  FILE* file = std::fopen(name, "wb");
-  if (!file) std::abort();
-  if (size > 0 && std::fwrite(bytes, 1, size, file) != size) std::abort();
-  std::fclose(file);
-}
-
-template <typename F>
-bool Survives(F&& f) {
-  try {
-    f();
-    return true;
-  } catch (const Ended&) {
-    return false;
-  }
-}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  plat::SetBackend(plat::Backend::Headless);
-  plat::SetEndProcessOverride([](int) { throw Ended(); });
+  fuzzsupport::AnswerBoxesAndThrowOnEnd();
   return 0;
 }
 
