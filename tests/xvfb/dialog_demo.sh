@@ -5,26 +5,13 @@
 # Screenshots stay in build/tests/xvfb-shots.
 set -eu
 demo="$RYN_ROOT/build/tests/plat_dialog_demo"
-shots="$RYN_ROOT/build/tests/xvfb-shots"
-mkdir -p "$shots"
-work=$(mktemp -d)
+. "$RYN_ROOT/tests/xvfb/lib/checks.sh"
 trap 'rm -rf "$work"' EXIT
 report="$work/report.txt"
-failures=0
-
-fail() {
-  echo "FAIL ($1): $2"
-  failures=$((failures + 1))
-}
 
 # Waits up to five seconds for a line in the report.
 wait_for() {
-  n=0
-  while ! grep -q "$1" "$report" 2>/dev/null; do
-    n=$((n + 1))
-    [ $n -gt 50 ] && return 1
-    sleep 0.1
-  done
+  wait_for_line "$report" "$1"
 }
 
 # The screen point of a control: "at STEP ID X Y".
@@ -38,7 +25,7 @@ shoot() {
   tries=0
   while :; do
     tries=$((tries + 1))
-    xwd -root -silent | convert xwd:- "$shots/dialog-$1.png"
+    screenshot "$shots/dialog-$1.png"
     wrong=""
     grep "^probe $1 " "$report" >"$work/probes"
     while read -r _ _ x y r g b; do
@@ -81,7 +68,7 @@ if step options; then
   click options 102
   xdotool key Tab space
   sleep 0.3
-  xwd -root -silent | convert xwd:- "$shots/dialog-options-changed.png"
+  screenshot "$shots/dialog-options-changed.png"
   xdotool key Return
   expect_line "options 101=1 102=1 103=0 104=0 105=0 106=0 result=1"
 fi
@@ -103,7 +90,7 @@ fi
 if step debug; then
   click debug 102
   sleep 0.3
-  xwd -root -silent | convert xwd:- "$shots/dialog-debug-cleared.png"
+  screenshot "$shots/dialog-debug-cleared.png"
   click debug 101
   expect_line "debug kept 0"
 fi

@@ -7,17 +7,9 @@
 set -eu
 ryn="$RYN_ROOT/build/ryn"
 sample="$RYN_ROOT/build/rynsample"
-shots="$RYN_ROOT/build/tests/xvfb-shots"
-mkdir -p "$shots"
-work=$(mktemp -d)
+. "$RYN_ROOT/tests/xvfb/lib/checks.sh"
 pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL ($1): $2"
-  failures=$((failures + 1))
-}
 
 # The id of the shown window with exactly this title, or nothing.
 window_named() {
@@ -59,7 +51,7 @@ answer() {
     return 1
   fi
   sleep 0.3
-  xwd -root -silent 2>/dev/null | convert xwd:- "$shots/ryn-$2.png"
+  screenshot "$shots/ryn-$2.png"
   point_at "$1"
   xdotool key Return
   wait_gone "$1" || fail "$2" "'$1' stayed after Return"
@@ -93,7 +85,7 @@ play_and_leave() {
   sleep 0.5
   size=$(xwininfo -id "$(window_named Ostravel)" 2>/dev/null | awk '/Width/ {w=$NF} /Height/ {h=$NF} END {print w "x" h}')
   [ "$size" = "$2" ] || fail "$1" "game window $size, expected $2"
-  xwd -root -silent 2>/dev/null | convert xwd:- "$shots/ryn-$1-game.png"
+  screenshot "$shots/ryn-$1-game.png"
   point_at "Ostravel"
   xdotool key Escape
   answer "Message" "$1-frame-rate"

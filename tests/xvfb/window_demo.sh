@@ -4,26 +4,8 @@
 # what the demo got. Screenshots stay in build/tests/xvfb-shots.
 set -eu
 demo="$RYN_ROOT/build/tests/plat_window_demo"
-shots="$RYN_ROOT/build/tests/xvfb-shots"
-mkdir -p "$shots"
-work=$(mktemp -d)
+. "$RYN_ROOT/tests/xvfb/lib/checks.sh"
 trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-  echo "FAIL ($1): $2"
-  failures=$((failures + 1))
-}
-
-# Waits up to five seconds for a line in the report.
-wait_for() {
-  n=0
-  while ! grep -q "$2" "$1" 2>/dev/null; do
-    n=$((n + 1))
-    [ $n -gt 50 ] && return 1
-    sleep 0.1
-  done
-}
 
 expect_line() {
   grep -qx "$3" "$2" || fail "$1" "no line '$3' in the report"
@@ -36,7 +18,7 @@ for format in 565 555; do
     : >"$report"
     "$demo" "$format" "$mode" "$report" &
     pid=$!
-    if ! wait_for "$report" '^ready'; then
+    if ! wait_for_line "$report" '^ready'; then
       fail "$name" "the demo did not start"
       cat "$report"
       kill "$pid" 2>/dev/null || true
@@ -47,7 +29,7 @@ for format in 565 555; do
     tries=0
     while :; do
       tries=$((tries + 1))
-      xwd -root -silent | convert xwd:- "$shots/$name.png"
+      screenshot "$shots/$name.png"
       wrong=""
       while read -r kind x y r g b; do
         [ "$kind" = probe ] || continue
