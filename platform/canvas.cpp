@@ -10,11 +10,11 @@
 namespace plat {
 
 void Canvas::Fill(const Rect& area, uint32_t color) {
-  int left = std::max(area.left, 0), right = std::min(area.right, view_.width);
-  int top = std::max(area.top, 0), bottom = std::min(area.bottom, view_.height);
-  for (int y = top; y < bottom; ++y) {
+  Rect r = Intersect(area, {0, 0, view_.width, view_.height});
+  if (r.Empty()) return;
+  for (int y = r.top; y < r.bottom; ++y) {
     uint32_t* row = view_.pixels + static_cast<size_t>(y) * view_.pitch;
-    std::fill(row + left, row + std::max(left, right), color);
+    std::fill(row + r.left, row + r.right, color);
   }
 }
 
@@ -77,11 +77,7 @@ void Canvas::Label(int x, int y, std::string_view label, uint32_t color, const R
       underline = c != '&';
     }
     int next = Text(x, y, std::string_view(&c, 1), color, clip);
-    if (underline) {
-      Rect line{std::max(x, clip.left), y + kFontAscent + 1, std::min(next - 1, clip.right),
-                std::min(y + kFontAscent + 2, clip.bottom)};
-      if (line.top >= clip.top) Fill(line, color);
-    }
+    if (underline) Fill(Intersect({x, y + kFontAscent + 1, next - 1, y + kFontAscent + 2}, clip), color);
     x = next;
   }
 }

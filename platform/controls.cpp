@@ -138,7 +138,7 @@ bool ListSelect(Control& list, int index) {
 
 int ListLineAt(const Control& list, Point p) {
   Rect area = ListLineArea(list);
-  if (p.x < area.left || p.x >= area.right || p.y < area.top || p.y >= area.bottom) return -1;
+  if (!area.Contains(p)) return -1;
   int index = list.top + (p.y - area.top) / kListRowHeight;
   return index < static_cast<int>(list.items.size()) ? index : -1;
 }
@@ -183,8 +183,7 @@ int ListTopForThumb(const Control& list, int thumbTop) {
 
 ScrollPart ListScrollPartAt(const Control& list, Point p) {
   if (!ListHasScrollBar(list)) return ScrollPart::None;
-  Rect bar = ScrollBarArea(list);
-  if (p.x < bar.left || p.x >= bar.right || p.y < bar.top || p.y >= bar.bottom) return ScrollPart::None;
+  if (!ScrollBarArea(list).Contains(p)) return ScrollPart::None;
   Rect track = ScrollTrack(list);
   if (p.y < track.top) return ScrollPart::Up;
   if (p.y >= track.bottom) return ScrollPart::Down;
@@ -292,11 +291,14 @@ void DrawList(Canvas& canvas, const Control& l, bool focused) {
   canvas.Sunken(l.rect);
   Rect area = ListLineArea(l);
   int rows = ListVisibleRows(l);
+  auto rowRect = [&](int row) {
+    return Rect{area.left, area.top + row * kListRowHeight, area.right, area.top + (row + 1) * kListRowHeight};
+  };
   for (int row = 0; row <= rows; ++row) {
     int index = l.top + row;
     if (index >= static_cast<int>(l.items.size())) break;
-    Rect line{area.left, area.top + row * kListRowHeight, area.right, area.top + (row + 1) * kListRowHeight};
-    Rect clipped{line.left, line.top, line.right, std::min(line.bottom, area.bottom)};
+    Rect line = rowRect(row);
+    Rect clipped = Intersect(line, area);
     uint32_t ink = colors::kText;
     if (index == l.selection) {
       canvas.Fill(clipped, focused ? colors::kSelection : colors::kSelectionInactive);
@@ -306,7 +308,7 @@ void DrawList(Canvas& canvas, const Control& l, bool focused) {
   }
   if (focused) {
     int row = l.selection >= l.top && l.selection < l.top + rows ? l.selection - l.top : 0;
-    Rect mark{area.left, area.top + row * kListRowHeight, area.right, area.top + (row + 1) * kListRowHeight};
+    Rect mark = rowRect(row);
     if (mark.bottom <= area.bottom) canvas.FocusMark(mark);
   }
   if (ListHasScrollBar(l)) DrawScrollBar(canvas, l);

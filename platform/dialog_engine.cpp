@@ -136,8 +136,6 @@ class DialogRun {
   bool spaceHeld_ = false;
 };
 
-bool Inside(const Rect& r, Point p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
-
 int DialogRun::NextFocusable(int from, int direction, bool tabStopsOnly) const {
   int n = static_cast<int>(controls_.size());
   for (int step = 1; step <= n; ++step) {
@@ -380,13 +378,13 @@ void DialogRun::Char(char ch) {
 
 int DialogRun::ControlAt(Point p) const {
   for (size_t i = 0; i < controls_.size(); ++i)
-    if (controls_[i].TakesFocus() && Inside(controls_[i].rect, p)) return static_cast<int>(i);
+    if (controls_[i].TakesFocus() && controls_[i].rect.Contains(p)) return static_cast<int>(i);
   return -1;
 }
 
 void DialogRun::MouseDown(Point p, bool doubleClick) {
   track_ = Track::None;
-  if (spec_.closeBox && Inside(CloseBoxRect(), p)) {
+  if (spec_.closeBox && CloseBoxRect().Contains(p)) {
     track_ = Track::CloseBox;
     closePressed_ = true;
     Changed();
@@ -448,10 +446,10 @@ void DialogRun::MouseMove(Point p, WParam flags) {
   }
   switch (track_) {
     case Track::Press:
-      controls_[tracked_].pressed = Inside(controls_[tracked_].rect, p);
+      controls_[tracked_].pressed = controls_[tracked_].rect.Contains(p);
       break;
     case Track::CloseBox:
-      closePressed_ = Inside(CloseBoxRect(), p);
+      closePressed_ = CloseBoxRect().Contains(p);
       break;
     case Track::EditSelect:
       EditMoveCaret(controls_[tracked_], EditIndexAt(controls_[tracked_], p.x), true);
@@ -471,12 +469,12 @@ void DialogRun::MouseUp(Point p) {
   if (track == Track::CloseBox) {
     closePressed_ = false;
     Changed();
-    if (Inside(CloseBoxRect(), p)) Close();
+    if (CloseBoxRect().Contains(p)) Close();
   } else if (track == Track::Press) {
     Control& c = controls_[tracked_];
     c.pressed = false;
     Changed();
-    if (Inside(c.rect, p)) Activate(tracked_);
+    if (c.rect.Contains(p)) Activate(tracked_);
   }
 }
 

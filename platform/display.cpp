@@ -52,15 +52,6 @@ DisplayResult TakeSurfaceFault(SurfaceKind kind, SurfaceOp op, bool wait) {
 
 bool ValidSize(int width, int height) { return width > 0 && height > 0 && width <= 16384 && height <= 16384; }
 
-// Clips a target rectangle to the surface; false when nothing is left.
-bool Clip(Rect* r, int width, int height) {
-  r->left = std::max(r->left, 0);
-  r->top = std::max(r->top, 0);
-  r->right = std::min(r->right, width);
-  r->bottom = std::min(r->bottom, height);
-  return !r->Empty();
-}
-
 }  // namespace
 
 Surface::Surface(SurfaceKind kind, int width, int height, PixelFormat format)
@@ -135,8 +126,8 @@ DisplayResult Surface::Blt(const Rect* target, Surface& source, const Rect* sour
     if (from.Empty() || to.Empty() || from.left < 0 || from.top < 0 || from.right > source.width_ ||
         from.bottom > source.height_)
       return DisplayResult::InvalidParams;
-    Rect clipped = to;
-    if (!Clip(&clipped, width_, height_)) return DisplayResult::Ok;
+    Rect clipped = Intersect(to, {0, 0, width_, height_});
+    if (clipped.Empty()) return DisplayResult::Ok;
     int64_t fw = from.Width(), fh = from.Height(), tw = to.Width(), th = to.Height();
     bool same = fw == tw && fh == th;
     for (int y = clipped.top; y < clipped.bottom; ++y) {
@@ -161,8 +152,8 @@ DisplayResult Surface::Fill(const Rect* target, uint16_t pixel) {
     std::lock_guard<std::recursive_mutex> guard(mutex_);
     DisplayResult result = Check(SurfaceOp::Blt, true);
     if (result != DisplayResult::Ok) return result;
-    Rect r = target ? *target : Rect{0, 0, width_, height_};
-    if (!Clip(&r, width_, height_)) return DisplayResult::Ok;
+    Rect r = Intersect(target ? *target : Rect{0, 0, width_, height_}, {0, 0, width_, height_});
+    if (r.Empty()) return DisplayResult::Ok;
     for (int y = r.top; y < r.bottom; ++y) {
       uint16_t* out = reinterpret_cast<uint16_t*>(Row(y));
       std::fill(out + r.left, out + r.right, pixel);

@@ -1694,9 +1694,8 @@ int DrawText(const PixelBuffer& buffer, const Rect& clip, int x, int y,
              std::string_view text, uint32_t color, std::optional<uint32_t> background) {
   int end = ClampToInt(static_cast<int64_t>(x) + TextWidth(text));
   if (!buffer.pixels || buffer.width <= 0 || buffer.height <= 0) return end;
-  Rect inside{std::max(clip.left, 0), std::max(clip.top, 0),
-                   std::min(clip.right, buffer.width), std::min(clip.bottom, buffer.height)};
-  if (inside.left >= inside.right || inside.top >= inside.bottom) return end;
+  Rect inside = Intersect(clip, {0, 0, buffer.width, buffer.height});
+  if (inside.Empty()) return end;
 
   uint32_t ink = ToPixel(color, buffer.format);
   std::optional<uint32_t> paper;

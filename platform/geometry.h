@@ -1,6 +1,8 @@
 // Points, sizes and rectangles of the layer, and fitting a picture into a window with its aspect kept.
 #pragma once
 
+#include <algorithm>
+
 namespace plat {
 
 struct Point {
@@ -22,7 +24,14 @@ struct Rect {
   int Width() const { return right - left; }
   int Height() const { return bottom - top; }
   bool Empty() const { return right <= left || bottom <= top; }
+  bool Contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
 };
+
+// The part of 'a' that lies inside 'b' (empty when they do not meet).
+constexpr Rect Intersect(const Rect& a, const Rect& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+          std::min(a.bottom, b.bottom)};
+}
 
 // The largest rectangle of the picture's aspect that fits in the area, centred in it.
 // A picture of the area's size fills it exactly.
