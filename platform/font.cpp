@@ -1678,16 +1678,9 @@ bool GlyphPixel(char c, int x, int y) {
 }
 
 uint32_t ToPixel(uint32_t color, BufferFormat format) {
-  uint32_t r = (color >> 16) & 0xFF, g = (color >> 8) & 0xFF, b = color & 0xFF;
-  switch (format) {
-    case BufferFormat::Rgb565:
-      return (r >> 3) << 11 | (g >> 2) << 5 | b >> 3;
-    case BufferFormat::Rgb555:
-      return (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
-    case BufferFormat::Xrgb8888:
-      break;
-  }
-  return color;
+  if (format == BufferFormat::Xrgb8888) return color;
+  PixelFormat packed = format == BufferFormat::Rgb565 ? PixelFormat::Rgb565 : PixelFormat::Rgb555;
+  return PackPixel(packed, (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF);
 }
 
 int DrawText(const PixelBuffer& buffer, const Rect& clip, int x, int y,
