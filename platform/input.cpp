@@ -41,49 +41,35 @@ void SetDown(int vk, bool down) {
   if (vk > 0 && vk < kVkCount) State().down[vk] = down ? 1 : 0;
 }
 
-// Keeps the pair keys and their common code in step.
-void UpdatePair(int common, int left, int right) { SetDown(common, Down(left) || Down(right)); }
+// The modifier keys that come in left and right pairs, with the code common to both.
+struct KeyPair {
+  int common, left, right;
+};
+constexpr KeyPair kPairs[] = {{kVkShift, kVkLShift, kVkRShift},
+                              {kVkControl, kVkLControl, kVkRControl},
+                              {kVkMenu, kVkLMenu, kVkRMenu}};
 
+const KeyPair* PairOf(int vk) {
+  for (const KeyPair& pair : kPairs)
+    if (vk == pair.common || vk == pair.left || vk == pair.right) return &pair;
+  return nullptr;
+}
+
+// Keeps the pair keys and their common code in step; the common code alone stands for the left key.
 void SetKey(int vk, bool down) {
-  switch (vk) {
-    case kVkLShift:
-    case kVkRShift:
-      SetDown(vk, down);
-      UpdatePair(kVkShift, kVkLShift, kVkRShift);
-      break;
-    case kVkLControl:
-    case kVkRControl:
-      SetDown(vk, down);
-      UpdatePair(kVkControl, kVkLControl, kVkRControl);
-      break;
-    case kVkLMenu:
-    case kVkRMenu:
-      SetDown(vk, down);
-      UpdatePair(kVkMenu, kVkLMenu, kVkRMenu);
-      break;
-    case kVkShift:
-      SetDown(kVkLShift, down);
-      UpdatePair(kVkShift, kVkLShift, kVkRShift);
-      break;
-    case kVkControl:
-      SetDown(kVkLControl, down);
-      UpdatePair(kVkControl, kVkLControl, kVkRControl);
-      break;
-    case kVkMenu:
-      SetDown(kVkLMenu, down);
-      UpdatePair(kVkMenu, kVkLMenu, kVkRMenu);
-      break;
-    default:
-      SetDown(vk, down);
+  const KeyPair* pair = PairOf(vk);
+  if (!pair) {
+    SetDown(vk, down);
+    return;
   }
+  SetDown(vk == pair->common ? pair->left : vk, down);
+  SetDown(pair->common, Down(pair->left) || Down(pair->right));
 }
 
 // Key messages carry the common code of a pair, as the game expects.
 int MessageKey(int vk) {
-  if (vk == kVkLShift || vk == kVkRShift) return kVkShift;
-  if (vk == kVkLControl || vk == kVkRControl) return kVkControl;
-  if (vk == kVkLMenu || vk == kVkRMenu) return kVkMenu;
-  return vk;
+  const KeyPair* pair = PairOf(vk);
+  return pair ? pair->common : vk;
 }
 
 WParam MouseFlags() {
