@@ -95,8 +95,7 @@ class DialogRun {
   }
   Control* Focused() { return focus_ >= 0 ? &controls_[focus_] : nullptr; }
   int NextFocusable(int from, int direction, bool tabStopsOnly) const;
-  int ReturnId() const;
-  bool LooksDefault(int index) const;
+  int ReturnButton() const;
 
   void Command(int id, int code) {
     if (window_) procedure_(window_, kMsgCommand, CommandParam(id, code), 0);
@@ -146,21 +145,13 @@ int DialogRun::NextFocusable(int from, int direction, bool tabStopsOnly) const {
   return -1;
 }
 
-// Return presses the focused push button, else the default button, else sends id 1.
-int DialogRun::ReturnId() const {
-  if (focus_ >= 0 && controls_[focus_].IsButton()) return controls_[focus_].id;
-  for (const Control& c : controls_)
-    if (c.kind == ControlKind::DefaultButton) return c.id;
-  return 1;
-}
-
-bool DialogRun::LooksDefault(int index) const {
-  const Control& c = controls_[index];
-  if (!c.IsButton()) return false;
-  if (focus_ >= 0 && controls_[focus_].IsButton()) return index == focus_;
+// The button Return presses (and that is drawn as the default): the focused push button,
+// else the default button; -1 when there is neither (Return then sends id 1).
+int DialogRun::ReturnButton() const {
+  if (focus_ >= 0 && controls_[focus_].IsButton()) return focus_;
   for (size_t i = 0; i < controls_.size(); ++i)
-    if (controls_[i].kind == ControlKind::DefaultButton) return static_cast<int>(i) == index;
-  return false;
+    if (controls_[i].kind == ControlKind::DefaultButton) return static_cast<int>(i);
+  return -1;
 }
 
 void DialogRun::SetFocus(int index, bool selectEdit) {
@@ -252,7 +243,8 @@ void DialogRun::KeyDown(int vk) {
     return;
   }
   if (vk == kVkReturn) {
-    Command(ReturnId(), kNotifyClicked);
+    int button = ReturnButton();
+    Command(button >= 0 ? controls_[button].id : 1, kNotifyClicked);
     return;
   }
   if (vk == kVkEscape) {
@@ -516,9 +508,10 @@ void DialogRun::Paint() {
     Canvas canvas(view);
     bool active = IsWindowEnabled(window_);
     PaintFrame(canvas, active);
+    int returnButton = ReturnButton();
     for (size_t i = 0; i < controls_.size(); ++i) {
       int index = static_cast<int>(i);
-      DrawControl(canvas, controls_[i], active && index == focus_, LooksDefault(index));
+      DrawControl(canvas, controls_[i], active && index == focus_, index == returnButton);
     }
   }
   EndPaint(window_, info);
