@@ -190,14 +190,18 @@ bool PeekMessage(Message* out, Window window, bool remove) {
   return found;
 }
 
-bool WaitMessage(uint32_t timeoutMs) {
+namespace {
+
+// Waits until a message for the filter can be taken, or the time-out (kInfinite: none)
+// has passed; false on time-out.
+bool WaitFor(Window filter, uint32_t timeoutMs) {
   Queue& q = TheQueue();
   uint32_t start = TimeMs();
   std::unique_lock<std::mutex> lock(q.mutex);
   for (;;) {
     Message ignored;
     Queued none;
-    if (NextLocked(q, &ignored, nullptr, false, &none)) return true;
+    if (NextLocked(q, &ignored, filter, false, &none)) return true;
     uint32_t waited = TimeMs() - start;
     if (timeoutMs != kInfinite && waited >= timeoutMs) return false;
     // Short slices, so timers and an injected clock are seen without a wake-up.
@@ -207,17 +211,13 @@ bool WaitMessage(uint32_t timeoutMs) {
   }
 }
 
+}  // namespace
+
+bool WaitMessage(uint32_t timeoutMs) { return WaitFor(nullptr, timeoutMs); }
+
 bool GetMessage(Message* out, Window window) {
-  for (;;) {
-    if (PeekMessage(out, window, true)) return out->message != kMsgQuit;
-    Queue& q = TheQueue();
-    std::unique_lock<std::mutex> lock(q.mutex);
-    Message ignored;
-    Queued none;
-    if (NextLocked(q, &ignored, window, false, &none)) continue;
-    uint32_t slice = UntilNextTimerLocked(q, 10);
-    q.changed.wait_for(lock, std::chrono::milliseconds(std::max<uint32_t>(slice, 1)));
-  }
+  while (!PeekMessage(out, window, true)) WaitFor(window, kInfinite);
+  return out->message != kMsgQuit;
 }
 
 void TranslateMessage(const Message& message) {

@@ -61,6 +61,18 @@ TEST_F(Messages, PeekWithoutRemovingShowsWhatGetTakesAndGetEndsOnQuit) {
   EXPECT_FALSE(PeekMessage(&taken));  // the quit was taken once
 }
 
+TEST_F(Messages, WaitEndsWhenAMessageCanBeTakenOrOnTimeOut) {
+  Window window = MakeWindow();
+  EXPECT_FALSE(WaitMessage(0));
+  std::thread poster([&] { PostMessage(window, kMsgUser, 0, 0); });
+  EXPECT_TRUE(WaitMessage(kInfinite));
+  poster.join();
+  Message message;
+  ASSERT_TRUE(GetMessage(&message));
+  EXPECT_EQ(message.message, kMsgUser);
+  EXPECT_FALSE(WaitMessage(0));
+}
+
 TEST_F(Messages, DispatchReachesTheWindowsProcedureAndSendCallsAtOnce) {
   Window a = MakeWindow("A");
   Window b = MakeWindow("B");
