@@ -65,6 +65,17 @@ void CollectOwned(Window window, std::vector<Window>* owned) {
   }
 }
 
+// Makes the window (null: none) the focus and gives the one before; false when the window
+// is not live or has the focus already.
+bool ChangeFocus(Window window, Window* previous) {
+  std::lock_guard<std::mutex> guard(TheRegistry().mutex);
+  if (window && !IsLiveLocked(window)) return false;
+  *previous = TheRegistry().focus;
+  if (*previous == window) return false;
+  TheRegistry().focus = window;
+  return true;
+}
+
 }  // namespace
 
 std::mutex& WindowLock() { return TheRegistry().mutex; }
@@ -283,13 +294,7 @@ Window FocusWindow() {
 
 void SetFocusWindow(Window window) {
   Window previous;
-  {
-    std::lock_guard<std::mutex> guard(TheRegistry().mutex);
-    if (window && !IsLiveLocked(window)) return;
-    previous = TheRegistry().focus;
-    if (previous == window) return;
-    TheRegistry().focus = window;
-  }
+  if (!ChangeFocus(window, &previous)) return;
   if (previous) detail::Deliver(previous, kMsgKillFocus, 0, 0);
   if (window) detail::Deliver(window, kMsgSetFocus, 0, 0);
 }
@@ -311,13 +316,7 @@ void Deliver(Window window, uint32_t message, WParam wParam, LParam lParam) {
 
 void MoveFocus(Window window) {
   Window previous;
-  {
-    std::lock_guard<std::mutex> guard(TheRegistry().mutex);
-    if (!IsLiveLocked(window)) return;
-    previous = TheRegistry().focus;
-    if (previous == window) return;
-    TheRegistry().focus = window;
-  }
+  if (!window || !ChangeFocus(window, &previous)) return;
   // Posted, not sent: this runs on the backend's thread.
   if (previous) PostMessage(previous, kMsgKillFocus, 0, 0);
   PostMessage(window, kMsgSetFocus, 0, 0);
