@@ -50,8 +50,6 @@ DisplayResult TakeSurfaceFault(SurfaceKind kind, SurfaceOp op, bool wait) {
   return DisplayResult::Ok;
 }
 
-bool ValidSize(int width, int height) { return width > 0 && height > 0 && width <= 16384 && height <= 16384; }
-
 }  // namespace
 
 Surface::Surface(SurfaceKind kind, int width, int height, PixelFormat format)
@@ -238,7 +236,7 @@ DisplayResult Display::SetCooperativeLevel(Window window, bool fullScreen) {
 DisplayResult Display::SetDisplayMode(int width, int height, int bitsPerPixel) {
   if (!window_ || !fullScreen_) return DisplayResult::Failed;
   if (bitsPerPixel != 16) return DisplayResult::Unsupported;
-  if (!ValidSize(width, height)) return DisplayResult::InvalidParams;
+  if (!UsableSize({width, height})) return DisplayResult::InvalidParams;
   DisplayResult fault = StepResult(DisplayStep::DisplayMode);
   if (fault != DisplayResult::Ok) return fault;
   mode_ = {width, height};
@@ -251,7 +249,7 @@ DisplayResult Display::CreatePrimary(int backBuffers, std::unique_ptr<Surface>* 
   DisplayResult fault = StepResult(DisplayStep::Primary);
   if (fault != DisplayResult::Ok) return fault;
   Size size = fullScreen_ && mode_.width > 0 ? mode_ : ClientSize(window_);
-  if (!ValidSize(size.width, size.height)) return DisplayResult::Failed;
+  if (!UsableSize(size)) return DisplayResult::Failed;
   std::unique_ptr<Surface> primary(new Surface(SurfaceKind::Primary, size.width, size.height, format_));
   primary->frames_ = frames_;
   if (backBuffers == 1) {
@@ -270,7 +268,7 @@ DisplayResult Display::CreateClipper(Window window) {
 
 DisplayResult Display::CreateSurface(int width, int height, SurfaceKind kind, std::unique_ptr<Surface>* out) {
   out->reset();
-  if (!ValidSize(width, height) || (kind != SurfaceKind::Offscreen && kind != SurfaceKind::SystemMemory))
+  if (!UsableSize({width, height}) || (kind != SurfaceKind::Offscreen && kind != SurfaceKind::SystemMemory))
     return DisplayResult::InvalidParams;
   DisplayResult fault = StepResult(DisplayStep::Surface);
   if (fault != DisplayResult::Ok) return fault;

@@ -15,6 +15,13 @@ struct Size {
   int height = 0;
 };
 
+// The largest side of a window's client or a surface, in pixels.
+constexpr int kMaxSide = 16384;
+// Whether a client or surface may have the size: both sides from 1 to kMaxSide.
+constexpr bool UsableSize(Size size) {
+  return size.width > 0 && size.height > 0 && size.width <= kMaxSide && size.height <= kMaxSide;
+}
+
 // Left and top inside, right and bottom outside, as window rectangles are.
 struct Rect {
   int left = 0;

@@ -126,7 +126,7 @@ Window CreateWindow(std::string_view className, std::string_view title, uint32_t
   if (!ActiveDriver().Available()) return nullptr;
   Size size{clientWidth, clientHeight};
   if (clientWidth == kDefault || clientHeight == kDefault) size = DefaultClientSize();
-  if (size.width <= 0 || size.height <= 0 || size.width > 16384 || size.height > 16384) return nullptr;
+  if (!UsableSize(size)) return nullptr;
   window->style = style;
   window->owner = owner;
   window->thread = std::this_thread::get_id();
@@ -249,7 +249,7 @@ Size ClientSize(Window window) {
 }
 
 bool SetClientSize(Window window, int width, int height) {
-  if (!IsWindow(window) || width <= 0 || height <= 0 || width > 16384 || height > 16384) return false;
+  if (!IsWindow(window) || !UsableSize({width, height})) return false;
   detail::ApplyClientSize(window, {width, height});
   if (Follows(window)) ActiveDriver().SetOsClientSize(window, {width, height});
   SendMessage(window, kMsgSize, 0, MakeLParam(width, height));
