@@ -50,9 +50,7 @@ class SdlDriver : public Driver {
       auto* os = static_cast<OsWindow*>(window->backendData);
       if (!os) return;
       byId_.erase(SDL_GetWindowID(os->sdl));
-      if (os->texture) SDL_DestroyTexture(os->texture);
-      SDL_DestroyRenderer(os->renderer);
-      SDL_DestroyWindow(os->sdl);
+      Close(os);
       delete os;
       window->backendData = nullptr;
     });
@@ -128,6 +126,13 @@ class SdlDriver : public Driver {
 
  private:
   static OsWindow* Os(Window window) { return static_cast<OsWindow*>(window->backendData); }
+
+  // Destroys the SDL side of the OS window.
+  static void Close(OsWindow* os) {
+    if (os->texture) SDL_DestroyTexture(os->texture);
+    SDL_DestroyRenderer(os->renderer);
+    SDL_DestroyWindow(os->sdl);
+  }
 
   // Runs the call on the display thread and waits for it.
   void Call(const std::function<void()>& call) {
@@ -338,11 +343,7 @@ class SdlDriver : public Driver {
       }
     }
     RunRequests();
-    for (auto& [id, os] : byId_) {
-      if (os->texture) SDL_DestroyTexture(os->texture);
-      SDL_DestroyRenderer(os->renderer);
-      SDL_DestroyWindow(os->sdl);
-    }
+    for (auto& [id, os] : byId_) Close(os);
     byId_.clear();
     available_ = false;
     SDL_Quit();
