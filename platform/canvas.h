@@ -54,8 +54,6 @@ class Canvas {
   // A label: "&x" draws x underlined (the key that chooses the control), "&&" draws "&".
   void Label(int x, int y, std::string_view label, uint32_t color, const Rect& clip);
 
-  const PixelView& View() const { return view_; }
-
  private:
   PixelView view_;
 };

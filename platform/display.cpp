@@ -256,7 +256,6 @@ DisplayResult Display::CreatePrimary(int backBuffers, std::unique_ptr<Surface>* 
     if (StepResult(DisplayStep::BackBuffer) == DisplayResult::Ok)
       primary->backBuffer_.reset(new Surface(SurfaceKind::BackBuffer, size.width, size.height, format_));
   }
-  primarySize_ = size;
   *out = std::move(primary);
   return DisplayResult::Ok;
 }

@@ -132,10 +132,6 @@ class Display {
                                   std::unique_ptr<Surface>* out);
 
   PixelFormat Format() const { return format_; }
-  Window BoundWindow() const { return window_; }
-  bool FullScreen() const { return fullScreen_; }
-  // The primary's size (0 x 0 before CreatePrimary).
-  Size PrimarySize() const { return primarySize_; }
 
  private:
   explicit Display(PixelFormat format) : format_(format) {}
@@ -145,7 +141,6 @@ class Display {
   Window window_ = nullptr;
   bool fullScreen_ = false;
   Size mode_{};
-  Size primarySize_{};
   std::shared_ptr<FrameSlot> frames_;
 };
 

@@ -31,8 +31,6 @@ class FrameSlot {
   // Display side: makes the newest frame the shown one and returns it, or null when
   // nothing new was published since the last call.
   const Frame* TakeNewest();
-  // Display side: the frame last taken (empty before the first).
-  const Frame& Shown() const { return shown_; }
   // A copy of the newest frame published (taken or not); false before the first.
   bool CopyNewest(Frame* out) const;
   uint64_t Published() const;
