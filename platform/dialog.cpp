@@ -16,7 +16,6 @@ namespace plat {
 
 namespace {
 
-using detail::ControlSpec;
 using detail::DialogSpec;
 
 // Dialog units of the layout the layer makes.
@@ -162,8 +161,6 @@ detail::Control* Item(Window dialog, int id, ControlKind kind) {
 
 detail::Control* List(Window dialog, int id) { return Item(dialog, id, ControlKind::ListBox); }
 
-void ListChanged(Window dialog) { detail::DialogChanged(dialog); }
-
 }  // namespace
 
 LResult DialogBox(const DialogTemplate& dialogTemplate, Window owner, DialogProc procedure, LParam param) {
@@ -219,7 +216,7 @@ void ListReset(Window dialog, int id) {
     l->items.clear();
     l->selection = -1;
     l->top = 0;
-    ListChanged(dialog);
+    detail::DialogChanged(dialog);
   }
 }
 
@@ -227,7 +224,7 @@ int ListAdd(Window dialog, int id, std::string_view text) {
   detail::Control* l = List(dialog, id);
   if (!l) return -1;
   l->items.emplace_back(text);
-  ListChanged(dialog);
+  detail::DialogChanged(dialog);
   return static_cast<int>(l->items.size()) - 1;
 }
 
@@ -238,7 +235,7 @@ int ListInsert(Window dialog, int id, int index, std::string_view text) {
   if (index == -1) index = count;
   l->items.insert(l->items.begin() + index, std::string(text));
   if (l->selection >= index) ++l->selection;
-  ListChanged(dialog);
+  detail::DialogChanged(dialog);
   return index;
 }
 
@@ -249,7 +246,7 @@ bool ListDelete(Window dialog, int id, int index) {
   if (l->selection == index) l->selection = -1;
   else if (l->selection > index) --l->selection;
   detail::ListScrollTo(*l, l->top);
-  ListChanged(dialog);
+  detail::DialogChanged(dialog);
   return true;
 }
 
@@ -268,7 +265,7 @@ void ListSetSelection(Window dialog, int id, int index) {
   if (!l) return;
   if (index < 0 || index >= static_cast<int>(l->items.size())) index = -1;
   detail::ListSelect(*l, index);
-  ListChanged(dialog);
+  detail::DialogChanged(dialog);
 }
 
 std::string ListText(Window dialog, int id, int index) {

@@ -129,9 +129,8 @@ int ShowMessageBox(Window owner, std::string_view text, std::string_view caption
     if (!headless) LogBox(text, caption);
     return answer;
   }
-  BoxButtons kind = buttons;
   LResult result = detail::RunDialog(BoxSpec(text, caption, buttons), owner, BoxProcedure,
-                                     reinterpret_cast<LParam>(&kind), {},
+                                     reinterpret_cast<LParam>(&buttons), {},
                                      [answer](Window box) { EndDialog(box, answer); });
   if (result == kDialogClosed) {
     // No window could be had.
