@@ -4,7 +4,6 @@
 // which colours it drew where, then the answers it got.
 //   plat_dialog_demo REPORT
 #include <atomic>
-#include <cstdarg>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -22,22 +21,13 @@
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "resources/dialog_templates.h"
+#include "tests/support/report_file.h"
 
 namespace {
 
 using namespace plat;
-
-FILE* gReport = nullptr;
-
-void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Report(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(gReport, format, args);
-  va_end(args);
-  std::fputc('\n', gReport);
-  std::fflush(gReport);
-}
+using testsupport::gReport;
+using testsupport::Report;
 
 void Probe(const char* name, Point at, uint32_t color) {
   Report("probe %s %d %d %u %u %u", name, at.x, at.y, color >> 16, (color >> 8) & 255, color & 255);

@@ -4,7 +4,6 @@
 // writes to a report file what it drew where and what keys and clicks it got.
 //   plat_window_demo 565|555 windowed|fullscreen REPORT
 #include <atomic>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -16,29 +15,21 @@
 #include "platform/input.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "tests/support/report_file.h"
 
 namespace {
 
 using namespace plat;
+using testsupport::gReport;
+using testsupport::Report;
 
 constexpr int kWidth = 640;
 constexpr int kPlayHeight = 400;
 constexpr int kScreenHeight = 480;
 
-FILE* gReport = nullptr;
 PixelFormat gFormat = PixelFormat::Rgb565;
 bool gFullScreen = false;
 int gDestroys = 0;
-
-void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Report(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(gReport, format, args);
-  va_end(args);
-  std::fputc('\n', gReport);
-  std::fflush(gReport);
-}
 
 struct Colour {
   int r, g, b;
