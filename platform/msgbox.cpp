@@ -46,13 +46,16 @@ void LogBox(std::string_view text, std::string_view caption) {
 // Pixels of the box's layout.
 constexpr int kMargin = 16;
 constexpr int kButtonGap = 8;
+// Of the desktop's height, what the caption, the margins and the buttons keep from the text.
+constexpr int kBesideText = 160;
 
 // The text broken to fit the desktop: lines of at most 480 pixels while it fits in height,
 // else as wide as the desktop allows.
 std::vector<std::string> BoxLines(std::string_view text, Size desktop) {
   int widest = std::max(desktop.width - 80, 200);
   std::vector<std::string> lines = WrapText(text, std::min(480, widest));
-  if (static_cast<int>(lines.size()) * kFontLineHeight > desktop.height - 160) lines = WrapText(text, widest);
+  if (static_cast<int>(lines.size()) * kFontLineHeight > desktop.height - kBesideText)
+    lines = WrapText(text, widest);
   while (lines.size() > 1 && lines.back().empty()) lines.pop_back();  // trailing line breaks
   return lines;
 }
@@ -68,7 +71,7 @@ detail::DialogSpec BoxSpec(std::string_view text, std::string_view caption, BoxB
     shown += lines[i];
   }
   int rows = static_cast<int>(lines.size());
-  int textHeight = std::min(rows * kFontLineHeight, std::max(desktop.height - 160, kFontLineHeight));
+  int textHeight = std::min(rows * kFontLineHeight, std::max(desktop.height - kBesideText, kFontLineHeight));
   struct Choice {
     int id;
     const char* label;
