@@ -51,9 +51,8 @@ Control NarrowEdit(uint32_t style) {
   return edit;
 }
 
-int CaretOffset(const Control& e) {
-  return EditTextArea(e).left - e.scroll + TextWidth(std::string_view(e.text).substr(0, e.caret)) - EditTextArea(e).left;
-}
+// Where the caret is drawn, from the left of the edit's text area.
+int CaretOffset(const Control& e) { return TextWidth(std::string_view(e.text).substr(0, e.caret)) - e.scroll; }
 
 TEST(Edits, ScrollSoTheCaretStaysInTheField) {
   Control e = NarrowEdit(kEditAutoScroll);

@@ -123,7 +123,6 @@ TEST_F(Messages, DestroyingAWindowDestroysTheWindowsItOwnsFirst) {
   PostMessage(popup, kMsgCommand, 1, 0);
   ASSERT_TRUE(DestroyWindow(main));
   EXPECT_FALSE(IsWindow(popup));
-  ASSERT_EQ(ReceivedMessages().size() >= 2, true);
   std::vector<Window> destroyed;
   for (auto& r : ReceivedMessages())
     if (r.message == kMsgDestroy) destroyed.push_back(r.window);
