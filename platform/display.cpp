@@ -183,7 +183,6 @@ void Surface::Show() {
   frames_->Publish(width_, height_, [&](uint32_t* target, int pitch) {
     ConvertTo32(memory_.data(), pitch_, format_, target, pitch, width_, height_);
   });
-  ActiveDriver().FramesChanged();
 }
 
 DisplayResult Display::Create(PixelFormat format, std::unique_ptr<Display>* out) {

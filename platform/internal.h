@@ -64,7 +64,8 @@ bool IsLiveLocked(Window window);
 Size PictureSizeLocked(Window window);
 
 // What a backend does for the layer. The SDL backend runs every call on its display
-// thread; calls that return a result wait for it.
+// thread; calls that return a result wait for it. Frames need no call: a backend takes each
+// window's newest frame from its slot when it shows the window.
 class Driver {
  public:
   virtual ~Driver() = default;
@@ -80,8 +81,6 @@ class Driver {
   // The real client size for a window that follows its logical size.
   virtual void SetOsClientSize(Window window, Size size) = 0;
   virtual bool SetOsFullScreen(Window window, bool fullScreen) = 0;
-  // A frame was published somewhere: show it at the next refresh.
-  virtual void FramesChanged() = 0;
   virtual Size Desktop() = 0;
 };
 Driver& ActiveDriver();

@@ -345,7 +345,6 @@ void ShowClientSurface(Window window) {
       std::memcpy(target + static_cast<size_t>(y) * pitch, &pixels[static_cast<size_t>(y) * size.width],
                   size.width * sizeof(uint32_t));
   });
-  ActiveDriver().FramesChanged();
 }
 
 void ResetWindows() {

@@ -46,7 +46,6 @@ class HeadlessDriver : public Driver {
     if (fullScreen) window->origin = {0, 0};
     return true;
   }
-  void FramesChanged() override {}
   Size Desktop() override {
     std::lock_guard<std::mutex> guard(mutex);
     return desktop;

@@ -112,9 +112,6 @@ class SdlDriver : public Driver {
     return done;
   }
 
-  // Frames are picked up at every refresh; nothing to do here.
-  void FramesChanged() override {}
-
   Size Desktop() override { return desktop_; }
 
   void Stop() {
