@@ -19,6 +19,7 @@
 namespace {
 
 using namespace plat;
+using testsupport::Centre;
 using testsupport::ReceivedKinds;
 using Kind = DialogAction::Kind;
 
@@ -63,8 +64,6 @@ ControlTemplate List(int id, uint32_t style = kListVerticalScroll | kListNotify)
 }
 ControlTemplate Label(const char* text) { return {ControlKind::Static, -1, text, 0, 0, 0, 0, 0}; }
 
-Point Centre(const Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
-
 class Dialogs : public testsupport::HeadlessTest {
  protected:
   // Runs the dialog; 'user' acts in it once it is shown (on its own thread: this one).
@@ -74,9 +73,6 @@ class Dialogs : public testsupport::HeadlessTest {
     LResult result = DialogBox(t, owner, TestProc, reinterpret_cast<LParam>(&b));
     headless::OnDialogShown(nullptr);
     return result;
-  }
-  static void Keys(Window dialog, std::initializer_list<int> keys) {
-    for (int vk : keys) headless::PressKey(vk, dialog);
   }
   static void ClickItem(Window dialog, int id) { headless::Click(dialog, Centre(headless::DialogItemRect(dialog, id))); }
 };

@@ -20,8 +20,7 @@
 namespace {
 
 using namespace plat;
-
-Point Centre(const Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+using testsupport::Centre;
 
 class Boxes : public testsupport::HeadlessTest {
  protected:
@@ -31,9 +30,6 @@ class Boxes : public testsupport::HeadlessTest {
     int answer = ShowMessageBox(owner, "Save macro ?", "", buttons);
     headless::OnDialogShown(nullptr);
     return answer;
-  }
-  static void Keys(Window box, std::initializer_list<int> keys) {
-    for (int vk : keys) headless::PressKey(vk, box);
   }
 };
 

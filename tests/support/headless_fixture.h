@@ -1,10 +1,11 @@
 // A test fixture on the headless backend: a clean window world before and after each test,
-// and a window procedure that records what it gets.
+// a window procedure that records what it gets, and keys and clicks as a user gives them.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/headless/headless.h"
@@ -42,6 +43,9 @@ inline std::vector<uint32_t> ReceivedKinds(std::initializer_list<uint32_t> kinds
   return out;
 }
 
+// The middle of a rectangle, where a test clicks a control.
+inline plat::Point Centre(const plat::Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
 class HeadlessTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -60,6 +64,11 @@ class HeadlessTest : public ::testing::Test {
     plat::Window window = plat::CreateWindow(className, "Test", style, 0, 0, width, height, owner);
     EXPECT_NE(window, nullptr);
     return window;
+  }
+
+  // Presses (down, then up) each key in turn on the window, as a user on its OS window would.
+  static void Keys(plat::Window window, std::initializer_list<int> keys) {
+    for (int vk : keys) plat::headless::PressKey(vk, window);
   }
 
   // Takes and dispatches every waiting message, as the game's loop does.
