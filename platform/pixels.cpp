@@ -7,19 +7,19 @@
 namespace plat {
 namespace {
 
+// The 32-bit pixel of every 16-bit one, made on first use of the format.
+template <PixelFormat kFormat>
+const uint32_t* TableOf() {
+  static const std::vector<uint32_t> table = [] {
+    std::vector<uint32_t> t(65536);
+    for (int i = 0; i < 65536; ++i) t[i] = ExpandPixel(kFormat, static_cast<uint16_t>(i));
+    return t;
+  }();
+  return table.data();
+}
+
 const uint32_t* Table(PixelFormat format) {
-  static const std::vector<uint32_t> tables[2] = {
-      [] {
-        std::vector<uint32_t> t(65536);
-        for (int i = 0; i < 65536; ++i) t[i] = ExpandPixel(PixelFormat::Rgb565, static_cast<uint16_t>(i));
-        return t;
-      }(),
-      [] {
-        std::vector<uint32_t> t(65536);
-        for (int i = 0; i < 65536; ++i) t[i] = ExpandPixel(PixelFormat::Rgb555, static_cast<uint16_t>(i));
-        return t;
-      }()};
-  return tables[format == PixelFormat::Rgb565 ? 0 : 1].data();
+  return format == PixelFormat::Rgb565 ? TableOf<PixelFormat::Rgb565>() : TableOf<PixelFormat::Rgb555>();
 }
 
 }  // namespace
