@@ -66,8 +66,6 @@ int gShotCountdown = 0;
 int gShotX = 0;
 int gShotY = 0;
 
-int Is565() { return gOptions.rgb565 != 0 ? 1 : 0; }
-
 bool TickDue(uint32_t lastTick) {
   return plat::TimeMs() - lastTick > static_cast<uint32_t>(gTickPeriod) && !gDissolve;
 }
@@ -75,8 +73,7 @@ bool TickDue(uint32_t lastTick) {
 // The player controller's character to centre on once.
 void CentreOnce() {
   if (gPlayer->centreOnceNpc == -1) return;
-  if (CNpc* npc = gNpcManager->GetNpc(gPlayer->centreOnceNpc))
-    gPlayer->SetViewPosition(npc->x - gScreenWidth / 2, npc->y - gScreenHeight / 2);
+  CentreViewOn(gPlayer->centreOnceNpc);
   gPlayer->centreOnceNpc = -1;
 }
 
@@ -222,6 +219,11 @@ void ShootingKeys(CNpc* npc) {
 }
 
 }  // namespace
+
+void CentreViewOn(int npc) {
+  CNpc* character = gPlayer && gNpcManager ? gNpcManager->GetNpc(npc) : nullptr;
+  if (character) gPlayer->SetViewPosition(character->x - gScreenWidth / 2, character->y - gScreenHeight / 2);
+}
 
 FrameKind ChooseFrame() {
   if (gMode == 3) return FrameKind::NoInput;

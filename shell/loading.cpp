@@ -8,7 +8,6 @@
 #include "characters/conversation_manager.h"
 #include "characters/ga_manager.h"
 #include "characters/mouse_cursor.h"
-#include "characters/npc.h"
 #include "characters/npc_manager.h"
 #include "characters/party.h"
 #include "characters/player_controller.h"
@@ -45,6 +44,7 @@
 #include "render/sprite_engine.h"
 #include "render/sprite_sorter.h"
 #include "render/video_mem.h"
+#include "shell/frames.h"
 #include "shell/game_globals.h"
 #include "shell/loading_screen.h"
 #include "shell/options.h"
@@ -68,8 +68,6 @@ constexpr int kNoPlayerNumber = 255;
 
 // The time of the client's first join wait.
 uint32_t gJoinStart = 0;
-
-int Is565() { return gOptions.rgb565 != 0 ? 1 : 0; }
 
 // A fatal end when Escape is held during a join wait, or the join took too long.
 void CheckJoinWait(const char* escapeText, bool timed) {
@@ -326,8 +324,7 @@ void StartCommonEnd() {
   CParty* party = gPlayer->GetParty();
   int npc = party->GetCount() > 0 ? party->GetMember(0).npc : 0;
   SendSelectMember(gOutQueue, npc, 1);
-  if (CNpc* character = gNpcManager->GetNpc(npc))
-    gPlayer->SetViewPosition(character->x - gScreenWidth / 2, character->y - gScreenHeight / 2);
+  CentreViewOn(npc);
   party->ShowMemberMenu(0);
   HistoryPrint(gHistory, "Game starts...");
 }

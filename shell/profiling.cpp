@@ -47,7 +47,7 @@ void StartClocks() {
 // The 16-bit back buffer as top-down blue, green, red bytes.
 void ConvertBackBuffer(int width, int height) {
   gCapturePixels.resize(static_cast<size_t>(width) * height * 3);
-  bool is565 = gOptions.rgb565 != 0;
+  bool is565 = Is565();
   uint8_t* out = gCapturePixels.data();
   for (int y = 0; y < height; ++y) {
     const auto* row = reinterpret_cast<const uint16_t*>(gVideoMem->PixelAddress(0, y));
