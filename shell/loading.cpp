@@ -1,7 +1,9 @@
 // The loading sequence, the client's join waits and the game start.
 #include "shell/loading.h"
 
+#include <iterator>
 #include <new>
+#include <vector>
 
 #include "characters/alert_board.h"
 #include "characters/area_memory.h"
@@ -245,10 +247,17 @@ void PlateSystem() {
   gPlates->SetOverlay(gOptionsPlate);
 }
 
+// One step of the loading sequence: its status text (none: the row sets its own) and what it
+// builds.
+struct TLoadingRow {
+  const char* status;
+  void (*run)();
+};
+
 // Rows 1 to 6 are the first half, the rest the second.
 constexpr size_t kFirstHalf = 6;
 
-const std::vector<TLoadingRow> kRows = {
+constexpr TLoadingRow kRows[] = {
     {"Decompressing data", Decompress},
     {"Loading image managers", ImageManagers},
     {"Loading sound manager", SoundManager},
@@ -363,8 +372,6 @@ void StartClient() {
 
 }  // namespace
 
-const std::vector<TLoadingRow>& LoadingRows() { return kRows; }
-
 void LoadGameData1() {
   RecordCall("LoadGameData1");
   RunRows(0, kFirstHalf);
@@ -372,7 +379,7 @@ void LoadGameData1() {
 
 void LoadGameData2() {
   RecordCall("LoadGameData2");
-  RunRows(kFirstHalf, kRows.size());
+  RunRows(kFirstHalf, std::size(kRows));
 }
 
 void ClientJoinWaits() {

@@ -76,8 +76,6 @@ void InitProfiling() {
   for (TProfileSlot& slot : gProfileSlots) slot = {0, 0, 0, 1};
 }
 
-uint64_t ProfileFrequency() { return gFrequency; }
-
 void ProfileStart(int slot) {
   if (ValidSlot(slot)) gProfileSlots[slot].start = static_cast<double>(plat::PerfCounter());
 }
