@@ -218,6 +218,23 @@ void ShootingKeys(CNpc* npc) {
   if (gLastKey == 'S') gNpcManager->SaveShootPositions(npc);
 }
 
+// The automap's and the cluebook's frames: their screen drawn into the locked back buffer,
+// the sprite engine over it, the frame shown and the last key cleared.
+template <typename F>
+void ShowFullScreen(F drawScreen) {
+  SetDrawTarget(gScreenWidth, gScreenHeight, gVideoMem);
+  gPlates->AgeSpeechBubbles(1);
+  if (gVideoMem->Lock()) {
+    uint8_t* pixels = gVideoMem->GetBuffer();
+    drawScreen(pixels);
+    gSpriteEngine->Update();
+    gSpriteEngine->Draw(&pixels, gVideoMem->GetPitch());
+    gVideoMem->Unlock();
+  }
+  gDisplay->Present(0, gVideoMem, gSpriteEngine, 0, 0, gMainWindow.load());
+  gLastKey = 0;
+}
+
 }  // namespace
 
 void CentreViewOn(int npc) {
@@ -366,18 +383,10 @@ void EditorFrame() {
 }
 
 void AutomapFrame() {
-  SetDrawTarget(gScreenWidth, gScreenHeight, gVideoMem);
-  gPlates->AgeSpeechBubbles(1);
   CMouseCursor* device = gPlayer->GetInputDevice();
-  if (gVideoMem->Lock()) {
-    uint8_t* pixels = gVideoMem->GetBuffer();
+  ShowFullScreen([device](uint8_t* pixels) {
     gAutomap->Draw(pixels, gVideoMem->GetPitch() / 2, gScreenHeight, device);
-    gSpriteEngine->Update();
-    gSpriteEngine->Draw(&pixels, gVideoMem->GetPitch());
-    gVideoMem->Unlock();
-  }
-  gDisplay->Present(0, gVideoMem, gSpriteEngine, 0, 0, gMainWindow.load());
-  gLastKey = 0;
+  });
   if (plat::TimeMs() - gAutomapLastTick > static_cast<uint32_t>(gTickPeriod)) {
     gAutomap->Tick();
     gAutomapLastTick = plat::TimeMs();
@@ -394,18 +403,10 @@ void AutomapFrame() {
 }
 
 void CluebookFrame() {
-  SetDrawTarget(gScreenWidth, gScreenHeight, gVideoMem);
-  gPlates->AgeSpeechBubbles(1);
   CMouseCursor* device = gPlayer->GetInputDevice();
-  if (gVideoMem->Lock()) {
-    uint8_t* pixels = gVideoMem->GetBuffer();
+  ShowFullScreen([](uint8_t* pixels) {
     gCluebook->Draw(pixels, gScreenWidth, gScreenHeight, gVideoMem->GetPitch() / 2);
-    gSpriteEngine->Update();
-    gSpriteEngine->Draw(&pixels, gVideoMem->GetPitch());
-    gVideoMem->Unlock();
-  }
-  gDisplay->Present(0, gVideoMem, gSpriteEngine, 0, 0, gMainWindow.load());
-  gLastKey = 0;
+  });
   if (device->buttonReleased)
     gCluebook->MouseUp(device->x, device->y);
   else if (device->buttonPressed)
