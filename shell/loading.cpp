@@ -85,6 +85,14 @@ int PlayerNumber() {
 
 void Flush() { SendNetMessages(gOutQueue, gInQueue); }
 
+// Flushes the outgoing queue until the flag is set, under the join wait's rules.
+void FlushUntil(const int& flag, const char* escapeText, bool timed) {
+  while (!flag) {
+    Flush();
+    CheckJoinWait(escapeText, timed);
+  }
+}
+
 void PlaySample(const char* name) {
   if (gSoundManager) gSoundManager->PlaySampleByName(name);
 }
@@ -346,10 +354,7 @@ void StartClient() {
   RequestWorldDelta(gOutQueue);
   ClearNetQueue(gInQueue);
   PlaySample("multi\\sound11.wav");
-  while (!gTransferList->deltaReceived) {
-    Flush();
-    CheckJoinWait("Failed receiving delta data", false);
-  }
+  FlushUntil(gTransferList->deltaReceived, "Failed receiving delta data", false);
   gTransferList->deltaReceived = 0;
   PlaySample("multi\\sound12.wav");
   std::vector<uint8_t> delta;
@@ -362,10 +367,7 @@ void StartClient() {
   gConsole->Print("Client ready. Waiting for start game signal from server...");
   PlaySample("multi\\sound5.wav");
   SendClientReady(gOutQueue);
-  while (!gPlayer->gameStarted) {
-    Flush();
-    CheckJoinWait("Failed to connect to server", true);
-  }
+  FlushUntil(gPlayer->gameStarted, "Failed to connect to server", true);
   SendResolution(gOutQueue, gScreenWidth, gScreenHeight);
   Flush();
 }
@@ -388,10 +390,7 @@ void ClientJoinWaits() {
   SetLoadingStatus("Waiting for player number");
   while (PlayerNumber() == kNoPlayerNumber) CheckJoinWait("Failed to connect to server", true);
   SetLoadingStatus("Waiting for init data");
-  while (!gTransferList->initDataReceived) {
-    Flush();
-    CheckJoinWait("Failed receiving init data", false);
-  }
+  FlushUntil(gTransferList->initDataReceived, "Failed receiving init data", false);
   gTransferList->initDataReceived = 0;
   PlaySample("multi\\sound10.wav");
   SetLoadingStatus("Init data received");
