@@ -10,6 +10,7 @@ CConsole::CConsole() { RecordCall("CConsole"); }
 void CConsole::ShowDialog() { RecordCall("CConsole::ShowDialog"); }
 
 void CConsole::Print(const char* format, ...) {
+  if (!CallRecording()) return;
   char text[256];
   va_list args;
   va_start(args, format);

@@ -74,21 +74,6 @@ int CDirectDrawDisplay::CreateSurfaces(plat::Window window, int width, int heigh
   return 0;
 }
 
-// Locks, retrying while the surface is still drawing and restoring it once when it was lost.
-DisplayResult CDirectDrawDisplay::LockWithRetry(plat::Surface& surface, plat::LockedSurface* out) {
-  bool restored = false;
-  for (;;) {
-    DisplayResult result = surface.Lock(out);
-    if (result == DisplayResult::StillDrawing) continue;
-    if (result == DisplayResult::SurfaceLost && !restored) {
-      surface.Restore();
-      restored = true;
-      continue;
-    }
-    return result;
-  }
-}
-
 void CDirectDrawDisplay::Present(int, CVideoMem* backBuffer, CSpriteEngine* engine, int, int,
                                  plat::Window window) {
   if (mode_ == -1 || !backBuffer) return;
@@ -184,6 +169,23 @@ int CDirectDrawDisplay::Flip(int doubleLines) {
   }
   primary_->Unlock();
   return 0;
+}
+
+DisplayResult LockWithRetry(plat::Surface& surface, plat::LockedSurface* out, void (*onWait)()) {
+  bool restored = false;
+  for (;;) {
+    DisplayResult result = surface.Lock(out);
+    if (result == DisplayResult::StillDrawing) {
+      if (onWait) onWait();
+      continue;
+    }
+    if (result == DisplayResult::SurfaceLost && !restored) {
+      surface.Restore();
+      restored = true;
+      continue;
+    }
+    return result;
+  }
 }
 
 std::unique_ptr<plat::Surface> LoadBitmapToSurface(plat::Display* display, std::string_view name,

@@ -72,7 +72,6 @@ class CDirectDrawDisplay {
 
  private:
   int CreateSurfaces(plat::Window window, int width, int height, int bitsPerPixel);
-  plat::DisplayResult LockWithRetry(plat::Surface& surface, plat::LockedSurface* out);
 
   plat::PixelFormat format_;
   std::unique_ptr<plat::Display> display_;
@@ -92,6 +91,11 @@ class CDirectDrawDisplay {
 
 // The display, made by the start-up's display set-up.
 extern CDirectDrawDisplay* gDisplay;
+
+// Locks a display surface, retrying while it is still drawing (each retry first calls onWait,
+// when given) and restoring it once when it was lost; a second loss gives up.
+plat::DisplayResult LockWithRetry(plat::Surface& surface, plat::LockedSurface* out,
+                                  void (*onWait)() = nullptr);
 
 // Loads a BMP file into a new offscreen surface of the display; width and height 0 keep the
 // picture's size, others scale it. Null when the file does not load or no surface can be had.

@@ -20,26 +20,20 @@ CDirectXVideoMem::~CDirectXVideoMem() {
   if (surface_ && lockCount_ > 0) surface_->Unlock();
 }
 
+namespace {
+
+// A lock that found the surface still drawing: logged and counted.
+void NoteWait() {
+  DebugLog("I am waiting for vilmo");
+  ++gVideoMemWaits;
+}
+
+}  // namespace
+
 bool CDirectXVideoMem::Lock() {
   if (lockCount_ == 0) {
-    plat::DisplayResult result = plat::DisplayResult::Failed;
     plat::LockedSurface locked;
-    bool restored = false;
-    while (surface_) {
-      result = surface_->Lock(&locked);
-      if (result == plat::DisplayResult::StillDrawing) {
-        DebugLog("I am waiting for vilmo");
-        ++gVideoMemWaits;
-        continue;
-      }
-      if (result == plat::DisplayResult::SurfaceLost && !restored) {
-        surface_->Restore();
-        restored = true;
-        continue;
-      }
-      break;
-    }
-    if (result != plat::DisplayResult::Ok) {
+    if (!surface_ || LockWithRetry(*surface_, &locked, NoteWait) != plat::DisplayResult::Ok) {
       pixels_ = nullptr;
       pitch_ = 0;
       return false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/pixels.h"
 #include "platform/random.h"
 
 namespace sample {
@@ -37,6 +38,8 @@ TColour Shade(TColour base, TVector normal, float shine) {
   }
   return lit;
 }
+
+float Dome(float nx, float ny) { return std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny)); }
 
 TCanvas::TCanvas(int width, int height)
     : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height) {}
@@ -114,6 +117,7 @@ void TCanvas::Line(float x0, float y0, float x1, float y1, float width, TColour 
 std::vector<uint16_t> TCanvas::ToPixels16(bool rgb555) const {
   static const float kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   std::vector<uint16_t> out(pixels_.size(), 0);
+  const plat::PixelFormat format = rgb555 ? plat::PixelFormat::Rgb555 : plat::PixelFormat::Rgb565;
   const int greenBits = rgb555 ? 5 : 6;
   auto channel = [](float v, int bits, float dither) {
     int top = (1 << bits) - 1;
@@ -126,8 +130,8 @@ std::vector<uint16_t> TCanvas::ToPixels16(bool rgb555) const {
       if (c.a < 0.5f) continue;
       float d = (kBayer[y & 3][x & 3] + 0.5f) / 16.0f;
       int r = channel(c.r, 5, d), g = channel(c.g, greenBits, d), b = channel(c.b, 5, d);
-      int p = rgb555 ? (r << 10 | g << 5 | b) : (r << 11 | g << 5 | b);
-      out[static_cast<size_t>(y) * width_ + x] = static_cast<uint16_t>(p ? p : 1);
+      uint16_t p = plat::PackPixel(format, r << 3, g << (8 - greenBits), b << 3);
+      out[static_cast<size_t>(y) * width_ + x] = p ? p : 1;
     }
   }
   return out;

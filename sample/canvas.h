@@ -8,6 +8,8 @@
 
 namespace sample {
 
+constexpr float kPi = 3.14159265f;
+
 // A colour with opacity, each 0 to 1.
 struct TColour {
   float r = 0, g = 0, b = 0, a = 0;
@@ -25,6 +27,9 @@ struct TVector {
 TVector Normalise(TVector v);
 // The base colour lit on a surface with that normal: ambient, diffuse and a small highlight.
 TColour Shade(TColour base, TVector normal, float shine = 0.0f);
+// The height of a unit dome over the point (nx, ny) of the unit disc (0 outside it): the z of
+// a rounded surface's normal there.
+float Dome(float nx, float ny);
 
 class TCanvas {
  public:

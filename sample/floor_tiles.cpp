@@ -9,7 +9,6 @@ namespace sample {
 namespace {
 
 constexpr int kSide = 64;
-constexpr float kPi = 3.14159265f;
 
 // Calls f at (x, y) and at the copies one tile away that a shape of radius r reaches, so
 // shapes near an edge continue on the opposite side.
@@ -33,7 +32,7 @@ void Paint(TCanvas& tile, F&& colour) {
 void Pebble(TCanvas& tile, float x, float y, float rx, float ry, TColour colour) {
   Wrapped(x, y, std::max(rx, ry), [&](float wx, float wy) {
     tile.FillEllipse(wx, wy, rx, ry, [&](float nx, float ny, float, float) {
-      return Shade(colour, TVector{nx, ny, std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny)) + 0.2f}, 0.3f);
+      return Shade(colour, TVector{nx, ny, Dome(nx, ny) + 0.2f}, 0.3f);
     });
   });
 }

@@ -12,7 +12,6 @@ namespace sample {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 constexpr int kCornerSide = 128;
@@ -55,7 +54,7 @@ void Moon(TCanvas& canvas) {
     return halo;
   });
   canvas.FillEllipse(470, 120, 38, 38, [](float nx, float ny, float, float) {
-    float z = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
+    float z = Dome(nx, ny);
     return Shade(Rgb(250, 226, 180), TVector{nx, ny, z + 0.6f});
   });
 }
@@ -112,7 +111,7 @@ TCanvas CornerPicture(float turn) {
     for (int x = 0; x < kCornerSide; ++x) canvas.At(x, y) = Rgb(10, 12, 30);
   const float c = kCornerSide / 2.0f;
   canvas.FillEllipse(c, c, 60, 60, [](float nx, float ny, float, float) {
-    float z = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
+    float z = Dome(nx, ny);
     return Shade(Rgb(176, 120, 56), TVector{nx, ny, z + 0.3f}, 0.5f);
   });
   canvas.FillEllipse(c, c, 50, 50, [](float nx, float ny, float, float) {
@@ -133,7 +132,7 @@ TCanvas CornerPicture(float turn) {
     return Shade(Rgb(236, 200, 110), normal, 0.6f);
   }));
   canvas.FillEllipse(c, c, 7, 7, [](float nx, float ny, float, float) {
-    float z = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
+    float z = Dome(nx, ny);
     return Shade(Rgb(150, 40, 36), TVector{nx, ny, z}, 0.8f);
   });
   return canvas;

@@ -9,10 +9,6 @@ namespace sample {
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
-float Dome(float nx, float ny) { return std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny)); }
-
 // A box standing on the ground: its footprint's back edge runs from (x, top) for `length`
 // pixels, its depth goes down-left by depth / 2 in each direction, its height up. The visible
 // faces are the top, the front and the right side; each face's shader gets the face's own

@@ -7,9 +7,11 @@
 
 bool RunExternalProcess(const std::string& program, const std::vector<std::string>& args,
                         const std::string& folder) {
-  std::string joined;
-  for (const std::string& arg : args) joined += " " + arg;
-  RecordCall("RunExternalProcess(%s%s in %s)", program.c_str(), joined.c_str(), folder.empty() ? "." : folder.c_str());
+  if (CallRecording()) {
+    std::string joined;
+    for (const std::string& arg : args) joined += " " + arg;
+    RecordCall("RunExternalProcess(%s%s in %s)", program.c_str(), joined.c_str(), folder.empty() ? "." : folder.c_str());
+  }
   std::string error;
   std::unique_ptr<plat::Process> process = plat::StartProcess({program, args, folder}, &error);
   if (!process) {

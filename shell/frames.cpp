@@ -66,8 +66,6 @@ int gShotCountdown = 0;
 int gShotX = 0;
 int gShotY = 0;
 
-int Is565() { return gOptions.rgb565 != 0 ? 1 : 0; }
-
 bool TickDue(uint32_t lastTick) {
   return plat::TimeMs() - lastTick > static_cast<uint32_t>(gTickPeriod) && !gDissolve;
 }
@@ -75,8 +73,7 @@ bool TickDue(uint32_t lastTick) {
 // The player controller's character to centre on once.
 void CentreOnce() {
   if (gPlayer->centreOnceNpc == -1) return;
-  if (CNpc* npc = gNpcManager->GetNpc(gPlayer->centreOnceNpc))
-    gPlayer->SetViewPosition(npc->x - gScreenWidth / 2, npc->y - gScreenHeight / 2);
+  CentreViewOn(gPlayer->centreOnceNpc);
   gPlayer->centreOnceNpc = -1;
 }
 
@@ -221,7 +218,29 @@ void ShootingKeys(CNpc* npc) {
   if (gLastKey == 'S') gNpcManager->SaveShootPositions(npc);
 }
 
+// The automap's and the cluebook's frames: their screen drawn into the locked back buffer,
+// the sprite engine over it, the frame shown and the last key cleared.
+template <typename F>
+void ShowFullScreen(F drawScreen) {
+  SetDrawTarget(gScreenWidth, gScreenHeight, gVideoMem);
+  gPlates->AgeSpeechBubbles(1);
+  if (gVideoMem->Lock()) {
+    uint8_t* pixels = gVideoMem->GetBuffer();
+    drawScreen(pixels);
+    gSpriteEngine->Update();
+    gSpriteEngine->Draw(&pixels, gVideoMem->GetPitch());
+    gVideoMem->Unlock();
+  }
+  gDisplay->Present(0, gVideoMem, gSpriteEngine, 0, 0, gMainWindow.load());
+  gLastKey = 0;
+}
+
 }  // namespace
+
+void CentreViewOn(int npc) {
+  CNpc* character = gPlayer && gNpcManager ? gNpcManager->GetNpc(npc) : nullptr;
+  if (character) gPlayer->SetViewPosition(character->x - gScreenWidth / 2, character->y - gScreenHeight / 2);
+}
 
 FrameKind ChooseFrame() {
   if (gMode == 3) return FrameKind::NoInput;
@@ -364,18 +383,10 @@ void EditorFrame() {
 }
 
 void AutomapFrame() {
-  SetDrawTarget(gScreenWidth, gScreenHeight, gVideoMem);
-  gPlates->AgeSpeechBubbles(1);
   CMouseCursor* device = gPlayer->GetInputDevice();
-  if (gVideoMem->Lock()) {
-    uint8_t* pixels = gVideoMem->GetBuffer();
+  ShowFullScreen([device](uint8_t* pixels) {
     gAutomap->Draw(pixels, gVideoMem->GetPitch() / 2, gScreenHeight, device);
-    gSpriteEngine->Update();
-    gSpriteEngine->Draw(&pixels, gVideoMem->GetPitch());
-    gVideoMem->Unlock();
-  }
-  gDisplay->Present(0, gVideoMem, gSpriteEngine, 0, 0, gMainWindow.load());
-  gLastKey = 0;
+  });
   if (plat::TimeMs() - gAutomapLastTick > static_cast<uint32_t>(gTickPeriod)) {
     gAutomap->Tick();
     gAutomapLastTick = plat::TimeMs();
@@ -392,18 +403,10 @@ void AutomapFrame() {
 }
 
 void CluebookFrame() {
-  SetDrawTarget(gScreenWidth, gScreenHeight, gVideoMem);
-  gPlates->AgeSpeechBubbles(1);
   CMouseCursor* device = gPlayer->GetInputDevice();
-  if (gVideoMem->Lock()) {
-    uint8_t* pixels = gVideoMem->GetBuffer();
+  ShowFullScreen([](uint8_t* pixels) {
     gCluebook->Draw(pixels, gScreenWidth, gScreenHeight, gVideoMem->GetPitch() / 2);
-    gSpriteEngine->Update();
-    gSpriteEngine->Draw(&pixels, gVideoMem->GetPitch());
-    gVideoMem->Unlock();
-  }
-  gDisplay->Present(0, gVideoMem, gSpriteEngine, 0, 0, gMainWindow.load());
-  gLastKey = 0;
+  });
   if (device->buttonReleased)
     gCluebook->MouseUp(device->x, device->y);
   else if (device->buttonPressed)

@@ -18,6 +18,8 @@ void AutomapFrame();
 void CluebookFrame();
 // The logic tick of the game frame.
 void LogicTick();
+// Moves the player's view so that the character stands at the centre of the play area.
+void CentreViewOn(int npc);
 
 // More than this many milliseconds between logic ticks (reset to 50 by F8).
 extern int gTickPeriod;

@@ -1,14 +1,15 @@
 // The loading sequence, the client's join waits and the game start.
 #include "shell/loading.h"
 
+#include <iterator>
 #include <new>
+#include <vector>
 
 #include "characters/alert_board.h"
 #include "characters/area_memory.h"
 #include "characters/conversation_manager.h"
 #include "characters/ga_manager.h"
 #include "characters/mouse_cursor.h"
-#include "characters/npc.h"
 #include "characters/npc_manager.h"
 #include "characters/party.h"
 #include "characters/player_controller.h"
@@ -45,6 +46,7 @@
 #include "render/sprite_engine.h"
 #include "render/sprite_sorter.h"
 #include "render/video_mem.h"
+#include "shell/frames.h"
 #include "shell/game_globals.h"
 #include "shell/loading_screen.h"
 #include "shell/options.h"
@@ -69,8 +71,6 @@ constexpr int kNoPlayerNumber = 255;
 // The time of the client's first join wait.
 uint32_t gJoinStart = 0;
 
-int Is565() { return gOptions.rgb565 != 0 ? 1 : 0; }
-
 // A fatal end when Escape is held during a join wait, or the join took too long.
 void CheckJoinWait(const char* escapeText, bool timed) {
   if (timed && plat::TimeMs() - gJoinStart > kJoinTimeoutMs) ErrorBox("Timed out connecting to server.");
@@ -84,6 +84,14 @@ int PlayerNumber() {
 }
 
 void Flush() { SendNetMessages(gOutQueue, gInQueue); }
+
+// Flushes the outgoing queue until the flag is set, under the join wait's rules.
+void FlushUntil(const int& flag, const char* escapeText, bool timed) {
+  while (!flag) {
+    Flush();
+    CheckJoinWait(escapeText, timed);
+  }
+}
 
 void PlaySample(const char* name) {
   if (gSoundManager) gSoundManager->PlaySampleByName(name);
@@ -247,10 +255,17 @@ void PlateSystem() {
   gPlates->SetOverlay(gOptionsPlate);
 }
 
+// One step of the loading sequence: its status text (none: the row sets its own) and what it
+// builds.
+struct TLoadingRow {
+  const char* status;
+  void (*run)();
+};
+
 // Rows 1 to 6 are the first half, the rest the second.
 constexpr size_t kFirstHalf = 6;
 
-const std::vector<TLoadingRow> kRows = {
+constexpr TLoadingRow kRows[] = {
     {"Decompressing data", Decompress},
     {"Loading image managers", ImageManagers},
     {"Loading sound manager", SoundManager},
@@ -326,8 +341,7 @@ void StartCommonEnd() {
   CParty* party = gPlayer->GetParty();
   int npc = party->GetCount() > 0 ? party->GetMember(0).npc : 0;
   SendSelectMember(gOutQueue, npc, 1);
-  if (CNpc* character = gNpcManager->GetNpc(npc))
-    gPlayer->SetViewPosition(character->x - gScreenWidth / 2, character->y - gScreenHeight / 2);
+  CentreViewOn(npc);
   party->ShowMemberMenu(0);
   HistoryPrint(gHistory, "Game starts...");
 }
@@ -340,10 +354,7 @@ void StartClient() {
   RequestWorldDelta(gOutQueue);
   ClearNetQueue(gInQueue);
   PlaySample("multi\\sound11.wav");
-  while (!gTransferList->deltaReceived) {
-    Flush();
-    CheckJoinWait("Failed receiving delta data", false);
-  }
+  FlushUntil(gTransferList->deltaReceived, "Failed receiving delta data", false);
   gTransferList->deltaReceived = 0;
   PlaySample("multi\\sound12.wav");
   std::vector<uint8_t> delta;
@@ -356,17 +367,12 @@ void StartClient() {
   gConsole->Print("Client ready. Waiting for start game signal from server...");
   PlaySample("multi\\sound5.wav");
   SendClientReady(gOutQueue);
-  while (!gPlayer->gameStarted) {
-    Flush();
-    CheckJoinWait("Failed to connect to server", true);
-  }
+  FlushUntil(gPlayer->gameStarted, "Failed to connect to server", true);
   SendResolution(gOutQueue, gScreenWidth, gScreenHeight);
   Flush();
 }
 
 }  // namespace
-
-const std::vector<TLoadingRow>& LoadingRows() { return kRows; }
 
 void LoadGameData1() {
   RecordCall("LoadGameData1");
@@ -375,7 +381,7 @@ void LoadGameData1() {
 
 void LoadGameData2() {
   RecordCall("LoadGameData2");
-  RunRows(kFirstHalf, kRows.size());
+  RunRows(kFirstHalf, std::size(kRows));
 }
 
 void ClientJoinWaits() {
@@ -384,10 +390,7 @@ void ClientJoinWaits() {
   SetLoadingStatus("Waiting for player number");
   while (PlayerNumber() == kNoPlayerNumber) CheckJoinWait("Failed to connect to server", true);
   SetLoadingStatus("Waiting for init data");
-  while (!gTransferList->initDataReceived) {
-    Flush();
-    CheckJoinWait("Failed receiving init data", false);
-  }
+  FlushUntil(gTransferList->initDataReceived, "Failed receiving init data", false);
   gTransferList->initDataReceived = 0;
   PlaySample("multi\\sound10.wav");
   SetLoadingStatus("Init data received");

@@ -2,16 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
-// One step of the loading sequence: its status text and what it builds.
-struct TLoadingRow {
-  const char* status;
-  void (*run)();
-};
-// The rows in order (the multiplayer row is among them and does nothing in a single-player
-// game; the time of day starts where the clock's row says).
-const std::vector<TLoadingRow>& LoadingRows();
 
 // The two halves of the sequence.
 void LoadGameData1();

@@ -39,12 +39,10 @@ void DrawStatusLine(plat::Surface& primary, int height) {
   primary.Unlock();
 }
 
-// The thread waits on its own event, which stays alive until the thread has been joined.
+// The thread waits on its own event, which stays alive until the thread has been joined; each
+// redraw holds the lock.
 void ThreadBody(plat::Event* event) {
-  while (event->Wait()) {
-    std::lock_guard<plat::RecursiveLock> guard(gLock);
-    RedrawLoadingScreen();
-  }
+  while (event->Wait()) RedrawLoadingScreen();
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ constexpr const char* kOptionsFile = "options.000";
 
 extern OptionsRecord gOptions;
 
+// The pixel-format flag the drawing calls take: 1 for RGB565, 0 for RGB555.
+inline int Is565() { return gOptions.rgb565 != 0 ? 1 : 0; }
+
 // The stored form: the first 40 bytes (fewer: the bytes there over zeros), and back.
 OptionsRecord DecodeOptions(const uint8_t* bytes, size_t size);
 void EncodeOptions(const OptionsRecord& record, uint8_t (&bytes)[kOptionsBytes]);

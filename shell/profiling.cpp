@@ -6,6 +6,7 @@
 
 #include "core/call_log.h"
 #include "core/message_box.h"
+#include "core/targa.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
@@ -46,7 +47,7 @@ void StartClocks() {
 // The 16-bit back buffer as top-down blue, green, red bytes.
 void ConvertBackBuffer(int width, int height) {
   gCapturePixels.resize(static_cast<size_t>(width) * height * 3);
-  bool is565 = gOptions.rgb565 != 0;
+  bool is565 = Is565();
   uint8_t* out = gCapturePixels.data();
   for (int y = 0; y < height; ++y) {
     const auto* row = reinterpret_cast<const uint16_t*>(gVideoMem->PixelAddress(0, y));
@@ -57,18 +58,6 @@ void ConvertBackBuffer(int width, int height) {
       *out++ = static_cast<uint8_t>(is565 ? ((p >> 11) & 31) * 8 : ((p >> 10) & 31) * 8);
     }
   }
-}
-
-bool WriteCapture(const std::string& name, int width, int height) {
-  FILE* file = plat::OpenFile(name, "wb");
-  if (!file) return false;
-  const uint8_t header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                              static_cast<uint8_t>(width), static_cast<uint8_t>(width >> 8),
-                              static_cast<uint8_t>(height), static_cast<uint8_t>(height >> 8), 24, 32};
-  bool ok = std::fwrite(header, 1, sizeof header, file) == sizeof header &&
-            std::fwrite(gCapturePixels.data(), 1, gCapturePixels.size(), file) == gCapturePixels.size();
-  ok = std::fclose(file) == 0 && ok;
-  return ok;
 }
 
 // The image converter over every capture; the captures it was given are deleted when it
@@ -86,8 +75,6 @@ void InitProfiling() {
   if (gFrequency == 0) gFrequency = 1;
   for (TProfileSlot& slot : gProfileSlots) slot = {0, 0, 0, 1};
 }
-
-uint64_t ProfileFrequency() { return gFrequency; }
 
 void ProfileStart(int slot) {
   if (ValidSlot(slot)) gProfileSlots[slot].start = static_cast<double>(plat::PerfCounter());
@@ -153,8 +140,7 @@ void CaptureScreen() {
   gVideoMem->Unlock();
   std::string name = CaptureName(gCaptureCounter);
   plat::MakeFolder("capture");
-  if (!WriteCapture(name, width, height)) {
-    plat::RemoveFile(name);
+  if (SaveTarga(gCapturePixels.data(), width, height, name.c_str()) != 0) {
     std::fprintf(stderr, "Cannot write to %s\n", name.c_str());
     return;
   }

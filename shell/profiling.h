@@ -35,7 +35,6 @@ extern int gFrameCount;
 
 // Takes the counter's frequency and resets every slot (start, end, mean 0, count 1).
 void InitProfiling();
-uint64_t ProfileFrequency();
 void ProfileStart(int slot);
 // Takes the end time and folds the duration into the slot's mean.
 void ProfileEnd(int slot);

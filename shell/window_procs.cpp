@@ -56,7 +56,6 @@ bool gShutDown = false;
 constexpr int kViewStep = 64;
 constexpr int kProfiledSlots[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, kSlotMainLoop};
 
-int Is565() { return gOptions.rgb565 != 0 ? 1 : 0; }
 bool ModifierHeld() { return plat::ControlHeld() || plat::ShiftHeld(); }
 
 bool IsMouseMessage(uint32_t message) {
@@ -137,12 +136,6 @@ void MoveView(int dx, int dy) {
   if (gPlayer) gPlayer->SetViewPosition(gPlayer->viewX + dx, gPlayer->viewY + dy);
 }
 
-// Centres the view on a character.
-void CentreOn(int npc) {
-  CNpc* character = gNpcManager ? gNpcManager->GetNpc(npc) : nullptr;
-  if (character && gPlayer) gPlayer->SetViewPosition(character->x - gScreenWidth / 2, character->y - gScreenHeight / 2);
-}
-
 void ToggleNpcFlagWord(int npc) {
   if (CNpc* character = gNpcManager ? gNpcManager->GetNpc(npc) : nullptr)
     character->flagWord = character->flagWord ? 0 : 1;
@@ -216,7 +209,7 @@ void KeyTable(int key) {
     case 'F': if (gSpriteEngine) gSpriteEngine->GetFogMap()->RevealAll(); break;
     case 'H': if (gEggManager) gEggManager->HatchAll(); break;
     case 'J': if (gMode == 0) { int npc = ShowSelectNpcDialog(); if (npc != -1) ToggleNpcFlagWord(npc); } break;
-    case 'N': if (gMode == 0) { int npc = ShowSelectNpcDialog(); if (npc != -1) CentreOn(npc); } break;
+    case 'N': if (gMode == 0) { int npc = ShowSelectNpcDialog(); if (npc != -1) CentreViewOn(npc); } break;
     case 'O': if (gMode == 0 && gPlates) gPlates->ShowOverlay(1); break;
     case 'Q': if (gOutQueue) SendNpcAction(gOutQueue, 0, 1, 0, 0, 0, 0); break;
     case 'R': ToggleWeather(); break;

@@ -29,8 +29,7 @@ shoot() {
     wrong=""
     grep "^probe $1 " "$report" >"$work/probes"
     while read -r _ _ x y r g b; do
-      got=$(convert "$shots/dialog-$1.png" -format \
-        "%[fx:round(255*p{$x,$y}.r)] %[fx:round(255*p{$x,$y}.g)] %[fx:round(255*p{$x,$y}.b)]" info:)
+      got=$(pixel_at "$shots/dialog-$1.png" "$x" "$y")
       [ "$got" = "$r $g $b" ] || wrong="$wrong; pixel at $x,$y is $got, drawn $r $g $b"
     done <"$work/probes"
     [ -z "$wrong" ] && return 0
@@ -95,18 +94,7 @@ if step debug; then
   expect_line "debug kept 0"
 fi
 
-n=0
-while kill -0 "$pid" 2>/dev/null && [ $n -lt 50 ]; do
-  n=$((n + 1))
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-  fail "end" "the demo did not end"
-  kill "$pid"
-fi
-code=0
-wait "$pid" || code=$?
-[ "$code" = 0 ] || fail "end" "exit code $code"
+wait_exit "end" "$pid" 50
 expect_line "end"
 [ "$failures" = 0 ] || { cat "$work/stderr.txt"; exit 1; }
 echo "dialog demo: all checks passed, screenshots in $shots"

@@ -59,19 +59,8 @@ answer() {
 
 # Waits up to ten seconds for the game to end and checks its exit code.
 wait_end() {
-  n=0
-  while kill -0 "$pid" 2>/dev/null && [ $n -lt 100 ]; do
-    n=$((n + 1))
-    sleep 0.1
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    fail "$1" "the game did not end"
-    kill "$pid"
-  fi
-  code=0
-  wait "$pid" || code=$?
+  wait_exit "$1" "$pid" 100
   pid=""
-  [ "$code" = 0 ] || fail "$1" "exit code $code"
 }
 
 # The game window, once no box is over it: its size, a screenshot, Escape, the frame-rate box.

@@ -33,8 +33,7 @@ for format in 565 555; do
       wrong=""
       while read -r kind x y r g b; do
         [ "$kind" = probe ] || continue
-        got=$(convert "$shots/$name.png" -format \
-          "%[fx:round(255*p{$x,$y}.r)] %[fx:round(255*p{$x,$y}.g)] %[fx:round(255*p{$x,$y}.b)]" info:)
+        got=$(pixel_at "$shots/$name.png" "$x" "$y")
         [ "$got" = "$r $g $b" ] || wrong="$wrong; pixel at $x,$y is $got, drawn $r $g $b"
       done <"$report"
       [ -z "$wrong" ] && break
@@ -59,18 +58,7 @@ EOF2
     xdotool keyup space
     sleep 0.3
     xdotool key shift+F10 Escape
-    n=0
-    while kill -0 "$pid" 2>/dev/null && [ $n -lt 50 ]; do
-      n=$((n + 1))
-      sleep 0.1
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-      fail "$name" "the demo did not end after Escape"
-      kill "$pid"
-    fi
-    code=0
-    wait "$pid" || code=$?
-    [ "$code" = 0 ] || fail "$name" "exit code $code"
+    wait_exit "$name" "$pid" 50
 
     expect_line "$name" "$report" "lbutton $lx $ly"
     expect_line "$name" "$report" "keydown 65 repeat 0 shift 0"   # A

@@ -24,3 +24,25 @@ wait_for_line() {
 screenshot() {
   xwd -root -silent 2>/dev/null | convert xwd:- "$1"
 }
+
+# The colour "r g b" of the pixel at (x, y) of a screenshot.
+pixel_at() {
+  convert "$1" -format "%[fx:round(255*p{$2,$3}.r)] %[fx:round(255*p{$2,$3}.g)] %[fx:round(255*p{$2,$3}.b)]" info:
+}
+
+# Waits up to $3 tenths of a second for the process $2 to end, ends it when it does not, and
+# checks its exit code (0); failures count under the name $1.
+wait_exit() {
+  n=0
+  while kill -0 "$2" 2>/dev/null && [ $n -lt "$3" ]; do
+    n=$((n + 1))
+    sleep 0.1
+  done
+  if kill -0 "$2" 2>/dev/null; then
+    fail "$1" "the program did not end"
+    kill "$2"
+  fi
+  code=0
+  wait "$2" || code=$?
+  [ "$code" = 0 ] || fail "$1" "exit code $code"
+}
