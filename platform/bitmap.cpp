@@ -117,16 +117,21 @@ BmpError LoadBmp(std::string_view name, PixelFormat format, int width, int heigh
 }
 
 Bitmap16 ScaleBitmap(const Bitmap16& source, int width, int height) {
+  return ScaleBitmap(source, {0, 0, source.width, source.height}, width, height);
+}
+
+Bitmap16 ScaleBitmap(const Bitmap16& source, const Rect& part, int width, int height) {
   Bitmap16 scaled;
   scaled.format = source.format;
-  if (width <= 0 || height <= 0 || source.width <= 0 || source.height <= 0) return scaled;
+  Rect inside = Intersect(part, {0, 0, source.width, source.height});
+  if (width <= 0 || height <= 0 || inside.Empty()) return scaled;
   scaled.width = width;
   scaled.height = height;
   scaled.pixels.resize(static_cast<size_t>(width) * height);
   for (int y = 0; y < height; ++y) {
-    int sy = static_cast<int>(int64_t{y} * source.height / height);
+    int sy = inside.top + static_cast<int>(int64_t{y} * inside.Height() / height);
     for (int x = 0; x < width; ++x) {
-      int sx = static_cast<int>(int64_t{x} * source.width / width);
+      int sx = inside.left + static_cast<int>(int64_t{x} * inside.Width() / width);
       scaled.pixels[static_cast<size_t>(y) * width + x] = source.At(sx, sy);
     }
   }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/geometry.h"
 #include "platform/pixels.h"
 
 namespace plat {
@@ -43,5 +44,7 @@ BmpError LoadBmp(std::string_view name, PixelFormat format, int width, int heigh
 
 // Scales a picture by nearest neighbour.
 Bitmap16 ScaleBitmap(const Bitmap16& source, int width, int height);
+// Scales the part of a picture (cut to the picture) to the size; empty when nothing is left.
+Bitmap16 ScaleBitmap(const Bitmap16& source, const Rect& part, int width, int height);
 
 }  // namespace plat

@@ -195,10 +195,9 @@ std::unique_ptr<plat::Surface> LoadBitmapToSurface(plat::Display* display, std::
   if (plat::LoadBmp(name, display->Format(), width, height, &bitmap) != plat::BmpError::None)
     return nullptr;
   std::unique_ptr<plat::Surface> surface;
-  if (display->CreateSurface(bitmap.width, bitmap.height, plat::SurfaceKind::Offscreen, &surface) !=
+  if (display->CreateSurfaceFrom(bitmap.width, bitmap.height, bitmap.pixels.data(), &surface) !=
       DisplayResult::Ok)
     return nullptr;
-  CopyBitmapToSurface(surface.get(), &bitmap, 0, 0, 0, 0);
   return surface;
 }
 
@@ -208,21 +207,16 @@ DisplayResult CopyBitmapToSurface(plat::Surface* surface, const plat::Bitmap16* 
   surface->Restore();
   if (sourceWidth == 0) sourceWidth = bitmap->width;
   if (sourceHeight == 0) sourceHeight = bitmap->height;
-  // The part of the source rectangle that lies inside the picture.
-  int left = std::clamp(sourceX, 0, bitmap->width), top = std::clamp(sourceY, 0, bitmap->height);
-  int right = std::clamp(sourceX + sourceWidth, left, bitmap->width);
-  int bottom = std::clamp(sourceY + sourceHeight, top, bitmap->height);
   plat::LockedSurface locked;
   DisplayResult result = surface->Lock(&locked, true);
   if (result != DisplayResult::Ok) return result;
-  if (right > left && bottom > top) {
-    for (int y = 0; y < locked.height; ++y) {
-      auto* row = reinterpret_cast<uint16_t*>(locked.pixels + static_cast<size_t>(y) * locked.pitch);
-      int sy = top + static_cast<int>(int64_t{y} * (bottom - top) / locked.height);
-      for (int x = 0; x < locked.width; ++x)
-        row[x] = bitmap->At(left + static_cast<int>(int64_t{x} * (right - left) / locked.width), sy);
-    }
-  }
+  plat::Bitmap16 scaled = plat::ScaleBitmap(
+      *bitmap, {sourceX, sourceY, sourceX + sourceWidth, sourceY + sourceHeight}, locked.width,
+      locked.height);
+  const size_t rowBytes = static_cast<size_t>(scaled.width) * 2;
+  for (int y = 0; y < scaled.height; ++y)
+    std::memcpy(locked.pixels + static_cast<size_t>(y) * locked.pitch,
+                scaled.pixels.data() + static_cast<size_t>(y) * scaled.width, rowBytes);
   surface->Unlock();
   return DisplayResult::Ok;
 }
