@@ -7,22 +7,10 @@
 #include <optional>
 
 #include "core/bin_chunk.h"
+#include "core/little_endian.h"
 #include "platform/files.h"
 
 namespace {
-
-int32_t LoadLe32(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
-
-void StoreLe32(uint8_t* p, int32_t value) {
-  uint32_t v = static_cast<uint32_t>(value);
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
-}
 
 // Measures an open file; -1 when it cannot be measured or does not fit 32 bits.
 int32_t MeasuredSize(FILE* file) {
@@ -50,11 +38,11 @@ bool TIndexedFile::LayoutValid() const {
 }
 
 int32_t TIndexedFile::RecordOffset(const void* record) const {
-  return LoadLe32(static_cast<const uint8_t*>(record) + offsetField_);
+  return static_cast<int32_t>(LoadLe32(static_cast<const uint8_t*>(record) + offsetField_));
 }
 
 void TIndexedFile::SetRecordOffset(void* record, int32_t offset) const {
-  StoreLe32(static_cast<uint8_t*>(record) + offsetField_, offset);
+  StoreLe32(static_cast<uint8_t*>(record) + offsetField_, static_cast<uint32_t>(offset));
 }
 
 bool TIndexedFile::Writable() const {
@@ -152,7 +140,7 @@ int TIndexedFile::FetchOffset(int i, int32_t& offset, int seekCode, int readCode
     if (std::fseek(indexFile_, static_cast<long>(i) * recordSize_ + offsetField_, SEEK_SET) != 0) return seekCode;
     if (std::fread(field, 1, 4, indexFile_) != 4) return readCode;
   }
-  offset = LoadLe32(field);
+  offset = static_cast<int32_t>(LoadLe32(field));
   return 0;
 }
 
