@@ -152,7 +152,11 @@ TRleSprite* FlattenRleGroup(std::span<const TRleSprite* const> members);
 // Copies an image's total bytes into `destination` (which holds at least that many) with the
 // run copier; both are drawable afterwards.
 void CopyRleSprite(TRleSprite* destination, const TRleSprite* source);
-// Rewrites every pixel of a 16-bit image from RGB565 to RGB555 (the lowest green bit is dropped).
+// One pixel from RGB565 to RGB555: the lowest green bit is dropped.
+constexpr uint16_t Rgb565To555(uint16_t pixel) {
+  return static_cast<uint16_t>((pixel & 0x1F) | ((pixel >> 6) << 5));
+}
+// Rewrites every pixel of a 16-bit image from RGB565 to RGB555 with Rgb565To555.
 // Images only: a group is left as it is.
 void ConvertRleSpriteTo555(TRleSprite* image);
 // 1 when an opaque pixel lies at (x, y) from the image's top-left (for a group: in any member).
