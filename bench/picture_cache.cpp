@@ -3,7 +3,6 @@
 // warm (every picture still cached), against reading the list's data file whole.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,8 +22,8 @@ const std::string& ListFolder() {
     std::string path = (std::filesystem::temp_directory_path() / "ryn-bench-picture-cache").string();
     plat::MakeFolder(path);
     std::string data = path + "/Packedb.0", index = path + "/Packedi.0";
-    std::fclose(std::fopen(data.c_str(), "wb"));
-    std::fclose(std::fopen(index.c_str(), "wb"));
+    plat::WriteWholeFile(data, "", 0);
+    plat::WriteWholeFile(index, "", 0);
     TIndexedFile list(data.c_str(), index.c_str(), kPictureRecordBytes, 0, 1);
     list.Open("rb+");
     plat::SeedRandom(1);

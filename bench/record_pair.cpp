@@ -3,7 +3,6 @@
 // against one plain read of the whole data file.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,10 +30,8 @@ const Pair& ThePair() {
     plat::MakeFolder(folder);
     p.data = folder + "/Packedb.0";
     p.index = folder + "/Packedi.0";
-    std::remove(p.data.c_str());
-    std::remove(p.index.c_str());
-    std::fclose(std::fopen(p.data.c_str(), "wb"));
-    std::fclose(std::fopen(p.index.c_str(), "wb"));
+    plat::WriteWholeFile(p.data, "", 0);
+    plat::WriteWholeFile(p.index, "", 0);
     TIndexedFile file(p.data.c_str(), p.index.c_str(), kRecordSize, 0, 1);
     file.Open("rb+");
     plat::SeedRandom(1);

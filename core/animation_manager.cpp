@@ -9,12 +9,24 @@
 
 CAnimationManager* gAnimationManager = nullptr;
 
+namespace {
+
+// Queues a lock of every frame's picture in the picture list's batch.
+void QueueFrames(TBlockCache* pictures, TAnimationDescriptor* animation) {
+  for (int i = 0; i < animation->frameCount; ++i) {
+    TAnimationFrame& frame = animation->frames[i];
+    pictures->QueueAllocBlock(frame.PictureSlotField(), frame.PictureId());
+  }
+}
+
+}  // namespace
+
 CAnimationManager::CAnimationManager(const char* dataBase, const char* indexBase,
                                      CImageManager* images, int listCount, uint32_t inMemoryMask)
     : lists_(this, listCount > 0 ? listCount : 0,
              {dataBase ? dataBase : "", indexBase ? indexBase : "", inMemoryMask,
               kAnimationRecordBytes, kAnimationOffsetField, "Animation list", "animations",
-              LoadAnimation, FreeAnimation}),
+              TLists::Load<&CAnimationManager::ReadAnimation>, FreeAnimation}),
       images_(images),
       pictureListMarks_(images ? images->GetListCount() : 0, 0) {}
 
@@ -37,11 +49,7 @@ TAnimationDescriptor* CAnimationManager::GetAnimation(int list, int slot) const 
 TAnimationDescriptor* CAnimationManager::ReadAnimation(TList& list, int id, bool next) {
   currentList_ = list.number;
   TAnimationRecord record{};
-  int size = next ? list.file->ReadNextRecord(id, &record, readBuffer_)
-                  : list.file->ReadRecord(id, &record, readBuffer_);
-  if (size < 0)
-    ErrorBox("Can't read animation %d of animation list %d (%s):%d", id, list.number,
-             ListName(list.number).c_str(), size);
+  int size = lists_.ReadItem(list, id, next, &record, readBuffer_, "animation");
   int pictureLists = images_ ? images_->GetListCount() : 0;
   if (record.pictureList < 0 || record.pictureList >= pictureLists)
     ErrorBox("Animation %d of animation list %d (%s) is damaged: picture list %d does not exist",
@@ -61,18 +69,6 @@ TAnimationDescriptor* CAnimationManager::ReadAnimation(TList& list, int id, bool
   return animation;
 }
 
-void CAnimationManager::LoadAnimation(int id, void** where, void* userData) {
-  auto* list = static_cast<TList*>(userData);
-  *where = list->manager->ReadAnimation(*list, id, false);
-}
-
-void CAnimationManager::LoadAnimationRange(int first, int last, int stride, uint8_t* where,
-                                           void* userData) {
-  auto* list = static_cast<TList*>(userData);
-  for (int id = first; id <= last; ++id)
-    StoreRangePayload(where, stride, id - first, list->manager->ReadAnimation(*list, id, id != first));
-}
-
 void CAnimationManager::FreeAnimation(void* payload, void*) {
   auto* animation = static_cast<TAnimationDescriptor*>(payload);
   if (!animation) return;
@@ -89,10 +85,7 @@ void CAnimationManager::LockFramePictures(TAnimationDescriptor* animation) {
   if (!pictures) return;
   images_->SetCurrentList(list);
   if (pictures->BeginBatch(animation->frameCount, nullptr)) {
-    for (int i = 0; i < animation->frameCount; ++i) {
-      TAnimationFrame& frame = animation->frames[i];
-      pictures->QueueAllocBlock(frame.PictureSlotField(), frame.PictureId());
-    }
+    QueueFrames(pictures, animation);
     images_->RunBatch(list);
     return;
   }
@@ -136,17 +129,14 @@ void CAnimationManager::QueueFramePictures(int slot, void* userData, int) {
     manager->pictureListMarks_[pictureList] = 1;
     pictures->BeginBatch(animation->frameCount, nullptr);
   }
-  for (int i = 0; i < animation->frameCount; ++i) {
-    TAnimationFrame& frame = animation->frames[i];
-    pictures->QueueAllocBlock(frame.PictureSlotField(), frame.PictureId());
-  }
+  QueueFrames(pictures, animation);
 }
 
 void CAnimationManager::EndBatch(int list) {
   TList* found = List(list);
   if (!found) return;
   currentList_ = list;
-  found->cache->RunBatch(LoadAnimationRange);
+  found->cache->RunBatch(TLists::LoadRange<&CAnimationManager::ReadAnimation>);
   if (!withPictures_ || !images_) return;
   for (int pictureList = 0; pictureList < static_cast<int>(pictureListMarks_.size()); ++pictureList) {
     if (pictureListMarks_[pictureList]) images_->RunBatch(pictureList);
@@ -182,14 +172,7 @@ int CAnimationManager::WriteAnimation(const TRleSprite* const* sprites, int n, c
   return AppendAnimation(*found->file, pictureList, frames);
 }
 
-int CAnimationManager::ReopenList(int list) {
-  TList* found = List(list);
-  if (!found || found->file->GetCount() == 0) return 0;
-  if (found->cache->AnyLocked()) return 1;
-  found->cache->FreeAll();
-  found->file->Close();
-  return found->file->Open("rb+");
-}
+int CAnimationManager::ReopenList(int list) { return lists_.Reopen(list); }
 
 // --- the lock calls
 

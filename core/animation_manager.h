@@ -135,9 +135,8 @@ class CAnimationManager {
   static int AppendAnimation(TIndexedFile& list, int pictureList,
                              const std::vector<TAnimationFrame>& frames, int strike = 0);
 
-  // The cache callbacks (their user data names the manager and the list).
-  static void LoadAnimation(int id, void** where, void* userData);
-  static void LoadAnimationRange(int first, int last, int stride, uint8_t* where, void* userData);
+  // The cache callbacks that free a descriptor and, in a batch with pictures, queue the frame
+  // pictures of each animation served (their user data names the manager and the list).
   static void FreeAnimation(void* payload, void* userData);
   static void QueueFramePictures(int slot, void* userData, int id);
 
@@ -146,13 +145,14 @@ class CAnimationManager {
   friend int anim_unlock(CAnimationManager*, int, int, int);
   friend TPictureDescriptor* anim_frame_picture(CAnimationManager*, int, int, int);
 
-  using TList = TNumberedListSet<CAnimationManager>::TList;
+  using TLists = TNumberedListSet<CAnimationManager>;
+  using TList = TLists::TList;
 
   TList* List(int list) const { return lists_.List(list); }
   std::string ListName(int list) const { return lists_.Name(list); }
   TAnimationDescriptor* ReadAnimation(TList& list, int id, bool next);
 
-  TNumberedListSet<CAnimationManager> lists_;
+  TLists lists_;
   int currentList_ = 0;
   int withPictures_ = 0;
   CImageManager* images_;

@@ -164,7 +164,6 @@ int TBlockCache::QueueAllocBlock(uint16_t* out, int id) {
     Serve(TRequest{id, out}, s);
     return s;
   }
-  if (requests_.size() == requests_.capacity()) requests_.reserve(requests_.size() + 256);
   requests_.push_back(TRequest{id, out});
   return -1;
 }
@@ -198,24 +197,7 @@ int TBlockCache::RunBatch(TBlockRangeLoad loader) {
 // since the request was queued) are only locked.
 void TBlockCache::RunFixed(const std::vector<TRequest>& requests, size_t from, size_t to,
                            TBlockRangeLoad loader) {
-  int last = requests[to - 1].id;
-  for (int id = requests[from].id; id <= last;) {
-    if (At(id).valid) {
-      ++id;
-      continue;
-    }
-    int end = id;
-    while (end < last && !At(end + 1).valid) ++end;
-    // Valid before the loader runs, so whatever it stores is owned even if it stops part-way;
-    // released until the requests lock them.
-    for (int k = id; k <= end; ++k) {
-      At(k).payload = nullptr;
-      At(k).valid = 1;
-    }
-    if (loader)
-      loader(id, end, sizeof(TBlockSlot), reinterpret_cast<uint8_t*>(&At(id).payload), userData_);
-    id = end + 1;
-  }
+  LoadFixedRuns(requests[from].id, requests[to - 1].id, loader);
   for (size_t r = from; r < to; ++r) {
     Lock(requests[r].id, requests[r].id);
     Serve(requests[r], requests[r].id);
@@ -274,17 +256,18 @@ void TBlockCache::RunDynamic(const std::vector<TRequest>& requests, size_t from,
   }
 }
 
-int TBlockCache::PreloadFixedBlocks(int first, int last, TBlockRangeLoad loader) {
-  first = std::max(first, 0);
-  last = std::min(last, fixedCount_ - 1);
+// A locked slot always holds its block, so the slots without one are the unlocked empty ones.
+int TBlockCache::LoadFixedRuns(int first, int last, TBlockRangeLoad loader) {
   int loadedCount = 0;
   for (int id = first; id <= last;) {
-    if (At(id).valid || At(id).lockCount > 0) {
+    if (At(id).valid) {
       ++id;
       continue;
     }
     int end = id;
-    while (end < last && !At(end + 1).valid && At(end + 1).lockCount == 0) ++end;
+    while (end < last && !At(end + 1).valid) ++end;
+    // Valid before the loader runs, so whatever it stores is owned even if it stops part-way;
+    // released until requests lock them.
     for (int k = id; k <= end; ++k) {
       At(k).payload = nullptr;
       At(k).valid = 1;
@@ -296,6 +279,10 @@ int TBlockCache::PreloadFixedBlocks(int first, int last, TBlockRangeLoad loader)
     id = end + 1;
   }
   return loadedCount;
+}
+
+int TBlockCache::PreloadFixedBlocks(int first, int last, TBlockRangeLoad loader) {
+  return LoadFixedRuns(std::max(first, 0), std::min(last, fixedCount_ - 1), loader);
 }
 
 int TBlockCache::FreeReleasedBlocks() {

@@ -123,6 +123,9 @@ class TBlockCache : private TArrayList {
   // The slot that holds a valid block of the id without loading, or -1.
   int FindHeld(int id) const;
   void Serve(const TRequest& request, int slot);
+  // Loads the fixed ids first .. last that no slot holds, a loader call per run of them, and
+  // leaves them released. -> the number loaded.
+  int LoadFixedRuns(int first, int last, TBlockRangeLoad loader);
   void RunFixed(const std::vector<TRequest>& requests, size_t from, size_t to, TBlockRangeLoad loader);
   void RunDynamic(const std::vector<TRequest>& requests, size_t from, size_t to,
                   TBlockRangeLoad loader, int& cursor);

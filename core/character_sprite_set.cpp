@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "core/animation_manager.h"
+#include "core/little_endian.h"
 #include "core/message_box.h"
 #include "core/parse_sentence.h"
 #include "platform/files.h"
@@ -20,11 +20,27 @@ constexpr size_t kMaxKeyLine = 1024;
 // The collision cube of every composed frame.
 constexpr TCube kComposedCube = {74, 138, 0, 32, 88, 32, 0, 0, 0};
 
-// RGB565 to RGB555: the lowest green bit is dropped. A pixel that would become 0 would turn
-// transparent; it keeps the darkest opaque value instead.
+// RGB565 to RGB555. A pixel that would become 0 would turn transparent; it keeps the darkest
+// opaque value instead.
 uint16_t To555(uint16_t p) {
-  auto converted = static_cast<uint16_t>((p & 0x1F) | ((p >> 6) << 5));
+  uint16_t converted = Rgb565To555(p);
   return converted ? converted : 1;
+}
+
+bool HoldsPixels(const TSpritePartRecord& part, int bytes) { return bytes == part.width * part.height * 2; }
+
+// Draws a part's opaque pixels (its rows top first, 0 transparent) over `target`, whose rows
+// are `pitch` pixels apart, converted to RGB555 when asked.
+void DrawPart(const TSpritePartRecord& part, const uint8_t* pixels, uint16_t* target, size_t pitch,
+              int convertTo555) {
+  for (int y = 0; y < part.height; ++y) {
+    uint16_t* row = target + static_cast<size_t>(y) * pitch;
+    const uint8_t* source = pixels + static_cast<size_t>(y) * part.width * 2;
+    for (int x = 0; x < part.width; ++x) {
+      uint16_t p = LoadLe16(source + 2 * x);
+      if (p) row[x] = convertTo555 ? To555(p) : p;
+    }
+  }
 }
 
 }  // namespace
@@ -101,14 +117,18 @@ TSpritePartRecord CCharacterSpriteSet::PartIndex(const TSpriteKey& key, int reco
   return part;
 }
 
+bool CCharacterSpriteSet::InWorkArea(const TSpritePartRecord& part) const {
+  return part.x >= 0 && part.y >= 0 && part.x + part.width <= workWidth_ && part.y + part.height <= workHeight_;
+}
+
 // A part lies inside the work area and its record holds exactly its pixels (bytes < 0: the
 // data was not read yet).
 void CCharacterSpriteSet::CheckPart(const TSpriteKey& key, int record, const TSpritePartRecord& part,
                                     int bytes) const {
-  if (part.x < 0 || part.y < 0 || part.x + part.width > workWidth_ || part.y + part.height > workHeight_)
+  if (!InWorkArea(part))
     ErrorBox("Frame part %d of key %s (%d x %d at %d,%d) lies outside the %d x %d work area", record,
              key.name.c_str(), part.width, part.height, part.x, part.y, workWidth_, workHeight_);
-  if (bytes >= 0 && bytes != part.width * part.height * 2)
+  if (bytes >= 0 && !HoldsPixels(part, bytes))
     ErrorBox("Frame part %d of key %s is damaged: %d bytes for %d x %d pixels", record,
              key.name.c_str(), bytes, part.width, part.height);
 }
@@ -152,16 +172,9 @@ void CCharacterSpriteSet::ComposeFrames(const char* const* keyNames, int layerCo
       int bytes = file_->ReadRecord(record, &part, readBuffer_);
       if (bytes < 0) ErrorBox("Can't read frame part %d of key %s:%d", record, key->name.c_str(), bytes);
       CheckPart(*key, record, part, bytes);
-      for (int y = 0; y < part.height; ++y) {
-        uint16_t* row = frame.data() + static_cast<size_t>(part.y - box.minY + y) * box.Width() +
-                        (part.x - box.minX);
-        const uint8_t* source = readBuffer_.data() + static_cast<size_t>(y) * part.width * 2;
-        for (int x = 0; x < part.width; ++x) {
-          uint16_t p;
-          std::memcpy(&p, source + 2 * x, sizeof p);
-          if (p) row[x] = convertTo555 ? To555(p) : p;
-        }
-      }
+      DrawPart(part, readBuffer_.data(),
+               frame.data() + static_cast<size_t>(part.y - box.minY) * box.Width() + (part.x - box.minX),
+               static_cast<size_t>(box.Width()), convertTo555);
     }
     sprites.emplace_back(EncodeRleSprite(frame.data(), box.Width(), box.Height()));
     if (!sprites.back()) ErrorBox("Out of memory composing key %s", layers[0]->name.c_str());
@@ -195,18 +208,9 @@ int CCharacterSpriteSet::DrawKeyFrame(int keyIndex, int frame, int direction) {
   if (record < 0 || record >= file_->GetCount()) return 0;
   TSpritePartRecord part{};
   int bytes = file_->ReadRecord(static_cast<int>(record), &part, readBuffer_);
-  if (bytes < 0 || part.x < 0 || part.y < 0 || part.x + part.width > workWidth_ ||
-      part.y + part.height > workHeight_ || bytes != part.width * part.height * 2)
-    return 0;
+  if (bytes < 0 || !InWorkArea(part) || !HoldsPixels(part, bytes)) return 0;
   workBuffer_.resize(static_cast<size_t>(workWidth_) * workHeight_, 0);
-  for (int y = 0; y < part.height; ++y) {
-    uint16_t* row = workBuffer_.data() + static_cast<size_t>(part.y + y) * workWidth_ + part.x;
-    const uint8_t* source = readBuffer_.data() + static_cast<size_t>(y) * part.width * 2;
-    for (int x = 0; x < part.width; ++x) {
-      uint16_t p;
-      std::memcpy(&p, source + 2 * x, sizeof p);
-      if (p) row[x] = p;
-    }
-  }
+  DrawPart(part, readBuffer_.data(), workBuffer_.data() + static_cast<size_t>(part.y) * workWidth_ + part.x,
+           static_cast<size_t>(workWidth_), 0);
   return 1;
 }

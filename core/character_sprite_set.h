@@ -82,6 +82,7 @@ class CCharacterSpriteSet {
 
   const TSpriteKey& CheckedKey(const char* name, int records) const;
   TSpritePartRecord PartIndex(const TSpriteKey& key, int record) const;
+  bool InWorkArea(const TSpritePartRecord& part) const;
   void CheckPart(const TSpriteKey& key, int record, const TSpritePartRecord& part, int bytes) const;
 
   std::unique_ptr<TIndexedFile> file_;

@@ -13,7 +13,8 @@ CImageManager::CImageManager(const char* dataBase, const char* indexBase, int li
                              uint32_t inMemoryMask)
     : lists_(this, listCount > 0 ? listCount : 0,
              {dataBase ? dataBase : "", indexBase ? indexBase : "", inMemoryMask,
-              kPictureRecordBytes, 0, "Picture list", "pictures", LoadPicture, FreePicture}) {}
+              kPictureRecordBytes, 0, "Picture list", "pictures", TLists::Load<&CImageManager::ReadPicture>,
+              FreePicture}) {}
 
 CImageManager::~CImageManager() = default;
 
@@ -47,11 +48,7 @@ int CImageManager::UnlockPicture(int list, int slot, int freeNow) {
 TPictureDescriptor* CImageManager::ReadPicture(TList& list, int id, bool next) {
   currentList_ = list.number;
   TPictureRecord record{};
-  int size = next ? list.file->ReadNextRecord(id, &record, readBuffer_)
-                  : list.file->ReadRecord(id, &record, readBuffer_);
-  if (size < 0)
-    ErrorBox("Can't read picture %d of picture list %d (%s):%d", id, list.number,
-             ListName(list.number).c_str(), size);
+  lists_.ReadItem(list, id, next, &record, readBuffer_, "picture");
   return MakeDescriptor(list, id, record);
 }
 
@@ -96,17 +93,6 @@ TPictureDescriptor* CImageManager::MakeDescriptor(TList& list, int id, const TPi
   return descriptor;
 }
 
-void CImageManager::LoadPicture(int id, void** where, void* userData) {
-  auto* list = static_cast<TList*>(userData);
-  *where = list->manager->ReadPicture(*list, id, false);
-}
-
-void CImageManager::LoadPictureRange(int first, int last, int stride, uint8_t* where, void* userData) {
-  auto* list = static_cast<TList*>(userData);
-  for (int id = first; id <= last; ++id)
-    StoreRangePayload(where, stride, id - first, list->manager->ReadPicture(*list, id, id != first));
-}
-
 void CImageManager::FreePicture(void* payload, void*) {
   auto* descriptor = static_cast<TPictureDescriptor*>(payload);
   if (!descriptor) return;
@@ -118,7 +104,7 @@ int CImageManager::RunBatch(int list) {
   TBlockCache* cache = GetCache(list);
   if (!cache) return 0;
   currentList_ = list;
-  return cache->RunBatch(LoadPictureRange);
+  return cache->RunBatch(TLists::LoadRange<&CImageManager::ReadPicture>);
 }
 
 // --- adding and reopening
@@ -147,11 +133,4 @@ int CImageManager::AddPicture(const TRleSprite* sprite, int list) {
   return AppendPicture(*found->file, sprite);
 }
 
-int CImageManager::ReopenList(int list) {
-  TList* found = List(list);
-  if (!found || found->file->GetCount() == 0) return 0;
-  if (found->cache->AnyLocked()) return 1;
-  found->cache->FreeAll();
-  found->file->Close();
-  return found->file->Open("rb+");
-}
+int CImageManager::ReopenList(int list) { return lists_.Reopen(list); }

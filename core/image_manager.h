@@ -100,20 +100,19 @@ class CImageManager {
   static int AppendPicture(TIndexedFile& list, const TRleSprite* sprite);
   static int AppendRawPicture(TIndexedFile& list, const uint16_t* pixels, int width, int height);
 
-  // The cache callbacks (their user data names the manager and the list).
-  static void LoadPicture(int id, void** where, void* userData);
-  static void LoadPictureRange(int first, int last, int stride, uint8_t* where, void* userData);
+  // The cache callback that frees a descriptor.
   static void FreePicture(void* payload, void* userData);
 
  private:
-  using TList = TNumberedListSet<CImageManager>::TList;
+  using TLists = TNumberedListSet<CImageManager>;
+  using TList = TLists::TList;
 
   TList* List(int list) const { return lists_.List(list); }
   std::string ListName(int list) const { return lists_.Name(list); }
   TPictureDescriptor* ReadPicture(TList& list, int id, bool next);
   TPictureDescriptor* MakeDescriptor(TList& list, int id, const TPictureRecord& record);
 
-  TNumberedListSet<CImageManager> lists_;
+  TLists lists_;
   int currentList_ = 0;
   std::vector<uint8_t> readBuffer_;
 };

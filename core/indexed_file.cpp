@@ -7,22 +7,10 @@
 #include <optional>
 
 #include "core/bin_chunk.h"
+#include "core/little_endian.h"
 #include "platform/files.h"
 
 namespace {
-
-int32_t LoadLe32(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
-}
-
-void StoreLe32(uint8_t* p, int32_t value) {
-  uint32_t v = static_cast<uint32_t>(value);
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
-}
 
 // Measures an open file; -1 when it cannot be measured or does not fit 32 bits.
 int32_t MeasuredSize(FILE* file) {
@@ -50,11 +38,19 @@ bool TIndexedFile::LayoutValid() const {
 }
 
 int32_t TIndexedFile::RecordOffset(const void* record) const {
-  return LoadLe32(static_cast<const uint8_t*>(record) + offsetField_);
+  return static_cast<int32_t>(LoadLe32(static_cast<const uint8_t*>(record) + offsetField_));
 }
 
 void TIndexedFile::SetRecordOffset(void* record, int32_t offset) const {
-  StoreLe32(static_cast<uint8_t*>(record) + offsetField_, offset);
+  StoreLe32(static_cast<uint8_t*>(record) + offsetField_, static_cast<uint32_t>(offset));
+}
+
+void TIndexedFile::ShiftOffsets(uint8_t* records, size_t bytes, int32_t delta) const {
+  for (size_t at = 0; at + recordSize_ <= bytes; at += recordSize_) {
+    uint8_t* record = records + at;
+    SetRecordOffset(record, static_cast<int32_t>(static_cast<uint32_t>(RecordOffset(record)) +
+                                                 static_cast<uint32_t>(delta)));
+  }
 }
 
 bool TIndexedFile::Writable() const {
@@ -86,7 +82,6 @@ int TIndexedFile::Open(const char* mode) {
   int result = dataSize_ < 0 ? -1 : indexSize_ < 0 ? -2 : indexSize_ % recordSize_ != 0 ? -3 : 0;
   mode_ = mode;
   cache_.clear();
-  cachedCount_ = 0;
   cacheChanged_ = false;
   if (result == 0 && cacheIndex_ && indexSize_ > 0) result = LoadCache();
   if (result != 0) {
@@ -111,20 +106,17 @@ int TIndexedFile::GetCount() {
 
 // Reads the whole index file into the cache and turns the cache on; -3 drops it.
 int TIndexedFile::LoadCache() {
-  cachedCount_ = indexSize_ / recordSize_;
   try {
-    cache_.assign(static_cast<size_t>(cachedCount_) * recordSize_, 0);
+    cache_.assign(static_cast<size_t>(indexSize_), 0);
   } catch (const std::bad_alloc&) {
     cache_.clear();
   }
-  bool ok = cache_.size() == static_cast<size_t>(cachedCount_) * recordSize_ &&
-            std::fseek(indexFile_, 0, SEEK_SET) == 0 &&
-            (cache_.empty() || std::fread(cache_.data(), 1, cache_.size(), indexFile_) == cache_.size());
+  bool ok = cache_.size() == static_cast<size_t>(indexSize_) &&
+            ReadIndexFile(0, cache_.size(), cache_.data(), -3, -3) == 0;
   cacheChanged_ = false;
   if (!ok) {
     cache_.clear();
     cache_.shrink_to_fit();
-    cachedCount_ = 0;
     cacheIndex_ = 0;
     return -3;
   }
@@ -132,33 +124,38 @@ int TIndexedFile::LoadCache() {
   return 0;
 }
 
-int TIndexedFile::FetchIndex(int i, void* record, int seekCode, int readCode) {
-  if (cacheIndex_) {
-    if (i < 0 || i >= cachedCount_) return readCode;
-    std::memcpy(record, cache_.data() + static_cast<size_t>(i) * recordSize_, recordSize_);
-    return 0;
-  }
-  if (std::fseek(indexFile_, static_cast<long>(i) * recordSize_, SEEK_SET) != 0) return seekCode;
-  if (std::fread(record, 1, recordSize_, indexFile_) != static_cast<size_t>(recordSize_)) return readCode;
+bool TIndexedFile::InCache(int64_t at, size_t bytes) const {
+  return at >= 0 && static_cast<uint64_t>(at) <= cache_.size() && bytes <= cache_.size() - static_cast<size_t>(at);
+}
+
+int TIndexedFile::ReadIndexFile(int64_t at, size_t bytes, void* out, int seekCode, int readCode) {
+  if (std::fseek(indexFile_, static_cast<long>(at), SEEK_SET) != 0) return seekCode;
+  if (bytes > 0 && std::fread(out, 1, bytes, indexFile_) != bytes) return readCode;
   return 0;
+}
+
+int TIndexedFile::FetchIndexBytes(int64_t at, size_t bytes, void* out, int seekCode, int readCode) {
+  if (!cacheIndex_) return ReadIndexFile(at, bytes, out, seekCode, readCode);
+  if (!InCache(at, bytes)) return readCode;
+  if (bytes > 0) std::memcpy(out, cache_.data() + at, bytes);
+  return 0;
+}
+
+int TIndexedFile::FetchIndex(int i, void* record, int seekCode, int readCode) {
+  return FetchIndexBytes(int64_t{i} * recordSize_, static_cast<size_t>(recordSize_), record, seekCode, readCode);
 }
 
 int TIndexedFile::FetchOffset(int i, int32_t& offset, int seekCode, int readCode) {
   uint8_t field[4];
-  if (cacheIndex_) {
-    if (i < 0 || i >= cachedCount_) return readCode;
-    std::memcpy(field, cache_.data() + static_cast<size_t>(i) * recordSize_ + offsetField_, 4);
-  } else {
-    if (std::fseek(indexFile_, static_cast<long>(i) * recordSize_ + offsetField_, SEEK_SET) != 0) return seekCode;
-    if (std::fread(field, 1, 4, indexFile_) != 4) return readCode;
-  }
-  offset = LoadLe32(field);
+  if (int result = FetchIndexBytes(int64_t{i} * recordSize_ + offsetField_, sizeof field, field, seekCode, readCode))
+    return result;
+  offset = static_cast<int32_t>(LoadLe32(field));
   return 0;
 }
 
 int TIndexedFile::StoreIndex(int i, const void* record, int seekCode, int writeCode) {
   if (cacheIndex_) {
-    if (i < 0 || i >= cachedCount_) return writeCode;
+    if (!InCache(int64_t{i} * recordSize_, static_cast<size_t>(recordSize_))) return writeCode;
     std::memcpy(cache_.data() + static_cast<size_t>(i) * recordSize_, record, recordSize_);
     cacheChanged_ = true;
     return 0;
@@ -172,14 +169,8 @@ int TIndexedFile::StoreIndex(int i, const void* record, int seekCode, int writeC
 }
 
 int TIndexedFile::LoadWholeIndex(std::vector<uint8_t>& index, int seekCode, int readCode) {
-  if (cacheIndex_) {
-    index = cache_;
-    return 0;
-  }
   index.assign(static_cast<size_t>(indexSize_), 0);
-  if (std::fseek(indexFile_, 0, SEEK_SET) != 0) return seekCode;
-  if (!index.empty() && std::fread(index.data(), 1, index.size(), indexFile_) != index.size()) return readCode;
-  return 0;
+  return FetchIndexBytes(0, index.size(), index.data(), seekCode, readCode);
 }
 
 int TIndexedFile::ReadOne(int i, void* record, std::vector<uint8_t>& data, bool seek) {
@@ -242,12 +233,7 @@ int TIndexedFile::ReadRecords(int i, int n, std::vector<uint8_t>& records, std::
   } catch (const std::bad_alloc&) {
     return -8;
   }
-  if (cacheIndex_) {
-    std::memcpy(records.data(), cache_.data() + static_cast<size_t>(i) * recordSize_, records.size());
-  } else {
-    if (std::fseek(indexFile_, static_cast<long>(i) * recordSize_, SEEK_SET) != 0) return -2;
-    if (std::fread(records.data(), 1, records.size(), indexFile_) != records.size()) return -3;
-  }
+  if (int result = FetchIndexBytes(int64_t{i} * recordSize_, records.size(), records.data(), -2, -3)) return result;
   int32_t first = RecordOffset(records.data());
   dataPosition_ = -1;
   if (first < 0 || first > dataSize_ || std::fseek(dataFile_, first, SEEK_SET) != 0) return -4;
@@ -334,7 +320,6 @@ int TIndexedFile::Append(void* record, const void* data, int size) {
   if (cacheIndex_) {
     const uint8_t* bytes = static_cast<const uint8_t*>(record);
     cache_.insert(cache_.end(), bytes, bytes + recordSize_);
-    ++cachedCount_;
     cacheChanged_ = true;
   }
   indexSize_ += recordSize_;
@@ -382,11 +367,8 @@ int TIndexedFile::ReplaceMiddle(int i, void* record, const void* data, int size)
   std::vector<uint8_t> index;
   if (int result = LoadWholeIndex(index, -29, -24)) return result;
   std::memcpy(index.data() + static_cast<size_t>(i) * recordSize_, record, recordSize_);
-  for (size_t at = static_cast<size_t>(i + 1) * recordSize_; at < index.size(); at += recordSize_) {
-    uint8_t* later = index.data() + at;
-    SetRecordOffset(later, static_cast<int32_t>(static_cast<uint32_t>(RecordOffset(later)) +
-                                                static_cast<uint32_t>(delta)));
-  }
+  size_t later = static_cast<size_t>(i + 1) * recordSize_;
+  ShiftOffsets(index.data() + later, index.size() - later, delta);
   if (int result = RewritePair(start, oldSize, data, size, index, -27, -26)) return result;
   dataSize_ += delta;
   return 0;
@@ -424,7 +406,7 @@ int TIndexedFile::RewritePair(int32_t start, int32_t length, const void* data, i
 
 int TIndexedFile::SyncIndex(int keep) {
   if (!hasFiles_ || !indexFile_) return -1;
-  if (cacheIndex_ && cachedCount_ > 0) {
+  if (cacheIndex_ && !cache_.empty()) {
     if (cacheChanged_) {
       plat::SafeFileWriter out(indexName_);
       if (!out.Write(cache_.data(), cache_.size()) || !out.Commit()) return -2;
@@ -436,7 +418,6 @@ int TIndexedFile::SyncIndex(int keep) {
     if (!keep) {
       cache_.clear();
       cache_.shrink_to_fit();
-      cachedCount_ = 0;
       cacheIndex_ = 0;
       return 0;
     }

@@ -71,6 +71,8 @@ class TIndexedFile {
  protected:
   // The record size can hold the offset field.
   bool LayoutValid() const;
+  // Moves the data offset of every whole index record in [records, records + bytes) by delta.
+  void ShiftOffsets(uint8_t* records, size_t bytes, int32_t delta) const;
 
  private:
   bool IsOpen() const { return hasFiles_ && dataFile_ && indexFile_; }
@@ -78,6 +80,10 @@ class TIndexedFile {
   bool Appending() const;
   void CloseFiles();
   int ReadOne(int i, void* record, std::vector<uint8_t>& data, bool seek);
+  // `bytes` bytes of the index from byte `at`: from the cache when it is on, else the file.
+  int FetchIndexBytes(int64_t at, size_t bytes, void* out, int seekCode, int readCode);
+  int ReadIndexFile(int64_t at, size_t bytes, void* out, int seekCode, int readCode);
+  bool InCache(int64_t at, size_t bytes) const;
   int FetchIndex(int i, void* record, int seekCode, int readCode);
   int FetchOffset(int i, int32_t& offset, int seekCode, int readCode);
   int StoreIndex(int i, const void* record, int seekCode, int writeCode);
@@ -105,7 +111,7 @@ class TIndexedFile {
   // Where the data file stands after the last read, when known; -1 otherwise.
   int64_t dataPosition_ = -1;
   int cacheIndex_;
-  int cachedCount_ = 0;
+  // The whole index while the cache is on (its size is the index size).
   std::vector<uint8_t> cache_;
   bool cacheChanged_ = false;
 };

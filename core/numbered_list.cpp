@@ -40,3 +40,16 @@ void CloseNumberedList(TNumberedList& list) {
   list.file.reset();
   list.cache.reset();
 }
+
+void NumberedReadFailed(const TNumberedList& list, int id, const char* item, const std::string& name,
+                        int code) {
+  ErrorBox("Can't read %s %d of %s list %d (%s):%d", item, id, item, list.number, name.c_str(), code);
+}
+
+int ReopenNumberedList(TNumberedList& list) {
+  if (list.file->GetCount() == 0) return 0;
+  if (list.cache->AnyLocked()) return 1;
+  list.cache->FreeAll();
+  list.file->Close();
+  return list.file->Open("rb+");
+}

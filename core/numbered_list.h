@@ -35,6 +35,12 @@ std::string NumberedName(const std::string& base, int n);
 // cannot be opened, or holds more items than slots can number, ends the program.
 void OpenNumberedList(TNumberedList& list, int n, const TNumberedListSpec& spec, void* userData);
 void CloseNumberedList(TNumberedList& list);
+// 0 for a list without items and 1 while any of its items is locked, both changing nothing;
+// otherwise frees all its items and opens it again ("rb+"), returning the result of that open.
+int ReopenNumberedList(TNumberedList& list);
+// Ends the program with "Can't read <item> <id> of <item> list <n> (<name>):<code>".
+[[noreturn]] void NumberedReadFailed(const TNumberedList& list, int id, const char* item,
+                                     const std::string& name, int code);
 
 // The numbered lists of one manager, opened together at its construction and closed with
 // it. The user data of list n's cache is its entry, which names the manager.
@@ -69,6 +75,30 @@ class TNumberedListSet {
   bool InMemory(int n) const { return List(n) && List(n)->inMemory; }
   // The data file's name, for messages.
   std::string Name(int n) const { return InMemory(n) ? "in memory" : NumberedName(dataBase_, n); }
+  // Reads the record and bytes of item id (of the record after the one read last when `next`);
+  // a read that fails ends the program with a box naming the item. -> the byte count.
+  int ReadItem(TList& list, int id, bool next, void* record, std::vector<uint8_t>& bytes,
+               const char* item) const {
+    int size = next ? list.file->ReadNextRecord(id, record, bytes) : list.file->ReadRecord(id, record, bytes);
+    if (size < 0) NumberedReadFailed(list, id, item, Name(list.number), size);
+    return size;
+  }
+  // As ReopenNumberedList; 0 for a list outside 0 .. count - 1.
+  int Reopen(int n) const { return List(n) ? ReopenNumberedList(*List(n)) : 0; }
+
+  // The cache callbacks of a manager whose Read(list, id, next) makes one item's payload (the
+  // record after the one read last when `next`): one item, and a run read front to back.
+  template <auto Read>
+  static void Load(int id, void** where, void* userData) {
+    auto* list = static_cast<TList*>(userData);
+    *where = (list->manager->*Read)(*list, id, false);
+  }
+  template <auto Read>
+  static void LoadRange(int first, int last, int stride, uint8_t* where, void* userData) {
+    auto* list = static_cast<TList*>(userData);
+    for (int id = first; id <= last; ++id)
+      StoreRangePayload(where, stride, id - first, (list->manager->*Read)(*list, id, id != first));
+  }
 
  private:
   std::vector<std::unique_ptr<TList>> lists_;

@@ -66,16 +66,15 @@ TParseSentence::TParseSentence(std::string_view line, const char* separators) {
 
 void TParseSentence::Parse(std::string_view line, const char* separators) {
   line_.assign(line);
-  hasSeparators_ = separators != nullptr;
   separators_ = separators ? separators : "";
   words_ = SplitLine(line_);
 }
 
 int TParseSentence::Match(std::string_view pattern) const {
-  TParseSentence templ(pattern, hasSeparators_ ? separators_.c_str() : nullptr);
-  if (templ.Count() != Count()) return 0;
+  std::vector<std::string> templ = SplitLine(pattern);
+  if (static_cast<int>(templ.size()) != Count()) return 0;
   for (int i = 0; i < Count(); ++i) {
-    const std::string& p = templ.words_[i];
+    const std::string& p = templ[i];
     const std::string& w = words_[i];
     if (p == "#") {
       if (!IsNumberWord(w)) return 0;

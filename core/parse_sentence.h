@@ -14,8 +14,8 @@ class TParseSentence {
  public:
   static constexpr int kMaxWords = 256;
 
-  // Copies the line and splits it. The separators are kept with the sentence and used to
-  // split the templates given to Match; they take no part in the splitting itself.
+  // Copies the line and splits it. The separators are kept with the sentence; they take no
+  // part in the splitting of the line or of the templates given to Match.
   explicit TParseSentence(std::string_view line, const char* separators = nullptr);
 
   // Splits the sentence again from a new line (same rules as the constructor).
@@ -43,5 +43,4 @@ class TParseSentence {
   std::vector<std::string> words_;
   std::string line_;
   std::string separators_;
-  bool hasSeparators_ = false;
 };

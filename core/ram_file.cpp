@@ -112,10 +112,7 @@ int TRamFile::WriteRecord(int i, void* record, const void* data, int size) {
   }
   std::memcpy(RecordAt(i), record, GetRecordSize());
   int32_t delta = size - oldSize;
-  for (int k = i + 1; k < count; ++k) {
-    SetRecordOffset(RecordAt(k), static_cast<int32_t>(static_cast<uint32_t>(RecordOffset(RecordAt(k))) +
-                                                      static_cast<uint32_t>(delta)));
-  }
+  ShiftOffsets(RecordAt(i + 1), static_cast<size_t>(count - i - 1) * GetRecordSize(), delta);
   dataSize_ += delta;
   return 0;
 }

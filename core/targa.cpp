@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/little_endian.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
 
@@ -24,23 +25,16 @@ struct TTargaHeader {
   uint8_t descriptor = 0;
 };
 
-uint16_t GetU16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
-
-void PutU16(uint8_t* at, uint16_t value) {
-  at[0] = static_cast<uint8_t>(value);
-  at[1] = static_cast<uint8_t>(value >> 8);
-}
-
 // Bytes 3-4 hold the colour map's first entry and bytes 8-11 the image origin: unused here.
 TTargaHeader DecodeHeader(const uint8_t (&bytes)[kHeaderSize]) {
   TTargaHeader header;
   header.idLength = bytes[0];
   header.colourMapType = bytes[1];
   header.imageType = bytes[2];
-  header.colourMapLength = GetU16(bytes + 5);
+  header.colourMapLength = LoadLe16(bytes + 5);
   header.colourMapBits = bytes[7];
-  header.width = GetU16(bytes + 12);
-  header.height = GetU16(bytes + 14);
+  header.width = LoadLe16(bytes + 12);
+  header.height = LoadLe16(bytes + 14);
   header.bitsPerPixel = bytes[16];
   header.descriptor = bytes[17];
   return header;
@@ -51,10 +45,10 @@ void EncodeHeader(const TTargaHeader& header, uint8_t (&bytes)[kHeaderSize]) {
   bytes[0] = header.idLength;
   bytes[1] = header.colourMapType;
   bytes[2] = header.imageType;
-  PutU16(bytes + 5, header.colourMapLength);
+  StoreLe16(bytes + 5, header.colourMapLength);
   bytes[7] = header.colourMapBits;
-  PutU16(bytes + 12, header.width);
-  PutU16(bytes + 14, header.height);
+  StoreLe16(bytes + 12, header.width);
+  StoreLe16(bytes + 14, header.height);
   bytes[16] = header.bitsPerPixel;
   bytes[17] = header.descriptor;
 }

@@ -4,15 +4,12 @@
 // throws here.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <stdexcept>
 #include <vector>
 
 #include "core/image_manager.h"
 #include "fuzz/support/fuzz_files.h"
 #include "platform/msgbox.h"
-#include "platform/system.h"
 
 namespace {
 

@@ -2,8 +2,6 @@
 // and sequentially, then edited; every read stays inside the data that is there.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "core/indexed_file.h"
@@ -13,10 +11,7 @@
 namespace {
 
 using fuzzsupport::PutFile;
-
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
+using fuzzsupport::Require;
 
 // Reads every record three ways; each size that comes back is the bytes delivered and fits
 // in the data.

@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "fuzz/support/fuzz_files.h"
+
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using fuzzsupport::Require;
 
 // Reads every run pixel and walks the row table both ways.
 void WalkImage(const TRleSprite* image, int pixelBytes) {
@@ -24,10 +24,10 @@ void WalkImage(const TRleSprite* image, int pixelBytes) {
     for (int k = 0; k < row.RunCount(); ++k)
       for (int i = 0; i < row.Run(k).length * pixelBytes; ++i) sum += *pixel++;
   }
-  Check(row.Entry() == image->RowTableEnd());
+  Require(row.Entry() == image->RowTableEnd());
   const uint8_t* end = image->RowTableEnd();
   for (int y = 0; y < image->Height(); ++y) end = TRleRow::EndingAt(end).Entry();
-  Check(end == image->FirstRow().Entry());
+  Require(end == image->FirstRow().Entry());
   volatile unsigned keep = sum;
   (void)keep;
 }
@@ -44,22 +44,22 @@ void WriteAndReadBack(const TRleSprite* sprite) {
   size_t length = 0;
   FILE* out = open_memstream(&text, &length);
   if (!out) return;
-  Check(WriteRleSprite(out, sprite));
+  Require(WriteRleSprite(out, sprite));
   std::fclose(out);
   FILE* in = fmemopen(text, length, "rb");
   if (in) {
     TRleSpritePtr again(ReadRleSprite(in));
     std::fclose(in);
-    Check(again != nullptr);
+    Require(again != nullptr);
     int size = UnrelocateRleSprite(sprite);
-    Check(UnrelocateRleSprite(again.get()) == size);
-    if (!sprite->IsGroup()) Check(std::memcmp(again->Bytes(), sprite->Bytes(), size) == 0);
+    Require(UnrelocateRleSprite(again.get()) == size);
+    if (!sprite->IsGroup()) Require(std::memcmp(again->Bytes(), sprite->Bytes(), size) == 0);
   }
   std::free(text);
 }
 
 void Exercise(TRleSprite* sprite, size_t block, int pixelBytes) {
-  Check(static_cast<size_t>(UnrelocateRleSprite(sprite)) <= block || sprite->IsGroup());
+  Require(static_cast<size_t>(UnrelocateRleSprite(sprite)) <= block || sprite->IsGroup());
   if (sprite->IsGroup()) {
     for (int i = 0; i < sprite->MemberCount(); ++i) {
       WalkImage(sprite->Member(i), 2);
@@ -67,7 +67,7 @@ void Exercise(TRleSprite* sprite, size_t block, int pixelBytes) {
     }
     TRleSpritePtr flat(FlattenRleGroup(sprite));
     if (flat)
-      Check(RelocateRleSprite(flat.get(), UnrelocateRleSprite(flat.get())) ==
+      Require(RelocateRleSprite(flat.get(), UnrelocateRleSprite(flat.get())) ==
             sprite->MemberCount());
     WriteAndReadBack(sprite);
     return;
@@ -76,7 +76,7 @@ void Exercise(TRleSprite* sprite, size_t block, int pixelBytes) {
   HitEverywhere(sprite, sprite->Width(), sprite->Height());
   std::vector<uint8_t> copy(static_cast<size_t>(sprite->TotalBytes()));
   CopyRleSprite(reinterpret_cast<TRleSprite*>(copy.data()), sprite);
-  Check(std::memcmp(copy.data(), sprite->Bytes(), copy.size()) == 0);
+  Require(std::memcmp(copy.data(), sprite->Bytes(), copy.size()) == 0);
   if (pixelBytes == 2) {
     WriteAndReadBack(sprite);
     ConvertRleSpriteTo555(sprite);

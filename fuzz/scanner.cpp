@@ -1,11 +1,11 @@
 // Fuzzes the scanner over a source file: every token is read to the end, texts stay in bounds.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "core/scanner.h"
+#include "fuzz/support/fuzz_files.h"
 
 namespace {
 
@@ -22,11 +22,7 @@ class CQuietScanner : public CScanner {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FILE* file = std::fopen("fuzz.src", "wb");
-  if (!file) return 0;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
-
+  fuzzsupport::PutFile("fuzz.src", data, size);
   CQuietScanner scanner;
   try {
     scanner.InitScanner("fuzz.src");

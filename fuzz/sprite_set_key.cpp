@@ -3,9 +3,6 @@
 // through the fatal box, which throws here.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <stdexcept>
 #include <vector>
 
 #include "core/animation_manager.h"
@@ -13,7 +10,6 @@
 #include "core/image_manager.h"
 #include "fuzz/support/fuzz_files.h"
 #include "platform/msgbox.h"
-#include "platform/system.h"
 
 namespace {
 

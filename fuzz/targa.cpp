@@ -1,19 +1,16 @@
 // Fuzzes the TGA reader: any file gives either no image or a whole buffer of the size it reports.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "core/targa.h"
+#include "fuzz/support/fuzz_files.h"
 #include "platform/msgbox.h"
 #include "platform/system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   plat::SetBackend(plat::Backend::Headless);
-  FILE* file = std::fopen("fuzz.tga", "wb");
-  if (!file) return 0;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  fuzzsupport::PutFile("fuzz.tga", data, size);
 
   std::vector<uint8_t> pixels;
   int width = 0;

@@ -1,7 +1,9 @@
-// The network receive thread's busy flag, set around each receive pass.
+// The network receive thread's busy flag, set around each receive pass, and its receive lock.
 #include "net/receive_thread.h"
 
 #include <atomic>
+
+#include "core/call_log.h"
 
 namespace {
 
@@ -18,8 +20,6 @@ void SetReceiveBusy(bool busy) {
 bool ReceiveBusy() { return gReceiveBusy.load(); }
 
 bool InReceivePass() { return tInReceivePass; }
-
-#include "core/call_log.h"
 
 plat::RecursiveLock gReceiveLock;
 

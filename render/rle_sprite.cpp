@@ -17,9 +17,6 @@ constexpr int64_t kMaxRecordBytes = std::numeric_limits<int32_t>::max();
 // bytes really there.
 constexpr size_t kReadPiece = 65536;
 
-// Whether sprite copies take the MMX-shaped run copier (the game's MMX flag, which is always set).
-bool MmxFlagSet() { return gMmxFlag != 0; }
-
 // A reason text, printf style.
 [[gnu::format(printf, 1, 2)]] std::string Say(const char* format, ...) {
   char text[512];
@@ -465,7 +462,8 @@ TRleSprite* FlattenRleGroup(std::span<const TRleSprite* const> members) {
 void CopyRleSprite(TRleSprite* destination, const TRleSprite* source) {
   if (!destination || !source || source->IsGroup()) return;
   size_t bytes = static_cast<size_t>(source->TotalBytes());
-  if (MmxFlagSet())
+  // The game's MMX flag (always set) picks the MMX-shaped run copier.
+  if (gMmxFlag)
     CopyRunMmx(destination, source, bytes);
   else
     CopyRunPlain(destination, source, bytes);
@@ -476,8 +474,7 @@ void ConvertRleSpriteTo555(TRleSprite* image) {
   uint8_t* pixel = image->PixelArea();
   uint8_t* end = image->Bytes() + image->TotalBytes();
   for (; end - pixel >= 2; pixel += 2) {
-    auto p = static_cast<uint16_t>(RleLoad16(pixel));
-    RleStore16(pixel, static_cast<int16_t>((p & 0x1F) | ((p >> 6) << 5)));
+    StoreLe16(pixel, Rgb565To555(LoadLe16(pixel)));
   }
 }
 

@@ -2,7 +2,6 @@
 // and the operations that build, check, store, copy, convert and hit-test them.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,8 +10,7 @@
 #include <span>
 #include <string>
 
-static_assert(std::endian::native == std::endian::little,
-              "records are little-endian in memory too");
+#include "core/little_endian.h"
 
 // Record layout, little-endian, offsets from the record's first byte:
 //   image: i32 total bytes (never 0), i32 header bytes, i16 width, i16 height, then `height` row
@@ -33,18 +31,11 @@ constexpr int kRleRunBytes = 4;
 constexpr int kRleGroupHeaderBytes = 8;
 constexpr int kRleMaxSide = 32767;
 
-inline int16_t RleLoad16(const uint8_t* at) {
-  int16_t value;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
-inline int32_t RleLoad32(const uint8_t* at) {
-  int32_t value;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
-inline void RleStore16(uint8_t* at, int16_t value) { std::memcpy(at, &value, sizeof value); }
-inline void RleStore32(uint8_t* at, int32_t value) { std::memcpy(at, &value, sizeof value); }
+// The signed fields of a record.
+inline int16_t RleLoad16(const uint8_t* at) { return static_cast<int16_t>(LoadLe16(at)); }
+inline int32_t RleLoad32(const uint8_t* at) { return static_cast<int32_t>(LoadLe32(at)); }
+inline void RleStore16(uint8_t* at, int16_t value) { StoreLe16(at, static_cast<uint16_t>(value)); }
+inline void RleStore32(uint8_t* at, int32_t value) { StoreLe32(at, static_cast<uint32_t>(value)); }
 
 // One run of opaque pixels: first column and number of pixels.
 struct TRleRun {
@@ -161,7 +152,11 @@ TRleSprite* FlattenRleGroup(std::span<const TRleSprite* const> members);
 // Copies an image's total bytes into `destination` (which holds at least that many) with the
 // run copier; both are drawable afterwards.
 void CopyRleSprite(TRleSprite* destination, const TRleSprite* source);
-// Rewrites every pixel of a 16-bit image from RGB565 to RGB555 (the lowest green bit is dropped).
+// One pixel from RGB565 to RGB555: the lowest green bit is dropped.
+constexpr uint16_t Rgb565To555(uint16_t pixel) {
+  return static_cast<uint16_t>((pixel & 0x1F) | ((pixel >> 6) << 5));
+}
+// Rewrites every pixel of a 16-bit image from RGB565 to RGB555 with Rgb565To555.
 // Images only: a group is left as it is.
 void ConvertRleSpriteTo555(TRleSprite* image);
 // 1 when an opaque pixel lies at (x, y) from the image's top-left (for a group: in any member).

@@ -1,5 +1,5 @@
-// Shared pieces of the fuzz targets: input bytes written as files, and fatal boxes that throw
-// instead of ending the process.
+// Shared pieces of the fuzz targets: input bytes written as files, fatal boxes that throw
+// instead of ending the process, and the check that reports a finding.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,11 @@ bool Survives(F&& f) {
   } catch (const Ended&) {
     return false;
   }
+}
+
+// A finding: stops the run where a property does not hold.
+inline void Require(bool holds) {
+  if (!holds) std::abort();
 }
 
 inline void PutFile(const char* name, const uint8_t* bytes, size_t size) {

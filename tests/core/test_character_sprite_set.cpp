@@ -2,7 +2,6 @@
 // (boxes, margins, layer order, 555 conversion) and the refusal of bad keys and parts.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@ namespace {
 using testsupport::CatchEnd;
 using testsupport::DecodeSprite;
 using testsupport::FatalText;
+using testsupport::Put;
 
 constexpr const char* kKeys =
     "# lines that are no key are ignored\n"
@@ -38,8 +38,8 @@ class SpriteSetTest : public ::testing::Test {
   // (2 x 2 at 40, 5), 20-23 more body parts, 24 a part passing the work area, 29 a part with too
   // few bytes, 34-43 parts over the body's whose left column alone is opaque.
   void SetUp() override {
-    std::fclose(std::fopen("chars.bin", "wb"));
-    std::fclose(std::fopen("chars.idx", "wb"));
+    ASSERT_TRUE(Put("chars.bin", ""));
+    ASSERT_TRUE(Put("chars.idx", ""));
     TIndexedFile file("chars.bin", "chars.idx", kSpritePartRecordBytes, 0, 1);
     ASSERT_EQ(file.Open("rb+"), 0);
     auto add = [&](int x, int y, int w, int h, std::vector<uint16_t> pixels) {
@@ -66,9 +66,7 @@ class SpriteSetTest : public ::testing::Test {
       add(10 + j, 20, 4, 3, pixels);
     }
     file.Close();
-    std::FILE* keys = std::fopen("chars.key", "wb");
-    std::fputs(kKeys, keys);
-    std::fclose(keys);
+    ASSERT_TRUE(Put("chars.key", kKeys));
   }
 
   static std::vector<uint16_t> BodyPixels(int j) {
@@ -115,9 +113,7 @@ TEST_F(SpriteSetTest, KeyFile) {
   EXPECT_EQ(set.FindKey("Max"), -1);
   EXPECT_EQ(set.FindKey("over"), 7);
 
-  std::FILE* bad = std::fopen("bad.key", "wb");
-  std::fputs("Max size 0,80\n", bad);
-  std::fclose(bad);
+  ASSERT_TRUE(Put("bad.key", "Max size 0,80\n"));
   CatchEnd end;
   EXPECT_EQ(FatalText([&] { set.ReadKeyFile("bad.key"); }), "Bad work area 0 x 80 in bad.key");
 }

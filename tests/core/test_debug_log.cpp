@@ -2,7 +2,6 @@
 // the trace file.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "platform/system.h"
+#include "tests/support/fatal_end.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 
@@ -114,21 +114,18 @@ TEST_F(Logs, ReceivePassLinesGoToTheThreadLog) {
   EXPECT_EQ(ThreadLogLines(), (std::vector<std::string>{"receive in the pass", "debug in the pass"}));
 }
 
-struct EndCalled : std::runtime_error {
-  explicit EndCalled(int c) : std::runtime_error("end"), code(c) {}
-  int code;
-};
-
 TEST_F(Logs, ErrorBoxShowsTheTextAndEnds) {
-  plat::ClearShownBoxes();
   int beeps = plat::BeepCount();
-  plat::SetEndProcessOverride([](int code) { throw EndCalled(code); });
-  try {
-    ErrorBox("x %d", 5);
-  } catch (const EndCalled& end) {
-    EXPECT_EQ(end.code, 0);
+  int code = -1;
+  {
+    testsupport::CatchEnd end;
+    try {
+      ErrorBox("x %d", 5);
+    } catch (const testsupport::Ended& ended) {
+      code = ended.code;
+    }
   }
-  plat::SetEndProcessOverride(nullptr);
+  EXPECT_EQ(code, 0);
   std::vector<plat::BoxRecord> boxes = plat::ShownBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, kErrorBoxCaption);

@@ -1,20 +1,18 @@
 // Tests of the scanner (tokens, numbers, comments, listing, caret error reports) and the symbol tree.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/scanner.h"
 #include "platform/msgbox.h"
-#include "platform/system.h"
+#include "tests/support/fatal_end.h"
+#include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
-struct Ended {
-  int code;
-};
+using testsupport::Ended;
 
 struct Token {
   int code;
@@ -38,18 +36,7 @@ Token Tok(int code, const char* text) { return {code, text}; }
 
 class ScannerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    plat::ClearShownBoxes();
-    plat::SetEndProcessOverride([](int code) { throw Ended{code}; });
-  }
-  void TearDown() override { plat::SetEndProcessOverride(nullptr); }
-
-  void WriteSource(const std::string& text) {
-    FILE* file = std::fopen("source.txt", "wb");
-    ASSERT_NE(file, nullptr);
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fclose(file);
-  }
+  void WriteSource(const std::string& text) { ASSERT_TRUE(testsupport::Put("source.txt", text)); }
 
   // Every token of the text up to the end of the file (which is not listed).
   std::vector<Token> Scan(const std::string& text, CScanner& scanner) {
@@ -87,6 +74,7 @@ class ScannerTest : public ::testing::Test {
     return ::testing::internal::GetCapturedStdout();
   }
 
+  testsupport::CatchEnd end_;  // the program's end throws Ended
   testsupport::TempFolder folder_;
 };
 

@@ -1,18 +1,17 @@
-// Test helpers for picture and animation lists: small sprites, list pairs written through the
-// stored forms, and catching the fatal box.
+// Test helpers for picture and animation lists: small sprites and list pairs written through
+// the stored forms (and, through fatal_end.h, catching the fatal box).
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <stdexcept>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/image_manager.h"
-#include "platform/msgbox.h"
-#include "platform/system.h"
 #include "render/rle_sprite.h"
+#include "tests/support/fatal_end.h"
+#include "tests/support/file_text.h"
 
 namespace testsupport {
 
@@ -49,48 +48,12 @@ inline std::unique_ptr<TIndexedFile> NewPair(const std::string& data, const std:
                                              int n, int recordSize, int offsetField) {
   std::string dataName = data + "." + std::to_string(n);
   std::string indexName = index + "." + std::to_string(n);
-  std::fclose(std::fopen(dataName.c_str(), "wb"));
-  std::fclose(std::fopen(indexName.c_str(), "wb"));
+  EXPECT_TRUE(Put(dataName, ""));
+  EXPECT_TRUE(Put(indexName, ""));
   auto file = std::make_unique<TIndexedFile>(dataName.c_str(), indexName.c_str(), recordSize,
                                              offsetField, 1);
   EXPECT_EQ(file->Open("rb+"), 0);
   return file;
-}
-
-// The fatal box ends nothing in a test: it throws this instead.
-struct Ended : std::runtime_error {
-  explicit Ended(int c) : std::runtime_error("ended"), code(c) {}
-  int code;
-};
-
-// While it lives, ErrorBox throws Ended; the boxes start empty.
-class CatchEnd {
- public:
-  CatchEnd() {
-    plat::ClearShownBoxes();
-    plat::SetEndProcessOverride([](int code) { throw Ended(code); });
-  }
-  ~CatchEnd() { plat::SetEndProcessOverride(nullptr); }
-  CatchEnd(const CatchEnd&) = delete;
-  CatchEnd& operator=(const CatchEnd&) = delete;
-};
-
-// The text of the last box shown, or "" when none was.
-inline std::string LastBoxText() {
-  auto boxes = plat::ShownBoxes();
-  return boxes.empty() ? std::string() : boxes.back().text;
-}
-
-// Runs f, which must end the program through the fatal box; gives that box's text.
-template <typename F>
-std::string FatalText(F&& f) {
-  try {
-    f();
-  } catch (const Ended&) {
-    return LastBoxText();
-  }
-  ADD_FAILURE() << "the program did not end";
-  return std::string();
 }
 
 }  // namespace testsupport

@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace testsupport {
 
@@ -68,10 +69,7 @@ inline bool WritePng(const std::string& path, int width, int height, const std::
   chunk("IHDR", header);
   chunk("IDAT", z);
   chunk("IEND", {});
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) return false;
-  bool ok = std::fwrite(file.data(), 1, file.size(), out) == file.size();
-  return std::fclose(out) == 0 && ok;
+  return plat::WriteWholeFile(path, file.data(), file.size());
 }
 
 }  // namespace testsupport
