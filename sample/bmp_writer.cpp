@@ -4,18 +4,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/little_endian.h"
+
 namespace sample {
 
 namespace {
 
-void Put16(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  out[at] = static_cast<uint8_t>(v);
-  out[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  for (int k = 0; k < 4; ++k) out[at + k] = static_cast<uint8_t>(v >> (8 * k));
-}
+void Put16(std::vector<uint8_t>& out, size_t at, uint32_t v) { StoreLe16(&out[at], static_cast<uint16_t>(v)); }
+void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) { StoreLe32(&out[at], v); }
 
 uint8_t Byte(float channel, float opacity) {
   return static_cast<uint8_t>(std::lround(std::clamp(channel * std::clamp(opacity, 0.0f, 1.0f), 0.0f, 1.0f) * 255));

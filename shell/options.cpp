@@ -8,6 +8,7 @@
 
 #include "core/call_log.h"
 #include "core/debug_log.h"
+#include "core/little_endian.h"
 #include "core/message_box.h"
 #include "net/console.h"
 #include "net/receive_thread.h"
@@ -71,18 +72,14 @@ OptionsRecord DecodeOptions(const uint8_t* bytes, size_t size) {
   uint8_t stored[kOptionsBytes] = {};
   for (size_t i = 0; i < size && i < sizeof stored; ++i) stored[i] = bytes[i];
   OptionsRecord record{};
-  for (int i = 0; i < kOptionsBytes / 4; ++i) {
-    const uint8_t* b = stored + 4 * i;
-    record.*kFields[i] = static_cast<int32_t>(uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24);
-  }
+  for (int i = 0; i < kOptionsBytes / 4; ++i)
+    record.*kFields[i] = static_cast<int32_t>(LoadLe32(stored + 4 * i));
   return record;
 }
 
 void EncodeOptions(const OptionsRecord& record, uint8_t (&bytes)[kOptionsBytes]) {
-  for (int i = 0; i < kOptionsBytes / 4; ++i) {
-    uint32_t v = static_cast<uint32_t>(record.*kFields[i]);
-    for (int k = 0; k < 4; ++k) bytes[4 * i + k] = static_cast<uint8_t>(v >> (8 * k));
-  }
+  for (int i = 0; i < kOptionsBytes / 4; ++i)
+    StoreLe32(bytes + 4 * i, static_cast<uint32_t>(record.*kFields[i]));
 }
 
 bool ReadOptionsFile(const char* name, OptionsRecord* record) {

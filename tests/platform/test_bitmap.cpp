@@ -5,65 +5,18 @@
 #include <cstring>
 #include <vector>
 
+#include "core/little_endian.h"
 #include "platform/bitmap.h"
 #include "platform/files.h"
+#include "tests/support/bmp_file.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 using namespace plat;
 
-void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  b.at(at) = v & 255;
-  b.at(at + 1) = (v >> 8) & 255;
-}
-void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  for (size_t i = 0; i < 4; ++i) b.at(at + i) = (v >> (8 * i)) & 255;
-}
-
-struct Rgb {
-  uint8_t r, g, b;
-};
-
-// Writes a BMP: 24-bit when the palette is empty, else 8-bit with the palette; 'pixels' are
-// colours (24-bit) or indices (8-bit), top row first.
-std::vector<uint8_t> MakeBmp(int width, int height, bool topDown, const std::vector<Rgb>& palette,
-                             const std::vector<Rgb>& colours, const std::vector<uint8_t>& indices) {
-  int bits = palette.empty() ? 24 : 8;
-  size_t stride = (static_cast<size_t>(width) * bits + 31) / 32 * 4;
-  size_t tableSize = palette.size() * 4;
-  size_t offset = 14 + 40 + tableSize;
-  std::vector<uint8_t> b(offset + stride * height, 0);
-  b[0] = 'B';
-  b[1] = 'M';
-  Put32(b, 2, static_cast<uint32_t>(b.size()));
-  Put32(b, 10, static_cast<uint32_t>(offset));
-  Put32(b, 14, 40);
-  Put32(b, 18, static_cast<uint32_t>(width));
-  Put32(b, 22, static_cast<uint32_t>(topDown ? -height : height));
-  Put16(b, 26, 1);
-  Put16(b, 28, bits);
-  Put32(b, 46, static_cast<uint32_t>(palette.size()));
-  for (size_t i = 0; i < palette.size(); ++i) {
-    b[54 + i * 4] = palette[i].b;
-    b[54 + i * 4 + 1] = palette[i].g;
-    b[54 + i * 4 + 2] = palette[i].r;
-  }
-  for (int y = 0; y < height; ++y) {
-    size_t row = offset + stride * (topDown ? y : height - 1 - y);
-    for (int x = 0; x < width; ++x) {
-      size_t i = static_cast<size_t>(y) * width + x;
-      if (bits == 8) {
-        b[row + x] = indices[i];
-      } else {
-        b[row + x * 3] = colours[i].b;
-        b[row + x * 3 + 1] = colours[i].g;
-        b[row + x * 3 + 2] = colours[i].r;
-      }
-    }
-  }
-  return b;
-}
+using testsupport::MakeBmp;
+using Rgb = testsupport::BmpRgb;
 
 const std::vector<Rgb> kColours = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255},
                                    {255, 255, 255}, {8, 16, 24}, {0, 0, 0}};  // 3 x 2
@@ -120,7 +73,8 @@ TEST(Bitmaps, HeadersThatDoNotFitTheFileAreRefused) {
     BmpError error;
   };
   auto with = [](std::vector<uint8_t> b, size_t at, uint32_t value, int bytes = 4) {
-    if (bytes == 2) Put16(b, at, value); else Put32(b, at, value);
+    if (bytes == 2) StoreLe16(&b.at(at), static_cast<uint16_t>(value));
+    else StoreLe32(&b.at(at), value);
     return b;
   };
   std::vector<Case> cases = {

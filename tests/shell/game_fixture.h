@@ -19,22 +19,18 @@
 #include "platform/process.h"
 #include "platform/system.h"
 #include "shell/loading_screen.h"
+#include "tests/support/fatal_end.h"
 #include "tests/support/file_text.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/temp_folder.h"
 
 namespace testsupport {
 
-// What a fatal box turns into in tests.
-struct FatalEnd {
-  int code;
-};
-
 // Answers every start with a child that has already ended with the given code, or refuses.
 class FakeStarter : public plat::ProcessStarter {
  public:
-  struct Ended : plat::Process {
-    explicit Ended(int c) : code(c) {}
+  struct EndedChild : plat::Process {
+    explicit EndedChild(int c) : code(c) {}
     plat::ProcessState Wait(uint32_t) override { return plat::ProcessState::Exited; }
     bool WaitIdle(uint32_t) override { return false; }
     int ExitCode() const override { return code; }
@@ -48,7 +44,7 @@ class FakeStarter : public plat::ProcessStarter {
       *error = "No such file or directory";
       return nullptr;
     }
-    return std::make_unique<Ended>(exitCode);
+    return std::make_unique<EndedChild>(exitCode);
   }
   std::vector<plat::ProcessSpec> started;
   bool refuse = true;
@@ -64,7 +60,7 @@ class GameTest : public HeadlessTest {
     plat::ClearShownBoxes();
     plat::ClearDialogRecord();
     plat::SetProcessStarter(&starter_);
-    plat::SetEndProcessOverride([](int code) { throw FatalEnd{code}; });
+    plat::SetEndProcessOverride([](int code) { throw testsupport::Ended(code); });
     SetCallRecording(true);
   }
   void TearDown() override {
@@ -142,7 +138,7 @@ class GameTest : public HeadlessTest {
   static int FatalCode(F call) {
     try {
       call();
-    } catch (const FatalEnd& end) {
+    } catch (const testsupport::Ended& end) {
       return end.code;
     }
     return -1;
