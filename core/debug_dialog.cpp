@@ -6,7 +6,7 @@
 
 #include "core/debug_log.h"
 #include "core/message_box.h"
-#include "platform/dialog.h"
+#include "platform/dialogs/dialog.h"
 #include "resources/dialog_templates.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "platform/msgbox.h"
+#include "platform/dialogs/msgbox.h"
 #include "platform/system.h"
 
 std::atomic<plat::Window> gMainWindow{nullptr};

@@ -6,7 +6,7 @@
 
 #include "core/message_box.h"
 #include "platform/files.h"
-#include "platform/msgbox.h"
+#include "platform/dialogs/msgbox.h"
 #include "platform/system.h"
 
 namespace {

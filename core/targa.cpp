@@ -5,7 +5,7 @@
 
 #include "core/little_endian.h"
 #include "platform/files.h"
-#include "platform/msgbox.h"
+#include "platform/dialogs/msgbox.h"
 
 namespace {
 

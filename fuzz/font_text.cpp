@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/font.h"
+#include "platform/dialogs/font.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "core/image_manager.h"
 #include "fuzz/support/fuzz_files.h"
-#include "platform/msgbox.h"
+#include "platform/dialogs/msgbox.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "core/targa.h"
 #include "fuzz/support/fuzz_files.h"
-#include "platform/msgbox.h"
+#include "platform/dialogs/msgbox.h"
 #include "platform/system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/msgbox.h"
+#include "platform/dialogs/msgbox.h"
 #include "platform/process.h"
 
 namespace {

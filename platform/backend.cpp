@@ -4,12 +4,12 @@
 
 namespace plat {
 
-Driver* MakeSdlDriver();
-Driver* MakeHeadlessDriver();
+WindowDriver* MakeSdlWindowDriver();
+WindowDriver* MakeHeadlessWindowDriver();
 
-Driver& ActiveDriver() {
+WindowDriver& ActiveWindowDriver() {
   // Never destroyed: the SDL driver's thread stops itself at exit.
-  static Driver* driver = CurrentBackend() == Backend::Headless ? MakeHeadlessDriver() : MakeSdlDriver();
+  static WindowDriver* driver = CurrentBackend() == Backend::Headless ? MakeHeadlessWindowDriver() : MakeSdlWindowDriver();
   return *driver;
 }
 

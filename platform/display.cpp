@@ -189,7 +189,7 @@ DisplayResult Display::Create(PixelFormat format, std::unique_ptr<Display>* out)
   out->reset();
   DisplayResult fault = StepResult(DisplayStep::Create);
   if (fault != DisplayResult::Ok) return fault;
-  if (!ActiveDriver().Available()) return DisplayResult::Failed;
+  if (!ActiveWindowDriver().Available()) return DisplayResult::Failed;
   out->reset(new Display(format));
   return DisplayResult::Ok;
 }
@@ -198,7 +198,7 @@ Display::~Display() { Unbind(); }
 
 void Display::Unbind() {
   if (!window_) return;
-  if (fullScreen_ && IsWindow(window_)) ActiveDriver().SetOsFullScreen(window_, false);
+  if (fullScreen_ && IsWindow(window_)) ActiveWindowDriver().SetOsFullScreen(window_, false);
   {
     std::lock_guard<std::mutex> guard(WindowLock());
     if (IsLiveLocked(window_)) {
@@ -217,11 +217,11 @@ DisplayResult Display::SetCooperativeLevel(Window window, bool fullScreen) {
   if (window_ && window_ != window) Unbind();
   // Bound first, so that the size changes full screen brings never resize the client.
   bool wasBound = window->displayBound.exchange(true);
-  if (fullScreen && !ActiveDriver().SetOsFullScreen(window, true)) {
+  if (fullScreen && !ActiveWindowDriver().SetOsFullScreen(window, true)) {
     window->displayBound = wasBound;
     return DisplayResult::Failed;
   }
-  if (!fullScreen && fullScreen_) ActiveDriver().SetOsFullScreen(window, false);
+  if (!fullScreen && fullScreen_) ActiveWindowDriver().SetOsFullScreen(window, false);
   {
     std::lock_guard<std::mutex> guard(WindowLock());
     window->fullScreen = fullScreen;

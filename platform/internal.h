@@ -63,12 +63,12 @@ bool IsLiveLocked(Window window);
 // The size of picture a window shows: its newest frame, else its logical client size.
 Size PictureSizeLocked(Window window);
 
-// What a backend does for the layer. The SDL backend runs every call on its display
-// thread; calls that return a result wait for it. Frames need no call: a backend takes each
-// window's newest frame from its slot when it shows the window.
-class Driver {
+// What a backend does for the layer's windows and display. The SDL backend runs every call
+// on its display thread; calls that return a result wait for it. Frames need no call: a
+// backend takes each window's newest frame from its slot when it shows the window.
+class WindowDriver {
  public:
-  virtual ~Driver() = default;
+  virtual ~WindowDriver() = default;
   // Whether windows can be had at all (the display could be opened).
   virtual bool Available() = 0;
   // Whether a user sees the windows and answers them; when not, the layer answers its boxes
@@ -83,7 +83,7 @@ class Driver {
   virtual bool SetOsFullScreen(Window window, bool fullScreen) = 0;
   virtual Size Desktop() = 0;
 };
-Driver& ActiveDriver();
+WindowDriver& ActiveWindowDriver();
 
 // Events that backends report, from any thread. Windows are those the backend was given.
 namespace events {

@@ -48,7 +48,7 @@ void ResizeSurface(Window window, Size from, Size to) {
 bool Follows(Window window) { return (window->style & kStyleScaled) == 0; }
 
 Size DefaultClientSize() {
-  Size desktop = ActiveDriver().Desktop();
+  Size desktop = ActiveWindowDriver().Desktop();
   return {std::max(desktop.width * 3 / 4, 1), std::max(desktop.height * 3 / 4, 1)};
 }
 
@@ -123,7 +123,7 @@ Window CreateWindow(std::string_view className, std::string_view title, uint32_t
     window->classStyle = it->second.style;
     window->background = it->second.background;
   }
-  if (!ActiveDriver().Available()) return nullptr;
+  if (!ActiveWindowDriver().Available()) return nullptr;
   Size size{clientWidth, clientHeight};
   if (clientWidth == kDefault || clientHeight == kDefault) size = DefaultClientSize();
   if (!UsableSize(size)) return nullptr;
@@ -138,7 +138,7 @@ Window CreateWindow(std::string_view className, std::string_view title, uint32_t
   window->surface.assign(static_cast<size_t>(size.width) * size.height,
                          BackgroundPixel(window->background));
   Window made = window.release();
-  if (!ActiveDriver().CreateOsWindow(made)) {
+  if (!ActiveWindowDriver().CreateOsWindow(made)) {
     delete made;
     return nullptr;
   }
@@ -164,7 +164,7 @@ bool DestroyWindow(Window window) {
   CollectOwned(window, &owned);
   for (Window other : owned) DestroyWindow(other);
   window->procedure(window, kMsgDestroy, 0, 0);
-  ActiveDriver().DestroyOsWindow(window);
+  ActiveWindowDriver().DestroyOsWindow(window);
   {
     std::lock_guard<std::mutex> guard(r.mutex);
     std::erase(r.live, window);
@@ -190,7 +190,7 @@ bool ShowWindow(Window window, ShowMode mode) {
     std::lock_guard<std::mutex> guard(TheRegistry().mutex);
     if (!TheRegistry().focus) TheRegistry().focus = window;
   }
-  ActiveDriver().ShowOsWindow(window, mode);
+  ActiveWindowDriver().ShowOsWindow(window, mode);
   if (first) PostMessage(window, kMsgSize, 0, MakeLParam(window->client.width, window->client.height));
   if (mode != ShowMode::Hide && !was) InvalidateWindow(window, true);
   return was;
@@ -207,7 +207,7 @@ void UpdateWindow(Window window) {
 bool SetWindowTitle(Window window, std::string_view title) {
   if (!IsWindow(window)) return false;
   window->title = std::string(title);
-  ActiveDriver().SetOsTitle(window, window->title);
+  ActiveWindowDriver().SetOsTitle(window, window->title);
   return true;
 }
 
@@ -251,7 +251,7 @@ Size ClientSize(Window window) {
 bool SetClientSize(Window window, int width, int height) {
   if (!IsWindow(window) || !UsableSize({width, height})) return false;
   detail::ApplyClientSize(window, {width, height});
-  if (Follows(window)) ActiveDriver().SetOsClientSize(window, {width, height});
+  if (Follows(window)) ActiveWindowDriver().SetOsClientSize(window, {width, height});
   SendMessage(window, kMsgSize, 0, MakeLParam(width, height));
   return true;
 }
@@ -261,7 +261,7 @@ Point ClientOrigin(Window window) {
   return IsLiveLocked(window) ? window->origin : Point{};
 }
 
-Size DesktopSize() { return ActiveDriver().Desktop(); }
+Size DesktopSize() { return ActiveWindowDriver().Desktop(); }
 
 PixelView WindowSurface(Window window) {
   if (!IsWindow(window)) return {};

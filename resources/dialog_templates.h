@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/dialog.h"
+#include "platform/dialogs/dialog.h"
 
 // The template of that name ("OPTIONS", "DEBUG", ...), or null when the game has none.
 const plat::DialogTemplate* FindDialogTemplate(std::string_view name);

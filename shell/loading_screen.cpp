@@ -7,7 +7,7 @@
 
 #include "core/call_log.h"
 #include "platform/display.h"
-#include "platform/font.h"
+#include "platform/dialogs/font.h"
 #include "render/direct_draw_display.h"
 #include "shell/game_globals.h"
 

@@ -12,7 +12,7 @@
 #include "core/message_box.h"
 #include "net/console.h"
 #include "net/receive_thread.h"
-#include "platform/dialog.h"
+#include "platform/dialogs/dialog.h"
 #include "platform/files.h"
 #include "platform/random.h"
 #include "platform/window.h"

@@ -9,7 +9,7 @@
 #include "core/targa.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/msgbox.h"
+#include "platform/dialogs/msgbox.h"
 #include "render/sprite_engine.h"
 #include "render/video_mem.h"
 #include "shell/external_process.h"

@@ -8,7 +8,7 @@
 
 #include "core/block_cache.h"
 #include "core/message_box.h"
-#include "platform/msgbox.h"
+#include "platform/dialogs/msgbox.h"
 
 namespace {
 

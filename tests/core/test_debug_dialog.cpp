@@ -9,7 +9,7 @@
 #include "core/debug_dialog.h"
 #include "core/debug_log.h"
 #include "core/message_box.h"
-#include "platform/dialog.h"
+#include "platform/dialogs/dialog.h"
 #include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"

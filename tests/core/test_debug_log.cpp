@@ -11,7 +11,7 @@
 #include "core/message_box.h"
 #include "net/receive_thread.h"
 #include "platform/files.h"
-#include "platform/msgbox.h"
+#include "platform/dialogs/msgbox.h"
 #include "platform/system.h"
 #include "tests/support/fatal_end.h"
 #include "tests/support/file_text.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/scanner.h"
-#include "platform/msgbox.h"
+#include "platform/dialogs/msgbox.h"
 #include "tests/support/fatal_end.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"

@@ -6,7 +6,7 @@
 
 #include "core/targa.h"
 #include "platform/files.h"
-#include "platform/msgbox.h"
+#include "platform/dialogs/msgbox.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/font.h"
+#include "platform/dialogs/font.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;

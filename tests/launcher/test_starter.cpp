@@ -11,7 +11,7 @@
 
 #include "launcher/starter.h"
 #include "platform/clock.h"
-#include "platform/msgbox.h"
+#include "platform/dialogs/msgbox.h"
 #include "platform/process.h"
 #include "tests/support/temp_folder.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/canvas.h"
-#include "platform/controls.h"
-#include "platform/font.h"
+#include "platform/dialogs/canvas.h"
+#include "platform/dialogs/controls.h"
+#include "platform/dialogs/font.h"
 
 namespace {
 

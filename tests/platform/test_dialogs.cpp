@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/canvas.h"
-#include "platform/dialog.h"
+#include "platform/dialogs/canvas.h"
+#include "platform/dialogs/dialog.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "platform/messages.h"

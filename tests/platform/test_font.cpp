@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/font.h"
+#include "platform/dialogs/font.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/dialog.h"
+#include "platform/dialogs/dialog.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
-#include "platform/msgbox.h"
+#include "platform/dialogs/msgbox.h"
 #include "platform/threads.h"
 #include "platform/window.h"
 #include "tests/support/headless_fixture.h"

@@ -7,7 +7,7 @@
 #include "core/call_log.h"
 #include "core/debug_log.h"
 #include "platform/headless/headless.h"
-#include "platform/msgbox.h"
+#include "platform/dialogs/msgbox.h"
 #include "platform/window.h"
 #include "render/direct_draw_display.h"
 #include "render/screen_dissolve.h"

@@ -5,7 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/msgbox.h"
+#include "platform/dialogs/msgbox.h"
 #include "render/video_mem.h"
 #include "shell/game_globals.h"
 #include "shell/options.h"

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/msgbox.h"
+#include "platform/dialogs/msgbox.h"
 #include "platform/system.h"
 
 namespace testsupport {

@@ -29,9 +29,9 @@ struct OsWindow {
   bool dirty = true;  // shown again at the next refresh
 };
 
-class SdlDriver : public Driver {
+class SdlWindowDriver : public WindowDriver {
  public:
-  SdlDriver() {
+  SdlWindowDriver() {
     thread_ = std::thread([this] { Run(); });
     started_.Wait();
   }
@@ -358,7 +358,7 @@ class SdlDriver : public Driver {
   std::unordered_map<Uint32, OsWindow*> byId_;  // display thread only
 };
 
-SdlDriver* gDriver = nullptr;
+SdlWindowDriver* gDriver = nullptr;
 
 void StopAtExit() {
   if (gDriver) gDriver->Stop();
@@ -366,8 +366,8 @@ void StopAtExit() {
 
 }  // namespace
 
-Driver* MakeSdlDriver() {
-  gDriver = new SdlDriver;
+WindowDriver* MakeSdlWindowDriver() {
+  gDriver = new SdlWindowDriver;
   std::atexit(StopAtExit);
   return gDriver;
 }

@@ -1,11 +1,11 @@
 // Drawing of the layer's boxes and dialogs: fills, frames, bevels, focus marks, labels and
 // the breaking of text into lines.
-#include "platform/canvas.h"
+#include "platform/dialogs/canvas.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "platform/font.h"
+#include "platform/dialogs/font.h"
 
 namespace plat {
 

@@ -1,15 +1,15 @@
 // Modal dialogs from templates: the layout of controls given no place, the calls on controls
 // by id, the scripts of the headless backend and the record of dialogs shown.
-#include "platform/dialog.h"
+#include "platform/dialogs/dialog.h"
 
 #include <algorithm>
 #include <deque>
 #include <map>
 #include <mutex>
 
-#include "platform/canvas.h"
-#include "platform/controls.h"
-#include "platform/dialog_engine.h"
+#include "platform/dialogs/canvas.h"
+#include "platform/dialogs/controls.h"
+#include "platform/dialogs/dialog_engine.h"
 #include "platform/messages.h"
 
 namespace plat {

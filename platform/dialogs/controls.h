@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/canvas.h"
-#include "platform/dialog.h"
+#include "platform/dialogs/canvas.h"
+#include "platform/dialogs/dialog.h"
 #include "platform/geometry.h"
 
 namespace plat::detail {

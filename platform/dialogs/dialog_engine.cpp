@@ -1,15 +1,15 @@
 // The engine under dialogs and message boxes: a window of controls run modally with a
 // procedure (keyboard focus, Tab, Return, Escape, clicks, the close box, scripted actions),
 // drawn in the layer's own look, on any thread.
-#include "platform/dialog_engine.h"
+#include "platform/dialogs/dialog_engine.h"
 
 #include <algorithm>
 #include <cctype>
 #include <mutex>
 
-#include "platform/canvas.h"
-#include "platform/controls.h"
-#include "platform/font.h"
+#include "platform/dialogs/canvas.h"
+#include "platform/dialogs/controls.h"
+#include "platform/dialogs/font.h"
 #include "platform/input.h"
 #include "platform/internal.h"
 
@@ -599,7 +599,7 @@ DialogRun* RunOf(Window dialog) {
 
 // Centred over the owner, or on the desktop, and kept on the desktop.
 Point PlaceOver(Window owner, Size size) {
-  Size desktop = ActiveDriver().Desktop();
+  Size desktop = ActiveWindowDriver().Desktop();
   Rect area{0, 0, desktop.width, desktop.height};
   {
     std::lock_guard<std::mutex> guard(WindowLock());
@@ -665,7 +665,7 @@ LResult RunDialog(const DialogSpec& spec, Window owner, DialogProc procedure, LP
       run.Apply(action);
     }
     if (run.Open() && run.TheWindow()) RunShownHook(window);
-    run.Loop(ActiveDriver().Interactive(), idle);
+    run.Loop(ActiveWindowDriver().Interactive(), idle);
   }
   if (ownerWasEnabled) EnableWindow(owner, true);
   if (before != window && IsWindow(before)) SetFocusWindow(before);

@@ -1,5 +1,5 @@
 // The layer's own bitmap font: the glyphs as drawn rows, compiled into bit rows, and the drawing.
-#include "platform/font.h"
+#include "platform/dialogs/font.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 // Message boxes and the beep: a box is a small dialog of the layer's own, run on the caller's
 // thread over every other window; without a user to answer it the layer answers it itself.
 // Every box is recorded.
-#include "platform/msgbox.h"
+#include "platform/dialogs/msgbox.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,9 +9,9 @@
 #include <deque>
 #include <mutex>
 
-#include "platform/canvas.h"
-#include "platform/dialog_engine.h"
-#include "platform/font.h"
+#include "platform/dialogs/canvas.h"
+#include "platform/dialogs/dialog_engine.h"
+#include "platform/dialogs/font.h"
 #include "platform/internal.h"
 #include "platform/system.h"
 #include "platform/window.h"
@@ -61,7 +61,7 @@ std::vector<std::string> BoxLines(std::string_view text, Size desktop) {
 }
 
 detail::DialogSpec BoxSpec(std::string_view text, std::string_view caption, BoxButtons buttons) {
-  Size desktop = ActiveDriver().Desktop();
+  Size desktop = ActiveWindowDriver().Desktop();
   std::vector<std::string> lines = BoxLines(text, desktop);
   int textWidth = 0;
   std::string shown;
@@ -124,7 +124,7 @@ LResult BoxProcedure(Window box, uint32_t message, WParam wParam, LParam lParam)
 
 int ShowMessageBox(Window owner, std::string_view text, std::string_view caption, BoxButtons buttons) {
   int answer = RecordBox(text, caption, buttons);
-  Driver& driver = ActiveDriver();
+  WindowDriver& driver = ActiveWindowDriver();
   bool headless = CurrentBackend() == Backend::Headless;
   // Without a user (no display, or SDL's dummy one) the box is logged and answered at once;
   // the headless backend runs the box and answers it when nothing is left for it to do.

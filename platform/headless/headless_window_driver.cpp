@@ -2,11 +2,11 @@
 // injection functions that tests use in place of a user.
 #include <atomic>
 
-#include "platform/dialog.h"
-#include "platform/dialog_engine.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/dialogs/dialog_engine.h"
 #include "platform/headless/headless.h"
 #include "platform/internal.h"
-#include "platform/msgbox.h"
+#include "platform/dialogs/msgbox.h"
 
 namespace plat {
 namespace {
@@ -16,7 +16,7 @@ struct HeadlessWindow {
   bool fullScreen = false;
 };
 
-class HeadlessDriver : public Driver {
+class HeadlessWindowDriver : public WindowDriver {
  public:
   bool Available() override { return available.load(); }
   bool Interactive() override { return false; }
@@ -58,20 +58,20 @@ class HeadlessDriver : public Driver {
   Size desktop{1024, 768};
 };
 
-HeadlessDriver* gHeadless = nullptr;
+HeadlessWindowDriver* gHeadless = nullptr;
 
 }  // namespace
 
-Driver* MakeHeadlessDriver() {
-  gHeadless = new HeadlessDriver;
+WindowDriver* MakeHeadlessWindowDriver() {
+  gHeadless = new HeadlessWindowDriver;
   return gHeadless;
 }
 
 namespace headless {
 namespace {
 
-HeadlessDriver* TheDriver() {
-  ActiveDriver();
+HeadlessWindowDriver* TheDriver() {
+  ActiveWindowDriver();
   return gHeadless;  // null when the SDL backend was chosen
 }
 
@@ -112,14 +112,14 @@ Rect DialogItemRect(Window dialog, int id) { return detail::DialogItemRect(dialo
 Rect DialogCloseBoxRect(Window dialog) { return detail::DialogCloseBoxRect(dialog); }
 
 void SetDesktopSize(Size size) {
-  if (HeadlessDriver* d = TheDriver()) {
+  if (HeadlessWindowDriver* d = TheDriver()) {
     std::lock_guard<std::mutex> guard(d->mutex);
     d->desktop = size;
   }
 }
 
 void SetDisplayAvailable(bool available) {
-  if (HeadlessDriver* d = TheDriver()) d->available = available;
+  if (HeadlessWindowDriver* d = TheDriver()) d->available = available;
 }
 
 Size RealSize(Window window) {
@@ -129,12 +129,12 @@ Size RealSize(Window window) {
 
 bool IsFullScreen(Window window) {
   if (!IsWindow(window) || !TheDriver()) return false;
-  return HeadlessDriver::Record(window)->fullScreen;
+  return HeadlessWindowDriver::Record(window)->fullScreen;
 }
 
 bool IsShown(Window window) {
   if (!IsWindow(window) || !TheDriver()) return false;
-  return HeadlessDriver::Record(window)->shown;
+  return HeadlessWindowDriver::Record(window)->shown;
 }
 
 bool LastFrame(Window window, Frame* out) {

@@ -1,10 +1,10 @@
 // The controls of the layer's dialogs and boxes: editing a single-line edit, selecting and
 // scrolling a list box, and drawing buttons, check boxes, edits, lists and static texts.
-#include "platform/controls.h"
+#include "platform/dialogs/controls.h"
 
 #include <algorithm>
 
-#include "platform/font.h"
+#include "platform/dialogs/font.h"
 
 namespace plat::detail {
 namespace {
