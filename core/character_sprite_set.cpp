@@ -162,13 +162,24 @@ void CCharacterSpriteSet::ComposeFrames(const char* const* keyNames, int layerCo
     }
   }
 
+  // The frames keep their margins (step 7) in 16 bits.
+  for (const TBox& box : boxes) {
+    if (workWidth_ - box.minX - box.Width() > INT16_MAX || workHeight_ - box.minY - box.Height() > INT16_MAX)
+      ErrorBox("Work area %d x %d is too large for the frame margins of key %s", workWidth_, workHeight_,
+               layers[0]->name.c_str());
+  }
+
   // 4-6. Each frame in a zeroed buffer of its direction's box, the layers drawn over each other
   // in order, then encoded; a frame at a time, so only one frame buffer is held.
   std::vector<TRleSpritePtr> sprites;
   std::vector<uint16_t> frame;
   for (int j = 0; j < n; ++j) {
     const TBox& box = boxes[j / perDirection];
-    frame.assign(static_cast<size_t>(box.Width()) * box.Height(), 0);
+    try {
+      frame.assign(static_cast<size_t>(box.Width()) * static_cast<size_t>(box.Height()), 0);
+    } catch (const std::exception&) {
+      ErrorBox("Out of memory composing key %s", layers[0]->name.c_str());
+    }
     for (const TSpriteKey* key : layers) {
       int record = key->first + j;
       TSpritePartRecord part{};
@@ -181,13 +192,6 @@ void CCharacterSpriteSet::ComposeFrames(const char* const* keyNames, int layerCo
     }
     sprites.emplace_back(EncodeRleSprite(frame.data(), box.Width(), box.Height()));
     if (!sprites.back()) ErrorBox("Out of memory composing key %s", layers[0]->name.c_str());
-  }
-
-  // The frames keep their margins in 16 bits.
-  for (const TBox& box : boxes) {
-    if (workWidth_ - box.minX - box.Width() > INT16_MAX || workHeight_ - box.minY - box.Height() > INT16_MAX)
-      ErrorBox("Work area %d x %d is too large for the frame margins of key %s", workWidth_, workHeight_,
-               layers[0]->name.c_str());
   }
 
   // 7. Stored a direction at a time.

@@ -7,6 +7,7 @@
 
 #include "core/animation_manager.h"
 #include "core/character_sprite_set.h"
+#include "tests/core/allocation_limit.h"
 #include "tests/support/pictures.h"
 #include "tests/support/temp_folder.h"
 
@@ -226,6 +227,39 @@ TEST_F(SpriteSetTest, AWorkAreaTooLargeForTheMarginsEndsTheProgram) {
   TAnimationFrame frame;
   FramePixels(out[0], 0, &frame);
   EXPECT_EQ(frame.RightMargin(), 32000 - 10 - 6);
+}
+
+// Work areas and frame boxes are bounded by memory alone: one that cannot be had is refused
+// without harm (no work buffer, or the out-of-memory box when composing).
+TEST_F(SpriteSetTest, AreasTooLargeForMemoryAreRefused) {
+  // Two 1 x 1 parts a direction, at the corners of a 30000 x 30000 box.
+  ASSERT_TRUE(Put("far.bin", ""));
+  ASSERT_TRUE(Put("far.idx", ""));
+  {
+    TIndexedFile file("far.bin", "far.idx", kSpritePartRecordBytes, 0, 1);
+    ASSERT_EQ(file.Open("rb+"), 0);
+    for (int j = 0; j < 10; ++j) {
+      TSpritePartRecord part{};
+      part.x = part.y = static_cast<int16_t>(j % 2 ? 29999 : 0);
+      part.width = part.height = 1;
+      uint16_t pixel = 1;
+      ASSERT_EQ(file.WriteRecord(-1, &part, &pixel, 2), 0);
+    }
+  }
+  ASSERT_TRUE(Put("far.key", "Max size 30000,30000\nfar,0,9\n"));
+  CatchEnd end;
+  CCharacterSpriteSet set("far.bin", "far.idx", nullptr, 0);
+  ASSERT_EQ(set.ReadKeyFile("far.key"), 1);
+  const char* keys[] = {"far"};
+  int out[5];
+  {
+    testsupport::RefuseLargeBlocks refuse(size_t{1} << 28);
+    EXPECT_EQ(set.DrawKeyFrame(0, 0, 0), 0);
+    EXPECT_TRUE(set.GetWorkBuffer().empty());
+    EXPECT_EQ(FatalText([&] { set.ComposeFrames(keys, 1, out, &animations_, 0); }),
+              "Out of memory composing key far");
+  }
+  EXPECT_EQ(animations_.GetAnimationCount(3), 0);
 }
 
 TEST_F(SpriteSetTest, LaterLayersDrawOverEarlierOnes) {

@@ -1,58 +1,16 @@
 // The in-memory record file when memory runs out: a replacement that cannot get its memory
-// reports failure and leaves every record as it was. Allocations of this suite go through
-// the replaced operator new below, which refuses large blocks while a test asks it to.
+// reports failure and leaves every record as it was.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "core/ram_file.h"
+#include "tests/core/allocation_limit.h"
 
 namespace {
 
-// Blocks of at least this many bytes are refused (SIZE_MAX: none).
-std::atomic<size_t> gRefuseFrom{SIZE_MAX};
-
-void* Allocate(size_t size) {
-  if (size >= gRefuseFrom.load()) return nullptr;
-  return std::malloc(size ? size : 1);
-}
-
-// While it lives, blocks of `bytes` and more cannot be had.
-class RefuseLargeBlocks {
- public:
-  explicit RefuseLargeBlocks(size_t bytes) { gRefuseFrom = bytes; }
-  ~RefuseLargeBlocks() { gRefuseFrom = SIZE_MAX; }
-  RefuseLargeBlocks(const RefuseLargeBlocks&) = delete;
-  RefuseLargeBlocks& operator=(const RefuseLargeBlocks&) = delete;
-};
-
-}  // namespace
-
-// The replacements below pair operator new with free, as the C library block they are.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t size) {
-  if (void* p = Allocate(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t size) {
-  if (void* p = Allocate(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-
-namespace {
+using testsupport::RefuseLargeBlocks;
 
 constexpr int kRecordSize = 8;
 constexpr size_t kBig = 1 << 20;
