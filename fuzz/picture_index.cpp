@@ -20,7 +20,8 @@ constexpr int kMaxPictures = 64;
 
 // Reads every pixel that a drawing of the picture would read.
 uint32_t Touch(const TPictureDescriptor* picture) {
-  if (!picture || !picture->image) std::abort();
+  if (!picture || (!picture->image && picture->imageBytes != 0)) std::abort();
+  if (!picture->image) return 0;  // refused: the sprite disagrees with its record
   const TRleSprite* image = picture->image;
   uint32_t sum = 0;
   if (!(picture->flags & kPictureRle)) {

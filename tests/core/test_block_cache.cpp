@@ -156,6 +156,58 @@ TEST_F(BlockCacheTest, WithEverySharedSlotLockedTheCacheGrowsByItsStep) {
   EXPECT_FALSE(cache->IsValid(4));
 }
 
+// Slot numbers stay below 0xFFFF: the cache never holds more slots, so a lock that would
+// need a new one gets -1 while released slots are still reused.
+TEST_F(BlockCacheTest, SlotsStopAtTheCap) {
+  constexpr int kMax = TBlockCache::kMaxSlots;
+  struct {
+    const char* what;
+    int initial, grow, fixed;
+    int shared;  // slots beyond the fixed ones that locks can still get
+  } cases[] = {
+      {"a group cut at the cap", kMax - 3, 256, kMax - 3, 3},
+      {"groups of one", kMax - 2, 1, kMax - 2, 2},
+      {"fixed ids fill the cap", 0, 256, kMax, 0},
+      {"asked beyond the cap", kMax + 10, 1, kMax + 10, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto cache = Make(c.initial, c.grow, c.fixed);
+    const int fixed = kMax - c.shared;
+    EXPECT_EQ(cache->FixedCount(), fixed);
+    for (int k = 0; k < c.shared; ++k) EXPECT_EQ(cache->AllocBlock(100000 + k), fixed + k);
+    EXPECT_EQ(cache->AllocBlock(100000 + c.shared), -1);
+    EXPECT_EQ(cache->SlotCount(), kMax);
+    EXPECT_EQ(cache->AllocBlock(kMax - 1 - c.shared), kMax - 1 - c.shared);  // a fixed id
+    if (c.shared > 0) {
+      EXPECT_EQ(cache->DeAllocBlock(fixed, 0), 0);
+      EXPECT_EQ(cache->AllocBlock(200000), fixed);
+    }
+  }
+}
+
+// A batch run of new ids with fewer slots left than ids: the requests that get no slot are
+// left unserved and their loaded blocks released.
+TEST_F(BlockCacheTest, BatchRequestsWithoutASlotAreLeftUnserved) {
+  constexpr int kMax = TBlockCache::kMaxSlots;
+  auto cache = Make(kMax - 2, 256, kMax - 2);
+  ASSERT_EQ(cache->BeginBatch(4, Served), 1);
+  const int ids[4] = {70000, 70001, 70002, 70002};
+  uint16_t out[4] = {0xAAAA, 0xAAAA, 0xAAAA, 0xAAAA};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(cache->QueueAllocBlock(&out[i], ids[i]), -1);
+  EXPECT_EQ(cache->RunBatch(LoadRange), 1);
+  ASSERT_EQ(log_.ranges.size(), 1u);
+  EXPECT_EQ(log_.ranges[0].last, 70002);
+  EXPECT_EQ(out[0], kMax - 2);
+  EXPECT_EQ(out[1], kMax - 1);
+  EXPECT_EQ(out[2], TBlockCache::kNoSlot);
+  EXPECT_EQ(out[3], TBlockCache::kNoSlot);
+  EXPECT_EQ(log_.served.size(), 2u);
+  EXPECT_EQ(log_.frees, std::vector<int>{70002});
+  EXPECT_EQ(cache->SlotCount(), kMax);
+  EXPECT_EQ(PayloadId(*cache, kMax - 1), 70001);
+}
+
 TEST_F(BlockCacheTest, FixedIdsHaveTheirOwnSlots) {
   auto cache = Make(0, 2, 4);
   EXPECT_EQ(cache->SlotCount(), 4);
