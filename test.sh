@@ -13,8 +13,22 @@ echo "== normal build"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 "$root/scripts/build.sh" asan
-(cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -j "$jobs")
+# Every sanitizer report, from a test or any process it starts, goes to a file of its own: any
+# report fails the run, whatever the exit code of the process that made it says.
+reports="$root/build-asan/sanitizer-reports"
+rm -rf "$reports"
+mkdir -p "$reports"
+status=0
+(cd "$root/build-asan" && ASAN_OPTIONS="detect_leaks=1:log_path=$reports/report" \
+  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/report" \
+  ctest --output-on-failure -j "$jobs") || status=$?
+if [ -n "$(ls -A "$reports")" ] ||
+  grep -qE 'ERROR: [A-Za-z]*Sanitizer|runtime error:' "$root/build-asan/Testing/Temporary/LastTest.log"; then
+  cat "$reports"/* 2>/dev/null || true
+  echo "Sanitizer reports in the sanitizer build's tests (in $reports)." >&2
+  exit 1
+fi
+[ "$status" -eq 0 ] || exit "$status"
 
 echo "== libFuzzer build"
 "$root/scripts/build.sh" fuzz
