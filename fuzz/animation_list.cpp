@@ -54,7 +54,8 @@ const TPictures& Pictures() {
     PutFile(index, nullptr, 0);
     TIndexedFile list(data.c_str(), index.c_str(), kPictureRecordBytes, 0, 1);
     Require(list.Open("rb+") == 0);
-    for (const TRleSpritePtr& sprite : made.sprites) Require(CImageManager::AppendPicture(list, sprite.get()) >= 0);
+    for (const TRleSpritePtr& sprite : made.sprites)
+      Require(CImageManager::AppendPicture(list, sprite.get()) >= 0);
     Require(list.Close() == 0);
     return made;
   }();
@@ -125,9 +126,12 @@ class CRun {
   void Finish() {
     End();
     while (!held_.empty()) ReleaseHeld(0);
-    Require(!cache_.AnyLocked() && !cache_.InBatch());
-    for (int list = 0; list < kPictureLists; ++list)
-      Require(!images_.GetCache(list)->AnyLocked() && !images_.GetCache(list)->InBatch());
+    Require(!cache_.AnyLocked(), "an animation stays locked after every lock was released");
+    Require(!cache_.InBatch(), "the animation list stays in batch mode after its batch ended");
+    for (int list = 0; list < kPictureLists; ++list) {
+      Require(!images_.GetCache(list)->AnyLocked(), "a picture stays locked after every lock was released");
+      Require(!images_.GetCache(list)->InBatch(), "a picture list stays in batch mode after the batches ended");
+    }
   }
 
  private:
@@ -139,26 +143,30 @@ class CRun {
   // Each frame of an animation locked with pictures has its own picture in a locked slot.
   void CheckFramePictures(int slot) {
     TAnimationDescriptor* animation = animations_.GetAnimation(0, slot);
-    Require(animation != nullptr && cache_.LockCount(slot) > 0);
+    Require(animation != nullptr && cache_.LockCount(slot) > 0, "a lock gave a slot without its animation");
     TBlockCache* pictures = images_.GetCache(animation->pictureList);
-    Require(pictures != nullptr);
+    Require(pictures != nullptr, "a loaded animation names a picture list that does not exist");
     for (int f = 0; f < animation->frameCount; ++f) {
       const TAnimationFrame& frame = animation->Frame(f);
       if (frame.PictureId() < 0) continue;  // no picture is ever locked for it
       int pictureSlot = frame.PictureSlot();
-      Require(pictureSlot != TAnimationFrame::kNoSlot);
-      Require(pictures->SlotId(pictureSlot) == frame.PictureId() && pictures->LockCount(pictureSlot) > 0);
+      Require(pictureSlot != TAnimationFrame::kNoSlot, "a frame locked with its picture has no picture slot");
+      Require(pictures->SlotId(pictureSlot) == frame.PictureId() && pictures->LockCount(pictureSlot) > 0,
+              "a frame's picture slot does not hold its picture, locked");
       const std::vector<TRleSpritePtr>& sprites = Pictures().sprites;
-      Require(static_cast<size_t>(frame.PictureId()) < sprites.size());
+      Require(static_cast<size_t>(frame.PictureId()) < sprites.size(), "a picture beyond its list is locked");
       const TPictureDescriptor* picture = anim_frame_picture(&animations_, slot, f, 0);
       const TRleSprite* expected = sprites[static_cast<size_t>(frame.PictureId())].get();
       Require(picture && picture->image && picture->width == expected->Width() &&
-              picture->height == expected->Height() && picture->image->TotalBytes() == expected->TotalBytes());
+                  picture->height == expected->Height() &&
+                  picture->image->TotalBytes() == expected->TotalBytes(),
+              "a frame's picture is not the picture it names");
     }
   }
 
   void Release(const THeld& lock, int freeNow) {
-    if (lock.withPictures) animations_.UnlockFramePictures(animations_.GetAnimation(0, lock.slot), freeNow & 1);
+    if (lock.withPictures)
+      animations_.UnlockFramePictures(animations_.GetAnimation(0, lock.slot), freeNow & 1);
     anim_unlock(&animations_, lock.slot, 0, freeNow & 2);
   }
 

@@ -70,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   PutFile(DataBase() + ".0", bytes + 2 + indexSize, size - 2 - indexSize);
   volatile uint32_t sink = 0;
   std::unique_ptr<CImageManager> images;
-  if (!Survives([&] { images = std::make_unique<CImageManager>(DataBase().c_str(), IndexBase().c_str(), 1, 0); }))
-    return 0;
+  auto open = [&] { images = std::make_unique<CImageManager>(DataBase().c_str(), IndexBase().c_str(), 1, 0); };
+  if (!Survives(open)) return 0;
   const int count = std::min(images->GetPictureCount(0), kMaxPictures);
   for (int id = 0; id < count; ++id) {
     Survives([&] {

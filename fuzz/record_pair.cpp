@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
       ReadAll(file, static_cast<long>(dataSize));
       if (edit && file.GetCount() > 0) {
         std::vector<uint8_t> record(recordSize, 0x5A);
-        file.WriteRecord(bytes[1] % file.GetCount(), record.data(), newBytes.data(), static_cast<int>(newBytes.size()));
+        file.WriteRecord(bytes[1] % file.GetCount(), record.data(), newBytes.data(),
+                         static_cast<int>(newBytes.size()));
         ReadAll(file, static_cast<long>(dataSize + newBytes.size()));
       }
       file.Close();

@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   CImageManager images("fzb", "fzi", 9, 0x1FF);
   CAnimationManager animations("fzab", "fzai", &images, 4, 0xF);
   std::unique_ptr<CCharacterSpriteSet> set;
-  if (!Survives([&] { set = std::make_unique<CCharacterSpriteSet>(dataName.c_str(), indexName.c_str(), nullptr, 0); }))
-    return 0;
+  auto open = [&] { set = std::make_unique<CCharacterSpriteSet>(dataName.c_str(), indexName.c_str(), nullptr, 0); };
+  if (!Survives(open)) return 0;
   if (!Survives([&] { set->ReadKeyFile(keyName.c_str()); })) return 0;
   const int keyCount = std::min(set->GetKeyCount(), kMaxKeys);
   for (int k = 0; k < keyCount; ++k) {

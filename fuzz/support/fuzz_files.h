@@ -40,9 +40,11 @@ bool Survives(F&& f) {
   }
 }
 
-// A finding: stops the run where a property does not hold.
-inline void Require(bool holds) {
-  if (!holds) std::abort();
+// A finding: stops the run where a property does not hold, naming it when a name is given.
+inline void Require(bool holds, const char* what = nullptr) {
+  if (holds) return;
+  if (what) std::fprintf(stderr, "Finding: %s\n", what);
+  std::abort();
 }
 
 // The folder for the files the target writes, kept in memory where the machine allows: the
@@ -59,8 +61,8 @@ class TScratchFolder {
       return;
     }
     std::error_code ignored;
-    std::string parent = plat::FolderExists("/dev/shm") ? std::string("/dev/shm")
-                                                         : std::filesystem::temp_directory_path(ignored).string();
+    std::string parent = "/dev/shm";
+    if (!plat::FolderExists(parent)) parent = std::filesystem::temp_directory_path(ignored).string();
     std::string pattern = parent + "/ryn-fuzz-XXXXXX";
     if (!mkdtemp(pattern.data())) std::abort();
     path_ = pattern;

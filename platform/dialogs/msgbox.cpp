@@ -170,6 +170,4 @@ int BeepCount() { return gBeeps.load(); }
 
 void SetAnswerBoxesAtOnce(bool on) { gAnswerAtOnce = on; }
 
-bool AnswersBoxesAtOnce() { return gAnswerAtOnce.load(); }
-
 }  // namespace plat

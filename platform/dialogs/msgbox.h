@@ -35,6 +35,5 @@ int BeepCount();
 // (a queued answer, else the default) without being shown or run, on any backend. Off by
 // default.
 void SetAnswerBoxesAtOnce(bool on);
-bool AnswersBoxesAtOnce();
 
 }  // namespace plat
