@@ -13,8 +13,10 @@ echo "== normal build"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 "$root/scripts/build.sh" asan
-# Every sanitizer report, from a test or any process it starts, goes to a file of its own: any
-# report fails the run, whatever the exit code of the process that made it says.
+# Any sanitizer report fails the run, whatever the exit code of the process that made it says.
+# Reports of AddressSanitizer and LeakSanitizer, from a test or any process it starts, go to
+# files of their own; those of UndefinedBehaviorSanitizer (which g++'s runtime prints to the
+# error stream whatever log_path says) are found in the tests' output.
 reports="$root/build-asan/sanitizer-reports"
 rm -rf "$reports"
 mkdir -p "$reports"
@@ -22,10 +24,11 @@ status=0
 (cd "$root/build-asan" && ASAN_OPTIONS="detect_leaks=1:log_path=$reports/report" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/report" \
   ctest --output-on-failure -j "$jobs") || status=$?
-if [ -n "$(ls -A "$reports")" ] ||
-  grep -qE 'ERROR: [A-Za-z]*Sanitizer|runtime error:' "$root/build-asan/Testing/Temporary/LastTest.log"; then
+output="$root/build-asan/Testing/Temporary/LastTest.log"
+if [ -n "$(ls -A "$reports")" ] || grep -qE 'ERROR: [A-Za-z]*Sanitizer|runtime error:' "$output"; then
   cat "$reports"/* 2>/dev/null || true
-  echo "Sanitizer reports in the sanitizer build's tests (in $reports)." >&2
+  grep -E -A20 'ERROR: [A-Za-z]*Sanitizer|runtime error:' "$output" || true
+  echo "Sanitizer reports in the sanitizer build's tests (see above, $reports and $output)." >&2
   exit 1
 fi
 [ "$status" -eq 0 ] || exit "$status"
