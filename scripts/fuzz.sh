@@ -46,7 +46,7 @@ for target in $targets; do
   first=$(grep -n -m1 -E "$reports" "$work/log" | cut -d: -f1 || true)
   if [ "$status" -ne 0 ] || [ -n "$first" ]; then
     if [ -n "$first" ]; then sed -n "$((first > 5 ? first - 5 : 1)),$((first + 80))p" "$work/log"; else tail -60 "$work/log"; fi
-    echo "-- $name FAILED (exit code $status); reproducers: $findings/$name-*" >&2
+    echo "-- $name FAILED (exit code $status); a reproducer it wrote is in $findings/$name-*" >&2
     failed="$failed $name"
   else
     grep -E "stat::(number_of_executed_units|average_exec_per_sec)" "$work/log" || true
