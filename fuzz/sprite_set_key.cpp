@@ -19,6 +19,7 @@ using fuzzsupport::ScratchPath;
 using fuzzsupport::Survives;
 
 constexpr int kMaxKeys = 6;
+constexpr int64_t kMaxWorkPixels = 4096 * 4096;
 
 }  // namespace
 
@@ -47,6 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   auto open = [&] { set = std::make_unique<CCharacterSpriteSet>(dataName.c_str(), indexName.c_str(), nullptr, 0); };
   if (!Survives(open)) return 0;
   if (!Survives([&] { set->ReadKeyFile(keyName.c_str()); })) return 0;
+  // The work area is bounded only by memory; one that large would trip the fuzzer's own
+  // allocation limit, so such inputs stop here.
+  if (int64_t{set->GetWorkWidth()} * set->GetWorkHeight() > kMaxWorkPixels) return 0;
   const int keyCount = std::min(set->GetKeyCount(), kMaxKeys);
   for (int k = 0; k < keyCount; ++k) {
     for (int d = 0; d < CCharacterSpriteSet::kDirections; ++d) set->DrawKeyFrame(k, 0, d);

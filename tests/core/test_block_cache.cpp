@@ -2,6 +2,7 @@
 // notices, growth, and batch loading into fixed and shared slots.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -36,7 +37,8 @@ void Load(int id, void** where, void*) {
 void Free(void* payload, void*) { gLog->frees.push_back(payload ? *static_cast<int*>(payload) : -1); }
 void LoadRange(int first, int last, int stride, uint8_t* where, void*) {
   gLog->ranges.push_back({first, last, stride});
-  for (int id = first; id <= last; ++id) StoreRangePayload(where, stride, id - first, NewPayload(id));
+  for (int64_t k = 0; k <= static_cast<int64_t>(last) - first; ++k)
+    StoreRangePayload(where, stride, static_cast<int>(k), NewPayload(first + static_cast<int>(k)));
 }
 void Served(int slot, void*, int id) { gLog->served.emplace_back(slot, id); }
 
@@ -328,6 +330,41 @@ TEST_F(BlockCacheTest, BatchServesHeldBlocksAtOnce) {
   EXPECT_EQ(cache->QueuedRequests(), 0);
   EXPECT_EQ(cache->RunBatch(LoadRange), 1);
   EXPECT_TRUE(log_.ranges.empty());
+}
+
+// A block locked after its request was queued (a plain lock inside the batch) keeps its one
+// slot: the batch locks it again instead of loading a second copy, so both holders share it.
+TEST_F(BlockCacheTest, BatchLocksBlocksLoadedSinceTheyWereQueued) {
+  for (int fixed : {0, 8}) {
+    SCOPED_TRACE(fixed ? "fixed slots" : "shared slots");
+    log_ = Log{};
+    auto cache = Make(0, 4, fixed);
+    cache->BeginBatch(2, nullptr);
+    uint16_t out = 0xAAAA;
+    EXPECT_EQ(cache->QueueAllocBlock(&out, 5), -1);
+    int slot = cache->AllocBlock(5);
+    ASSERT_GE(slot, 0);
+    cache->RunBatch(LoadRange);
+    EXPECT_EQ(out, slot);
+    EXPECT_EQ(cache->LockCount(slot), 2);
+    EXPECT_EQ(PayloadId(*cache, slot), 5);
+    EXPECT_EQ(cache->DeAllocBlock(slot, 0), 1);
+    EXPECT_EQ(cache->DeAllocBlock(slot, 0), 0);
+    EXPECT_FALSE(cache->AnyLocked());
+    EXPECT_TRUE(plat::ShownBoxes().empty());
+  }
+}
+
+TEST_F(BlockCacheTest, ABatchRunEndingAtTheLargestIdEnds) {
+  auto cache = Make(0, 4, 0);
+  cache->BeginBatch(2, nullptr);
+  uint16_t out[2] = {0xAAAA, 0xAAAA};
+  cache->QueueAllocBlock(&out[0], INT32_MAX);
+  cache->QueueAllocBlock(&out[1], INT32_MAX - 1);
+  cache->RunBatch(LoadRange);
+  ASSERT_EQ(log_.ranges.size(), 1u);
+  EXPECT_EQ(PayloadId(*cache, out[0]), INT32_MAX);
+  EXPECT_EQ(PayloadId(*cache, out[1]), INT32_MAX - 1);
 }
 
 TEST_F(BlockCacheTest, OutsideABatchNothingIsQueued) {
