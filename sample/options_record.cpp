@@ -1,7 +1,7 @@
 // The sample world's options record: windowed, lit, shroud off, in the pixel format the
 // pictures were drawn in, written with the game's own encoder.
+#include "core/options_record.h"
 #include "sample/sample_world.h"
-#include "shell/options.h"
 
 namespace sample {
 

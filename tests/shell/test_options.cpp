@@ -4,11 +4,12 @@
 #include <cstring>
 
 #include "core/message_box.h"
+#include "core/options_record.h"
 #include "platform/headless/headless.h"
 #include "platform/window.h"
 #include "render/debug_draw.h"
 #include "render/direct_draw_display.h"
-#include "shell/game_globals.h"
+#include "render/screen_size.h"
 #include "shell/options.h"
 #include "tests/shell/game_fixture.h"
 
