@@ -9,7 +9,7 @@ void AddOptionsRecord(CSampleOutput& output, const TSampleOptions& options) {
   OptionsRecord record{};
   record.debugMode = 1;
   record.lights = 1;
-  record.rgb565 = options.rgb555 ? 0 : 1;
+  record.rgb565 = Is565Of(options.format);
   record.objectsEmitLight = 1;
   record.shroud = 0;
   record.firstPercentage = 100;
