@@ -71,7 +71,8 @@ bool StartExternalProcess(const char* arguments) {
   std::vector<std::string> words;
   std::istringstream in(arguments);
   for (std::string word; in >> word;) words.push_back(word);
-  return RunExternalProcess("morvex.exe", words, "static");
+  // The converter lives in "static" and runs there (the design changes to that folder first).
+  return RunExternalProcess("static\\morvex.exe", words, "static");
 }
 
 void SetupOptionsAndDisplay(plat::Window window) {

@@ -12,6 +12,6 @@ struct OptionsRecord;
 void SetupOptionsAndDisplay(plat::Window window);
 // The modal OPTIONS dialog editing the first six fields in place. Its result.
 int ShowOptionsDialog(OptionsRecord* record);
-// Runs the picture-data converter in "static" with the arguments (words separated by blanks).
-// True when it ran and ended with exit code 0.
+// Runs the picture-data converter "static\morvex.exe" in "static" with the arguments (words
+// separated by blanks). True when it ran and ended with exit code 0.
 bool StartExternalProcess(const char* arguments);
