@@ -56,7 +56,7 @@ class Frames : public testsupport::GameTest {
   void SetUp() override {
     GameTest::SetUp();
     plat::SetClockSource(&clock_);
-    PutEmptyLists();
+    PutFirstStartWorld();
     StartGame();
     ClearRecordedCalls();
   }

@@ -29,7 +29,7 @@ class WindowProcs : public testsupport::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    PutEmptyLists();
+    PutFirstStartWorld();
     PrepareFolder();
     StartGame();
     window_ = gMainWindow.load();
