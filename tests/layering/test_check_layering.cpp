@@ -47,15 +47,17 @@ const TSource kTree[] = {
     {"shell/main.cpp", "#include \"shell/winmain.h\"\nint main() { return WinMain(); }\n"},
     {"tests/shell/test_a.cpp",
      "#include <thread>\n#include <unistd.h>\n#include \"platform/headless/headless.h\"\n"
-     "#include \"shell/options.h\"\nstd::thread t; int v = std::rand(); const char* e = getenv(\"A\");\n"
+     "#include \"shell/options.h\"\nstd::thread t; int v = std::rand(); const char* e = "
+     "getenv(\"A\");\n"
      "#include <SDL.h>  // !\n"},
     {"fuzz/target.cpp",
      "#include <chrono>\nvoid f() { std::abort(); }\n"
      "#include \"platform/internal.h\"  // !\n"
      "#include \"shell/loading.h\"  // !\n"},
     {"bench/speed.cpp", "#include <filesystem>\nauto t = std::chrono::steady_clock::now();\n"},
-    {"platform/threads.cpp", "#include <thread>\n#include \"platform/internal.h\"\nstd::thread t;\n"
-                             "#include <SDL.h>  // !\n"},
+    {"platform/threads.cpp",
+     "#include <thread>\n#include \"platform/internal.h\"\nstd::thread t;\n"
+     "#include <SDL.h>  // !\n"},
     {"platform/sdl/driver.cpp", "#include <SDL.h>\n"},
     {"build-asan/generated.cpp", "void x() { exit(1); }\n#include \"shell/options.h\"\n"},
 };
@@ -107,8 +109,9 @@ TEST(LayeringCheck, ACleanTreePasses) {
   testsupport::TempFolder folder;
   const std::string root = folder.Path() + "/tree";
   ASSERT_TRUE(plat::MakeFolder(root + "/render"));
-  ASSERT_TRUE(testsupport::Put(root + "/render/clean.cpp",
-                               "#include \"platform/clock.h\"\nint Now() { return plat::TimeMs(); }\n"));
+  ASSERT_TRUE(
+      testsupport::Put(root + "/render/clean.cpp",
+                       "#include \"platform/clock.h\"\nint Now() { return plat::TimeMs(); }\n"));
   std::string output;
   EXPECT_EQ(RunCheck(root, &output), 0) << output;
 }

@@ -23,21 +23,28 @@ template <typename F>
 void WithUpdateSetting(const char* value, F call) {
   const char* before = std::getenv("RYN_UPDATE_GOLDENS");
   std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
-  if (*value) setenv("RYN_UPDATE_GOLDENS", value, 1);
-  else unsetenv("RYN_UPDATE_GOLDENS");
+  if (*value)
+    setenv("RYN_UPDATE_GOLDENS", value, 1);
+  else
+    unsetenv("RYN_UPDATE_GOLDENS");
   call();
-  if (saved) setenv("RYN_UPDATE_GOLDENS", saved->c_str(), 1);
-  else unsetenv("RYN_UPDATE_GOLDENS");
+  if (saved)
+    setenv("RYN_UPDATE_GOLDENS", saved->c_str(), 1);
+  else
+    unsetenv("RYN_UPDATE_GOLDENS");
 }
 
 TEST(GoldenHash, TakesTheSizeAndThePixelsButNotTheRowPadding) {
   std::vector<uint16_t> packed = {1, 2, 3, 4, 5, 6};
   std::vector<uint16_t> padded = {1, 2, 3, 0xBEEF, 4, 5, 6, 0xF00D};
-  EXPECT_EQ(HashSurface16(packed.data(), 3, 2, 6).Text(), HashSurface16(padded.data(), 3, 2, 8).Text());
-  EXPECT_NE(HashSurface16(packed.data(), 3, 2, 6).Text(), HashSurface16(packed.data(), 2, 3, 4).Text());
+  EXPECT_EQ(HashSurface16(packed.data(), 3, 2, 6).Text(),
+            HashSurface16(padded.data(), 3, 2, 8).Text());
+  EXPECT_NE(HashSurface16(packed.data(), 3, 2, 6).Text(),
+            HashSurface16(packed.data(), 2, 3, 4).Text());
   std::vector<uint16_t> changed = packed;
   changed[5] = 7;
-  EXPECT_NE(HashSurface16(packed.data(), 3, 2, 6).hash, HashSurface16(changed.data(), 3, 2, 6).hash);
+  EXPECT_NE(HashSurface16(packed.data(), 3, 2, 6).hash,
+            HashSurface16(changed.data(), 3, 2, 6).hash);
   plat::Frame frame;
   frame.width = 2;
   frame.height = 1;
@@ -69,7 +76,8 @@ TEST(GoldenFile, MissesFailUpdatesRecordAndMatchesPass) {
   });
   EXPECT_EQ(testsupport::Slurp(folder.Path() + "/test_picture.golden"),
             "# Golden pictures (size and hash); RYN_UPDATE_GOLDENS=1 rewrites them.\n"
-            "corner = " + picture.Text() + "\nedge = " + other.Text() + "\n");
+            "corner = " +
+                picture.Text() + "\nedge = " + other.Text() + "\n");
   WithUpdateSetting("0", [&] {
     EXPECT_TRUE(MatchesGolden(test, "corner", picture));
     testing::AssertionResult differs = MatchesGolden(test, "corner", other);

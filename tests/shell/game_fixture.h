@@ -101,7 +101,9 @@ class GameTest : public HeadlessTest {
 
   // The sample world with its own options record (windowed, RGB565): the OPTIONS dialog
   // shows, and with no script closes at once, keeping the record.
-  static void PutSampleWorld() { ASSERT_TRUE(testsupport::PutSampleWorld(plat::PixelFormat::Rgb565)); }
+  static void PutSampleWorld() {
+    ASSERT_TRUE(testsupport::PutSampleWorld(plat::PixelFormat::Rgb565));
+  }
   // A first start on fresh data: the sample world drawn in RGB555 (the format a missing
   // record stands for) and no "options.000", so no dialog and full screen.
   static void PutFirstStartWorld() {

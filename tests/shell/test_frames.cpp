@@ -33,11 +33,16 @@ TEST(FrameChoice, ModeAndOpenScreensChooseTheFrame) {
     bool automap;
     FrameKind frame;
   } cases[] = {
-      {kModeNoInput, false, false, FrameKind::NoInput},     {kModeNoInput, true, true, FrameKind::NoInput},
-      {kModeWorldEditor, false, true, FrameKind::Automap},  {kModeWorldEditor, false, false, FrameKind::Editor},
-      {kModeGame, false, false, FrameKind::Game},           {kModeBuilder, false, false, FrameKind::Game},
-      {kModeGame, true, false, FrameKind::Cluebook},        {kModeGame, true, true, FrameKind::Cluebook},
-      {kModeGame, false, true, FrameKind::Automap},         {kModeWorldEditor, true, false, FrameKind::Cluebook},
+      {kModeNoInput, false, false, FrameKind::NoInput},
+      {kModeNoInput, true, true, FrameKind::NoInput},
+      {kModeWorldEditor, false, true, FrameKind::Automap},
+      {kModeWorldEditor, false, false, FrameKind::Editor},
+      {kModeGame, false, false, FrameKind::Game},
+      {kModeBuilder, false, false, FrameKind::Game},
+      {kModeGame, true, false, FrameKind::Cluebook},
+      {kModeGame, true, true, FrameKind::Cluebook},
+      {kModeGame, false, true, FrameKind::Automap},
+      {kModeWorldEditor, true, false, FrameKind::Cluebook},
   };
   for (const Case& c : cases) {
     gMode = c.mode;

@@ -115,18 +115,18 @@ TEST_F(WindowProcs, FunctionKeysSwitchModes) {
       {plat::kVkF2, {plat::kVkControl}, kModeGame},    // Ctrl or Shift block F2
       {plat::kVkF2, {plat::kVkShift}, kModeGame},
       {plat::kVkF8, {}, kModeNoInput},
-      {plat::kVkF2, {}, kModeGame},                    // F2 from the frame without input returns to the game
+      {plat::kVkF2, {}, kModeGame},                    // F2 from mode 3 returns to the game
       {plat::kVkF8, {}, kModeNoInput},
       {plat::kVkF8, {}, kModeGame},
       {plat::kVkF2, {}, kModeWorldEditor},
       {plat::kVkF8, {}, kModeNoInput},                 // F8 from the editor
-      {plat::kVkF1, {}, kModeBuilder},                 // F1 from the frame without input
+      {plat::kVkF1, {}, kModeBuilder},                 // F1 from mode 3
       {plat::kVkF1, {}, kModeGame},                    // F1 in the builder returns
       {plat::kVkF1, {}, kModeBuilder},
       {plat::kVkF1, {}, kModeGame},
       {plat::kVkF2, {}, kModeWorldEditor},
       {plat::kVkF1, {}, kModeWorldEditor},             // no F1 in the editor
-      {plat::kVkEscape, {}, kModeWorldEditor},         // Escape outside the game mode does nothing
+      {plat::kVkEscape, {}, kModeWorldEditor},         // Escape outside mode 0 does nothing
   };
   for (const Step& s : steps) {
     gTickPeriod = 7;

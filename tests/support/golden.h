@@ -74,7 +74,8 @@ inline std::map<std::string, std::string> ReadGoldens(const std::string& path) {
   return goldens;
 }
 
-inline bool WriteGoldens(const std::string& path, const std::map<std::string, std::string>& goldens) {
+inline bool WriteGoldens(const std::string& path,
+                         const std::map<std::string, std::string>& goldens) {
   std::string text = "# Golden pictures (size and hash); RYN_UPDATE_GOLDENS=1 rewrites them.\n";
   for (const auto& [name, value] : goldens) text += name + " = " + value + "\n";
   return plat::WriteWholeFile(path, text.data(), text.size());
@@ -108,7 +109,8 @@ inline TPictureHash HashSurface16(const void* pixels, int width, int height, int
 
 // Checks the picture against the golden of that name kept beside the test file; with
 // RYN_UPDATE_GOLDENS=1 records it instead (other goldens of the file are kept).
-inline ::testing::AssertionResult MatchesGolden(const std::string& testFile, const std::string& name,
+inline ::testing::AssertionResult MatchesGolden(const std::string& testFile,
+                                                const std::string& name,
                                                 const TPictureHash& picture) {
   const std::string path = golden_detail::GoldenPath(testFile);
   if (golden_detail::UpdatingGoldens()) {
@@ -138,4 +140,5 @@ inline ::testing::AssertionResult MatchesGolden(const std::string& testFile, con
 }  // namespace testsupport
 
 // Checks a picture hash against the golden of that name beside the calling test file.
-#define EXPECT_GOLDEN(name, picture) EXPECT_TRUE(::testsupport::MatchesGolden(__FILE__, name, picture))
+#define EXPECT_GOLDEN(name, picture) \
+  EXPECT_TRUE(::testsupport::MatchesGolden(__FILE__, name, picture))

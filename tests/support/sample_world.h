@@ -80,10 +80,10 @@ inline bool PutSampleWorld(plat::PixelFormat format = plat::PixelFormat::Rgb565)
   std::string cache = SampleWorldCache(format);
   if (cache.empty()) return false;
   std::error_code error;
-  std::filesystem::copy(cache, plat::CurrentFolder(),
-                        std::filesystem::copy_options::recursive |
-                            std::filesystem::copy_options::overwrite_existing,
-                        error);
+  std::filesystem::copy(
+      cache, plat::CurrentFolder(),
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+      error);
   EXPECT_FALSE(error) << error.message();
   return !error;
 }
