@@ -46,3 +46,6 @@ class CPlayerController {
   std::unique_ptr<CMouseCursor> input_;
   std::unique_ptr<CParty> party_;
 };
+
+// The player's controller, made by the loading sequence (null until then).
+extern CPlayerController* gPlayer;

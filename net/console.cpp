@@ -6,6 +6,8 @@
 
 #include "core/call_log.h"
 
+CConsole* gConsole = nullptr;
+
 CConsole::CConsole() { RecordCall("CConsole"); }
 void CConsole::ShowDialog() { RecordCall("CConsole::ShowDialog"); }
 

@@ -10,3 +10,6 @@ class CConsole {
   // Adds a formatted line to the console's list.
   void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
 };
+
+// The console, made by the start-up's options step (null until then).
+extern CConsole* gConsole;

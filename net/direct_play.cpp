@@ -3,6 +3,8 @@
 
 #include "core/call_log.h"
 
+CDirectPlay* gDirectPlay = nullptr;
+
 CDirectPlay::CDirectPlay() { RecordCall("CDirectPlay"); }
 CDirectPlay::~CDirectPlay() { RecordCall("~CDirectPlay"); }
 

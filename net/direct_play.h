@@ -14,3 +14,6 @@ class CDirectPlay {
   int multiplayer = 0;  // a session is open
   int host = 0;         // this machine is the server
 };
+
+// The session object, made by the loading sequence (null until then); destroyed with the window.
+extern CDirectPlay* gDirectPlay;

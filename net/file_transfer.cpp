@@ -3,5 +3,7 @@
 
 #include "core/call_log.h"
 
+CFileTransfer* gTransferList = nullptr;
+
 CFileTransfer::CFileTransfer() { RecordCall("CFileTransfer"); }
 void CFileTransfer::Pump() { RecordCall("CFileTransfer::Pump"); }

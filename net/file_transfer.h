@@ -11,3 +11,6 @@ class CFileTransfer {
   int initDataReceived = 0;  // the client got the server's init data
   int deltaReceived = 0;     // the client got the world delta
 };
+
+// The file transfer of a multiplayer game, made by its loading row (null in a single-player game).
+extern CFileTransfer* gTransferList;

@@ -3,6 +3,8 @@
 
 #include "core/call_log.h"
 
+CNetPlayers* gPlayers = nullptr;
+
 CNetPlayers::CNetPlayers(CMap*, CSpriteEngine*, CImageManager*, CCubeManager*, CSpriteSorter*, CObjectManager*,
                          CNetQueue*, CNetQueue*, CNpcManager*, CAnimationManager*, CEggManager*) {
   RecordCall("CNetPlayers");

@@ -23,3 +23,6 @@ class CNetPlayers {
   void AddPlayer(CParty* party, uint32_t playerId);
   void CheckEggs();
 };
+
+// The players list, made by the game start (null until then).
+extern CNetPlayers* gPlayers;

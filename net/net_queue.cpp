@@ -3,6 +3,9 @@
 
 #include "core/call_log.h"
 
+CNetQueue* gInQueue = nullptr;
+CNetQueue* gOutQueue = nullptr;
+
 CNetQueue::CNetQueue(int number) : playerNumber(static_cast<uint8_t>(number)) {
   RecordCall("CNetQueue(%d)", number);
 }

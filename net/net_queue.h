@@ -32,3 +32,7 @@ void SendNetMessages(CNetQueue* outQueue, CNetQueue* inQueue);
 // Handles the incoming queue's messages.
 void ProcessNetMessages(CNetQueue* inQueue, CNetQueue* outQueue);
 void ClearNetQueue(CNetQueue* queue);
+
+// The incoming and outgoing game-message queues, made by the loading sequence (null until then).
+extern CNetQueue* gInQueue;
+extern CNetQueue* gOutQueue;

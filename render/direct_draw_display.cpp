@@ -11,7 +11,6 @@
 #include "interface/cluebook.h"
 #include "platform/window.h"
 #include "render/screen_dissolve.h"
-#include "shell/game_globals.h"
 #include "render/sprite_engine.h"
 #include "render/video_mem.h"
 

@@ -9,7 +9,7 @@
 #include "platform/display.h"
 #include "platform/dialogs/font.h"
 #include "render/direct_draw_display.h"
-#include "shell/game_globals.h"
+#include "render/screen_size.h"
 
 namespace {
 

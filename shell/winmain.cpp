@@ -10,6 +10,7 @@
 #include "platform/system.h"
 #include "platform/threads.h"
 #include "render/light_blend.h"
+#include "render/screen_size.h"
 #include "shell/frames.h"
 #include "shell/game_globals.h"
 #include "shell/loading.h"

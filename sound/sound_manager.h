@@ -21,3 +21,6 @@ class CSoundManager {
  private:
   int cdTrack_ = 0;
 };
+
+// The game's sound manager, made by the loading sequence (null until then).
+extern CSoundManager* gSoundManager;
