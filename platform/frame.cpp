@@ -93,6 +93,11 @@ PaceWait FramePacer::Pace(FrameSlot& slot, std::optional<uint32_t> deadlineMs) {
   int64_t before = left();
   bool taken = before > 0 ? slot.WaitTaken(static_cast<uint32_t>(std::min<int64_t>(refreshMs, before)))
                           : !slot.HasUntaken();
+  // A deadline that comes before the display takes another frame holds the next frame until
+  // then: that frame is still the one shown at the next refresh, and it has what the deadline
+  // was for (the logic tick) on time.
+  int64_t untilDeadline = left();
+  if (taken && untilDeadline > 0 && untilDeadline < refreshMs) SleepMs(static_cast<uint32_t>(untilDeadline));
   if (cap_ > 0) {
     uint64_t frequency = PerfFrequency();
     uint64_t interval = std::max<uint64_t>(frequency / static_cast<uint64_t>(cap_), 1);
@@ -100,15 +105,9 @@ PaceWait FramePacer::Pace(FrameSlot& slot, std::optional<uint32_t> deadlineMs) {
     // The first frame, and the first after falling more than a frame behind, start a schedule.
     if (!scheduled_ || now > next_ + interval) next_ = now;
     scheduled_ = true;
+    // A frame that the deadline lets start early takes the place of the one it comes before.
     if (now < next_) {
-      int64_t sleepMs = static_cast<int64_t>((next_ - now) * 1000 / frequency);
-      int64_t limit = left();
-      if (sleepMs > limit) {
-        // The deadline comes first: the schedule goes on from the frame it lets start.
-        if (limit > 0) SleepMs(static_cast<uint32_t>(limit));
-        next_ = PerfCounter() + interval;
-        return taken ? PaceWait::Taken : PaceWait::TimedOut;
-      }
+      int64_t sleepMs = std::min(static_cast<int64_t>((next_ - now) * 1000 / frequency), left());
       if (sleepMs > 0) SleepMs(static_cast<uint32_t>(sleepMs));
     }
     next_ += interval;

@@ -73,8 +73,10 @@ enum class PaceWait {
 // Paces a producer of frames to the display. Before each frame it waits until the display has
 // taken the last one, for at most one refresh, then as long as the frame cap asks (a schedule
 // of 1 / cap seconds a frame, which starts afresh after a stall). No wait runs past the
-// deadline a caller gives (a millisecond clock time, TimeMs). A pacer that does not wait
-// (a backend without a display thread) returns at once.
+// deadline a caller gives (a millisecond clock time, TimeMs), and a deadline that comes within
+// the next refresh is waited for: the frame after it is the one the display shows next, in
+// the place of the frame it comes before. A pacer that does not wait (a backend without a
+// display thread) returns at once.
 class FramePacer {
  public:
   // refreshHz <= 0 is taken as 60; cap 0: no cap.

@@ -347,10 +347,13 @@ class SdlWindowDriver : public WindowDriver {
     os->dirty = false;
     int w, h;
     SDL_GetRendererOutputSize(os->renderer, &w, &h);
-    SDL_SetRenderDrawColor(os->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(os->renderer);
+    Rect shown = os->texture ? FitPicture({os->textureWidth, os->textureHeight}, {w, h}) : Rect{};
+    // Bars beside a picture that does not fill the window are black.
+    if (shown.Width() != w || shown.Height() != h) {
+      SDL_SetRenderDrawColor(os->renderer, 0, 0, 0, 255);
+      SDL_RenderClear(os->renderer);
+    }
     if (os->texture) {
-      Rect shown = FitPicture({os->textureWidth, os->textureHeight}, {w, h});
       bool whole = shown.Width() % os->textureWidth == 0 && shown.Height() % os->textureHeight == 0;
       SDL_SetTextureScaleMode(os->texture, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
       SDL_Rect target{shown.left, shown.top, shown.Width(), shown.Height()};

@@ -68,7 +68,7 @@ TEST_F(FramePacing, WaitsForTheDisplayToTakeTheLastFrameForAtMostOneRefresh) {
   EXPECT_EQ(clock_.TimeMs(), 1000u);
 }
 
-TEST_F(FramePacing, TheCapKeepsItsScheduleStartsAfreshAfterAStallAndYieldsToTheDeadline) {
+TEST_F(FramePacing, TheCapKeepsItsScheduleStartsAfreshAfterAStallAndLetsADeadlineTakeAFramesPlace) {
   FrameSlot slot;  // the display has always taken everything
   FramePacer pacer;
   pacer.Configure(60, 50, true);  // 20 ms a frame
@@ -85,8 +85,11 @@ TEST_F(FramePacing, TheCapKeepsItsScheduleStartsAfreshAfterAStallAndYieldsToTheD
       {0, {}, 1080},   // ... so the next one is back on it
       {100, {}, 1180}, // a stall: the schedule starts again from here
       {0, {}, 1200},
-      {0, 5, 1205},    // the next tick is due first
-      {0, {}, 1225},   // a whole frame after the one the deadline let start
+      {0, 5, 1205},    // a tick due before the next refresh: the frame waits for it ...
+      {0, {}, 1240},   // ... and takes the place of the one due at 1220
+      {0, 30, 1260},   // a tick due after the next refresh holds nothing back
+      {0, 10, 1270},   // one due before the frame's place
+      {0, {}, 1300},
   };
   for (const Step& step : steps) {
     clock_.Advance(step.workMs);
