@@ -83,7 +83,8 @@ void FramePacer::Configure(int refreshHz, int cap, bool waits) {
 }
 
 PaceWait FramePacer::Pace(FrameSlot& slot, std::optional<uint32_t> deadlineMs) {
-  if (!waits_) return PaceWait::None;
+  // Without a cap the producer runs flat out (speed tests).
+  if (!waits_ || cap_ == 0) return PaceWait::None;
   // Milliseconds left before the deadline (none: no limit).
   auto left = [&]() -> int64_t {
     if (!deadlineMs) return INT32_MAX;
@@ -98,20 +99,18 @@ PaceWait FramePacer::Pace(FrameSlot& slot, std::optional<uint32_t> deadlineMs) {
   // was for (the logic tick) on time.
   int64_t untilDeadline = left();
   if (taken && untilDeadline > 0 && untilDeadline < refreshMs) SleepMs(static_cast<uint32_t>(untilDeadline));
-  if (cap_ > 0) {
-    uint64_t frequency = PerfFrequency();
-    uint64_t interval = std::max<uint64_t>(frequency / static_cast<uint64_t>(cap_), 1);
-    uint64_t now = PerfCounter();
-    // The first frame, and the first after falling more than a frame behind, start a schedule.
-    if (!scheduled_ || now > next_ + interval) next_ = now;
-    scheduled_ = true;
-    // A frame that the deadline lets start early takes the place of the one it comes before.
-    if (now < next_) {
-      int64_t sleepMs = std::min(static_cast<int64_t>((next_ - now) * 1000 / frequency), left());
-      if (sleepMs > 0) SleepMs(static_cast<uint32_t>(sleepMs));
-    }
-    next_ += interval;
+  uint64_t frequency = PerfFrequency();
+  uint64_t interval = std::max<uint64_t>(frequency / static_cast<uint64_t>(cap_), 1);
+  uint64_t now = PerfCounter();
+  // The first frame, and the first after falling more than a frame behind, start a schedule.
+  if (!scheduled_ || now > next_ + interval) next_ = now;
+  scheduled_ = true;
+  // A frame that the deadline lets start early takes the place of the one it comes before.
+  if (now < next_) {
+    int64_t sleepMs = std::min(static_cast<int64_t>((next_ - now) * 1000 / frequency), left());
+    if (sleepMs > 0) SleepMs(static_cast<uint32_t>(sleepMs));
   }
+  next_ += interval;
   return taken ? PaceWait::Taken : PaceWait::TimedOut;
 }
 

@@ -75,8 +75,8 @@ enum class PaceWait {
 // of 1 / cap seconds a frame, which starts afresh after a stall). No wait runs past the
 // deadline a caller gives (a millisecond clock time, TimeMs), and a deadline that comes within
 // the next refresh is waited for: the frame after it is the one the display shows next, in
-// the place of the frame it comes before. A pacer that does not wait (a backend without a
-// display thread) returns at once.
+// the place of the frame it comes before. A pacer without a cap, or one that does not wait
+// (a backend without a display thread), returns at once.
 class FramePacer {
  public:
   // refreshHz <= 0 is taken as 60; cap 0: no cap.

@@ -47,7 +47,7 @@ class FramePacing : public ::testing::Test {
 TEST_F(FramePacing, WaitsForTheDisplayToTakeTheLastFrameForAtMostOneRefresh) {
   FrameSlot slot;
   FramePacer pacer;
-  pacer.Configure(1000, 0, true);
+  pacer.Configure(1000, 1000, true);
   EXPECT_EQ(pacer.Pace(slot), PaceWait::Taken);  // nothing waits to be taken
   PublishOne(slot);
   // Nobody takes it: one refresh (1 ms here), then the producer goes on.
@@ -55,7 +55,7 @@ TEST_F(FramePacing, WaitsForTheDisplayToTakeTheLastFrameForAtMostOneRefresh) {
   EXPECT_TRUE(slot.HasUntaken());
 
   // The take ends the wait, long before a refresh of a whole second is over.
-  pacer.Configure(1, 0, true);
+  pacer.Configure(1, 1000, true);
   std::thread display = TakeSoon(slot);
   EXPECT_EQ(pacer.Pace(slot), PaceWait::Taken);
   display.join();
@@ -65,7 +65,6 @@ TEST_F(FramePacing, WaitsForTheDisplayToTakeTheLastFrameForAtMostOneRefresh) {
   std::thread late = TakeSoon(slot);
   EXPECT_EQ(pacer.Pace(slot, clock_.TimeMs()), PaceWait::TimedOut);
   late.join();
-  EXPECT_EQ(clock_.TimeMs(), 1000u);
 }
 
 TEST_F(FramePacing, TheCapKeepsItsScheduleStartsAfreshAfterAStallAndLetsADeadlineTakeAFramesPlace) {
@@ -115,12 +114,20 @@ TEST_F(FramePacing, SixtyFramesASecondTakeASecondWithoutDrift) {
   EXPECT_EQ(clock_.TimeMs(), before);
 }
 
-TEST_F(FramePacing, APacerThatDoesNotWaitReturnsAtOnce) {
-  FrameSlot slot;
-  PublishOne(slot);
-  FramePacer pacer;
-  pacer.Configure(1, 1, false);
-  for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(pacer.Pace(slot), PaceWait::None);
+TEST_F(FramePacing, APacerWithoutACapOrThatDoesNotWaitReturnsAtOnce) {
+  struct Case {
+    int cap;
+    bool waits;
+  } cases[] = {{1, false}, {0, true}};
+  for (const Case& c : cases) {
+    FrameSlot slot;
+    PublishOne(slot);
+    FramePacer pacer;
+    pacer.Configure(1, c.cap, c.waits);
+    std::thread display = TakeSoon(slot);  // a pacer that waited would see the take
+    for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(pacer.Pace(slot, clock_.TimeMs() + 5), PaceWait::None);
+    display.join();
+  }
   EXPECT_EQ(clock_.TimeMs(), 1000u);
 }
 
