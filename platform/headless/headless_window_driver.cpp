@@ -49,6 +49,8 @@ class HeadlessWindowDriver : public WindowDriver {
   }
   void FocusOsWindow(Window window) override {
     std::lock_guard<std::mutex> guard(mutex);
+    // Kept short: a program that shows boxes without end (a fuzz target) never resets it.
+    if (raised.size() == kRaisedKept) raised.erase(raised.begin());
     raised.push_back(window);
   }
   Size Desktop() override {
@@ -64,7 +66,8 @@ class HeadlessWindowDriver : public WindowDriver {
   std::atomic<bool> available{true};
   std::mutex mutex;
   Size desktop{1024, 768};
-  std::vector<Window> raised;  // the windows raised and given the keyboard, in order
+  static constexpr size_t kRaisedKept = 64;
+  std::vector<Window> raised;  // the last windows raised and given the keyboard, in order
 };
 
 HeadlessWindowDriver* gHeadless = nullptr;
