@@ -124,7 +124,7 @@ class RestBetweenFrames : public testsupport::GameTest {
   void SetUp() override {
     GameTest::SetUp();
     plat::SetClockSource(&clock_);
-    PutEmptyLists();
+    PutSampleWorld();
     StartGame();
   }
   plat::VirtualClock clock_{100000};
@@ -151,9 +151,9 @@ TEST_F(RestBetweenFrames, TheLoopRestsNoLongerThanUntilTheNextTickIsDue) {
   EXPECT_FALSE(NextTickDue());
   delete gDissolve;
   gDissolve = nullptr;
-  gMode = 1;
+  gMode = kModeWorldEditor;
   EXPECT_FALSE(NextTickDue());
-  gMode = 0;
+  gMode = kModeGame;
 }
 
 }  // namespace
