@@ -1,6 +1,7 @@
 // Fuzzes the expansion of packed files: any source either expands to exactly the length its
 // header gives, is copied as it is, or is refused with the old working file left whole.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   long result = plat::ExpandPackedFile(source, destination);
   std::vector<uint8_t> bytes;
   fuzzsupport::Require(plat::ReadWholeFile(destination, bytes), "the destination is there");
-  const bool packed = size >= 8 && data[0] == 'S' && data[1] == 'Z' && data[2] == 'D' && data[3] == 'D';
+  static const uint8_t kSignature[8] = {'S', 'Z', 'D', 'D', 0x88, 0xF0, 0x27, 0x33};
+  const bool packed = size >= 8 && std::memcmp(data, kSignature, 8) == 0;
   if (result < 0) {
     fuzzsupport::Require(bytes == old, "a refused source leaves the old file");
   } else if (!packed) {
