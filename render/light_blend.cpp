@@ -1,6 +1,345 @@
-// The processor test stand-in: the game always takes the MMX-shaped paths.
+// The light-blend span functions, their table, the level picker and the lattice-block helpers.
+// The arithmetic is the MMX code's, lane by lane: 16-bit products, signed saturating level
+// steps, and the run split into single head pixels up to an 8-byte boundary, an aligned body
+// of whole groups of four pixels and single tail pixels, which matters where a neutral channel
+// is computed one way in the body and another in the head and tail.
 #include "render/light_blend.h"
 
+#include <algorithm>
+#include <cstdint>
+
+TLightBlendTable gLightBlendTable;
+TMistColour gMistColour;
 int gMmxFlag = 1;
 
 int DetectMmx() { return 1; }
+
+namespace {
+
+// Field layout of a pixel format.
+template <bool k565>
+struct Format {
+  static constexpr uint16_t kBlue = 0x001F;
+  static constexpr uint16_t kGreen = k565 ? 0x07E0 : 0x03E0;
+  static constexpr uint16_t kRed = k565 ? 0xF800 : 0x7C00;
+  static constexpr int kRedShift = k565 ? 11 : 10;
+  static constexpr int kGreenBits = k565 ? 6 : 5;
+  // Masks of the neutral-channel shift, per channel and for all three.
+  static constexpr uint16_t Neutral(int keep, int shift) {
+    uint16_t mask = 0;
+    if (keep & 1) mask |= (kBlue >> shift) & kBlue;
+    if (keep & 2) mask |= (kGreen >> shift) & kGreen;
+    if (keep & 4) mask |= (kRed >> shift) & kRed;
+    return mask;
+  }
+  static constexpr uint16_t Fields(int keep) {
+    return static_cast<uint16_t>(((keep & 1) ? kBlue : 0) | ((keep & 2) ? kGreen : 0) |
+                                 ((keep & 4) ? kRed : 0));
+  }
+};
+static_assert(Format<true>::Neutral(7, 2) == 0x39E7 && Format<true>::Neutral(7, 1) == 0x7BEF);
+static_assert(Format<false>::Neutral(7, 2) == 0x1CE7 && Format<false>::Neutral(7, 1) == 0x3DEF);
+static_assert(Format<true>::Neutral(3, 2) == 0x01E7 && Format<true>::Neutral(5, 2) == 0x3807 &&
+              Format<true>::Neutral(6, 2) == 0x39E0);
+static_assert(Format<false>::Neutral(2, 2) == 0x00E0 && Format<false>::Neutral(4, 1) == 0x3C00);
+
+int16_t Saturate16(int value) {
+  return static_cast<int16_t>(std::clamp(value, -32768, 32767));
+}
+
+// The integer level of a running 8.8 level: its high byte, read unsigned.
+unsigned IntLevel(int16_t level) { return static_cast<uint16_t>(level) >> 8; }
+
+// One channel by the per-pixel formula: expanded to 8 bits, times the level, plus 128, kept as
+// 16 bits, back to the field (>> 9 for 5-bit fields, >> 8 for the 6-bit green), no saturation.
+unsigned LitChannel(unsigned value, unsigned bits, unsigned level) {
+  unsigned expanded = value << (8 - bits);
+  unsigned product = (expanded * level + 128) & 0xFFFF;
+  return (product >> (bits == 6 ? 8 : 9)) & ((1u << bits) - 1);
+}
+
+template <bool k565>
+uint16_t LitPixel(uint16_t p, unsigned blue, unsigned green, unsigned red) {
+  using F = Format<k565>;
+  unsigned b = LitChannel(p & F::kBlue, 5, blue);
+  unsigned g = LitChannel((p & F::kGreen) >> 5, F::kGreenBits, green);
+  unsigned r = LitChannel((p & F::kRed) >> F::kRedShift, 5, red);
+  return static_cast<uint16_t>(b | g << 5 | r << F::kRedShift);
+}
+
+// Running levels of the three channels.
+struct Levels {
+  int16_t blue, green, red;
+};
+
+Levels AddSaturated(Levels a, Levels step) {
+  return {Saturate16(a.blue + step.blue), Saturate16(a.green + step.green), Saturate16(a.red + step.red)};
+}
+
+// Pixels done one by one before the aligned body: up to the source's next 8-byte boundary.
+int HeadPixels(const void* src, int count) {
+  if (count < 8) return count;
+  unsigned misalign = static_cast<unsigned>(reinterpret_cast<uintptr_t>(src) & 7);
+  return std::min(count, static_cast<int>(((8 - misalign) & 7) / 2));
+}
+
+// A colour span with the channels of kKeep taken at the neutral fraction of kMode.
+template <bool k565, int kKeep, int kMode>
+void ColourSpan(uint16_t* dst, const uint16_t* src, const TLightSample* left, const TLightSample* right,
+                int count, int offset) {
+  using F = Format<k565>;
+  constexpr int kShift = kMode ? 2 : 1;
+  constexpr uint16_t kNeutralMask = F::Neutral(kKeep, kShift);
+  constexpr uint16_t kNeutralFields = F::Fields(kKeep);
+  auto stepOf = [](int from, int to, bool neutral) {
+    return static_cast<int16_t>(neutral ? 0 : (to - from) / 32);
+  };
+  const Levels step = {stepOf(left->blue, right->blue, kKeep & 1), stepOf(left->green, right->green, kKeep & 2),
+                       stepOf(left->red, right->red, kKeep & 4)};
+  const Levels start = {static_cast<int16_t>(left->blue + step.blue * offset),
+                        static_cast<int16_t>(left->green + step.green * offset),
+                        static_cast<int16_t>(left->red + step.red * offset)};
+  const int head = HeadPixels(src, count);
+  const int bodyEnd = count < 8 ? count : head + ((count - head) & ~3);
+  Levels level = start;
+  int i = 0;
+  for (; i < head; ++i) {
+    dst[i] = LitPixel<k565>(src[i], IntLevel(level.blue), IntLevel(level.green), IntLevel(level.red));
+    level = AddSaturated(level, step);
+  }
+  for (; i < bodyEnd; ++i) {
+    uint16_t p = src[i];
+    uint16_t lit = LitPixel<k565>(p, IntLevel(level.blue), IntLevel(level.green), IntLevel(level.red));
+    if constexpr (kKeep != 0)
+      lit = static_cast<uint16_t>((lit & ~kNeutralFields) | ((p >> kShift) & kNeutralMask));
+    dst[i] = lit;
+    level = AddSaturated(level, step);
+  }
+  // The packed body's levels are not carried over: the tail starts again from the run's start.
+  if constexpr (kKeep != 0)
+    level = {static_cast<int16_t>(start.blue + step.blue * i), static_cast<int16_t>(start.green + step.green * i),
+             static_cast<int16_t>(start.red + step.red * i)};
+  for (; i < count; ++i) {
+    dst[i] = LitPixel<k565>(src[i], IntLevel(level.blue), IntLevel(level.green), IntLevel(level.red));
+    level = AddSaturated(level, step);
+  }
+}
+
+// Every channel at the neutral fraction, by shift and mask; the samples are not read.
+template <bool k565, int kMode>
+void NeutralSpan(uint16_t* dst, const uint16_t* src, int count) {
+  constexpr int kShift = kMode ? 2 : 1;
+  constexpr uint16_t kMask = Format<k565>::Neutral(7, kShift);
+  for (int i = 0; i < count; ++i) dst[i] = static_cast<uint16_t>((src[i] >> kShift) & kMask);
+}
+
+// Flat eighths of the pixel by shifts and masks.
+template <bool k565, int kEighths>
+void ScaleRun(uint16_t* dst, const uint16_t* src, int count) {
+  constexpr unsigned kH = k565 ? 0x7BEF : 0x3DEF;
+  constexpr unsigned kQ = k565 ? 0x39E7 : 0x1CE7;
+  constexpr unsigned kE = k565 ? 0x18E3 : 0x0C63;
+  for (int i = 0; i < count; ++i) {
+    unsigned p = src[i], out = 0;
+    if constexpr (kEighths == 1) out = (p >> 3) & kE;
+    if constexpr (kEighths == 2) out = (p >> 2) & kQ;
+    if constexpr (kEighths == 3) out = ((p >> 2) & kQ) + ((p >> 3) & kE);
+    if constexpr (kEighths == 4) out = (p >> 1) & kH;
+    if constexpr (kEighths == 5) out = ((p >> 1) & kH) + ((p >> 3) & kE);
+    if constexpr (kEighths == 6) out = p - ((p >> 2) & kQ);
+    if constexpr (kEighths == 7) out = p - ((p >> 3) & kE);
+    dst[i] = static_cast<uint16_t>(out);
+  }
+}
+
+// The grey span: the blue level as a 16.16 level of 0-32, all three channels multiplied in one
+// 32-bit word with the green field moved to the upper half.
+template <bool k565>
+void GreySpan(uint16_t* dst, const uint16_t* src, const TLightSample* left, const TLightSample* right, int count,
+              int offset) {
+  constexpr uint32_t kSpread = k565 ? 0x07E0F81Fu : 0x03E07C1Fu;
+  const int32_t step = ((right->blue - left->blue) / 2) * 8;
+  int32_t level = static_cast<int32_t>(int64_t{left->blue / 2} * 256 + int64_t{step} * offset);
+  for (int i = 0; i < count; ++i) {
+    uint32_t p = src[i];
+    uint32_t word = ((p | p << 16) & kSpread) * static_cast<uint32_t>(level >> 16);
+    word = (word >> 5) & kSpread;
+    dst[i] = static_cast<uint16_t>(word | word >> 16);
+    level = static_cast<int32_t>(int64_t{level} + step);
+  }
+}
+
+// One mist channel: (expanded - mist) x level + 64 x mist in 16 bits, back to the field.
+unsigned MistChannel(unsigned value, unsigned bits, unsigned mist, unsigned level) {
+  int expanded = static_cast<int>(value << (8 - bits));
+  unsigned mixed = static_cast<uint16_t>((expanded - static_cast<int>(mist)) * static_cast<int>(level) +
+                                         64 * static_cast<int>(mist));
+  return (mixed >> (bits == 6 ? 8 : 9)) & ((1u << bits) - 1);
+}
+
+// The mist span (kFill: every channel taken as 0, the source unread).
+template <bool k565, bool kFill>
+void MistRun(uint16_t* dst, const uint16_t* src, int left, int right, int count, int offset) {
+  using F = Format<k565>;
+  const int step = (right - left) / 32;
+  int16_t level = static_cast<int16_t>(left + step * offset);
+  const TMistColour mist = gMistColour;
+  for (int i = 0; i < count; ++i) {
+    uint16_t p = kFill ? 0 : src[i];
+    unsigned l = IntLevel(level);
+    unsigned b = MistChannel(p & F::kBlue, 5, mist.blue, l);
+    unsigned g = MistChannel((p & F::kGreen) >> 5, F::kGreenBits, mist.green, l);
+    unsigned r = MistChannel((p & F::kRed) >> F::kRedShift, 5, mist.red, l);
+    dst[i] = static_cast<uint16_t>(b | g << 5 | r << F::kRedShift);
+    level = Saturate16(level + static_cast<int16_t>(step));
+  }
+}
+
+}  // namespace
+
+void LightSpanRgb565(uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r, int c, int o) {
+  ColourSpan<true, 0, 0>(d, s, l, r, c, o);
+}
+void LightSpanRgb555(uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r, int c, int o) {
+  ColourSpan<false, 0, 0>(d, s, l, r, c, o);
+}
+
+// The Keep and Neutral spans of both modes.
+#define RYN_KEEP_SPAN(name, is565, keep)                                                                        \
+  template <int kMode>                                                                                          \
+  void name(uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r, int c, int o) {       \
+    ColourSpan<is565, keep, kMode>(d, s, l, r, c, o);                                                           \
+  }                                                                                                             \
+  template void name<0>(uint16_t*, const uint16_t*, const TLightSample*, const TLightSample*, int, int);       \
+  template void name<1>(uint16_t*, const uint16_t*, const TLightSample*, const TLightSample*, int, int);
+RYN_KEEP_SPAN(LightSpanKeepB565, true, 1)
+RYN_KEEP_SPAN(LightSpanKeepB555, false, 1)
+RYN_KEEP_SPAN(LightSpanKeepG565, true, 2)
+RYN_KEEP_SPAN(LightSpanKeepG555, false, 2)
+RYN_KEEP_SPAN(LightSpanKeepBG565, true, 3)
+RYN_KEEP_SPAN(LightSpanKeepBG555, false, 3)
+RYN_KEEP_SPAN(LightSpanKeepR565, true, 4)
+RYN_KEEP_SPAN(LightSpanKeepR555, false, 4)
+RYN_KEEP_SPAN(LightSpanKeepBR565, true, 5)
+RYN_KEEP_SPAN(LightSpanKeepBR555, false, 5)
+RYN_KEEP_SPAN(LightSpanKeepGR565, true, 6)
+RYN_KEEP_SPAN(LightSpanKeepGR555, false, 6)
+#undef RYN_KEEP_SPAN
+
+template <int kMode>
+void LightSpanNeutral565(uint16_t* d, const uint16_t* s, const TLightSample*, const TLightSample*, int c, int) {
+  NeutralSpan<true, kMode>(d, s, c);
+}
+template <int kMode>
+void LightSpanNeutral555(uint16_t* d, const uint16_t* s, const TLightSample*, const TLightSample*, int c, int) {
+  NeutralSpan<false, kMode>(d, s, c);
+}
+template void LightSpanNeutral565<0>(uint16_t*, const uint16_t*, const TLightSample*, const TLightSample*, int, int);
+template void LightSpanNeutral565<1>(uint16_t*, const uint16_t*, const TLightSample*, const TLightSample*, int, int);
+template void LightSpanNeutral555<0>(uint16_t*, const uint16_t*, const TLightSample*, const TLightSample*, int, int);
+template void LightSpanNeutral555<1>(uint16_t*, const uint16_t*, const TLightSample*, const TLightSample*, int, int);
+
+template <int kEighths>
+void ScaleSpan565(uint16_t* d, const uint16_t* s, const TLightSample*, const TLightSample*, int c, int) {
+  ScaleRun<true, kEighths>(d, s, c);
+}
+template <int kEighths>
+void ScaleSpan555(uint16_t* d, const uint16_t* s, const TLightSample*, const TLightSample*, int c, int) {
+  ScaleRun<false, kEighths>(d, s, c);
+}
+
+void LightSpanGrey565(uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r, int c, int o) {
+  GreySpan<true>(d, s, l, r, c, o);
+}
+void LightSpanGrey555(uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r, int c, int o) {
+  GreySpan<false>(d, s, l, r, c, o);
+}
+
+void MistSpan565(uint16_t* d, const uint16_t* s, int l, int r, int c, int o) { MistRun<true, false>(d, s, l, r, c, o); }
+void MistSpan555(uint16_t* d, const uint16_t* s, int l, int r, int c, int o) { MistRun<false, false>(d, s, l, r, c, o); }
+void MistFillSpan565(uint16_t* d, const uint16_t* s, int l, int r, int c, int o) { MistRun<true, true>(d, s, l, r, c, o); }
+void MistFillSpan555(uint16_t* d, const uint16_t* s, int l, int r, int c, int o) { MistRun<false, true>(d, s, l, r, c, o); }
+
+namespace {
+
+// The eight scale spans of a format, by eighths.
+template <bool k565>
+constexpr LightSpanFn kScaleSpans[8] = {
+    k565 ? ScaleSpan565<0> : ScaleSpan555<0>, k565 ? ScaleSpan565<1> : ScaleSpan555<1>,
+    k565 ? ScaleSpan565<2> : ScaleSpan555<2>, k565 ? ScaleSpan565<3> : ScaleSpan555<3>,
+    k565 ? ScaleSpan565<4> : ScaleSpan555<4>, k565 ? ScaleSpan565<5> : ScaleSpan555<5>,
+    k565 ? ScaleSpan565<6> : ScaleSpan555<6>, k565 ? ScaleSpan565<7> : ScaleSpan555<7>};
+
+// The MMX colour spans of a format and mode, by neutral mask.
+template <bool k565, int kMode>
+constexpr LightSpanFn kColourSpans[8] = {
+    k565 ? LightSpanRgb565 : LightSpanRgb555,
+    k565 ? LightSpanKeepB565<kMode> : LightSpanKeepB555<kMode>,
+    k565 ? LightSpanKeepG565<kMode> : LightSpanKeepG555<kMode>,
+    k565 ? LightSpanKeepBG565<kMode> : LightSpanKeepBG555<kMode>,
+    k565 ? LightSpanKeepR565<kMode> : LightSpanKeepR555<kMode>,
+    k565 ? LightSpanKeepBR565<kMode> : LightSpanKeepBR555<kMode>,
+    k565 ? LightSpanKeepGR565<kMode> : LightSpanKeepGR555<kMode>,
+    k565 ? LightSpanNeutral565<kMode> : LightSpanNeutral555<kMode>};
+
+}  // namespace
+
+void FillLightBlendTable(int mode, int is565, int mmx) {
+  TLightBlendTable& table = gLightBlendTable;
+  table.is565 = is565 ? 1 : 0;
+  table.neutralLevel = mode ? 16 : 32;
+  if (mmx) {
+    const LightSpanFn* spans = is565 ? (mode ? kColourSpans<true, 1> : kColourSpans<true, 0>)
+                                     : (mode ? kColourSpans<false, 1> : kColourSpans<false, 0>);
+    std::copy(spans, spans + 8, table.spans);
+    return;
+  }
+  std::fill(table.spans, table.spans + 7, is565 ? LightSpanGrey565 : LightSpanGrey555);
+  table.spans[7] = (is565 ? kScaleSpans<true> : kScaleSpans<false>)[mode ? 2 : 4];
+}
+
+LightSpanFn PickScaleSpan(int level) {
+  if (level >= 61) return nullptr;
+  int eighths = level <= 4 ? 0 : (level + 3) / 8;
+  return (gLightBlendTable.is565 ? kScaleSpans<true> : kScaleSpans<false>)[eighths];
+}
+
+int NeutralMask(const TLightSample corners[4], int level, bool orAbove) {
+  auto neutral = [&](int16_t TLightSample::*channel) {
+    for (int k = 0; k < 4; ++k) {
+      int value = corners[k].*channel;
+      if (orAbove ? value < level : value != level) return false;
+    }
+    return true;
+  };
+  return (neutral(&TLightSample::blue) ? 1 : 0) | (neutral(&TLightSample::green) ? 2 : 0) |
+         (neutral(&TLightSample::red) ? 4 : 0);
+}
+
+namespace {
+
+// A level r/32 of the way from a top corner's level to a bottom one's, in 8.8.
+int16_t EdgeLevel(int top, int bottom, int row) { return static_cast<int16_t>(top * 256 + (bottom - top) * 8 * row); }
+
+TLightSample EdgeSample(const TLightSample& top, const TLightSample& bottom, int row) {
+  return {EdgeLevel(top.blue, bottom.blue, row), EdgeLevel(top.green, bottom.green, row),
+          EdgeLevel(top.red, bottom.red, row), 0};
+}
+
+}  // namespace
+
+void LightBlendBlock(uint16_t* dst, int dstStride, const uint16_t* src, int srcStride, int width, int height,
+                     const TLightSample corners[4], LightSpanFn span) {
+  for (int row = 0; row < height; ++row) {
+    TLightSample left = EdgeSample(corners[0], corners[2], row);
+    TLightSample right = EdgeSample(corners[1], corners[3], row);
+    span(dst + row * dstStride, src + row * srcStride, &left, &right, width, 0);
+  }
+}
+
+void MistBlendBlock(uint16_t* dst, int dstStride, const uint16_t* src, int srcStride, int width, int height,
+                    const TLightSample corners[4], MistSpanFn span) {
+  for (int row = 0; row < height; ++row)
+    span(dst + row * dstStride, src + row * srcStride, EdgeLevel(corners[0].blue, corners[2].blue, row),
+         EdgeLevel(corners[1].blue, corners[3].blue, row), width, 0);
+}
