@@ -7,25 +7,19 @@ window_named() {
   xwininfo -root -tree 2>/dev/null | grep -F "\"$1\": (\"ryn\"" | head -n 1 | awk '{print $1}'
 }
 
-# Waits up to ten seconds for a window with the title.
-wait_window() {
+# Waits up to ten seconds until the window with the title is shown ($1 = shown) or gone.
+wait_until() {
   n=0
-  while [ -z "$(window_named "$1")" ]; do
+  while :; do
+    found=$(window_named "$2")
+    if [ "$1" = shown ]; then [ -n "$found" ] && return 0; else [ -z "$found" ] && return 0; fi
     n=$((n + 1))
     [ $n -gt 100 ] && return 1
     sleep 0.1
   done
 }
-
-# Waits for the window to go away.
-wait_gone() {
-  n=0
-  while [ -n "$(window_named "$1")" ]; do
-    n=$((n + 1))
-    [ $n -gt 100 ] && return 1
-    sleep 0.1
-  done
-}
+wait_window() { wait_until shown "$1"; }
+wait_gone() { wait_until gone "$1"; }
 
 # The pointer over the middle of the window, so the keys go to it.
 point_at() {
