@@ -159,7 +159,8 @@ class CNoiseLight : public CLight {
 
 // The integer approximation of the distance that every light uses:
 // (61591 x largest + 25513 x middle + 19576 x smallest) / 65536 of the absolute differences.
-int LightDistance(int dx, int dy, int dz);
+// Differences are taken in 64 bits (renderer-space differences pass 2^31 / 61591).
+int LightDistance(int64_t dx, int64_t dy, int64_t dz);
 
 // 1 when the segment from the point (t = 0) to point + delta (t = 1) meets the box.
 int SegmentHitsBox(const TLightBox& box, const TLightPoint& point, const TLightPoint& delta);

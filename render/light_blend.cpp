@@ -1,4 +1,4 @@
-// The light-blend span functions, their table, the level picker and the lattice-block helpers.
+// The light-blend span functions, their table and the level picker.
 // The arithmetic is the MMX code's, lane by lane: 16-bit products, signed saturating level
 // steps, and the run split into single head pixels up to an 8-byte boundary, an aligned body
 // of whole groups of four pixels and single tail pixels, which matters where a neutral channel
@@ -302,44 +302,4 @@ LightSpanFn PickScaleSpan(int level) {
   if (level >= 61) return nullptr;
   int eighths = level <= 4 ? 0 : (level + 3) / 8;
   return (gLightBlendTable.is565 ? kScaleSpans<true> : kScaleSpans<false>)[eighths];
-}
-
-int NeutralMask(const TLightSample corners[4], int level, bool orAbove) {
-  auto neutral = [&](int16_t TLightSample::*channel) {
-    for (int k = 0; k < 4; ++k) {
-      int value = corners[k].*channel;
-      if (orAbove ? value < level : value != level) return false;
-    }
-    return true;
-  };
-  return (neutral(&TLightSample::blue) ? 1 : 0) | (neutral(&TLightSample::green) ? 2 : 0) |
-         (neutral(&TLightSample::red) ? 4 : 0);
-}
-
-namespace {
-
-// A level r/32 of the way from a top corner's level to a bottom one's, in 8.8.
-int16_t EdgeLevel(int top, int bottom, int row) { return static_cast<int16_t>(top * 256 + (bottom - top) * 8 * row); }
-
-TLightSample EdgeSample(const TLightSample& top, const TLightSample& bottom, int row) {
-  return {EdgeLevel(top.blue, bottom.blue, row), EdgeLevel(top.green, bottom.green, row),
-          EdgeLevel(top.red, bottom.red, row), 0};
-}
-
-}  // namespace
-
-void LightBlendBlock(uint16_t* dst, int dstStride, const uint16_t* src, int srcStride, int width, int height,
-                     const TLightSample corners[4], LightSpanFn span) {
-  for (int row = 0; row < height; ++row) {
-    TLightSample left = EdgeSample(corners[0], corners[2], row);
-    TLightSample right = EdgeSample(corners[1], corners[3], row);
-    span(dst + row * dstStride, src + row * srcStride, &left, &right, width, 0);
-  }
-}
-
-void MistBlendBlock(uint16_t* dst, int dstStride, const uint16_t* src, int srcStride, int width, int height,
-                    const TLightSample corners[4], MistSpanFn span) {
-  for (int row = 0; row < height; ++row)
-    span(dst + row * dstStride, src + row * srcStride, EdgeLevel(corners[0].blue, corners[2].blue, row),
-         EdgeLevel(corners[1].blue, corners[3].blue, row), width, 0);
 }

@@ -1,6 +1,6 @@
 // The light-blend span functions: runs of 16-bit pixels darkened by light levels interpolated
 // along the run, blended towards the mist colour, or scaled by a flat level; their dispatch
-// table, the level picker, the lattice-block helpers and the processor test.
+// table, the level picker and the processor test.
 #pragma once
 
 #include <cstdint>
@@ -85,21 +85,6 @@ MistSpan MistSpan555;
 // The mist colour alone, faded by the level (0: the mist colour, 64 x 256: black); src is not read.
 MistSpan MistFillSpan565;
 MistSpan MistFillSpan555;
-
-// Lattice blocks. The corners of a 32 x 32 block are given as samples (levels 0-63) in the
-// order top left, top right, bottom left, bottom right.
-//
-// The neutral mask of a block: bit 0 when all four blue levels equal the level (or are at
-// least it, with orAbove), bit 1 likewise green, bit 2 red.
-int NeutralMask(const TLightSample corners[4], int level, bool orAbove);
-// Blends a block of width x height pixels (each 1-32; strides in pixels) from src into dst:
-// row r takes its left and right samples r/32 of the way down the block's edges and runs the
-// span over the row.
-void LightBlendBlock(uint16_t* dst, int dstStride, const uint16_t* src, int srcStride, int width,
-                     int height, const TLightSample corners[4], LightSpanFn span);
-// The same with a mist span, by the corners' blue levels.
-void MistBlendBlock(uint16_t* dst, int dstStride, const uint16_t* src, int srcStride, int width,
-                    int height, const TLightSample corners[4], MistSpanFn span);
 
 // 1 when the MMX-shaped pixel paths may be used; the game's test always answers 1.
 int DetectMmx();
