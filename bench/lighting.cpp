@@ -28,7 +28,8 @@ struct Picture {
 // `shift` pixels), the samples changing from cell to cell.
 template <class Span>
 void Walk(benchmark::State& state, Picture& picture, int run, int shift, Span span) {
-  const TLightSample samples[3] = {{40 * 256, 20 * 256, 63 * 256, 0}, {10 * 256, 50 * 256, 30 * 256, 0},
+  const TLightSample samples[3] = {{40 * 256, 20 * 256, 63 * 256, 0},
+                                   {10 * 256, 50 * 256, 30 * 256, 0},
                                    {60 * 256, 60 * 256, 5 * 256, 0}};
   for (auto _ : state) {
     for (int y = 0; y < kSide; ++y)
@@ -61,7 +62,8 @@ void BM_ColourSpan(benchmark::State& state) {
 
 void BM_GreySpan(benchmark::State& state) {
   Picture picture;
-  Walk(state, picture, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), LightSpanGrey565);
+  Walk(state, picture, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+       LightSpanGrey565);
 }
 
 // Argument: the flat level.
@@ -74,14 +76,14 @@ void BM_ScaleSpan(benchmark::State& state) {
 void BM_MistSpan(benchmark::State& state) {
   Picture picture;
   Walk(state, picture, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
-       [](uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r, int n, int o) {
-         MistSpan565(d, s, l->blue, r->blue, n, o);
-       });
+       [](uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r, int n,
+          int o) { MistSpan565(d, s, l->blue, r->blue, n, o); });
 }
 
 void SpanShapes(benchmark::internal::Benchmark* b, bool withSlot) {
   for (int slot : withSlot ? std::vector<int>{0, 1, 3, 6, 7} : std::vector<int>{-1})
-    for (auto [run, shift] : {std::pair{32, 0}, std::pair{31, 1}, std::pair{16, 0}, std::pair{7, 0}}) {
+    for (auto [run, shift] :
+         {std::pair{32, 0}, std::pair{31, 1}, std::pair{16, 0}, std::pair{7, 0}}) {
       if (withSlot)
         b->Args({slot, run, shift});
       else

@@ -52,7 +52,9 @@ int HeadPixels(const void* src, int count) {
 
 // The running level after i steps. Adding a constant step with signed 16-bit saturation, as
 // the MMX code does pixel by pixel, is the same as clamping start + i x step once.
-inline int RunningLevel(int start, int step, int i) { return std::clamp(start + step * i, -32768, 32767); }
+inline int RunningLevel(int start, int step, int i) {
+  return std::clamp(start + step * i, -32768, 32767);
+}
 
 // A colour span with the channels of kKeep taken at the neutral fraction of kMode. Every pixel
 // is first lit by the per-pixel formula (a neutral channel has step 0, so it is lit at the
@@ -82,13 +84,15 @@ void ColourSpan(uint16_t* __restrict dst, const uint16_t* __restrict src, const 
     const unsigned g = k565 ? ((((p & F::kGreen) >> 3) * lg + 128) & 0xFFFF) >> 8
                             : ((((p & F::kGreen) >> 2) * lg + 128) & 0xFFFF) >> 9;
     const unsigned r = ((((p & F::kRed) >> (F::kRedShift - 3)) * lr + 128) & 0xFFFF) >> 9;
-    dst[i] = static_cast<uint16_t>((b & 31) | (g & (k565 ? 63 : 31)) << 5 | (r & 31) << F::kRedShift);
+    dst[i] =
+        static_cast<uint16_t>((b & 31) | (g & (k565 ? 63 : 31)) << 5 | (r & 31) << F::kRedShift);
   }
   if constexpr (kKeep != 0) {
     const int head = HeadPixels(src, count);
     const int bodyEnd = count < 8 ? count : head + ((count - head) & ~3);
     for (int i = head; i < bodyEnd; ++i)
-      dst[i] = static_cast<uint16_t>((dst[i] & ~kNeutralFields) | ((src[i] >> kShift) & kNeutralMask));
+      dst[i] =
+          static_cast<uint16_t>((dst[i] & ~kNeutralFields) | ((src[i] >> kShift) & kNeutralMask));
   }
 }
 
@@ -122,8 +126,8 @@ void ScaleRun(uint16_t* dst, const uint16_t* src, int count) {
 // The grey span: the blue level as a 16.16 level of 0-32, all three channels multiplied in one
 // 32-bit word with the green field moved to the upper half.
 template <bool k565>
-void GreySpan(uint16_t* dst, const uint16_t* src, const TLightSample* left, const TLightSample* right, int count,
-              int offset) {
+void GreySpan(uint16_t* dst, const uint16_t* src, const TLightSample* left,
+              const TLightSample* right, int count, int offset) {
   constexpr uint32_t kSpread = k565 ? 0x07E0F81Fu : 0x03E07C1Fu;
   const int32_t step = ((right->blue - left->blue) / 2) * 8;
   int32_t level = static_cast<int32_t>(int64_t{left->blue / 2} * 256 + int64_t{step} * offset);
@@ -138,7 +142,8 @@ void GreySpan(uint16_t* dst, const uint16_t* src, const TLightSample* left, cons
 
 // The mist span (kFill: every channel taken as 0, the source unread).
 template <bool k565, bool kFill>
-void MistRun(uint16_t* __restrict dst, const uint16_t* __restrict src, int left, int right, int count, int offset) {
+void MistRun(uint16_t* __restrict dst, const uint16_t* __restrict src, int left, int right,
+             int count, int offset) {
   using F = Format<k565>;
   const int step = static_cast<int16_t>((right - left) / 32);
   const int start = static_cast<int16_t>(left + ((right - left) / 32) * offset);
@@ -146,33 +151,47 @@ void MistRun(uint16_t* __restrict dst, const uint16_t* __restrict src, int left,
   for (int i = 0; i < count; ++i) {
     const unsigned p = kFill ? 0 : src[i];
     const int l = static_cast<uint16_t>(RunningLevel(start, step, i)) >> 8;
-    const unsigned b = static_cast<uint16_t>((static_cast<int>((p & F::kBlue) << 3) - mistB) * l + 64 * mistB) >> 9;
+    const unsigned b =
+        static_cast<uint16_t>((static_cast<int>((p & F::kBlue) << 3) - mistB) * l + 64 * mistB) >>
+        9;
     const unsigned g =
-        k565 ? static_cast<uint16_t>((static_cast<int>((p & F::kGreen) >> 3) - mistG) * l + 64 * mistG) >> 8
-             : static_cast<uint16_t>((static_cast<int>((p & F::kGreen) >> 2) - mistG) * l + 64 * mistG) >> 9;
+        k565 ? static_cast<uint16_t>((static_cast<int>((p & F::kGreen) >> 3) - mistG) * l +
+                                     64 * mistG) >>
+                   8
+             : static_cast<uint16_t>((static_cast<int>((p & F::kGreen) >> 2) - mistG) * l +
+                                     64 * mistG) >>
+                   9;
     const unsigned r =
-        static_cast<uint16_t>((static_cast<int>((p & F::kRed) >> (F::kRedShift - 3)) - mistR) * l + 64 * mistR) >> 9;
-    dst[i] = static_cast<uint16_t>((b & 31) | (g & (k565 ? 63 : 31)) << 5 | (r & 31) << F::kRedShift);
+        static_cast<uint16_t>((static_cast<int>((p & F::kRed) >> (F::kRedShift - 3)) - mistR) * l +
+                              64 * mistR) >>
+        9;
+    dst[i] =
+        static_cast<uint16_t>((b & 31) | (g & (k565 ? 63 : 31)) << 5 | (r & 31) << F::kRedShift);
   }
 }
 
 }  // namespace
 
-void LightSpanRgb565(uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r, int c, int o) {
+void LightSpanRgb565(uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r,
+                     int c, int o) {
   ColourSpan<true, 0, 0>(d, s, l, r, c, o);
 }
-void LightSpanRgb555(uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r, int c, int o) {
+void LightSpanRgb555(uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r,
+                     int c, int o) {
   ColourSpan<false, 0, 0>(d, s, l, r, c, o);
 }
 
 // The Keep and Neutral spans of both modes.
-#define RYN_KEEP_SPAN(name, is565, keep)                                                                        \
-  template <int kMode>                                                                                          \
-  void name(uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r, int c, int o) {       \
-    ColourSpan<is565, keep, kMode>(d, s, l, r, c, o);                                                           \
-  }                                                                                                             \
-  template void name<0>(uint16_t*, const uint16_t*, const TLightSample*, const TLightSample*, int, int);       \
-  template void name<1>(uint16_t*, const uint16_t*, const TLightSample*, const TLightSample*, int, int);
+#define RYN_KEEP_SPAN(name, is565, keep)                                                           \
+  template <int kMode>                                                                             \
+  void name(uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r, int c,   \
+            int o) {                                                                               \
+    ColourSpan<is565, keep, kMode>(d, s, l, r, c, o);                                              \
+  }                                                                                                \
+  template void name<0>(uint16_t*, const uint16_t*, const TLightSample*, const TLightSample*, int, \
+                        int);                                                                      \
+  template void name<1>(uint16_t*, const uint16_t*, const TLightSample*, const TLightSample*, int, \
+                        int);
 RYN_KEEP_SPAN(LightSpanKeepB565, true, 1)
 RYN_KEEP_SPAN(LightSpanKeepB555, false, 1)
 RYN_KEEP_SPAN(LightSpanKeepG565, true, 2)
@@ -188,38 +207,56 @@ RYN_KEEP_SPAN(LightSpanKeepGR555, false, 6)
 #undef RYN_KEEP_SPAN
 
 template <int kMode>
-void LightSpanNeutral565(uint16_t* d, const uint16_t* s, const TLightSample*, const TLightSample*, int c, int) {
+void LightSpanNeutral565(uint16_t* d, const uint16_t* s, const TLightSample*, const TLightSample*,
+                         int c, int) {
   NeutralSpan<true, kMode>(d, s, c);
 }
 template <int kMode>
-void LightSpanNeutral555(uint16_t* d, const uint16_t* s, const TLightSample*, const TLightSample*, int c, int) {
+void LightSpanNeutral555(uint16_t* d, const uint16_t* s, const TLightSample*, const TLightSample*,
+                         int c, int) {
   NeutralSpan<false, kMode>(d, s, c);
 }
-template void LightSpanNeutral565<0>(uint16_t*, const uint16_t*, const TLightSample*, const TLightSample*, int, int);
-template void LightSpanNeutral565<1>(uint16_t*, const uint16_t*, const TLightSample*, const TLightSample*, int, int);
-template void LightSpanNeutral555<0>(uint16_t*, const uint16_t*, const TLightSample*, const TLightSample*, int, int);
-template void LightSpanNeutral555<1>(uint16_t*, const uint16_t*, const TLightSample*, const TLightSample*, int, int);
+template void LightSpanNeutral565<0>(uint16_t*, const uint16_t*, const TLightSample*,
+                                     const TLightSample*, int, int);
+template void LightSpanNeutral565<1>(uint16_t*, const uint16_t*, const TLightSample*,
+                                     const TLightSample*, int, int);
+template void LightSpanNeutral555<0>(uint16_t*, const uint16_t*, const TLightSample*,
+                                     const TLightSample*, int, int);
+template void LightSpanNeutral555<1>(uint16_t*, const uint16_t*, const TLightSample*,
+                                     const TLightSample*, int, int);
 
 template <int kEighths>
-void ScaleSpan565(uint16_t* d, const uint16_t* s, const TLightSample*, const TLightSample*, int c, int) {
+void ScaleSpan565(uint16_t* d, const uint16_t* s, const TLightSample*, const TLightSample*, int c,
+                  int) {
   ScaleRun<true, kEighths>(d, s, c);
 }
 template <int kEighths>
-void ScaleSpan555(uint16_t* d, const uint16_t* s, const TLightSample*, const TLightSample*, int c, int) {
+void ScaleSpan555(uint16_t* d, const uint16_t* s, const TLightSample*, const TLightSample*, int c,
+                  int) {
   ScaleRun<false, kEighths>(d, s, c);
 }
 
-void LightSpanGrey565(uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r, int c, int o) {
+void LightSpanGrey565(uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r,
+                      int c, int o) {
   GreySpan<true>(d, s, l, r, c, o);
 }
-void LightSpanGrey555(uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r, int c, int o) {
+void LightSpanGrey555(uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r,
+                      int c, int o) {
   GreySpan<false>(d, s, l, r, c, o);
 }
 
-void MistSpan565(uint16_t* d, const uint16_t* s, int l, int r, int c, int o) { MistRun<true, false>(d, s, l, r, c, o); }
-void MistSpan555(uint16_t* d, const uint16_t* s, int l, int r, int c, int o) { MistRun<false, false>(d, s, l, r, c, o); }
-void MistFillSpan565(uint16_t* d, const uint16_t* s, int l, int r, int c, int o) { MistRun<true, true>(d, s, l, r, c, o); }
-void MistFillSpan555(uint16_t* d, const uint16_t* s, int l, int r, int c, int o) { MistRun<false, true>(d, s, l, r, c, o); }
+void MistSpan565(uint16_t* d, const uint16_t* s, int l, int r, int c, int o) {
+  MistRun<true, false>(d, s, l, r, c, o);
+}
+void MistSpan555(uint16_t* d, const uint16_t* s, int l, int r, int c, int o) {
+  MistRun<false, false>(d, s, l, r, c, o);
+}
+void MistFillSpan565(uint16_t* d, const uint16_t* s, int l, int r, int c, int o) {
+  MistRun<true, true>(d, s, l, r, c, o);
+}
+void MistFillSpan555(uint16_t* d, const uint16_t* s, int l, int r, int c, int o) {
+  MistRun<false, true>(d, s, l, r, c, o);
+}
 
 namespace {
 

@@ -67,8 +67,9 @@ TEST_F(LatticeNoise, FractalSumsAddOctavesOfAbsoluteNoise) {
   float x = 3.7f, y = -1.2f;
   EXPECT_EQ(FractalNoise2(x, y, 2), std::fabs(Noise2(x, y)) + std::fabs(Noise2(x * k, y * k)) * k);
   EXPECT_EQ(FractalNoise3(x, y, 9.5f, 1), std::fabs(Noise3(x, y, 9.5f)));
-  EXPECT_EQ(FractalNoise4(x, y, 2.5f, 0.25f, 2),
-            std::fabs(Noise4(x, y, 2.5f, 0.25f)) + std::fabs(Noise4(x * k, y * k, 2.5f, 0.25f)) * k);
+  EXPECT_EQ(
+      FractalNoise4(x, y, 2.5f, 0.25f, 2),
+      std::fabs(Noise4(x, y, 2.5f, 0.25f)) + std::fabs(Noise4(x * k, y * k, 2.5f, 0.25f)) * k);
   EXPECT_EQ(FractalNoise3(x, y, 1, 0), 0.0f);
 }
 
@@ -82,7 +83,8 @@ TEST(LatticeNoiseValues, InRangeNeverNegativeSumsAndReproducible) {
         EXPECT_GE(n, -1.0f);
         EXPECT_LE(n, 1.0f);
       }
-      for (float f : {FractalNoise2(x, y, 2), FractalNoise3(x, y, z, 2), FractalNoise4(x, y, z, w, 3)})
+      for (float f :
+           {FractalNoise2(x, y, 2), FractalNoise3(x, y, z, 2), FractalNoise4(x, y, z, w, 3)})
         EXPECT_GE(f, 0.0f);
       values.insert(values.end(), {n2, n3, n4});
     }

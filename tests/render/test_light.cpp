@@ -155,8 +155,8 @@ TEST(NormalLight, OwnedLightsObeyTheOccluderLists) {
     light.ApplyToPoint(point, Mode0(owner), sample);
     return sample.red;
   };
-  EXPECT_EQ(lit(7), 63);  // no box between
-  EXPECT_EQ(lit(3), 0);   // another surface: light-others clear
+  EXPECT_EQ(lit(7), 63);                                 // no box between
+  EXPECT_EQ(lit(3), 0);                                  // another surface: light-others clear
   lists.AddOwnerOccluder({-60, -10, -10, -40, 10, 10});  // on the segment to the light
   EXPECT_EQ(lit(7), 0);
   lists.AddOwnerOccluder({-60, 50, -10, -40, 60, 10});  // the last box first: still shaded
@@ -268,19 +268,21 @@ TEST(LightReachesRect, CasesOnThePlane) {
     int axis, plane, reached;
   };
   const Case cases[] = {
-      {{-10, -10, -10, 10, 10, 10}, 2, 0, 1},      // over the rectangle
-      {{100, 0, 0, 150, 10, 0}, 2, 0, 1},          // outside along U by exactly R (c = 0)
-      {{101, 0, 0, 150, 10, 0}, 2, 0, 0},          // one further
-      {{0, 100, 0, 10, 150, 0}, 2, 0, 1},          // outside along V by exactly R
-      {{-10, -10, 0, 10, 10, 0}, 2, 101, 0},       // plane beyond the radius
-      {{-10, -10, 0, 10, 10, 0}, 2, 100, 1},       // plane at the radius, light over the box
-      {{70, 70, 0, 90, 90, 0}, 2, 0, 1},           // corner at 99.0 < 100
-      {{71, 71, 0, 90, 90, 0}, 2, 0, 0},           // corner at 100.4
-      {{-10, -10, -10, 10, 10, 10}, 0, 60, 1},     // plane X = 60
-      {{0, 0, 81, 10, 10, 90}, 0, 60, 0},          // circle radius 80 there
+      {{-10, -10, -10, 10, 10, 10}, 2, 0, 1},   // over the rectangle
+      {{100, 0, 0, 150, 10, 0}, 2, 0, 1},       // outside along U by exactly R (c = 0)
+      {{101, 0, 0, 150, 10, 0}, 2, 0, 0},       // one further
+      {{0, 100, 0, 10, 150, 0}, 2, 0, 1},       // outside along V by exactly R
+      {{-10, -10, 0, 10, 10, 0}, 2, 101, 0},    // plane beyond the radius
+      {{-10, -10, 0, 10, 10, 0}, 2, 100, 1},    // plane at the radius, light over the box
+      {{70, 70, 0, 90, 90, 0}, 2, 0, 1},        // corner at 99.0 < 100
+      {{71, 71, 0, 90, 90, 0}, 2, 0, 0},        // corner at 100.4
+      {{-10, -10, -10, 10, 10, 10}, 0, 60, 1},  // plane X = 60
+      {{0, 0, 81, 10, 10, 90}, 0, 60, 0},       // circle radius 80 there
       {{0, 0, 80, 10, 10, 90}, 0, 60, 1},
   };
-  for (const Case& c : cases) EXPECT_EQ(light.ReachesRect(c.box, c.axis, c.plane), c.reached) << c.box.minX << " " << c.box.minZ;
+  for (const Case& c : cases)
+    EXPECT_EQ(light.ReachesRect(c.box, c.axis, c.plane), c.reached)
+        << c.box.minX << " " << c.box.minZ;
   EXPECT_EQ(light.ReachesRect({200, 0, 0, 300, 0, 0}, 2, 0), 0);
   EXPECT_EQ(light.IsEnabled(), 0);
   TLightSample sample = Grey(0);
@@ -309,7 +311,8 @@ TEST(SegmentHitsBox, SlabsAndZeroDeltas) {
       {{-5, 6, 5}, {6, 20, 0}, 0},    // passes beside the corner
       {{5, 5, 5}, {0, 0, 0}, 1},      // a point inside
   };
-  for (const Case& c : cases) EXPECT_EQ(SegmentHitsBox(box, c.point, c.delta), c.hit) << c.point.x << "," << c.point.y;
+  for (const Case& c : cases)
+    EXPECT_EQ(SegmentHitsBox(box, c.point, c.delta), c.hit) << c.point.x << "," << c.point.y;
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ unsigned Lit(unsigned channel, int bits, unsigned level) {
 }
 
 uint16_t LitPixel(const Layout& f, uint16_t p, unsigned b, unsigned g, unsigned r) {
-  return static_cast<uint16_t>(Lit(p & f.blue, 5, b) | Lit((p & f.green) >> 5, f.greenBits, g) << 5 |
+  return static_cast<uint16_t>(Lit(p & f.blue, 5, b) |
+                               Lit((p & f.green) >> 5, f.greenBits, g) << 5 |
                                Lit((p & f.red) >> f.redShift, 5, r) << f.redShift);
 }
 
@@ -39,8 +40,8 @@ TLightSample Sample(int blue, int green, int red) {
 // The reference colour span, pixel by pixel. Channels of the neutral mask: within the aligned
 // body (pixels head .. head + 4k, head = pixels to the source's next 8-byte boundary, runs under
 // 8 have no body) they are (p >> shift) masked; elsewhere they are lit at the left sample.
-std::vector<uint16_t> Reference(const Layout& f, const uint16_t* src, TLightSample left, TLightSample right,
-                                int count, int offset, int mask, int mode) {
+std::vector<uint16_t> Reference(const Layout& f, const uint16_t* src, TLightSample left,
+                                TLightSample right, int count, int offset, int mask, int mode) {
   const int shift = mode ? 2 : 1;
   int16_t lv[3] = {left.blue, left.green, left.red};
   int16_t rv[3] = {right.blue, right.green, right.red};
@@ -65,7 +66,8 @@ std::vector<uint16_t> Reference(const Layout& f, const uint16_t* src, TLightSamp
     for (int c = 0; c < 3; ++c) {
       if (!(mask >> c & 1)) continue;
       if (body || mask == 7)
-        lit = static_cast<uint16_t>((lit & ~fields[c]) | ((p >> shift) & (fields[c] >> shift) & fields[c]));
+        lit = static_cast<uint16_t>((lit & ~fields[c]) |
+                                    ((p >> shift) & (fields[c] >> shift) & fields[c]));
     }
     out[i] = lit;
   }
@@ -74,7 +76,8 @@ std::vector<uint16_t> Reference(const Layout& f, const uint16_t* src, TLightSamp
 
 std::vector<uint16_t> RandomPixels(int count, bool is565) {
   std::vector<uint16_t> pixels(count);
-  for (uint16_t& p : pixels) p = static_cast<uint16_t>((plat::Random() << 1 ^ plat::Random()) & (is565 ? 0xFFFF : 0x7FFF));
+  for (uint16_t& p : pixels)
+    p = static_cast<uint16_t>((plat::Random() << 1 ^ plat::Random()) & (is565 ? 0xFFFF : 0x7FFF));
   return pixels;
 }
 
@@ -99,10 +102,12 @@ TEST(LightSpans, EverySlotMatchesThePerPixelReference) {
             TLightSample right = Sample(RandomLevel(), RandomLevel(), RandomLevel());
             std::vector<uint16_t> dst(count + 1, 0xABCD);
             gLightBlendTable.spans[slot](dst.data(), from, &left, &right, count, offset);
-            std::vector<uint16_t> expected = Reference(f, from, left, right, count, offset, slot, mode);
+            std::vector<uint16_t> expected =
+                Reference(f, from, left, right, count, offset, slot, mode);
             expected.push_back(0xABCD);
-            ASSERT_EQ(dst, expected) << "565 " << f.is565 << " mode " << mode << " slot " << slot << " count "
-                                     << count << " source +" << misalign * 2 << " bytes";
+            ASSERT_EQ(dst, expected)
+                << "565 " << f.is565 << " mode " << mode << " slot " << slot << " count " << count
+                << " source +" << misalign * 2 << " bytes";
           }
     }
 }
@@ -149,7 +154,8 @@ TEST(LightSpans, RunsOfSevenAndEightAndAThreePixelHeadAgree) {
   plat::SeedRandom(5);
   std::vector<uint16_t> pixels = RandomPixels(16, true);
   std::copy(pixels.begin(), pixels.end(), src);
-  TLightSample left = Sample(10 * 256, 40 * 256, 63 * 256), right = Sample(50 * 256, 5 * 256, 20 * 256);
+  TLightSample left = Sample(10 * 256, 40 * 256, 63 * 256),
+               right = Sample(50 * 256, 5 * 256, 20 * 256);
   for (int misalign : {0, 1})
     for (int count : {7, 8}) {
       uint16_t dst[8];
@@ -196,7 +202,8 @@ TEST(LightSpans, TableFillWithoutMmxTakesTheGreySpans) {
       alignas(8) uint16_t src[4] = {0xFFFF, 0x1234, 0x7FFF, 0x0421}, dst[4];
       gLightBlendTable.spans[7](dst, src, nullptr, nullptr, 4, 0);
       for (int i = 0; i < 4; ++i) {
-        uint16_t expected = mode ? (src[i] >> 2) & (is565 ? 0x39E7 : 0x1CE7) : (src[i] >> 1) & (is565 ? 0x7BEF : 0x3DEF);
+        uint16_t expected = mode ? (src[i] >> 2) & (is565 ? 0x39E7 : 0x1CE7)
+                                 : (src[i] >> 1) & (is565 ? 0x7BEF : 0x3DEF);
         EXPECT_EQ(dst[i], expected);
       }
     }
@@ -238,11 +245,13 @@ TEST(LightSpans, PickScaleSpanByLevel) {
   struct Case {
     int level, eighths;  // -1: null
   };
-  const Case cases[] = {{-3, 0}, {4, 0},  {5, 1},  {12, 1}, {13, 2}, {20, 2}, {21, 3}, {28, 3}, {29, 4},
-                        {36, 4}, {37, 5}, {44, 5}, {45, 6}, {52, 6}, {53, 7}, {60, 7}, {61, -1}, {64, -1}};
+  const Case cases[] = {{-3, 0}, {4, 0},  {5, 1},  {12, 1}, {13, 2},  {20, 2},
+                        {21, 3}, {28, 3}, {29, 4}, {36, 4}, {37, 5},  {44, 5},
+                        {45, 6}, {52, 6}, {53, 7}, {60, 7}, {61, -1}, {64, -1}};
   for (int is565 = 0; is565 < 2; ++is565) {
     FillLightBlendTable(0, is565, 1);
-    const unsigned h = is565 ? 0x7BEF : 0x3DEF, q = is565 ? 0x39E7 : 0x1CE7, e = is565 ? 0x18E3 : 0x0C63;
+    const unsigned h = is565 ? 0x7BEF : 0x3DEF, q = is565 ? 0x39E7 : 0x1CE7,
+                   e = is565 ? 0x18E3 : 0x0C63;
     for (const Case& c : cases) {
       LightSpanFn span = PickScaleSpan(c.level);
       if (c.eighths < 0) {
@@ -277,9 +286,10 @@ TEST(LightSpans, PickScaleSpanByLevel) {
 // mist in 16 bits, no rounding term.
 uint16_t MistPixel(const Layout& f, uint16_t p, unsigned level, const TMistColour& mist) {
   auto channel = [&](unsigned value, int bits, unsigned target) {
-    unsigned mixed = static_cast<uint16_t>((static_cast<int>(value << (8 - bits)) - static_cast<int>(target)) *
-                                               static_cast<int>(level) +
-                                           64 * static_cast<int>(target));
+    unsigned mixed =
+        static_cast<uint16_t>((static_cast<int>(value << (8 - bits)) - static_cast<int>(target)) *
+                                  static_cast<int>(level) +
+                              64 * static_cast<int>(target));
     return (mixed >> (bits == 6 ? 8 : 9)) & ((1u << bits) - 1);
   };
   return static_cast<uint16_t>(channel(p & f.blue, 5, mist.blue) |

@@ -74,8 +74,8 @@ TEST_F(LightManager, AmbientBaseSamples) {
 TEST_F(LightManager, AmbientMode0KeepsTheGroundFullAndLightsObjects) {
   manager.SetAmbientMode(kAmbientFull);
   manager.AddLight(Light(0));
-  EXPECT_EQ(Lit({500, 0, 0}, 0), Grey(63));  // ground, no light near
-  EXPECT_EQ(Lit({500, 0, 0}, 1), Grey(32));  // object base
+  EXPECT_EQ(Lit({500, 0, 0}, 0), Grey(63));   // ground, no light near
+  EXPECT_EQ(Lit({500, 0, 0}, 1), Grey(32));   // object base
   EXPECT_EQ(Lit({-176, 0, 0}, 1), Grey(47));  // object, lit
 }
 
