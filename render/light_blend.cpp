@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 TLightBlendTable gLightBlendTable;
 TMistColour gMistColour;
@@ -56,6 +57,52 @@ inline int RunningLevel(int start, int step, int i) {
   return std::clamp(start + step * i, -32768, 32767);
 }
 
+// Start and step of each channel's running 8.8 level.
+struct ChannelRamp {
+  int startB, stepB, startG, stepG, startR, stepR;
+};
+
+// Pixels lit by the per-pixel formula at their running levels: each channel expanded to 8 bits,
+// times the integer level, plus 128, kept as 16 bits (as the MMX code's 16-bit lanes keep it),
+// back to the field, no saturation.
+// kFixed: a fixed pixel count in place of n.
+template <bool k565, int kFixed = 0>
+inline void LitPixels(uint16_t* __restrict out, const uint16_t* __restrict in, int n,
+                      const ChannelRamp& ramp) {
+  using F = Format<k565>;
+  const int count = kFixed ? kFixed : n;
+  for (int i = 0; i < count; ++i) {
+    const uint16_t p = in[i];
+    const uint16_t lb = static_cast<uint16_t>(RunningLevel(ramp.startB, ramp.stepB, i)) >> 8;
+    const uint16_t lg = static_cast<uint16_t>(RunningLevel(ramp.startG, ramp.stepG, i)) >> 8;
+    const uint16_t lr = static_cast<uint16_t>(RunningLevel(ramp.startR, ramp.stepR, i)) >> 8;
+    const uint16_t b =
+        static_cast<uint16_t>(static_cast<uint16_t>((p & F::kBlue) << 3) * lb + 128) >> 9;
+    const uint16_t g =
+        k565 ? static_cast<uint16_t>(static_cast<uint16_t>((p & F::kGreen) >> 3) * lg + 128) >> 8
+             : static_cast<uint16_t>(static_cast<uint16_t>((p & F::kGreen) >> 2) * lg + 128) >> 9;
+    const uint16_t r = static_cast<uint16_t>(
+                           static_cast<uint16_t>((p & F::kRed) >> (F::kRedShift - 3)) * lr + 128) >>
+                       9;
+    out[i] =
+        static_cast<uint16_t>((b & 31) | (g & (k565 ? 63 : 31)) << 5 | (r & 31) << F::kRedShift);
+  }
+}
+
+// The neutral channels of kKeep in the run's aligned body: (pixel >> shift) AND mask.
+template <bool k565, int kKeep, int kMode>
+inline void PatchNeutralBody(uint16_t* __restrict dst, const uint16_t* __restrict src, int count) {
+  if constexpr (kKeep != 0) {
+    constexpr int kShift = kMode ? 2 : 1;
+    constexpr uint16_t kMask = Format<k565>::Neutral(kKeep, kShift);
+    constexpr uint16_t kFields = Format<k565>::Fields(kKeep);
+    const int head = HeadPixels(src, count);
+    const int bodyEnd = count < 8 ? count : head + ((count - head) & ~3);
+    for (int i = head; i < bodyEnd; ++i)
+      dst[i] = static_cast<uint16_t>((dst[i] & ~kFields) | ((src[i] >> kShift) & kMask));
+  }
+}
+
 // A colour span with the channels of kKeep taken at the neutral fraction of kMode. Every pixel
 // is first lit by the per-pixel formula (a neutral channel has step 0, so it is lit at the
 // left sample's level, as in the head and tail); then the neutral channels of the aligned body
@@ -63,10 +110,6 @@ inline int RunningLevel(int start, int step, int i) {
 template <bool k565, int kKeep, int kMode>
 void ColourSpan(uint16_t* __restrict dst, const uint16_t* __restrict src, const TLightSample* left,
                 const TLightSample* right, int count, int offset) {
-  using F = Format<k565>;
-  constexpr int kShift = kMode ? 2 : 1;
-  constexpr uint16_t kNeutralMask = F::Neutral(kKeep, kShift);
-  constexpr uint16_t kNeutralFields = F::Fields(kKeep);
   auto stepOf = [](int from, int to, bool neutral) { return neutral ? 0 : (to - from) / 32; };
   const int stepB = stepOf(left->blue, right->blue, kKeep & 1);
   const int stepG = stepOf(left->green, right->green, kKeep & 2);
@@ -75,25 +118,24 @@ void ColourSpan(uint16_t* __restrict dst, const uint16_t* __restrict src, const 
   const int startB = static_cast<int16_t>(left->blue + stepB * offset);
   const int startG = static_cast<int16_t>(left->green + stepG * offset);
   const int startR = static_cast<int16_t>(left->red + stepR * offset);
-  for (int i = 0; i < count; ++i) {
-    const unsigned p = src[i];
-    const unsigned lb = static_cast<uint16_t>(RunningLevel(startB, stepB, i)) >> 8;
-    const unsigned lg = static_cast<uint16_t>(RunningLevel(startG, stepG, i)) >> 8;
-    const unsigned lr = static_cast<uint16_t>(RunningLevel(startR, stepR, i)) >> 8;
-    const unsigned b = ((((p & F::kBlue) << 3) * lb + 128) & 0xFFFF) >> 9;
-    const unsigned g = k565 ? ((((p & F::kGreen) >> 3) * lg + 128) & 0xFFFF) >> 8
-                            : ((((p & F::kGreen) >> 2) * lg + 128) & 0xFFFF) >> 9;
-    const unsigned r = ((((p & F::kRed) >> (F::kRedShift - 3)) * lr + 128) & 0xFFFF) >> 9;
-    dst[i] =
-        static_cast<uint16_t>((b & 31) | (g & (k565 ? 63 : 31)) << 5 | (r & 31) << F::kRedShift);
+  const ChannelRamp ramp = {startB, stepB, startG, stepG, startR, stepR};
+  if (count < 12 || count > 32) {
+    LitPixels<k565>(dst, src, count, ramp);
+    return PatchNeutralBody<k565, kKeep, kMode>(dst, src, count);
   }
-  if constexpr (kKeep != 0) {
-    const int head = HeadPixels(src, count);
-    const int bodyEnd = count < 8 ? count : head + ((count - head) & ~3);
-    for (int i = head; i < bodyEnd; ++i)
-      dst[i] =
-          static_cast<uint16_t>((dst[i] & ~kNeutralFields) | ((src[i] >> kShift) & kNeutralMask));
+  // Longer runs go through a fixed-length block, which the compiler turns into vector code.
+  alignas(32) uint16_t in[32];
+  alignas(32) uint16_t out[32];
+  std::memcpy(in, src, static_cast<size_t>(count) * 2);
+  if (count <= 16) {
+    std::memset(in + count, 0, static_cast<size_t>(16 - count) * 2);
+    LitPixels<k565, 16>(out, in, 16, ramp);
+  } else {
+    std::memset(in + count, 0, static_cast<size_t>(32 - count) * 2);
+    LitPixels<k565, 32>(out, in, 32, ramp);
   }
+  std::memcpy(dst, out, static_cast<size_t>(count) * 2);
+  PatchNeutralBody<k565, kKeep, kMode>(dst, src, count);
 }
 
 // Every channel at the neutral fraction, by shift and mask; the samples are not read.
