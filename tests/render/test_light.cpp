@@ -316,3 +316,28 @@ TEST(SegmentHitsBox, SlabsAndZeroDeltas) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LightReachesRect, ShockwaveRingAndNoiseRadius) {
+  CShockwaveLight wave(nullptr);
+  wave.Setup(Wave());  // ring 80 .. 120 around the origin
+  const TLightBox overLight = {-10, -10, 0, 10, 10, 0};
+  EXPECT_EQ(wave.ReachesRect(overLight, 2, 0), 0);   // plane inside the inner edge
+  EXPECT_EQ(wave.ReachesRect(overLight, 2, 90), 1);  // plane cuts the ring
+  EXPECT_EQ(wave.ReachesRect(overLight, 2, 120), 1);
+  EXPECT_EQ(wave.ReachesRect(overLight, 2, 121), 0);
+  // At plane 90 the outer sphere's circle has radius trunc(sqrt(120^2 - 90^2)) = 79.
+  EXPECT_EQ(wave.ReachesRect({79, 0, 0, 90, 5, 0}, 2, 90), 1);
+  EXPECT_EQ(wave.ReachesRect({80, 0, 0, 90, 5, 0}, 2, 90), 0);
+
+  CNoiseLight noise(nullptr);
+  TNoiseLightInfo info;
+  info.radius = 200;
+  noise.Setup(info);
+  EXPECT_EQ(noise.ReachesRect({200, 0, 0, 300, 5, 0}, 2, 0), 1);
+  EXPECT_EQ(noise.ReachesRect({201, 0, 0, 300, 5, 0}, 2, 0), 0);
+  EXPECT_EQ(noise.ReachesRect({0, 0, 0, 5, 5, 5}, 1, -201), 0);
+}
+
+}  // namespace
