@@ -48,8 +48,8 @@ Levels ChannelLevels(double strength, double base, float red, float green, float
           Level(strength * blue + base)};
 }
 
-// Raises the sample by the levels: a level not above the sample's keeps the sample's. 0 when
-// none was above (the sample is left alone); otherwise the raised levels in *raised and 1.
+// Raises the levels by the sample: a level not above the sample's takes the sample's. False
+// when none was above (the caller then leaves the sample alone).
 bool RaiseLevels(const TLightSample& sample, Levels& levels) {
   bool above = false;
   auto raise = [&](int16_t& level, int16_t current) {
@@ -107,7 +107,10 @@ int LightReachesRect(int64_t lx, int64_t ly, int64_t lz, int64_t r, const TLight
   if (uLow > m || uHigh > m || vHigh > m || vLow > m) return 0;
   if (!outsideU) return 1;
   if (!outsideV) return uLow >= m && uHigh >= m ? 0 : 1;
-  auto inside = [&](int64_t u, int64_t v) { return u * u + v * v < circle; };
+  // The far sides of a wide box lie up to 2^33 away: squares in 128 bits.
+  auto inside = [&](int64_t u, int64_t v) {
+    return static_cast<__int128>(u) * u + static_cast<__int128>(v) * v < circle;
+  };
   return inside(uHigh, vHigh) || inside(uHigh, vLow) || inside(uLow, vLow) || inside(uLow, vHigh)
              ? 1
              : 0;
@@ -157,7 +160,7 @@ int SegmentHitsBox(const TLightBox& box, const TLightPoint& point, const TLightP
 void CNormalLight::Setup(const TLightInfo& info) {
   info_ = info;
   ApplyColourMode(info_.colourMode, info_.red, info_.green, info_.blue);
-  const int32_t width = info_.innerRadius - info_.outerRadius;
+  const int64_t width = int64_t{info_.innerRadius} - info_.outerRadius;
   info_.falloff = width != 0 ? 1.0f / static_cast<float>(width) : 0.0f;
   enabled_ = 1;
 }
@@ -170,9 +173,10 @@ int CNormalLight::ApplyToPoint(const TLightPoint& point, const TLightContext& co
                              Clamp32(int64_t{info_.z} - point.z)};
   const int d = DistanceTo(info_.x, info_.y, info_.z, point);
   if (d >= info_.outerRadius) return 0;
-  const double strength = d < info_.innerRadius ? double{context.scale}
-                                                : static_cast<double>(d - info_.outerRadius) *
-                                                      info_.falloff * context.scale;
+  const double strength =
+      d < info_.innerRadius
+          ? double{context.scale}
+          : static_cast<double>(int64_t{d} - info_.outerRadius) * info_.falloff * context.scale;
   Levels levels;
   if (context.owner == 0 && context.ambientMode == 1) {
     auto blend = [&](float colour, float ambient) {
@@ -221,8 +225,8 @@ void CShockwaveLight::Setup(const TShockwaveInfo& info) {
   block.innerEdge = Clamp32(int64_t{block.radius} - block.halfWidth);
   block.outerEdge = Clamp32(int64_t{block.radius} + block.halfWidth);
   if (block.time > block.fullTime && block.fadeTime != 0) {
-    const float fade =
-        1.0f - static_cast<float>(block.time - block.fullTime) / static_cast<float>(block.fadeTime);
+    const float fade = 1.0f - static_cast<float>(int64_t{block.time} - block.fullTime) /
+                                  static_cast<float>(block.fadeTime);
     block.red *= fade;
     block.green *= fade;
     block.blue *= fade;
@@ -238,9 +242,9 @@ int CShockwaveLight::ApplyToPoint(const TLightPoint& point, const TLightContext&
   if (!enabled_ || info_.radius < 0) return 0;
   const int d = DistanceTo(info_.x, info_.y, info_.z, point);
   if (!(info_.innerEdge < d && d < info_.outerEdge)) return 0;
-  const double tent = d < info_.radius
-                          ? static_cast<double>(d - info_.innerEdge) * info_.inverseHalfWidth
-                          : static_cast<double>(info_.outerEdge - d) * info_.inverseHalfWidth;
+  const double tent =
+      d < info_.radius ? static_cast<double>(int64_t{d} - info_.innerEdge) * info_.inverseHalfWidth
+                       : static_cast<double>(int64_t{info_.outerEdge} - d) * info_.inverseHalfWidth;
   return RaiseSample(sample, ChannelLevels(tent * context.scale, context.base, info_.red,
                                            info_.green, info_.blue));
 }
