@@ -88,9 +88,12 @@ void CFogMap::LowerAt(int mapX, int mapY) {
 }
 
 void CFogMap::Reveal(int mapX, int mapY, int, int, int radius) {
+  if (radius < 0) return;
   radius = std::min(radius, kMaxRevealRadius);
   const int e = radius * 32;
   const int f = e - e / 3;
+  // The octagon reaches f pixels each way; one wholly off the map lowers nothing.
+  if (mapX < -f || mapX - f >= kMapWidth || mapY < -f || mapY - f >= kMapHeight) return;
   // The upper and lower slanted edges, narrowing towards the top and bottom rows...
   for (int d = f; d >= e / 3; d -= 64)
     for (int x = mapX - d; x <= mapX + d; x += 64) {

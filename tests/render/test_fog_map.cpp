@@ -2,6 +2,7 @@
 // rectangles, the visibility factors, the fog switch and the cell file.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -133,6 +134,14 @@ TEST_F(FogMapTest, RevealSkipsPointsOffTheMap) {
   EXPECT_EQ(fog->GetCell(1, 0), 14);
   // On the map: 4 + 4 + 3 cells of the first octagon, 3 + 3 + 2 of the second.
   EXPECT_EQ(LoweredCells().size(), 19u);
+
+  // Far off the map (and near the ends of the integers) nothing changes; nor with a negative
+  // radius.
+  fog = std::make_unique<CFogMap>(kWidth, kHeight);
+  fog->Reveal(INT_MAX - 10, 1000, 0, 0, 100);
+  fog->Reveal(1000, INT_MIN + 10, 0, 0, 100);
+  fog->Reveal(1000, 1000, 0, 0, -5);
+  EXPECT_TRUE(LoweredCells().empty());
 
   // A huge radius stays bounded and reaches every cell of the map.
   fog = std::make_unique<CFogMap>(kWidth, kHeight);
