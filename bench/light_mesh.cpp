@@ -1,5 +1,7 @@
 // Light mesh: lattice points lit per second against 1, 8 and 32 point lights, against the same
 // lattice with no lights and against a plain loop over the points calling the light manager.
+#include "render/light_mesh.h"
+
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -8,7 +10,6 @@
 #include "render/fog_map.h"
 #include "render/light_grid.h"
 #include "render/light_manager.h"
-#include "render/light_mesh.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ struct Scene {
     lights.SetBlendMode(0);
     fog.RevealAll();
     for (int k = 0; k < count; ++k) {
-      TLightPoint at = mesh.LatticePoint(kX, kY, kSurfaceUpright, kPlane, 0, (k * 7) % 11, (k * 5) % 11);
+      TLightPoint at =
+          mesh.LatticePoint(kX, kY, kSurfaceUpright, kPlane, 0, (k * 7) % 11, (k * 5) % 11);
       TLightInfo info;
       info.x = at.x;
       info.y = at.y;
@@ -75,13 +77,14 @@ void BM_PlainPointLoop(benchmark::State& state) {
       points.push_back(scene.mesh.LatticePoint(kX, kY, kSurfaceUpright, kPlane, 0, c, r));
   std::vector<TLightSample> samples(points.size());
   for (auto _ : state) {
-    for (size_t k = 0; k < points.size(); ++k) scene.lights.ApplyLights(points[k], kOwner, samples[k], 0);
+    for (size_t k = 0; k < points.size(); ++k)
+      scene.lights.ApplyLights(points[k], kOwner, samples[k], 0);
     benchmark::DoNotOptimize(samples.data());
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(points.size()));
-  state.counters["points/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * points.size(),
-                                                  benchmark::Counter::kIsRate);
+  state.counters["points/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * points.size(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PlainPointLoop)->Arg(0)->Arg(1)->Arg(8)->Arg(32);
 

@@ -99,9 +99,10 @@ int CLightGrid::MistLevel(const TLightPoint& point) const {
   int height = point.y + driftHeight_;
   if (height > mistFloor_ + mistDepth_) return 63;
   height = std::max(height, mistFloor_);
-  const float noise = FractalNoise3(static_cast<float>(point.x + driftX_ + viewX_ + viewY_) * kNoiseScaleX,
-                                    static_cast<float>(point.z + driftZ_ - 2 * viewY_) * kNoiseScaleZ,
-                                    static_cast<float>(mistTime_) * kTimeScale, 2);
+  const float noise =
+      FractalNoise3(static_cast<float>(point.x + driftX_ + viewX_ + viewY_) * kNoiseScaleX,
+                    static_cast<float>(point.z + driftZ_ - 2 * viewY_) * kNoiseScaleZ,
+                    static_cast<float>(mistTime_) * kTimeScale, 2);
   float u = static_cast<float>(mistFloor_ + mistDepth_ - height) * inverseDepth_ * (noise * amount);
   u = std::clamp(u, 0.0f, 1.0f);
   return 63 - static_cast<int>(u * mistStrength_ * 63.0f + 0.5f);

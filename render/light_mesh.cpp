@@ -28,7 +28,8 @@ CLightMesh::CLightMesh(int width, int height, CLightManager* lights, CLightGrid*
       grid_(grid),
       fog_(fog) {}
 
-CLightMesh::TRowWalk CLightMesh::RowStart(int x, int y, int kind, int plane, int flags, int row) const {
+CLightMesh::TRowWalk CLightMesh::RowStart(int x, int y, int kind, int plane, int flags,
+                                          int row) const {
   const int cx = gViewCentreX, cy = gViewCentreY, b = plane, i = row;
   if (flags & kMeshFromRight) x += 32 * (columns_ - 1);
   if (flags & kMeshFromBottom) y += 32 * (rows_ - 1);
@@ -65,7 +66,8 @@ CLightMesh::TRowWalk CLightMesh::RowStart(int x, int y, int kind, int plane, int
   return walk;
 }
 
-TLightPoint CLightMesh::LatticePoint(int x, int y, int kind, int plane, int flags, int column, int row) const {
+TLightPoint CLightMesh::LatticePoint(int x, int y, int kind, int plane, int flags, int column,
+                                     int row) const {
   TRowWalk walk = RowStart(x, y, kind, plane, flags, row);
   return {walk.point.x + column * walk.step.x, walk.point.y + column * walk.step.y,
           walk.point.z + column * walk.step.z};

@@ -50,7 +50,9 @@ class CLightMesh {
   TLightSample* GetSamples() { return samples_.data(); }
   const TLightSample* GetSamples() const { return samples_.data(); }
   const TLightSample* GetPreviousSamples() const { return previous_.data(); }
-  const TLightSample& Sample(int column, int row) const { return samples_[row * columns_ + column]; }
+  const TLightSample& Sample(int column, int row) const {
+    return samples_[row * columns_ + column];
+  }
 
   int GetColumns() const { return columns_; }
   int GetRows() const { return rows_; }

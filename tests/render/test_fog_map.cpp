@@ -61,12 +61,12 @@ TEST_F(FogMapTest, EdgeTableFromFalloff) {
     CFogMap::TEdge expected;
   };
   const Case cases[] = {
-      {40, 50, {0, 0, 0, 0}},                     // both at 32 or above: zeroed
-      {5, 5, {0, 64, 0x4400 - 2560, 0}},           // equal ends above 2
-      {1, 2, {0, 0, 0x4400 - 512, 0}},             // both below 3
-      {2, 2, {0, 0, 0x4400 - 1024, 0}},            // equal ends not above 2
-      {0, 20, {0, 64, 0x4400, -160}},              // falloff 65: no crossing
-      {0, 63, {0, 32, 0x4400, -504}},              // rising ramp: crossing at 32
+      {40, 50, {0, 0, 0, 0}},                             // both at 32 or above: zeroed
+      {5, 5, {0, 64, 0x4400 - 2560, 0}},                  // equal ends above 2
+      {1, 2, {0, 0, 0x4400 - 512, 0}},                    // both below 3
+      {2, 2, {0, 0, 0x4400 - 1024, 0}},                   // equal ends not above 2
+      {0, 20, {0, 64, 0x4400, -160}},                     // falloff 65: no crossing
+      {0, 63, {0, 32, 0x4400, -504}},                     // rising ramp: crossing at 32
       {40, 0, {14, 50, 15 * 320 + 0x4400 - 20480, 320}},  // falling ramp
   };
   for (const Case& c : cases) EXPECT_EQ(fog->Edge(c.i, c.j), c.expected) << c.i << "," << c.j;
@@ -215,13 +215,13 @@ TEST_F(FogMapTest, VisibilityBlendsTheFourCellsAround) {
     float expected;
   };
   const Case cases[] = {
-      {-256, 176, 0, 0.0f},           // the corner: 1 - 15 / 15
-      {-224, 176, 0, 0.5f},           // half way to cell (2, 1)
-      {-224, 144, 0, 0.75f},          // half way down and across
-      {-272, 192, 32, 0.0f},          // a 32-pixel box whose middle is the corner
+      {-256, 176, 0, 0.0f},              // the corner: 1 - 15 / 15
+      {-224, 176, 0, 0.5f},              // half way to cell (2, 1)
+      {-224, 144, 0, 0.75f},             // half way down and across
+      {-272, 192, 32, 0.0f},             // a 32-pixel box whose middle is the corner
       {-320, 176, 0, 1.0f - 6 / 15.0f},  // map (0, 64)
       {-420, 176, 0, 1.0f - 6 / 15.0f},  // off the map: the edge cell
-      {-256, 240 - 70000, 0, 1.0f},   // below the map: row 1024
+      {-256, 240 - 70000, 0, 1.0f},      // below the map: row 1024
   };
   for (const Case& c : cases)
     EXPECT_FLOAT_EQ(fog->VisibilityAt(c.x, c.y, c.size), c.expected) << c.x << "," << c.y;
@@ -232,9 +232,9 @@ TEST_F(FogMapTest, VisibilityBlendsTheFourCellsAround) {
 
 TEST_F(FogMapTest, VisibilityOfBoxTakesItsLeastFoggedCell) {
   fog->SetCell(1, 1, 3);
-  EXPECT_FLOAT_EQ(fog->VisibilityOfBox(-320, 240, 128), 0.8f);  // map (0..127, 0..127)
-  EXPECT_FLOAT_EQ(fog->VisibilityOfBox(-320, 240, 64), 0.0f);   // cell (0, 0) alone
-  EXPECT_FLOAT_EQ(fog->VisibilityOfBox(-5000, 5000, 64), 0.0f); // off the map: edge cell
+  EXPECT_FLOAT_EQ(fog->VisibilityOfBox(-320, 240, 128), 0.8f);   // map (0..127, 0..127)
+  EXPECT_FLOAT_EQ(fog->VisibilityOfBox(-320, 240, 64), 0.0f);    // cell (0, 0) alone
+  EXPECT_FLOAT_EQ(fog->VisibilityOfBox(-5000, 5000, 64), 0.0f);  // off the map: edge cell
 }
 
 TEST_F(FogMapTest, FogOffShowsEverything) {

@@ -87,16 +87,17 @@ TEST(LightGridTest, SampleBlendsBetweenCellsAndClampsOutside) {
     float expected;
   };
   const Case cases[] = {
-      {-304, 96, 31.0f},   // (64, 192): the corner of cell (1, 3)
-      {-256, 96, 31.75f},  // (112, 192): a quarter of column 1, three quarters of column 2
-      {-320, 0, 37.5f},    // (0, 240): a quarter of row 3, three quarters of row 4
-      {-1000, 0, 30.0f},   // left of the grid: column 0 of the row, no blend
-      {-330, 0, 30.0f},    // just left of the grid (-10): outside too
-      {2000, 0, 41.0f},    // right of the grid: the last column
+      {-304, 96, 31.0f},     // (64, 192): the corner of cell (1, 3)
+      {-256, 96, 31.75f},    // (112, 192): a quarter of column 1, three quarters of column 2
+      {-320, 0, 37.5f},      // (0, 240): a quarter of row 3, three quarters of row 4
+      {-1000, 0, 30.0f},     // left of the grid: column 0 of the row, no blend
+      {-330, 0, 30.0f},      // just left of the grid (-10): outside too
+      {2000, 0, 41.0f},      // right of the grid: the last column
       {1000, -2000, 95.0f},  // below the grid: the last row
-      {-320, 600, 4.0f},   // above the grid: row 0
+      {-320, 600, 4.0f},     // above the grid: row 0
   };
-  for (const Case& c : cases) EXPECT_FLOAT_EQ(grid.Sample(c.x, c.z), c.expected) << c.x << "," << c.z;
+  for (const Case& c : cases)
+    EXPECT_FLOAT_EQ(grid.Sample(c.x, c.z), c.expected) << c.x << "," << c.z;
   // The view's offset inside its cell moves the ground position.
   grid.Scroll(48, 0);
   EXPECT_FLOAT_EQ(grid.Sample(-304, 96), 31.75f);
@@ -106,7 +107,7 @@ TEST(LightGridTest, AnyMistLooksUnderTheRectangle) {
   CLightGrid grid(640, 480);
   Fill(grid, [](int c, int r) { return c == 0 && r == 2 ? 0.5f : -0.0f; });
   EXPECT_EQ(grid.AnyMist(0, 128, 10, 130), 1);
-  EXPECT_EQ(grid.AnyMist(200, 0, 600, 400), 0);   // -0 counts as zero
+  EXPECT_EQ(grid.AnyMist(200, 0, 600, 400), 0);      // -0 counts as zero
   EXPECT_EQ(grid.AnyMist(-100, 128, -100, 130), 1);  // last column 0: column 0 is still looked at
   EXPECT_EQ(grid.AnyMist(-300, 128, -200, 130), 0);  // last column below -1: left of the screen
   EXPECT_EQ(grid.AnyMist(0, 0, 10, 60), 0);          // rows 0 .. 0 + 1
@@ -151,7 +152,8 @@ TEST_F(MistLevelTest, HeightBand) {
       {52, 63},   // the top of the band: no mist left
       {53, 63},   // above the band
   };
-  for (const Case& c : cases) EXPECT_EQ(grid.MistLevel({100, c.height, -40}), c.expected) << c.height;
+  for (const Case& c : cases)
+    EXPECT_EQ(grid.MistLevel({100, c.height, -40}), c.expected) << c.height;
   Fill(grid, [](int, int) { return 1.0f; });
   EXPECT_EQ(grid.MistLevel({100, 20, -40}), 0);  // u clamped to 1
 }

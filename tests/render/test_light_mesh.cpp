@@ -56,7 +56,8 @@ TEST_F(LightMeshTest, LatticeSizeAndMemory) {
   struct Case {
     int width, height, columns, rows;
   };
-  const Case cases[] = {{1, 1, 2, 2}, {33, 33, 3, 3}, {64, 64, 3, 3}, {65, 32, 4, 2}, {340, 340, 12, 12}};
+  const Case cases[] = {
+      {1, 1, 2, 2}, {33, 33, 3, 3}, {64, 64, 3, 3}, {65, 32, 4, 2}, {340, 340, 12, 12}};
   for (const Case& c : cases) {
     CLightMesh mesh(c.width, c.height, &lights, &grid, &fog);
     EXPECT_EQ(mesh.GetColumns(), c.columns) << c.width;
@@ -79,8 +80,8 @@ TEST_F(LightMeshTest, PointsLieOnThePlaneUnderTheirPixels) {
             TLightPoint p = mesh.LatticePoint(x, y, kind, plane, flags, c, r);
             int px = (flags & kMeshFromRight) ? x + 32 * (4 - c) : x + 32 * c;
             int py = (flags & kMeshFromBottom) ? y + 32 * (3 - r) : y + 32 * r;
-            SCOPED_TRACE(testing::Message() << "kind " << kind << " plane " << plane << " flags " << flags
-                                            << " point " << c << "," << r);
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " plane " << plane << " flags "
+                                            << flags << " point " << c << "," << r);
             EXPECT_EQ(p.x + p.z / 2 + gViewCentreX, px);
             EXPECT_EQ(gViewCentreY - p.y - p.z / 2, py);
             const int onPlane = kind == kSurfacePlaneX ? p.x : kind == kSurfaceGround ? p.y : p.z;
@@ -95,13 +96,13 @@ TEST_F(LightMeshTest, PointsByKind) {
     TLightPoint expected;
   };
   const Case cases[] = {
-      {kSurfaceGround, 0, 0, 0, 0, {-210, 0, 180}},          // h = 240 - 150 = 90
-      {kSurfaceGround, 10, 0, 1, 1, {-136, 10, 96}},         // h = 240 - 32 - 10 - 150 = 48
-      {kSurfacePlaneX, 5, 0, 0, 0, {5, 215, -250}},          // h = 200 - 320 - 5 = -125
-      {kSurfacePlaneX, 5, 0, 2, 0, {5, 151, -122}},          // Y - 32, Z + 64 per column
-      {kSurfaceUpright, 7, 0, 0, 2, {-123, 23, 7}},          // Y = 240 - 64 - 3 - 150
+      {kSurfaceGround, 0, 0, 0, 0, {-210, 0, 180}},              // h = 240 - 150 = 90
+      {kSurfaceGround, 10, 0, 1, 1, {-136, 10, 96}},             // h = 240 - 32 - 10 - 150 = 48
+      {kSurfacePlaneX, 5, 0, 0, 0, {5, 215, -250}},              // h = 200 - 320 - 5 = -125
+      {kSurfacePlaneX, 5, 0, 2, 0, {5, 151, -122}},              // Y - 32, Z + 64 per column
+      {kSurfaceUpright, 7, 0, 0, 2, {-123, 23, 7}},              // Y = 240 - 64 - 3 - 150
       {kSurfaceUpright, 7, kMeshFromRight, 1, 0, {-27, 87, 7}},  // x from 328, leftwards
-      {kSurfaceMist, 0, 0, 0, 1, {-146, 0, 52}},             // h = 240 - 32 - 150 - 32 = 26
+      {kSurfaceMist, 0, 0, 0, 1, {-146, 0, 52}},                 // h = 240 - 32 - 150 - 32 = 26
       {kSurfaceMist, 0, 0, 1, 1, {-114, 0, 52}},
       {kSurfaceMist, 0, kMeshFromBottom, 0, 1, {-130, 0, 20}},  // h = 240 + 32 - 246 - 16
       {kSurfaceMist, 0, kMeshFromRight, 1, 0, {-66, 0, 84}},    // h = 240 - 150 - 48 = 42
@@ -140,13 +141,14 @@ TEST_F(LightMeshTest, SeveralLightsGiveTheBrightestOfEach) {
     int column, row, inner, outer;
     float red, green, blue;
   };
-  const Light table[] = {{0, 0, 20, 150, 1.0f, 0.2f, 0.0f},  {6, 0, 0, 120, 0.0f, 0.0f, 1.0f},
-                         {3, 2, 30, 90, 0.3f, 1.0f, 0.3f},   {6, 5, 10, 200, 0.8f, 0.8f, 0.1f},
-                         {1, 5, 40, 60, 1.0f, 1.0f, 1.0f},   {4, 4, 0, 70, 0.1f, 0.5f, 0.9f},
+  const Light table[] = {{0, 0, 20, 150, 1.0f, 0.2f, 0.0f},   {6, 0, 0, 120, 0.0f, 0.0f, 1.0f},
+                         {3, 2, 30, 90, 0.3f, 1.0f, 0.3f},    {6, 5, 10, 200, 0.8f, 0.8f, 0.1f},
+                         {1, 5, 40, 60, 1.0f, 1.0f, 1.0f},    {4, 4, 0, 70, 0.1f, 0.5f, 0.9f},
                          {2, 3, 5, 250, 0.05f, 0.05f, 0.05f}, {5, 1, 60, 61, 0.6f, 0.0f, 0.6f}};
   std::vector<TLightInfo> infos;
   for (const Light& l : table) {
-    TLightInfo info = WhiteLight(mesh.LatticePoint(x, y, kSurfaceUpright, plane, 0, l.column, l.row), l.inner, l.outer);
+    TLightInfo info = WhiteLight(
+        mesh.LatticePoint(x, y, kSurfaceUpright, plane, 0, l.column, l.row), l.inner, l.outer);
     info.z += 25;  // a little in front of the picture
     info.red = l.red;
     info.green = l.green;
@@ -157,7 +159,8 @@ TEST_F(LightMeshTest, SeveralLightsGiveTheBrightestOfEach) {
   mesh.ComputeLights(x, y, kSurfaceUpright, plane, kOwner, 0, 0, nullptr, nullptr);
 
   // Each channel is the brightest that any light alone gives it.
-  std::vector<TLightSample> expected(mesh.GetColumns() * mesh.GetRows(), TLightSample{32, 32, 32, 0});
+  std::vector<TLightSample> expected(mesh.GetColumns() * mesh.GetRows(),
+                                     TLightSample{32, 32, 32, 0});
   for (const TLightInfo& info : infos) {
     CLightManager single;
     single.SetBlendMode(0);
