@@ -9,6 +9,7 @@
 
 namespace {
 
+// clang-format off
 constexpr uint8_t kPermutation[256] = {
     225, 155, 210, 108, 175, 199, 221, 144, 203, 116, 70,  213, 69,  158, 33,  252,
     5,   82,  173, 133, 222, 139, 174, 27,  9,   71,  90,  246, 75,  130, 91,  191,
@@ -26,6 +27,7 @@ constexpr uint8_t kPermutation[256] = {
     236, 232, 120, 21,  233, 209, 45,  98,  193, 114, 78,  19,  206, 14,  118, 127,
     48,  79,  147, 85,  30,  207, 219, 54,  88,  234, 190, 122, 95,  67,  143, 109,
     137, 214, 145, 93,  92,  100, 245, 0,   216, 186, 60,  83,  105, 97,  204, 52};
+// clang-format on
 
 constexpr float kOctave = 0.46296295f;
 
@@ -61,7 +63,8 @@ float Lerp(float low, float high, float f) { return low * (1.0f - f) + high * f;
 // axis in turn.
 float Blend(float* values, const float* fractions, int axes) {
   for (int axis = 0, count = 1 << axes; axis < axes; ++axis, count >>= 1)
-    for (int i = 0; i < count / 2; ++i) values[i] = Lerp(values[2 * i], values[2 * i + 1], fractions[axis]);
+    for (int i = 0; i < count / 2; ++i)
+      values[i] = Lerp(values[2 * i], values[2 * i + 1], fractions[axis]);
   return values[0];
 }
 
@@ -101,8 +104,9 @@ float Noise4(float x, float y, float z, float w) {
   Split(w, c[3], f[3]);
   float v[16];
   for (int i = 0; i < 16; ++i)
-    v[i] = Corner(Perm(c[0] + (i & 1) +
-                       Perm(c[1] + (i >> 1 & 1) + Perm(c[2] + (i >> 2 & 1) + Perm(c[3] + (i >> 3 & 1))))));
+    v[i] = Corner(
+        Perm(c[0] + (i & 1) +
+             Perm(c[1] + (i >> 1 & 1) + Perm(c[2] + (i >> 2 & 1) + Perm(c[3] + (i >> 3 & 1))))));
   return Blend(v, f, 4);
 }
 

@@ -22,7 +22,8 @@ void AppendBox(std::vector<TLightBox>& list, const TLightBox& box) {
 // white; 1 keeps it.
 void ApplyColourMode(int mode, float& red, float& green, float& blue) {
   if (mode == kLightGrey) {
-    long double grey = static_cast<long double>(0.299f) * red + static_cast<long double>(0.587f) * green +
+    long double grey = static_cast<long double>(0.299f) * red +
+                       static_cast<long double>(0.587f) * green +
                        static_cast<long double>(0.114f) * blue;
     red = green = blue = static_cast<float>(grey);
   } else if (mode == kLightWhite) {
@@ -43,11 +44,12 @@ struct Levels {
 };
 
 Levels ChannelLevels(double strength, double base, float red, float green, float blue) {
-  return {Level(strength * red + base), Level(strength * green + base), Level(strength * blue + base)};
+  return {Level(strength * red + base), Level(strength * green + base),
+          Level(strength * blue + base)};
 }
 
-// Raises the sample by the levels: a level not above the sample's keeps the sample's. 0 when
-// none was above (the sample is left alone); otherwise the raised levels in *raised and 1.
+// Raises the levels by the sample: a level not above the sample's takes the sample's. False
+// when none was above (the caller then leaves the sample alone).
 bool RaiseLevels(const TLightSample& sample, Levels& levels) {
   bool above = false;
   auto raise = [&](int16_t& level, int16_t current) {
@@ -85,7 +87,8 @@ int DistanceTo(int32_t x, int32_t y, int32_t z, const TLightPoint& point) {
 
 // The rectangle test shared by the kinds: the light at (lx, ly, lz) with radius r against the
 // rectangle that the box spans in the plane. Sums are taken in 64 bits.
-int LightReachesRect(int64_t lx, int64_t ly, int64_t lz, int64_t r, const TLightBox& box, int axis, int64_t c) {
+int LightReachesRect(int64_t lx, int64_t ly, int64_t lz, int64_t r, const TLightBox& box, int axis,
+                     int64_t c) {
   int64_t lightU, lightV, minU, maxU, minV, maxV;
   if (axis == 0) {
     lightU = lz, lightV = ly, minU = box.minZ, maxU = box.maxZ, minV = box.minY, maxV = box.maxY;
@@ -104,8 +107,13 @@ int LightReachesRect(int64_t lx, int64_t ly, int64_t lz, int64_t r, const TLight
   if (uLow > m || uHigh > m || vHigh > m || vLow > m) return 0;
   if (!outsideU) return 1;
   if (!outsideV) return uLow >= m && uHigh >= m ? 0 : 1;
-  auto inside = [&](int64_t u, int64_t v) { return u * u + v * v < circle; };
-  return inside(uHigh, vHigh) || inside(uHigh, vLow) || inside(uLow, vLow) || inside(uLow, vHigh) ? 1 : 0;
+  // The far sides of a wide box lie up to 2^33 away: squares in 128 bits.
+  auto inside = [&](int64_t u, int64_t v) {
+    return static_cast<__int128>(u) * u + static_cast<__int128>(v) * v < circle;
+  };
+  return inside(uHigh, vHigh) || inside(uHigh, vLow) || inside(uLow, vLow) || inside(uLow, vHigh)
+             ? 1
+             : 0;
 }
 
 // |light coordinate on the axis - plane|.
@@ -152,20 +160,23 @@ int SegmentHitsBox(const TLightBox& box, const TLightPoint& point, const TLightP
 void CNormalLight::Setup(const TLightInfo& info) {
   info_ = info;
   ApplyColourMode(info_.colourMode, info_.red, info_.green, info_.blue);
-  const int32_t width = info_.innerRadius - info_.outerRadius;
+  const int64_t width = int64_t{info_.innerRadius} - info_.outerRadius;
   info_.falloff = width != 0 ? 1.0f / static_cast<float>(width) : 0.0f;
   enabled_ = 1;
 }
 
-int CNormalLight::ApplyToPoint(const TLightPoint& point, const TLightContext& context, TLightSample& sample) {
+int CNormalLight::ApplyToPoint(const TLightPoint& point, const TLightContext& context,
+                               TLightSample& sample) {
   if (!enabled_) return 0;
-  const TLightPoint delta = {Clamp32(int64_t{info_.x} - point.x), Clamp32(int64_t{info_.y} - point.y),
+  const TLightPoint delta = {Clamp32(int64_t{info_.x} - point.x),
+                             Clamp32(int64_t{info_.y} - point.y),
                              Clamp32(int64_t{info_.z} - point.z)};
   const int d = DistanceTo(info_.x, info_.y, info_.z, point);
   if (d >= info_.outerRadius) return 0;
-  const double strength = d < info_.innerRadius
-                              ? double{context.scale}
-                              : static_cast<double>(d - info_.outerRadius) * info_.falloff * context.scale;
+  const double strength =
+      d < info_.innerRadius
+          ? double{context.scale}
+          : static_cast<double>(int64_t{d} - info_.outerRadius) * info_.falloff * context.scale;
   Levels levels;
   if (context.owner == 0 && context.ambientMode == 1) {
     auto blend = [&](float colour, float ambient) {
@@ -214,7 +225,8 @@ void CShockwaveLight::Setup(const TShockwaveInfo& info) {
   block.innerEdge = Clamp32(int64_t{block.radius} - block.halfWidth);
   block.outerEdge = Clamp32(int64_t{block.radius} + block.halfWidth);
   if (block.time > block.fullTime && block.fadeTime != 0) {
-    const float fade = 1.0f - static_cast<float>(block.time - block.fullTime) / static_cast<float>(block.fadeTime);
+    const float fade = 1.0f - static_cast<float>(int64_t{block.time} - block.fullTime) /
+                                  static_cast<float>(block.fadeTime);
     block.red *= fade;
     block.green *= fade;
     block.blue *= fade;
@@ -224,14 +236,17 @@ void CShockwaveLight::Setup(const TShockwaveInfo& info) {
   info_ = block;
 }
 
-int CShockwaveLight::ApplyToPoint(const TLightPoint& point, const TLightContext& context, TLightSample& sample) {
+int CShockwaveLight::ApplyToPoint(const TLightPoint& point, const TLightContext& context,
+                                  TLightSample& sample) {
   if (info_.owner != kNoLightOwner && !info_.lightOthers && context.owner != info_.owner) return 0;
   if (!enabled_ || info_.radius < 0) return 0;
   const int d = DistanceTo(info_.x, info_.y, info_.z, point);
   if (!(info_.innerEdge < d && d < info_.outerEdge)) return 0;
-  const double tent = d < info_.radius ? static_cast<double>(d - info_.innerEdge) * info_.inverseHalfWidth
-                                       : static_cast<double>(info_.outerEdge - d) * info_.inverseHalfWidth;
-  return RaiseSample(sample, ChannelLevels(tent * context.scale, context.base, info_.red, info_.green, info_.blue));
+  const double tent =
+      d < info_.radius ? static_cast<double>(int64_t{d} - info_.innerEdge) * info_.inverseHalfWidth
+                       : static_cast<double>(int64_t{info_.outerEdge} - d) * info_.inverseHalfWidth;
+  return RaiseSample(sample, ChannelLevels(tent * context.scale, context.base, info_.red,
+                                           info_.green, info_.blue));
 }
 
 int CShockwaveLight::ReachesRect(const TLightBox& box, int axis, int plane) {
@@ -245,27 +260,32 @@ int CShockwaveLight::ReachesRect(const TLightBox& box, int axis, int plane) {
 void CNoiseLight::Setup(const TNoiseLightInfo& info) {
   info_ = info;
   ApplyColourMode(info_.colourMode, info_.red, info_.green, info_.blue);
-  auto inverse = [](int32_t period) { return period != 0 ? 1.0f / static_cast<float>(period) : 0.0f; };
+  auto inverse = [](int32_t period) {
+    return period != 0 ? 1.0f / static_cast<float>(period) : 0.0f;
+  };
   info_.inversePeriodX = inverse(info_.periodX);
   info_.inversePeriodY = inverse(info_.periodY);
   info_.inversePeriodZ = inverse(info_.periodZ);
-  info_.timePhase =
-      info_.timePeriod != 0 ? static_cast<float>(info_.time) / static_cast<float>(info_.timePeriod) : 0.0f;
+  info_.timePhase = info_.timePeriod != 0
+                        ? static_cast<float>(info_.time) / static_cast<float>(info_.timePeriod)
+                        : 0.0f;
   enabled_ = 1;
 }
 
-int CNoiseLight::ApplyToPoint(const TLightPoint& point, const TLightContext& context, TLightSample& sample) {
+int CNoiseLight::ApplyToPoint(const TLightPoint& point, const TLightContext& context,
+                              TLightSample& sample) {
   if (!enabled_) return 0;
   if (info_.owner != kNoLightOwner && !info_.lightOthers && context.owner != info_.owner) return 0;
   const int d = DistanceTo(info_.x, info_.y, info_.z, point);
   if (d >= info_.radius) return 0;
-  float noise = FractalNoise4(static_cast<float>(int64_t{point.x} + info_.offsetX) * info_.inversePeriodX,
-                              static_cast<float>(int64_t{point.y} + info_.offsetY) * info_.inversePeriodY,
-                              static_cast<float>(int64_t{point.z} + info_.offsetZ) * info_.inversePeriodZ,
-                              info_.timePhase, 2);
+  float noise =
+      FractalNoise4(static_cast<float>(int64_t{point.x} + info_.offsetX) * info_.inversePeriodX,
+                    static_cast<float>(int64_t{point.y} + info_.offsetY) * info_.inversePeriodY,
+                    static_cast<float>(int64_t{point.z} + info_.offsetZ) * info_.inversePeriodZ,
+                    info_.timePhase, 2);
   noise = std::clamp(noise, 0.0f, 1.0f);
-  const Levels levels =
-      ChannelLevels(double{noise} * context.scale, context.base, info_.red, info_.green, info_.blue);
+  const Levels levels = ChannelLevels(double{noise} * context.scale, context.base, info_.red,
+                                      info_.green, info_.blue);
   if (info_.replace) {
     Store(sample, levels);
     return 1;

@@ -102,7 +102,8 @@ class CLight {
   virtual int GetType() const = 0;
   // Raises the sample by this light's contribution at the point; 1 when the sample is now full
   // (63, 63, 63), so that further lights need not be asked.
-  virtual int ApplyToPoint(const TLightPoint& point, const TLightContext& context, TLightSample& sample) = 0;
+  virtual int ApplyToPoint(const TLightPoint& point, const TLightContext& context,
+                           TLightSample& sample) = 0;
   // Whether the light reaches the rectangle the box spans in the plane (axis 0: X = plane,
   // 1: Y = plane, 2: Z = plane); stored in the enabled flag, which ApplyToPoint obeys.
   virtual int ReachesRect(const TLightBox& box, int axis, int plane) = 0;
@@ -121,7 +122,8 @@ class CNormalLight : public CLight {
   // Takes the frame's parameters: the colour mode applied, the falloff derived; enabled.
   void Setup(const TLightInfo& info);
   int GetType() const override { return kNormalLight; }
-  int ApplyToPoint(const TLightPoint& point, const TLightContext& context, TLightSample& sample) override;
+  int ApplyToPoint(const TLightPoint& point, const TLightContext& context,
+                   TLightSample& sample) override;
   int ReachesRect(const TLightBox& box, int axis, int plane) override;
   const TLightInfo& GetInfo() const { return info_; }
 
@@ -136,7 +138,8 @@ class CShockwaveLight : public CLight {
   // disabled) and keeps its old parameters.
   void Setup(const TShockwaveInfo& info);
   int GetType() const override { return kShockwaveLight; }
-  int ApplyToPoint(const TLightPoint& point, const TLightContext& context, TLightSample& sample) override;
+  int ApplyToPoint(const TLightPoint& point, const TLightContext& context,
+                   TLightSample& sample) override;
   int ReachesRect(const TLightBox& box, int axis, int plane) override;
   const TShockwaveInfo& GetInfo() const { return info_; }
 
@@ -149,7 +152,8 @@ class CNoiseLight : public CLight {
   using CLight::CLight;
   void Setup(const TNoiseLightInfo& info);
   int GetType() const override { return kNoiseLight; }
-  int ApplyToPoint(const TLightPoint& point, const TLightContext& context, TLightSample& sample) override;
+  int ApplyToPoint(const TLightPoint& point, const TLightContext& context,
+                   TLightSample& sample) override;
   int ReachesRect(const TLightBox& box, int axis, int plane) override;
   const TNoiseLightInfo& GetInfo() const { return info_; }
 

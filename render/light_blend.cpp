@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 TLightBlendTable gLightBlendTable;
 TMistColour gMistColour;
@@ -43,39 +44,6 @@ static_assert(Format<true>::Neutral(3, 2) == 0x01E7 && Format<true>::Neutral(5, 
               Format<true>::Neutral(6, 2) == 0x39E0);
 static_assert(Format<false>::Neutral(2, 2) == 0x00E0 && Format<false>::Neutral(4, 1) == 0x3C00);
 
-int16_t Saturate16(int value) {
-  return static_cast<int16_t>(std::clamp(value, -32768, 32767));
-}
-
-// The integer level of a running 8.8 level: its high byte, read unsigned.
-unsigned IntLevel(int16_t level) { return static_cast<uint16_t>(level) >> 8; }
-
-// One channel by the per-pixel formula: expanded to 8 bits, times the level, plus 128, kept as
-// 16 bits, back to the field (>> 9 for 5-bit fields, >> 8 for the 6-bit green), no saturation.
-unsigned LitChannel(unsigned value, unsigned bits, unsigned level) {
-  unsigned expanded = value << (8 - bits);
-  unsigned product = (expanded * level + 128) & 0xFFFF;
-  return (product >> (bits == 6 ? 8 : 9)) & ((1u << bits) - 1);
-}
-
-template <bool k565>
-uint16_t LitPixel(uint16_t p, unsigned blue, unsigned green, unsigned red) {
-  using F = Format<k565>;
-  unsigned b = LitChannel(p & F::kBlue, 5, blue);
-  unsigned g = LitChannel((p & F::kGreen) >> 5, F::kGreenBits, green);
-  unsigned r = LitChannel((p & F::kRed) >> F::kRedShift, 5, red);
-  return static_cast<uint16_t>(b | g << 5 | r << F::kRedShift);
-}
-
-// Running levels of the three channels.
-struct Levels {
-  int16_t blue, green, red;
-};
-
-Levels AddSaturated(Levels a, Levels step) {
-  return {Saturate16(a.blue + step.blue), Saturate16(a.green + step.green), Saturate16(a.red + step.red)};
-}
-
 // Pixels done one by one before the aligned body: up to the source's next 8-byte boundary.
 int HeadPixels(const void* src, int count) {
   if (count < 8) return count;
@@ -83,46 +51,91 @@ int HeadPixels(const void* src, int count) {
   return std::min(count, static_cast<int>(((8 - misalign) & 7) / 2));
 }
 
-// A colour span with the channels of kKeep taken at the neutral fraction of kMode.
-template <bool k565, int kKeep, int kMode>
-void ColourSpan(uint16_t* dst, const uint16_t* src, const TLightSample* left, const TLightSample* right,
-                int count, int offset) {
+// The running level after i steps. Adding a constant step with signed 16-bit saturation, as
+// the MMX code does pixel by pixel, is the same as clamping start + i x step once.
+inline int RunningLevel(int start, int step, int i) {
+  return std::clamp(start + step * i, -32768, 32767);
+}
+
+// Start and step of each channel's running 8.8 level.
+struct ChannelRamp {
+  int startB, stepB, startG, stepG, startR, stepR;
+};
+
+// Pixels lit by the per-pixel formula at their running levels: each channel expanded to 8 bits,
+// times the integer level, plus 128, kept as 16 bits (as the MMX code's 16-bit lanes keep it),
+// back to the field, no saturation.
+// kFixed: a fixed pixel count in place of n.
+template <bool k565, int kFixed = 0>
+inline void LitPixels(uint16_t* __restrict out, const uint16_t* __restrict in, int n,
+                      const ChannelRamp& ramp) {
   using F = Format<k565>;
-  constexpr int kShift = kMode ? 2 : 1;
-  constexpr uint16_t kNeutralMask = F::Neutral(kKeep, kShift);
-  constexpr uint16_t kNeutralFields = F::Fields(kKeep);
-  auto stepOf = [](int from, int to, bool neutral) {
-    return static_cast<int16_t>(neutral ? 0 : (to - from) / 32);
-  };
-  const Levels step = {stepOf(left->blue, right->blue, kKeep & 1), stepOf(left->green, right->green, kKeep & 2),
-                       stepOf(left->red, right->red, kKeep & 4)};
-  const Levels start = {static_cast<int16_t>(left->blue + step.blue * offset),
-                        static_cast<int16_t>(left->green + step.green * offset),
-                        static_cast<int16_t>(left->red + step.red * offset)};
-  const int head = HeadPixels(src, count);
-  const int bodyEnd = count < 8 ? count : head + ((count - head) & ~3);
-  Levels level = start;
-  int i = 0;
-  for (; i < head; ++i) {
-    dst[i] = LitPixel<k565>(src[i], IntLevel(level.blue), IntLevel(level.green), IntLevel(level.red));
-    level = AddSaturated(level, step);
+  const int count = kFixed ? kFixed : n;
+  for (int i = 0; i < count; ++i) {
+    const uint16_t p = in[i];
+    const uint16_t lb = static_cast<uint16_t>(RunningLevel(ramp.startB, ramp.stepB, i)) >> 8;
+    const uint16_t lg = static_cast<uint16_t>(RunningLevel(ramp.startG, ramp.stepG, i)) >> 8;
+    const uint16_t lr = static_cast<uint16_t>(RunningLevel(ramp.startR, ramp.stepR, i)) >> 8;
+    const uint16_t b =
+        static_cast<uint16_t>(static_cast<uint16_t>((p & F::kBlue) << 3) * lb + 128) >> 9;
+    const uint16_t g =
+        k565 ? static_cast<uint16_t>(static_cast<uint16_t>((p & F::kGreen) >> 3) * lg + 128) >> 8
+             : static_cast<uint16_t>(static_cast<uint16_t>((p & F::kGreen) >> 2) * lg + 128) >> 9;
+    const uint16_t r = static_cast<uint16_t>(
+                           static_cast<uint16_t>((p & F::kRed) >> (F::kRedShift - 3)) * lr + 128) >>
+                       9;
+    out[i] =
+        static_cast<uint16_t>((b & 31) | (g & (k565 ? 63 : 31)) << 5 | (r & 31) << F::kRedShift);
   }
-  for (; i < bodyEnd; ++i) {
-    uint16_t p = src[i];
-    uint16_t lit = LitPixel<k565>(p, IntLevel(level.blue), IntLevel(level.green), IntLevel(level.red));
-    if constexpr (kKeep != 0)
-      lit = static_cast<uint16_t>((lit & ~kNeutralFields) | ((p >> kShift) & kNeutralMask));
-    dst[i] = lit;
-    level = AddSaturated(level, step);
+}
+
+// The neutral channels of kKeep in the run's aligned body: (pixel >> shift) AND mask.
+template <bool k565, int kKeep, int kMode>
+inline void PatchNeutralBody(uint16_t* __restrict dst, const uint16_t* __restrict src, int count) {
+  if constexpr (kKeep != 0) {
+    constexpr int kShift = kMode ? 2 : 1;
+    constexpr uint16_t kMask = Format<k565>::Neutral(kKeep, kShift);
+    constexpr uint16_t kFields = Format<k565>::Fields(kKeep);
+    const int head = HeadPixels(src, count);
+    const int bodyEnd = count < 8 ? count : head + ((count - head) & ~3);
+    for (int i = head; i < bodyEnd; ++i)
+      dst[i] = static_cast<uint16_t>((dst[i] & ~kFields) | ((src[i] >> kShift) & kMask));
   }
-  // The packed body's levels are not carried over: the tail starts again from the run's start.
-  if constexpr (kKeep != 0)
-    level = {static_cast<int16_t>(start.blue + step.blue * i), static_cast<int16_t>(start.green + step.green * i),
-             static_cast<int16_t>(start.red + step.red * i)};
-  for (; i < count; ++i) {
-    dst[i] = LitPixel<k565>(src[i], IntLevel(level.blue), IntLevel(level.green), IntLevel(level.red));
-    level = AddSaturated(level, step);
+}
+
+// A colour span with the channels of kKeep taken at the neutral fraction of kMode. Every pixel
+// is first lit by the per-pixel formula (a neutral channel has step 0, so it is lit at the
+// left sample's level, as in the head and tail); then the neutral channels of the aligned body
+// are replaced by the shifted and masked pixel.
+template <bool k565, int kKeep, int kMode>
+void ColourSpan(uint16_t* __restrict dst, const uint16_t* __restrict src, const TLightSample* left,
+                const TLightSample* right, int count, int offset) {
+  auto stepOf = [](int from, int to, bool neutral) { return neutral ? 0 : (to - from) / 32; };
+  const int stepB = stepOf(left->blue, right->blue, kKeep & 1);
+  const int stepG = stepOf(left->green, right->green, kKeep & 2);
+  const int stepR = stepOf(left->red, right->red, kKeep & 4);
+  // The start advances by step x offset with 16-bit wrap-around.
+  const int startB = static_cast<int16_t>(left->blue + stepB * offset);
+  const int startG = static_cast<int16_t>(left->green + stepG * offset);
+  const int startR = static_cast<int16_t>(left->red + stepR * offset);
+  const ChannelRamp ramp = {startB, stepB, startG, stepG, startR, stepR};
+  if (count < 12 || count > 32) {
+    LitPixels<k565>(dst, src, count, ramp);
+    return PatchNeutralBody<k565, kKeep, kMode>(dst, src, count);
   }
+  // Longer runs go through a fixed-length block, which the compiler turns into vector code.
+  alignas(32) uint16_t in[32];
+  alignas(32) uint16_t out[32];
+  std::memcpy(in, src, static_cast<size_t>(count) * 2);
+  if (count <= 16) {
+    std::memset(in + count, 0, static_cast<size_t>(16 - count) * 2);
+    LitPixels<k565, 16>(out, in, 16, ramp);
+  } else {
+    std::memset(in + count, 0, static_cast<size_t>(32 - count) * 2);
+    LitPixels<k565, 32>(out, in, 32, ramp);
+  }
+  std::memcpy(dst, out, static_cast<size_t>(count) * 2);
+  PatchNeutralBody<k565, kKeep, kMode>(dst, src, count);
 }
 
 // Every channel at the neutral fraction, by shift and mask; the samples are not read.
@@ -155,8 +168,8 @@ void ScaleRun(uint16_t* dst, const uint16_t* src, int count) {
 // The grey span: the blue level as a 16.16 level of 0-32, all three channels multiplied in one
 // 32-bit word with the green field moved to the upper half.
 template <bool k565>
-void GreySpan(uint16_t* dst, const uint16_t* src, const TLightSample* left, const TLightSample* right, int count,
-              int offset) {
+void GreySpan(uint16_t* dst, const uint16_t* src, const TLightSample* left,
+              const TLightSample* right, int count, int offset) {
   constexpr uint32_t kSpread = k565 ? 0x07E0F81Fu : 0x03E07C1Fu;
   const int32_t step = ((right->blue - left->blue) / 2) * 8;
   int32_t level = static_cast<int32_t>(int64_t{left->blue / 2} * 256 + int64_t{step} * offset);
@@ -169,49 +182,58 @@ void GreySpan(uint16_t* dst, const uint16_t* src, const TLightSample* left, cons
   }
 }
 
-// One mist channel: (expanded - mist) x level + 64 x mist in 16 bits, back to the field.
-unsigned MistChannel(unsigned value, unsigned bits, unsigned mist, unsigned level) {
-  int expanded = static_cast<int>(value << (8 - bits));
-  unsigned mixed = static_cast<uint16_t>((expanded - static_cast<int>(mist)) * static_cast<int>(level) +
-                                         64 * static_cast<int>(mist));
-  return (mixed >> (bits == 6 ? 8 : 9)) & ((1u << bits) - 1);
-}
-
 // The mist span (kFill: every channel taken as 0, the source unread).
 template <bool k565, bool kFill>
-void MistRun(uint16_t* dst, const uint16_t* src, int left, int right, int count, int offset) {
+void MistRun(uint16_t* __restrict dst, const uint16_t* __restrict src, int left, int right,
+             int count, int offset) {
   using F = Format<k565>;
-  const int step = (right - left) / 32;
-  int16_t level = static_cast<int16_t>(left + step * offset);
-  const TMistColour mist = gMistColour;
+  const int step = static_cast<int16_t>((right - left) / 32);
+  const int start = static_cast<int16_t>(left + ((right - left) / 32) * offset);
+  const int mistB = gMistColour.blue, mistG = gMistColour.green, mistR = gMistColour.red;
   for (int i = 0; i < count; ++i) {
-    uint16_t p = kFill ? 0 : src[i];
-    unsigned l = IntLevel(level);
-    unsigned b = MistChannel(p & F::kBlue, 5, mist.blue, l);
-    unsigned g = MistChannel((p & F::kGreen) >> 5, F::kGreenBits, mist.green, l);
-    unsigned r = MistChannel((p & F::kRed) >> F::kRedShift, 5, mist.red, l);
-    dst[i] = static_cast<uint16_t>(b | g << 5 | r << F::kRedShift);
-    level = Saturate16(level + static_cast<int16_t>(step));
+    const unsigned p = kFill ? 0 : src[i];
+    const int l = static_cast<uint16_t>(RunningLevel(start, step, i)) >> 8;
+    const unsigned b =
+        static_cast<uint16_t>((static_cast<int>((p & F::kBlue) << 3) - mistB) * l + 64 * mistB) >>
+        9;
+    const unsigned g =
+        k565 ? static_cast<uint16_t>((static_cast<int>((p & F::kGreen) >> 3) - mistG) * l +
+                                     64 * mistG) >>
+                   8
+             : static_cast<uint16_t>((static_cast<int>((p & F::kGreen) >> 2) - mistG) * l +
+                                     64 * mistG) >>
+                   9;
+    const unsigned r =
+        static_cast<uint16_t>((static_cast<int>((p & F::kRed) >> (F::kRedShift - 3)) - mistR) * l +
+                              64 * mistR) >>
+        9;
+    dst[i] =
+        static_cast<uint16_t>((b & 31) | (g & (k565 ? 63 : 31)) << 5 | (r & 31) << F::kRedShift);
   }
 }
 
 }  // namespace
 
-void LightSpanRgb565(uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r, int c, int o) {
+void LightSpanRgb565(uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r,
+                     int c, int o) {
   ColourSpan<true, 0, 0>(d, s, l, r, c, o);
 }
-void LightSpanRgb555(uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r, int c, int o) {
+void LightSpanRgb555(uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r,
+                     int c, int o) {
   ColourSpan<false, 0, 0>(d, s, l, r, c, o);
 }
 
 // The Keep and Neutral spans of both modes.
-#define RYN_KEEP_SPAN(name, is565, keep)                                                                        \
-  template <int kMode>                                                                                          \
-  void name(uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r, int c, int o) {       \
-    ColourSpan<is565, keep, kMode>(d, s, l, r, c, o);                                                           \
-  }                                                                                                             \
-  template void name<0>(uint16_t*, const uint16_t*, const TLightSample*, const TLightSample*, int, int);       \
-  template void name<1>(uint16_t*, const uint16_t*, const TLightSample*, const TLightSample*, int, int);
+#define RYN_KEEP_SPAN(name, is565, keep)                                                           \
+  template <int kMode>                                                                             \
+  void name(uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r, int c,   \
+            int o) {                                                                               \
+    ColourSpan<is565, keep, kMode>(d, s, l, r, c, o);                                              \
+  }                                                                                                \
+  template void name<0>(uint16_t*, const uint16_t*, const TLightSample*, const TLightSample*, int, \
+                        int);                                                                      \
+  template void name<1>(uint16_t*, const uint16_t*, const TLightSample*, const TLightSample*, int, \
+                        int);
 RYN_KEEP_SPAN(LightSpanKeepB565, true, 1)
 RYN_KEEP_SPAN(LightSpanKeepB555, false, 1)
 RYN_KEEP_SPAN(LightSpanKeepG565, true, 2)
@@ -227,38 +249,56 @@ RYN_KEEP_SPAN(LightSpanKeepGR555, false, 6)
 #undef RYN_KEEP_SPAN
 
 template <int kMode>
-void LightSpanNeutral565(uint16_t* d, const uint16_t* s, const TLightSample*, const TLightSample*, int c, int) {
+void LightSpanNeutral565(uint16_t* d, const uint16_t* s, const TLightSample*, const TLightSample*,
+                         int c, int) {
   NeutralSpan<true, kMode>(d, s, c);
 }
 template <int kMode>
-void LightSpanNeutral555(uint16_t* d, const uint16_t* s, const TLightSample*, const TLightSample*, int c, int) {
+void LightSpanNeutral555(uint16_t* d, const uint16_t* s, const TLightSample*, const TLightSample*,
+                         int c, int) {
   NeutralSpan<false, kMode>(d, s, c);
 }
-template void LightSpanNeutral565<0>(uint16_t*, const uint16_t*, const TLightSample*, const TLightSample*, int, int);
-template void LightSpanNeutral565<1>(uint16_t*, const uint16_t*, const TLightSample*, const TLightSample*, int, int);
-template void LightSpanNeutral555<0>(uint16_t*, const uint16_t*, const TLightSample*, const TLightSample*, int, int);
-template void LightSpanNeutral555<1>(uint16_t*, const uint16_t*, const TLightSample*, const TLightSample*, int, int);
+template void LightSpanNeutral565<0>(uint16_t*, const uint16_t*, const TLightSample*,
+                                     const TLightSample*, int, int);
+template void LightSpanNeutral565<1>(uint16_t*, const uint16_t*, const TLightSample*,
+                                     const TLightSample*, int, int);
+template void LightSpanNeutral555<0>(uint16_t*, const uint16_t*, const TLightSample*,
+                                     const TLightSample*, int, int);
+template void LightSpanNeutral555<1>(uint16_t*, const uint16_t*, const TLightSample*,
+                                     const TLightSample*, int, int);
 
 template <int kEighths>
-void ScaleSpan565(uint16_t* d, const uint16_t* s, const TLightSample*, const TLightSample*, int c, int) {
+void ScaleSpan565(uint16_t* d, const uint16_t* s, const TLightSample*, const TLightSample*, int c,
+                  int) {
   ScaleRun<true, kEighths>(d, s, c);
 }
 template <int kEighths>
-void ScaleSpan555(uint16_t* d, const uint16_t* s, const TLightSample*, const TLightSample*, int c, int) {
+void ScaleSpan555(uint16_t* d, const uint16_t* s, const TLightSample*, const TLightSample*, int c,
+                  int) {
   ScaleRun<false, kEighths>(d, s, c);
 }
 
-void LightSpanGrey565(uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r, int c, int o) {
+void LightSpanGrey565(uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r,
+                      int c, int o) {
   GreySpan<true>(d, s, l, r, c, o);
 }
-void LightSpanGrey555(uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r, int c, int o) {
+void LightSpanGrey555(uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r,
+                      int c, int o) {
   GreySpan<false>(d, s, l, r, c, o);
 }
 
-void MistSpan565(uint16_t* d, const uint16_t* s, int l, int r, int c, int o) { MistRun<true, false>(d, s, l, r, c, o); }
-void MistSpan555(uint16_t* d, const uint16_t* s, int l, int r, int c, int o) { MistRun<false, false>(d, s, l, r, c, o); }
-void MistFillSpan565(uint16_t* d, const uint16_t* s, int l, int r, int c, int o) { MistRun<true, true>(d, s, l, r, c, o); }
-void MistFillSpan555(uint16_t* d, const uint16_t* s, int l, int r, int c, int o) { MistRun<false, true>(d, s, l, r, c, o); }
+void MistSpan565(uint16_t* d, const uint16_t* s, int l, int r, int c, int o) {
+  MistRun<true, false>(d, s, l, r, c, o);
+}
+void MistSpan555(uint16_t* d, const uint16_t* s, int l, int r, int c, int o) {
+  MistRun<false, false>(d, s, l, r, c, o);
+}
+void MistFillSpan565(uint16_t* d, const uint16_t* s, int l, int r, int c, int o) {
+  MistRun<true, true>(d, s, l, r, c, o);
+}
+void MistFillSpan555(uint16_t* d, const uint16_t* s, int l, int r, int c, int o) {
+  MistRun<false, true>(d, s, l, r, c, o);
+}
 
 namespace {
 

@@ -54,20 +54,34 @@ LightSpanFn PickScaleSpan(int level);
 // pixel's three channels at that fraction and read no samples.
 LightSpan LightSpanRgb565;
 LightSpan LightSpanRgb555;
-template <int kMode> LightSpan LightSpanKeepB565;
-template <int kMode> LightSpan LightSpanKeepB555;
-template <int kMode> LightSpan LightSpanKeepG565;
-template <int kMode> LightSpan LightSpanKeepG555;
-template <int kMode> LightSpan LightSpanKeepBG565;
-template <int kMode> LightSpan LightSpanKeepBG555;
-template <int kMode> LightSpan LightSpanKeepR565;
-template <int kMode> LightSpan LightSpanKeepR555;
-template <int kMode> LightSpan LightSpanKeepBR565;
-template <int kMode> LightSpan LightSpanKeepBR555;
-template <int kMode> LightSpan LightSpanKeepGR565;
-template <int kMode> LightSpan LightSpanKeepGR555;
-template <int kMode> LightSpan LightSpanNeutral565;
-template <int kMode> LightSpan LightSpanNeutral555;
+template <int kMode>
+LightSpan LightSpanKeepB565;
+template <int kMode>
+LightSpan LightSpanKeepB555;
+template <int kMode>
+LightSpan LightSpanKeepG565;
+template <int kMode>
+LightSpan LightSpanKeepG555;
+template <int kMode>
+LightSpan LightSpanKeepBG565;
+template <int kMode>
+LightSpan LightSpanKeepBG555;
+template <int kMode>
+LightSpan LightSpanKeepR565;
+template <int kMode>
+LightSpan LightSpanKeepR555;
+template <int kMode>
+LightSpan LightSpanKeepBR565;
+template <int kMode>
+LightSpan LightSpanKeepBR555;
+template <int kMode>
+LightSpan LightSpanKeepGR565;
+template <int kMode>
+LightSpan LightSpanKeepGR555;
+template <int kMode>
+LightSpan LightSpanNeutral565;
+template <int kMode>
+LightSpan LightSpanNeutral555;
 
 // The spans of processors without MMX: the blue level alone, as a grey level, each channel
 // (channel x level / 2) >> 5.
@@ -76,8 +90,10 @@ LightSpan LightSpanGrey555;
 
 // Flat scale spans: kEighths / 8 of every channel by shifts and masks (0: black). Only dst,
 // src and count are read.
-template <int kEighths> LightSpan ScaleSpan565;
-template <int kEighths> LightSpan ScaleSpan555;
+template <int kEighths>
+LightSpan ScaleSpan565;
+template <int kEighths>
+LightSpan ScaleSpan555;
 
 // Mist spans: level 64 x 256 keeps the pixel, 0 gives the mist colour, levels between mix.
 MistSpan MistSpan565;

@@ -65,7 +65,8 @@ void CLightManager::Recompute() {
       double value = std::trunc((double{base_} + ambientTimesScale) * 63.0);
       return static_cast<int16_t>(value < 0.0 ? 0.0 : value > 63.0 ? 63.0 : value);
     };
-    ambientBase_ = {level(context_.ambientBlue), level(context_.ambientGreen), level(context_.ambientRed), 0};
+    ambientBase_ = {level(context_.ambientBlue), level(context_.ambientGreen),
+                    level(context_.ambientRed), 0};
   } else {
     ambientBase_ = objectBase_;
   }
@@ -114,7 +115,8 @@ void CLightManager::AddNoiseLight(const TNoiseLightInfo& info) {
   Add<CNoiseLight>(kNoiseLight, block);
 }
 
-int CLightManager::ApplyLights(const TLightPoint& point, int owner, TLightSample& sample, int keep) {
+int CLightManager::ApplyLights(const TLightPoint& point, int owner, TLightSample& sample,
+                               int keep) {
   if (!keep) {
     if (owner != 0) {
       sample = objectBase_;
