@@ -1,13 +1,24 @@
 // CSpriteEngine: the scene renderer of the game view and its frame API (a stand-in that draws
-// nothing until the renderer is built).
+// a black scene and its overlay until the renderer is built).
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CLightManager;
 class CSpriteCache;
 class CFogMap;
+struct TRleSprite;
+
+// An item of the screen-space overlay drawn over the finished frame.
+struct TOverlayItem {
+  const TRleSprite* image;
+  int x;
+  int y;
+  int depth;
+  int kind;
+};
 
 class CSpriteEngine {
  public:
@@ -21,7 +32,13 @@ class CSpriteEngine {
   void Update();
   // Draws the scene into the buffer (pitch in bytes).
   void Draw(uint8_t** pixels, int pitch);
+  // Queues an image on the overlay (text glyphs, plates, editor marks).
+  void AddOverlayItem(const TRleSprite* image, int x, int y, int depth, int kind);
+  // Draws the overlay's items onto the buffer (pitch in bytes); the stand-in, which has no
+  // frame start, empties its overlay afterwards.
   void DrawOverlay(uint8_t** pixels, int pitch);
+  int GetOverlayCount() const { return static_cast<int>(overlay_.size()); }
+  const TOverlayItem& OverlayItem(int i) const { return overlay_[static_cast<size_t>(i)]; }
   int GetMemoryUsed();
 
   CLightManager* GetLightManager() const { return lightManager_.get(); }
@@ -36,6 +53,7 @@ class CSpriteEngine {
   std::unique_ptr<CLightManager> lightManager_;
   std::unique_ptr<CSpriteCache> spriteCache_;
   std::unique_ptr<CFogMap> fogMap_;
+  std::vector<TOverlayItem> overlay_;
 };
 
 // The game's sprite engine, made by the loading sequence (null until then).
