@@ -10,14 +10,18 @@ struct TRleSprite;
 // part is W x H; E is the extra pixels per row, so row Y starts (W + E) x Y pixels in. (x, y)
 // places the image's top-left corner and may lie anywhere. Only pixels that the runs cover are
 // touched. Members that read the image's pixels draw nothing for a shape-only image (total bytes
-// = header bytes, as NewRleSprite makes without a source); the shape members draw it. A null
-// buffer or image, a group, or a negative E draws nothing.
+// = header bytes, as NewRleSprite makes without a source); the shape members (silhouette,
+// lighten, shadow, coordinates) draw it. A null buffer or image, a group, a W or H below 1 or a
+// negative E draws nothing. Images are checked when they arrive (RelocateRleSprite); the
+// blitters trust their runs.
 //
 // Clip-rectangle members draw only where L <= X < R and T <= Y < B; R = -1 means W, B = -1 means
 // H, and the rectangle is kept inside the W x H buffer.
 //
 // The 565 flag picks RGB565 (1) or RGB555 (0) pixels. Mirrored puts image column c at
-// x + width - 1 - c; flipped puts image row height - 1 at y.
+// x + width - 1 - c; flipped puts image row height - 1 at y. The game's MMX flag (gMmxFlag)
+// picks the MMX-shaped run helpers; both shapes give the same pixels except where a member says
+// otherwise (the alpha blend's rounding).
 
 // Run copiers: the same bytes by either (the game's MMX flag picks the MMX-shaped one).
 void CopyRunPlain(void* destination, const void* source, size_t bytes);
@@ -34,11 +38,11 @@ void DrawRleSpriteFlipped(uint16_t* buffer, const TRleSprite* image, int W, int 
 void DrawRleSpriteMirroredFlipped(uint16_t* buffer, const TRleSprite* image, int W, int H, int x,
                                   int y, int E);
 
-// 50 % blends, clipped to the buffer: d = ((s >> 1) & half) + ((d >> 1) & half). A run drawn
-// takes an odd first pixel singly, then pairs of pixels (the mirrored ones pair from the run's
-// right end, where its first pixel lands). As stored and flipped, a pixel or pair equal to the
-// destination is left as it is; mirrored, the write is left out where the halved source equals
-// the halved destination.
+// 50 % blends, clipped to the buffer: d = ((s >> 1) & half) + ((d >> 1) & half). The drawn part
+// of a run takes an odd first pixel singly, then pairs of pixels (the mirrored ones pair from
+// the run's first pixel, which lands at the right end). As stored and flipped, a pixel or pair
+// equal to the destination (a pair compared as one 32-bit word) is left as it is; mirrored, the
+// write is left out where the halved source equals the halved destination.
 void DrawRleSpriteHalf(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565, int x,
                        int y, int E);
 void DrawRleSpriteHalfMirrored(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565,
@@ -63,9 +67,9 @@ void LightenRleSprite565(uint16_t* buffer, const TRleSprite* image, int W, int H
 void LightenRleSprite555(uint16_t* buffer, const TRleSprite* image, int W, int H, int x, int y,
                          int E);
 
-// Translucent members, clipped to a rectangle, upside down when `flipped` is non-zero.
-// 50 %: ((s >> 1) & half) + ((d >> 1) & half); 25 %: ((s >> 2) & quarter) + d - ((d >> 2) &
-// quarter); 75 %: s - ((s >> 2) & quarter) + ((d >> 2) & quarter).
+// Translucent members, clipped to a rectangle, upside down when `flipped` is non-zero; every
+// covered pixel is written. 50 %: ((s >> 1) & half) + ((d >> 1) & half); 25 %: ((s >> 2) &
+// quarter) + d - ((d >> 2) & quarter); 75 %: s - ((s >> 2) & quarter) + ((d >> 2) & quarter).
 using TTranslucentBlitter = void (*)(uint16_t* buffer, const TRleSprite* image, int W, int H,
                                      int is565, int x, int y, int E, int flipped, int L, int T,
                                      int R, int B);
@@ -85,15 +89,16 @@ void DrawRleSpriteBlend75Mirrored(uint16_t* buffer, const TRleSprite* image, int
                                   int is565, int x, int y, int E, int flipped, int L, int T, int R,
                                   int B);
 // The member for a translucency level 0-255: below 32 none (null: nothing is drawn), 32-95 the
-// 25 % member, 96-159 the 50 % member, 160 and above the 75 % member.
+// 25 % member, 96-159 the 50 % member, 160 and above the 75 % member; `mirrored` non-zero picks
+// the mirrored member.
 TTranslucentBlitter GetTranslucentBlitter(int level, int mirrored);
 
-// Members against a background cell: 64 pixels a row, its top-left at (background x,
-// background y) in destination coordinates; the caller's clip rectangle lies inside the cell.
-// Squashed, the image is drawn half as high from y + height / 2 down, from image rows 0, 2, 4 ...
-// (flipped: from the last row up, every second one), each drawn row j shifted right by
-// max(0, height / 4 - j / 2), so the copy leans right at its top; the shift belongs to the drawn
-// row, so clipping moves nothing.
+// Members against a background cell: 64 x 64 pixels, 64 a row, its top-left at (background x,
+// background y) in destination coordinates; besides the clip rectangle, drawing stays inside
+// the cell. Squashed, the image is drawn half as high (height / 2 rows, none for a height below
+// 2) from y + height / 2 down, from image rows 0, 2, 4 ... (flipped: from the last row up, every
+// second one), each drawn row j shifted right by max(0, height / 4 - j / 2), so the copy leans
+// right at its top; the shift belongs to the drawn row, so clipping moves nothing.
 // Over background: d = ((s >> 1) & half) + ((b >> 1) & half).
 void DrawRleSpriteOverBackground(uint16_t* buffer, const TRleSprite* image, int W, int H,
                                  const uint16_t* background, int backgroundX, int backgroundY,
