@@ -115,7 +115,9 @@ TEST(BlendImages, EndsCopyAndEqualImagesStayTheSame) {
       EXPECT_EQ(d[1], b[1]);
       EXPECT_EQ(d[2 + extra], b[2]);
     }
-    if (extra) EXPECT_EQ(d[2], 0x1234);
+    if (extra) {
+      EXPECT_EQ(d[2], 0x1234);
+    }
   }
   std::vector<uint16_t> d(4);
   BlendImages(a.data(), a.data(), d.data(), 4, 1, 0, 1, 1);

@@ -85,9 +85,10 @@ TEST_F(DebugDrawTest, ClipLineMovesEndsOntoTheBorderOrRefuses) {
     int x1 = c.x1, y1 = c.y1, x2 = c.x2, y2 = c.y2;
     int result = ClipLine(x1, y1, x2, y2);
     EXPECT_EQ(result, c.result) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
-    if (result && c.result)
+    if (result && c.result) {
       EXPECT_EQ((std::vector<int>{x1, y1, x2, y2}), (std::vector<int>{c.cx1, c.cy1, c.cx2, c.cy2}))
           << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+    }
   }
   EXPECT_EQ(OutCode(640, 0), 1);
   EXPECT_EQ(OutCode(-1, 0), 2);
@@ -181,9 +182,8 @@ TEST_F(DebugDrawTest, AnObjectBoxIsTwelveLinesAndATick) {
     EXPECT_EQ(tick.x1, 104 + 10 + 20);
     EXPECT_EQ(tick.y1, 206 - 10 - 15);
     int dx = tick.x2 - tick.x1, dy = tick.y2 - tick.y1;
-    if (facing == 0) EXPECT_TRUE(dx == 20 && dy == 0);
-    if (facing == 1) EXPECT_TRUE(dx == 0 && dy == -20);
-    if (facing == 2) EXPECT_TRUE(dx > 0 && dy < 0 && dx == -dy);
+    const bool shaped[] = {dx == 20 && dy == 0, dx == 0 && dy == -20, dx > 0 && dy < 0 && dx == -dy};
+    EXPECT_TRUE(shaped[facing]) << facing;
     // The front rectangle's corner is the base corner.
     EXPECT_EQ(gGraphicItems.Item(0).x1, 104);
     EXPECT_EQ(gGraphicItems.Item(0).y1, 206);

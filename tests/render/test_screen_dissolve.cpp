@@ -109,7 +109,9 @@ TEST_F(DissolveTest, SixteenStepsFromTheFirstAlphaToTheTonedPictureThenHolds) {
       for (int x = 0; x < kW; ++x) {
         uint16_t got = screen[y * (kW + kE) + x];
         ASSERT_EQ(got, want[y * (kW + kE) + x]) << "step " << n;
-        if (n >= 16) ASSERT_EQ(got, dissolve.TonedPicture()[y * kW + x]) << "step " << n;
+        if (n >= 16) {
+          ASSERT_EQ(got, dissolve.TonedPicture()[y * kW + x]) << "step " << n;
+        }
       }
     for (int y = 0; y < kH; ++y) EXPECT_EQ(screen[y * (kW + kE) + kW], 0xDEAD);
   }
