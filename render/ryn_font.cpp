@@ -53,8 +53,8 @@ bool InCoordinateRange(int64_t v) { return v >= -kFontMaxCoordinate && v <= kFon
 
 CRynFont::CRynFont() = default;
 
-CRynFont::CRynFont(const char* face, int height, int, int, int, int plainGlyphs)
-    : faceOpen_(true), faceName_(face ? face : ""), faceHeight_(height), plainGlyphs_(plainGlyphs) {
+CRynFont::CRynFont(const char* face, int, int, int, int, int plainGlyphs)
+    : faceOpen_(true), faceName_(face ? face : ""), plainGlyphs_(plainGlyphs) {
   metrics_[0].incrementX = static_cast<int16_t>(plat::GlyphAdvance(' '));
   cellHeight_ = plat::kFontLineHeight;
 }

@@ -146,7 +146,6 @@ class CRynFont {
 
   bool faceOpen_ = false;
   std::string faceName_;
-  int faceHeight_ = 0;
   TGlyphMetrics metrics_[kFontGlyphs];
   TRleSprite* glyphs_[kFontGlyphs] = {};
   int plainGlyphs_ = 0;
