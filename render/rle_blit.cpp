@@ -25,22 +25,46 @@ void CopyRunPlain(void* destination, const void* source, size_t bytes) {
   while (bytes--) *d++ = *s++;
 }
 
+namespace {
+
+// Fixed-size moves the compiler turns into single loads and stores.
+template <size_t kBytes>
+inline void Move(uint8_t* d, const uint8_t* s) {
+  std::memcpy(d, s, kBytes);
+}
+
+// The copy of the MMX-shaped copier. Its shape (a plain copy below 48 bytes; else the
+// destination brought to a 32-byte boundary, 16-byte blocks, then words and bytes) writes every
+// byte once from its source, and so does this: 16-byte moves, the last one ending at the end
+// (overlapping the one before), and short stretches as two moves that may overlap.
+[[gnu::always_inline]] inline void CopyFast(uint8_t* d, const uint8_t* s, size_t bytes) {
+  if (bytes >= 16) {
+    uint8_t* last = d + bytes - 16;
+    const uint8_t* lastSource = s + bytes - 16;
+    do {
+      Move<16>(d, s);
+      d += 16;
+      s += 16;
+    } while (d < last);
+    Move<16>(last, lastSource);
+  } else if (bytes >= 8) {
+    Move<8>(d, s);
+    Move<8>(d + bytes - 8, s + bytes - 8);
+  } else if (bytes >= 4) {
+    Move<4>(d, s);
+    Move<4>(d + bytes - 4, s + bytes - 4);
+  } else if (bytes >= 2) {
+    Move<2>(d, s);
+    Move<2>(d + bytes - 2, s + bytes - 2);
+  } else if (bytes == 1) {
+    *d = *s;
+  }
+}
+
+}  // namespace
+
 void CopyRunMmx(void* destination, const void* source, size_t bytes) {
-  auto* d = static_cast<uint8_t*>(destination);
-  const auto* s = static_cast<const uint8_t*>(source);
-  if (bytes < 48) {
-    std::memcpy(d, s, bytes);
-    return;
-  }
-  // Bytes until the destination is 32-byte aligned, then 16-byte blocks, then 4-byte words for
-  // the multiple of 4 left, then single bytes.
-  while (reinterpret_cast<uintptr_t>(d) & 31) {
-    *d++ = *s++;
-    --bytes;
-  }
-  for (; bytes >= 16; bytes -= 16, d += 16, s += 16) std::memcpy(d, s, 16);
-  for (; bytes >= 4; bytes -= 4, d += 4, s += 4) std::memcpy(d, s, 4);
-  while (bytes--) *d++ = *s++;
+  CopyFast(static_cast<uint8_t*>(destination), static_cast<const uint8_t*>(source), bytes);
 }
 
 void FillZeroMmx(void* destination, size_t bytes) {
@@ -209,7 +233,7 @@ struct TCopyOp {
   static constexpr int kPixelBytes = 2;
   void Run(uint16_t* d, const uint8_t* s, int n, int, int) {
     if constexpr (kMmx)
-      CopyRunMmx(d, s, static_cast<size_t>(n) * 2);
+      CopyFast(reinterpret_cast<uint8_t*>(d), s, static_cast<size_t>(n) * 2);
     else
       CopyRunPlain(d, s, static_cast<size_t>(n) * 2);
   }

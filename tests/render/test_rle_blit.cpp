@@ -649,7 +649,7 @@ TEST(RleBlitters, ClippingEdges) {
 TEST(RleBlitters, RunCopiersAgreeForEveryLengthAndAlignment) {
   std::vector<uint8_t> source(200);
   for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 37 + 1);
-  for (size_t bytes : {0, 1, 7, 8, 9, 31, 47, 48, 49, 63, 64, 100, 129})
+  for (size_t bytes = 0; bytes <= 140; ++bytes)
     for (size_t offset = 0; offset < 32; ++offset) {
       alignas(32) uint8_t mmx[200] = {}, plain[200] = {}, zero[200];
       std::memset(zero, 0xAB, sizeof zero);
