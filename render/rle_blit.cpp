@@ -237,9 +237,18 @@ struct TCopyOp {
     else
       CopyRunPlain(d, s, static_cast<size_t>(n) * 2);
   }
+  // The reversed copy, four pixels a 64-bit word with its 16-bit lanes reversed.
   void RunBack(uint16_t* d, const uint8_t* s, int n, int, int) {
     const uint16_t* p = Pixels16(s);
-    for (int k = 0; k < n; ++k) d[-k] = p[k];
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+      uint64_t v;
+      std::memcpy(&v, p + k, 8);
+      v = (v >> 32) | (v << 32);
+      v = ((v >> 16) & 0x0000FFFF0000FFFFull) | ((v & 0x0000FFFF0000FFFFull) << 16);
+      std::memcpy(d - k - 3, &v, 8);
+    }
+    for (; k < n; ++k) d[-k] = p[k];
   }
 };
 
