@@ -2,13 +2,14 @@
 // pixel bytes (BM_PlainCopy, the baseline: one memcpy into the frame) and the same bytes copied
 // row by row to the rows the sprite covers (BM_RowsCopy: what the frame's row layout allows a
 // plain copy); Arg = the run length in pixels.
+#include "render/rle_blit.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
 #include "render/light_blend.h"
-#include "render/rle_blit.h"
 #include "render/rle_sprite.h"
 
 namespace {
@@ -40,9 +41,9 @@ struct TFixture {
 
   TFixture(int run, bool wide, int height) {
     std::vector<uint8_t> px = Pixels(run, wide ? 4 : 2, height);
-    sprite.reset(wide ? EncodeRleSprite32(px.data(), kSpriteW, height)
-                      : EncodeRleSprite(reinterpret_cast<const uint16_t*>(px.data()), kSpriteW,
-                                        height));
+    sprite.reset(
+        wide ? EncodeRleSprite32(px.data(), kSpriteW, height)
+             : EncodeRleSprite(reinterpret_cast<const uint16_t*>(px.data()), kSpriteW, height));
     pixels = (sprite->TotalBytes() - sprite->HeaderBytes()) / (wide ? 4 : 2);
   }
 };
@@ -62,8 +63,7 @@ void Run(benchmark::State& state, bool wide, Draw draw, int height = kSpriteH) {
 // The baseline: one plain copy of the sprite's pixel bytes into the frame.
 void BM_PlainCopy(benchmark::State& state) {
   Run(state, false, [](TFixture& f) {
-    std::memcpy(f.buffer.data() + 1000, f.sprite->PixelArea(),
-                static_cast<size_t>(f.pixels) * 2);
+    std::memcpy(f.buffer.data() + 1000, f.sprite->PixelArea(), static_cast<size_t>(f.pixels) * 2);
   });
 }
 
@@ -78,14 +78,12 @@ void BM_RowsCopy(benchmark::State& state) {
 }
 
 void BM_Copy(benchmark::State& state) {
-  Run(state, false, [](TFixture& f) {
-    DrawRleSprite(f.buffer.data(), f.sprite.get(), kW, kH, 101, 77, kE);
-  });
+  Run(state, false,
+      [](TFixture& f) { DrawRleSprite(f.buffer.data(), f.sprite.get(), kW, kH, 101, 77, kE); });
 }
 void BM_CopyClipped(benchmark::State& state) {
-  Run(state, false, [](TFixture& f) {
-    DrawRleSprite(f.buffer.data(), f.sprite.get(), kW, kH, -7, 77, kE);
-  });
+  Run(state, false,
+      [](TFixture& f) { DrawRleSprite(f.buffer.data(), f.sprite.get(), kW, kH, -7, 77, kE); });
 }
 void BM_CopyMirrored(benchmark::State& state) {
   Run(state, false, [](TFixture& f) {
@@ -114,9 +112,8 @@ void BM_Alpha(benchmark::State& state) {
   });
 }
 void BM_Silhouette(benchmark::State& state) {
-  Run(state, false, [](TFixture& f) {
-    DrawRleSilhouette(f.buffer.data(), f.sprite.get(), kW, kH, 101, 77, kE);
-  });
+  Run(state, false,
+      [](TFixture& f) { DrawRleSilhouette(f.buffer.data(), f.sprite.get(), kW, kH, 101, 77, kE); });
 }
 void BM_Lighten(benchmark::State& state) {
   Run(state, false, [](TFixture& f) {
@@ -127,8 +124,8 @@ void BM_OverBackground(benchmark::State& state) {
   Run(
       state, false,
       [](TFixture& f) {
-        DrawRleSpriteOverBackground(f.buffer.data(), f.sprite.get(), kW, kH, f.cell.data(), 101,
-                                    77, 1, 0, 101, 77, kE, 0, 0, -1, -1);
+        DrawRleSpriteOverBackground(f.buffer.data(), f.sprite.get(), kW, kH, f.cell.data(), 101, 77,
+                                    1, 0, 101, 77, kE, 0, 0, -1, -1);
       },
       64);
 }
@@ -136,8 +133,8 @@ void BM_Shadow(benchmark::State& state) {
   Run(
       state, false,
       [](TFixture& f) {
-        DrawRleShadow(f.buffer.data(), f.sprite.get(), kW, kH, f.cell.data(), 101, 77, 1, 0, 0,
-                      101, 77, kE, 0, 0, -1, -1);
+        DrawRleShadow(f.buffer.data(), f.sprite.get(), kW, kH, f.cell.data(), 101, 77, 1, 0, 0, 101,
+                      77, kE, 0, 0, -1, -1);
       },
       64);
 }

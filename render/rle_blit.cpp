@@ -113,12 +113,13 @@ struct TTarget {
 };
 
 // Checks the common arguments and settles the clip rectangle; false when nothing can be drawn.
-bool MakeTarget(uint16_t* buffer, const TRleSprite* image, int W, int H, int E, int L, int T,
-                int R, int B, TTarget& target) {
+bool MakeTarget(uint16_t* buffer, const TRleSprite* image, int W, int H, int E, int L, int T, int R,
+                int B, TTarget& target) {
   if (!buffer || !image || image->IsGroup() || W < 1 || H < 1 || E < 0) return false;
   if (R == -1) R = W;
   if (B == -1) B = H;
-  target = TTarget{buffer, static_cast<ptrdiff_t>(W) + E, std::max(L, 0), std::max(T, 0),
+  target = TTarget{buffer,         static_cast<ptrdiff_t>(W) + E,
+                   std::max(L, 0), std::max(T, 0),
                    std::min(R, W), std::min(B, H)};
   return target.L < target.R && target.T < target.B;
 }
@@ -142,8 +143,8 @@ struct TLayout {
 // Op::Run(d, s, n, X, Y) draws n pixels rightward from d at column X; Op::RunBack(d, s, n, X, Y)
 // draws them leftward from d at column X (mirrored). s is the source of the first pixel drawn.
 template <bool kMirrored, bool kClip, class Op>
-inline void DrawRow(const TRleSprite* image, TRleRow row, uint16_t* destRow, int Y, int left,
-                    int L, int R, Op& op) {
+inline void DrawRow(const TRleSprite* image, TRleRow row, uint16_t* destRow, int Y, int left, int L,
+                    int R, Op& op) {
   int n = row.RunCount();
   if (n == 0) return;
   const uint8_t* source = nullptr;
@@ -457,8 +458,8 @@ struct TCoordinateOp {
       uint16_t v = static_cast<uint16_t>((static_cast<uint32_t>(X) - halfW - value) * 2u);
       for (int i = 0; i < n; ++i, v = static_cast<uint16_t>(v + 2)) d[i] = v;
     } else {
-      uint16_t v = static_cast<uint16_t>(
-          mode == 1 ? (halfH - static_cast<uint32_t>(Y) - value) * 2u : value);
+      uint16_t v = static_cast<uint16_t>(mode == 1 ? (halfH - static_cast<uint32_t>(Y) - value) * 2u
+                                                   : value);
       std::fill(d, d + n, v);
     }
   }
@@ -492,8 +493,8 @@ void Half(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565, in
 }
 
 template <TBlendKind kKind>
-void Blend(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565, int x, int y,
-           int E, bool mirrored, int flipped, int L, int T, int R, int B) {
+void Blend(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565, int x, int y, int E,
+           bool mirrored, int flipped, int L, int T, int R, int B) {
   TTarget t;
   if (!MakeTarget(buffer, image, W, H, E, L, T, R, B, t)) return;
   TBlendOp<kKind> op{MasksFor(is565)};
@@ -633,8 +634,8 @@ void LightenRleSprite555(uint16_t* buffer, const TRleSprite* image, int W, int H
 
 // --- translucent members clipped to a rectangle
 
-void DrawRleSpriteBlend50(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565,
-                          int x, int y, int E, int flipped, int L, int T, int R, int B) {
+void DrawRleSpriteBlend50(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565, int x,
+                          int y, int E, int flipped, int L, int T, int R, int B) {
   Blend<kBlend50>(buffer, image, W, H, is565, x, y, E, false, flipped, L, T, R, B);
 }
 void DrawRleSpriteBlend50Mirrored(uint16_t* buffer, const TRleSprite* image, int W, int H,
@@ -642,8 +643,8 @@ void DrawRleSpriteBlend50Mirrored(uint16_t* buffer, const TRleSprite* image, int
                                   int B) {
   Blend<kBlend50>(buffer, image, W, H, is565, x, y, E, true, flipped, L, T, R, B);
 }
-void DrawRleSpriteBlend25(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565,
-                          int x, int y, int E, int flipped, int L, int T, int R, int B) {
+void DrawRleSpriteBlend25(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565, int x,
+                          int y, int E, int flipped, int L, int T, int R, int B) {
   Blend<kBlend25>(buffer, image, W, H, is565, x, y, E, false, flipped, L, T, R, B);
 }
 void DrawRleSpriteBlend25Mirrored(uint16_t* buffer, const TRleSprite* image, int W, int H,
@@ -651,8 +652,8 @@ void DrawRleSpriteBlend25Mirrored(uint16_t* buffer, const TRleSprite* image, int
                                   int B) {
   Blend<kBlend25>(buffer, image, W, H, is565, x, y, E, true, flipped, L, T, R, B);
 }
-void DrawRleSpriteBlend75(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565,
-                          int x, int y, int E, int flipped, int L, int T, int R, int B) {
+void DrawRleSpriteBlend75(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565, int x,
+                          int y, int E, int flipped, int L, int T, int R, int B) {
   Blend<kBlend75>(buffer, image, W, H, is565, x, y, E, false, flipped, L, T, R, B);
 }
 void DrawRleSpriteBlend75Mirrored(uint16_t* buffer, const TRleSprite* image, int W, int H,
@@ -692,10 +693,9 @@ void DrawRleSpriteOverBackgroundFlipped(uint16_t* buffer, const TRleSprite* imag
                  E, L, T, R, B, false, true);
 }
 void DrawRleSpriteOverBackgroundMirroredFlipped(uint16_t* buffer, const TRleSprite* image, int W,
-                                                int H, const uint16_t* background,
-                                                int backgroundX, int backgroundY, int is565,
-                                                int squashed, int x, int y, int E, int L, int T,
-                                                int R, int B) {
+                                                int H, const uint16_t* background, int backgroundX,
+                                                int backgroundY, int is565, int squashed, int x,
+                                                int y, int E, int L, int T, int R, int B) {
   OverBackground(buffer, image, W, H, background, backgroundX, backgroundY, is565, squashed, x, y,
                  E, L, T, R, B, true, true);
 }

@@ -29,12 +29,16 @@ TEST(DirtyRectList, AddMergesWhenItPays) {
   };
   const TCase cases[] = {
       {"touching", {{0, 0, 10, 10}, {10, 0, 20, 10}}, {{0, 0, 10, 10}, {10, 0, 20, 10}}},
-      {"union not below the sum", {{0, 0, 10, 10}, {5, 5, 15, 15}}, {{0, 0, 10, 10}, {5, 5, 15, 15}}},
+      {"union not below the sum",
+       {{0, 0, 10, 10}, {5, 5, 15, 15}},
+       {{0, 0, 10, 10}, {5, 5, 15, 15}}},
       {"union below the sum", {{0, 0, 10, 10}, {2, 2, 12, 12}}, {{0, 0, 12, 12}}},
       {"one add swallows two", {{0, 0, 10, 10}, {12, 0, 22, 10}, {5, 0, 17, 10}}, {{0, 0, 22, 10}}},
-      {"wholly off screen", {{640, 0, 700, 10}, {-20, 0, 0, 10}, {0, 480, 5, 500}, {0, -5, 5, 0}},
+      {"wholly off screen",
+       {{640, 0, 700, 10}, {-20, 0, 0, 10}, {0, 480, 5, 500}, {0, -5, 5, 0}},
        {}},
-      {"partly off screen", {{-5, -6, 10, 10}, {630, 470, 650, 490}},
+      {"partly off screen",
+       {{-5, -6, 10, 10}, {630, 470, 650, 490}},
        {{0, 0, 10, 10}, {630, 470, 640, 480}}},
       {"empty", {{5, 5, 5, 9}, {9, 9, 3, 3}}, {}},
   };
@@ -49,7 +53,7 @@ TEST(DirtyRectList, AddMergesWhenItPays) {
 TEST(DirtyRectList, TheMergedRectangleTakesTheLastSlotRemembered) {
   CDirtyRectList list(640, 480);
   const TRectList& rects = list.GetRects();
-  list.AddRect({0, 0, 10, 10});  // slot 0 of the first four
+  list.AddRect({0, 0, 10, 10});   // slot 0 of the first four
   list.AddRect({12, 0, 22, 10});  // the last free slot met: 3
   ASSERT_EQ(rects.GetSlotCount(), 4);
   EXPECT_EQ(rects.GetSlot(3), (TRect{12, 0, 22, 10}));
@@ -91,9 +95,12 @@ TEST(DirtyRectList, TileDepthInsideDirtyRectanglesOnly) {
     int mode, base, x, y;
     int16_t want;
   };
-  const TCase cases[] = {
-      {0, 0, 330, 110, 20},  {0, 4, 301, 100, -46}, {1, 0, 330, 110, 2 * (240 - 110)},
-      {1, -3, 339, 119, 2 * (240 - 119 + 3)}, {2, 777, 320, 105, 777}, {2, -5, 339, 119, -5}};
+  const TCase cases[] = {{0, 0, 330, 110, 20},
+                         {0, 4, 301, 100, -46},
+                         {1, 0, 330, 110, 2 * (240 - 110)},
+                         {1, -3, 339, 119, 2 * (240 - 119 + 3)},
+                         {2, 777, 320, 105, 777},
+                         {2, -5, 339, 119, -5}};
   for (const TCase& c : cases) {
     std::fill(depth, depth + 640 * 480, int16_t{0x5555});
     list.FillTileDepth(288, 64, c.mode, c.base);  // the tile covers 288-351 x 64-127

@@ -34,7 +34,8 @@ TPicture MakePicture(int w, int h, uint32_t seed, bool wide) {
     for (int c = 0; c < w; ++c) {
       if ((c + r) % 5 == 3 && plat::Random() % 2) continue;
       uint32_t v = wide ? (static_cast<uint32_t>(plat::Random()) << 17 ^ plat::Random() << 2 ^
-                           plat::Random()) | 0x01000000u
+                           plat::Random()) |
+                              0x01000000u
                         : static_cast<uint32_t>(plat::Random() * 2 + 1) & 0xFFFF;
       if (wide && (c + r) % 3 == 0) v = (v & 0x00FFFFFF) | 0xFF000000u;  // fully opaque
       p.px[static_cast<size_t>(r) * w + c] = v;
@@ -127,10 +128,18 @@ struct TSpot {
   int x, y;
 };
 std::vector<TSpot> Spots(int w, int h) {
-  return {{"inside", 9, 8},          {"left edge", -3, 6},      {"right edge", kW - w + 1, 7},
-          {"top edge", 11, -3},      {"bottom edge", 12, kH - h + 2}, {"top left", -5, -4},
-          {"bottom right", kW - 4, kH - 3}, {"out left", -w, 4}, {"out right", kW, 4},
-          {"out top", 4, -h},        {"out bottom", 4, kH},     {"far left", -w + 1, 3}};
+  return {{"inside", 9, 8},
+          {"left edge", -3, 6},
+          {"right edge", kW - w + 1, 7},
+          {"top edge", 11, -3},
+          {"bottom edge", 12, kH - h + 2},
+          {"top left", -5, -4},
+          {"bottom right", kW - 4, kH - 3},
+          {"out left", -w, 4},
+          {"out right", kW, 4},
+          {"out top", 4, -h},
+          {"out bottom", 4, kH},
+          {"far left", -w + 1, 3}};
 }
 
 constexpr TClip kWhole{0, 0, kW, kH};
@@ -140,9 +149,10 @@ struct TOrientation {
   const char* name;
   bool mirrored, flipped;
 };
-constexpr TOrientation kOrientations[] = {
-    {"as stored", false, false}, {"mirrored", true, false}, {"flipped", false, true},
-    {"both", true, true}};
+constexpr TOrientation kOrientations[] = {{"as stored", false, false},
+                                          {"mirrored", true, false},
+                                          {"flipped", false, true},
+                                          {"both", true, true}};
 
 std::string Where(const char* family, const TOrientation& o, const TSpot& s, int is565,
                   const char* more = "") {
@@ -192,12 +202,11 @@ TEST(RleBlitters, CopiesMatchTheReference) {
         for (const TSpot& spot : Spots(p.w, p.h)) {
           std::vector<uint16_t> got = RandomBuffer(11), want = got;
           members[o](got.data(), sprite.get(), kW, kH, spot.x, spot.y, kE);
-          ReferencePerPixel(want, q,
-                            {spot.x, spot.y, kOrientations[o].mirrored, kOrientations[o].flipped,
-                             false},
-                            kWhole, [](uint32_t s, uint16_t, int, int) { return uint16_t(s); });
-          ASSERT_TRUE(Same(got, want)) << Where("copy", kOrientations[o], spot, is565,
-                                        mmx ? ", MMX" : ", plain");
+          ReferencePerPixel(
+              want, q, {spot.x, spot.y, kOrientations[o].mirrored, kOrientations[o].flipped, false},
+              kWhole, [](uint32_t s, uint16_t, int, int) { return uint16_t(s); });
+          ASSERT_TRUE(Same(got, want))
+              << Where("copy", kOrientations[o], spot, is565, mmx ? ", MMX" : ", plain");
         }
     }
   }
@@ -217,8 +226,8 @@ void ReferenceHalf(std::vector<uint16_t>& buffer, const TPicture& p, TPlace pl, 
     auto group = [&](size_t from, size_t count) {
       bool keep = true;
       for (size_t i = from; i < from + count; ++i)
-        keep = keep && (pl.mirrored ? half(dots[i].s) == half(at(dots[i]))
-                                    : dots[i].s == at(dots[i]));
+        keep =
+            keep && (pl.mirrored ? half(dots[i].s) == half(at(dots[i])) : dots[i].s == at(dots[i]));
       if (keep) return;
       for (size_t i = from; i < from + count; ++i)
         at(dots[i]) = static_cast<uint16_t>(half(dots[i].s) + half(at(dots[i])));
@@ -281,7 +290,8 @@ TEST(RleBlitters, TranslucentMembersMatchTheReference) {
       for (int o = 0; o < 4; ++o)
         for (TClip clip : {kWhole, kInner})
           for (const TSpot& spot : Spots(p.w, p.h)) {
-            TTranslucentBlitter blit = GetTranslucentBlitter(level.level, kOrientations[o].mirrored);
+            TTranslucentBlitter blit =
+                GetTranslucentBlitter(level.level, kOrientations[o].mirrored);
             ASSERT_NE(blit, nullptr);
             std::vector<uint16_t> got = RandomBuffer(17), want = got;
             bool whole = clip.L == 0;
@@ -295,8 +305,8 @@ TEST(RleBlitters, TranslucentMembersMatchTheReference) {
                   return BlendPixel(level.percent, s, d, is565);
                 });
             ASSERT_TRUE(Same(got, want)) << Where("translucent", kOrientations[o], spot, is565,
-                                          whole ? ", whole buffer" : ", inner rectangle")
-                                 << " level " << level.level;
+                                                  whole ? ", whole buffer" : ", inner rectangle")
+                                         << " level " << level.level;
           }
   }
 }
@@ -344,11 +354,11 @@ TEST(RleBlitters, AlphaBlendsMatchTheReference) {
           for (uint16_t& v : got) v &= 0x7FFF;
         want = got;
         DrawRleSpriteAlpha(got.data(), sprite.get(), kW, kH, is565, spot.x, spot.y, kE);
-        ReferencePerPixel(want, p, {spot.x, spot.y, false, false, false}, kWhole,
-                          [&](uint32_t s, uint16_t d, int, int) {
-                            return AlphaPixel(s, d, is565, mmx != 0);
-                          });
-        ASSERT_TRUE(Same(got, want)) << Where("alpha", asStored, spot, is565, mmx ? ", MMX" : ", plain");
+        ReferencePerPixel(
+            want, p, {spot.x, spot.y, false, false, false}, kWhole,
+            [&](uint32_t s, uint16_t d, int, int) { return AlphaPixel(s, d, is565, mmx != 0); });
+        ASSERT_TRUE(Same(got, want))
+            << Where("alpha", asStored, spot, is565, mmx ? ", MMX" : ", plain");
       }
   }
 }
@@ -377,7 +387,8 @@ TEST(RleBlitters, AlphaRoundingDiffersByPath) {
 uint16_t LightenPixel(uint16_t d, int is565) {
   if (is565)
     return static_cast<uint16_t>(std::min((d >> 11) + 3, 31) << 11 |
-                                 std::min(((d >> 5) & 63) + 7, 63) << 5 | std::min((d & 31) + 3, 31));
+                                 std::min(((d >> 5) & 63) + 7, 63) << 5 |
+                                 std::min((d & 31) + 3, 31));
   return static_cast<uint16_t>(std::min(((d >> 10) & 31) + 3, 31) << 10 |
                                std::min(((d >> 5) & 31) + 3, 31) << 5 | std::min((d & 31) + 3, 31));
 }
@@ -402,8 +413,8 @@ TEST(RleBlitters, ShapeMembersMatchTheReference) {
           DrawRleSilhouette(got.data(), shape.sprite, kW, kH, spot.x, spot.y, kE);
           ReferencePerPixel(want, *shape.picture, {spot.x, spot.y, false, false, false}, kWhole,
                             [](uint32_t, uint16_t, int, int) { return uint16_t{0}; });
-          ASSERT_TRUE(Same(got, want)) << Where("silhouette", kOrientations[0], spot, is565)
-                               << ", " << shape.name;
+          ASSERT_TRUE(Same(got, want))
+              << Where("silhouette", kOrientations[0], spot, is565) << ", " << shape.name;
           got = RandomBuffer(29);
           if (!is565)
             for (uint16_t& v : got) v &= 0x7FFF;
@@ -412,8 +423,8 @@ TEST(RleBlitters, ShapeMembersMatchTheReference) {
                                                               spot.x, spot.y, kE);
           ReferencePerPixel(want, *shape.picture, {spot.x, spot.y, false, false, false}, kWhole,
                             [&](uint32_t, uint16_t d, int, int) { return LightenPixel(d, is565); });
-          ASSERT_TRUE(Same(got, want)) << Where("lighten", kOrientations[0], spot, is565) << ", "
-                               << shape.name;
+          ASSERT_TRUE(Same(got, want))
+              << Where("lighten", kOrientations[0], spot, is565) << ", " << shape.name;
         }
   }
 }
@@ -473,8 +484,8 @@ TEST(RleBlitters, BackgroundMembersMatchTheReference) {
               ReferencePerPixel(want, q, place, clip, [&](uint32_t s, uint16_t, int X, int Y) {
                 return static_cast<uint16_t>(((s >> 1) & m.half) + ((under(X, Y) >> 1) & m.half));
               });
-              ASSERT_TRUE(Same(got, want)) << Where("over background", kOrientations[o], spot, is565,
-                                            more.c_str());
+              ASSERT_TRUE(Same(got, want))
+                  << Where("over background", kOrientations[o], spot, is565, more.c_str());
 
               for (int dark = 0; dark < 2; ++dark) {
                 got = RandomBuffer(47);
@@ -485,9 +496,9 @@ TEST(RleBlitters, BackgroundMembersMatchTheReference) {
                   uint16_t b = under(X, Y);
                   return static_cast<uint16_t>(dark ? (b >> 2) & m.quarter : (b >> 1) & m.half);
                 });
-                ASSERT_TRUE(Same(got, want)) << Where("shadow", kOrientations[o], spot, is565,
-                                              more.c_str())
-                                     << (dark ? ", dark" : "");
+                ASSERT_TRUE(Same(got, want))
+                    << Where("shadow", kOrientations[o], spot, is565, more.c_str())
+                    << (dark ? ", dark" : "");
               }
             }
     }
@@ -536,8 +547,8 @@ TEST(RleBlitters, SquashedShadowGeometry) {
 // --- coordinates
 
 TEST(RleBlitters, CoordinateWritersMatchTheReference) {
-  using TWriter = void (*)(int16_t*, const TRleSprite*, int, int, int, int, int, int, int, int, int,
-                           int, int);
+  using TWriter =
+      void (*)(int16_t*, const TRleSprite*, int, int, int, int, int, int, int, int, int, int, int);
   const TWriter writers[] = {WriteRleCoordinates, WriteRleCoordinatesMirrored,
                              WriteRleCoordinatesFlipped, WriteRleCoordinatesMirroredFlipped};
   TPicture p = MakePicture(13, 9, 53, false);
@@ -551,17 +562,16 @@ TEST(RleBlitters, CoordinateWritersMatchTheReference) {
           std::vector<int16_t> got(seed.begin(), seed.end()), want = got;
           writers[o](got.data(), sprite.get(), kW, kH, spot.x, spot.y, mode, value, kE, clip.L,
                      clip.T, clip.R, clip.B);
-          ReferencePerPixel(want, p,
-                            {spot.x, spot.y, kOrientations[o].mirrored, kOrientations[o].flipped,
-                             false},
-                            clip, [&](uint32_t, uint16_t, int X, int Y) {
-                              int v = mode == 0   ? (X - kW / 2 - value) * 2
-                                      : mode == 1 ? (kH / 2 - Y - value) * 2
-                                                  : value;
-                              return static_cast<uint16_t>(v);
-                            });
-          ASSERT_TRUE(Same(got, want)) << Where("coordinates", kOrientations[o], spot, 1)
-                               << " mode " << mode;
+          ReferencePerPixel(
+              want, p, {spot.x, spot.y, kOrientations[o].mirrored, kOrientations[o].flipped, false},
+              clip, [&](uint32_t, uint16_t, int X, int Y) {
+                int v = mode == 0   ? (X - kW / 2 - value) * 2
+                        : mode == 1 ? (kH / 2 - Y - value) * 2
+                                    : value;
+                return static_cast<uint16_t>(v);
+              });
+          ASSERT_TRUE(Same(got, want))
+              << Where("coordinates", kOrientations[o], spot, 1) << " mode " << mode;
         }
 }
 

@@ -30,7 +30,9 @@ TEST(SoftwareOverlay, DrawsEachKindOverItsShape) {
     uint16_t want;
   };
   const TCase cases[] = {
-      {0, 1, 0x1234},  {7, 0, 0x1234},  {kOverlaySilhouette, 1, 0x0000},
+      {0, 1, 0x1234},
+      {7, 0, 0x1234},
+      {kOverlaySilhouette, 1, 0x0000},
       {kOverlayLighten, 1, 0x5AEB},  // 0x4208 = (8, 16, 8) -> (11, 23, 11)
       {kOverlayLighten, 0, 0x4E6B},  // 555 (16, 16, 8) -> (19, 19, 11)
   };
@@ -41,8 +43,8 @@ TEST(SoftwareOverlay, DrawsEachKindOverItsShape) {
     overlay.Draw(got.data(), kE);
     for (int Y = 0; Y < kH; ++Y)
       for (int X = 0; X < kPitch; ++X) {
-        bool covered = X >= kW - 2 && X < kW && ((Y == 5 && X == kW - 2) || (Y == 5 && X == kW - 1) ||
-                                                 Y == 6);
+        bool covered =
+            X >= kW - 2 && X < kW && ((Y == 5 && X == kW - 2) || (Y == 5 && X == kW - 1) || Y == 6);
         ASSERT_EQ(got[Y * kPitch + X], covered ? c.want : 0x4208)
             << "kind " << c.kind << " at " << X << "," << Y;
       }
@@ -115,20 +117,41 @@ TEST(SoftwareOverlay, OpaqueBlockTest) {
     int want;
   };
   const TCase cases[] = {
-      {"covered", 64, 0, [](int) { return std::vector<std::pair<int, int>>{{kBlockX, 64}}; }, 1},
+      {"covered", 64, 0,
+       [](int) {
+         return std::vector<std::pair<int, int>>{{kBlockX, 64}};
+       },
+       1},
       {"from kBlockX - 10 to kBlockX + 60", 64, 0,
-       [](int) { return std::vector<std::pair<int, int>>{{kBlockX - 10, 70}}; }, 0},
+       [](int) {
+         return std::vector<std::pair<int, int>>{{kBlockX - 10, 70}};
+       },
+       0},
       {"one row short", 64, 0,
-       [](int r) { return std::vector<std::pair<int, int>>{{kBlockX, r == 40 ? 63 : 64}}; }, 0},
+       [](int r) {
+         return std::vector<std::pair<int, int>>{{kBlockX, r == 40 ? 63 : 64}};
+       },
+       0},
       {"a second run covers", 64, 0,
-       [](int) { return std::vector<std::pair<int, int>>{{0, 3}, {kBlockX - 1, 66}}; }, 1},
+       [](int) {
+         return std::vector<std::pair<int, int>>{{0, 3}, {kBlockX - 1, 66}};
+       },
+       1},
       {"split at a gap", 64, 0,
-       [](int) { return std::vector<std::pair<int, int>>{{kBlockX, 30}, {kBlockX + 31, 33}}; }, 0},
+       [](int) {
+         return std::vector<std::pair<int, int>>{{kBlockX, 30}, {kBlockX + 31, 33}};
+       },
+       0},
       {"rows skipped", 70, 6,
-       [](int r) { return std::vector<std::pair<int, int>>{{r < 6 ? 40 : kBlockX, r < 6 ? 5 : 64}}; },
+       [](int r) {
+         return std::vector<std::pair<int, int>>{{r < 6 ? 40 : kBlockX, r < 6 ? 5 : 64}};
+       },
        1},
       {"block past the last row", 70, 7,
-       [](int) { return std::vector<std::pair<int, int>>{{kBlockX, 64}}; }, 0},
+       [](int) {
+         return std::vector<std::pair<int, int>>{{kBlockX, 64}};
+       },
+       0},
   };
   for (const TCase& c : cases) {
     TRleSpritePtr image = Rows(c.rows, c.runs);
