@@ -90,7 +90,8 @@ const TRect* CDirtyRectList::Next() { return WalkFrom(walk_ + 1); }
 void CDirtyRectList::FillTileDepth(int tileX, int tileY, int mode, int base) {
   const TRect tile{tileX, tileY, tileX + kTileSide, tileY + kTileSide};
   const ptrdiff_t pitch = static_cast<ptrdiff_t>(width_) + depthExtra_;
-  const uint32_t halfW = static_cast<uint32_t>(width_ / 2), halfH = static_cast<uint32_t>(height_ / 2);
+  const uint32_t halfW = static_cast<uint32_t>(width_ / 2),
+                 halfH = static_cast<uint32_t>(height_ / 2);
   const uint32_t b = static_cast<uint32_t>(base);
   for (int i = 0; i < rects_.GetSlotCount(); ++i) {
     const TRect& r = rects_.GetSlot(i);
@@ -111,8 +112,8 @@ void CDirtyRectList::FillTileDepth(int tileX, int tileY, int mode, int base) {
 
 void CDirtyRectList::DrawSpriteDepth(const TRleSprite* sprite, int flags, int x, int y, int mode,
                                      int value) {
-  using TWriter = void (*)(int16_t*, const TRleSprite*, int, int, int, int, int, int, int, int,
-                           int, int, int);
+  using TWriter =
+      void (*)(int16_t*, const TRleSprite*, int, int, int, int, int, int, int, int, int, int, int);
   static constexpr TWriter kWriters[4] = {WriteRleCoordinates, WriteRleCoordinatesMirrored,
                                           WriteRleCoordinatesFlipped,
                                           WriteRleCoordinatesMirroredFlipped};

@@ -15,6 +15,7 @@ struct TRect {
   int y1 = 0;
   int x2 = 0;
   int y2 = 0;
+  friend bool operator==(const TRect&, const TRect&) = default;
 };
 
 // The rectangle store: slots that grow by 4 and are never given back.

@@ -25,22 +25,46 @@ void CopyRunPlain(void* destination, const void* source, size_t bytes) {
   while (bytes--) *d++ = *s++;
 }
 
+namespace {
+
+// Fixed-size moves the compiler turns into single loads and stores.
+template <size_t kBytes>
+inline void Move(uint8_t* d, const uint8_t* s) {
+  std::memcpy(d, s, kBytes);
+}
+
+// The copy of the MMX-shaped copier. Its shape (a plain copy below 48 bytes; else the
+// destination brought to a 32-byte boundary, 16-byte blocks, then words and bytes) writes every
+// byte once from its source, and so does this: 16-byte moves, the last one ending at the end
+// (overlapping the one before), and short stretches as two moves that may overlap.
+[[gnu::always_inline]] inline void CopyFast(uint8_t* d, const uint8_t* s, size_t bytes) {
+  if (bytes >= 16) {
+    uint8_t* last = d + bytes - 16;
+    const uint8_t* lastSource = s + bytes - 16;
+    do {
+      Move<16>(d, s);
+      d += 16;
+      s += 16;
+    } while (d < last);
+    Move<16>(last, lastSource);
+  } else if (bytes >= 8) {
+    Move<8>(d, s);
+    Move<8>(d + bytes - 8, s + bytes - 8);
+  } else if (bytes >= 4) {
+    Move<4>(d, s);
+    Move<4>(d + bytes - 4, s + bytes - 4);
+  } else if (bytes >= 2) {
+    Move<2>(d, s);
+    Move<2>(d + bytes - 2, s + bytes - 2);
+  } else if (bytes == 1) {
+    *d = *s;
+  }
+}
+
+}  // namespace
+
 void CopyRunMmx(void* destination, const void* source, size_t bytes) {
-  auto* d = static_cast<uint8_t*>(destination);
-  const auto* s = static_cast<const uint8_t*>(source);
-  if (bytes < 48) {
-    std::memcpy(d, s, bytes);
-    return;
-  }
-  // Bytes until the destination is 32-byte aligned, then 16-byte blocks, then 4-byte words for
-  // the multiple of 4 left, then single bytes.
-  while (reinterpret_cast<uintptr_t>(d) & 31) {
-    *d++ = *s++;
-    --bytes;
-  }
-  for (; bytes >= 16; bytes -= 16, d += 16, s += 16) std::memcpy(d, s, 16);
-  for (; bytes >= 4; bytes -= 4, d += 4, s += 4) std::memcpy(d, s, 4);
-  while (bytes--) *d++ = *s++;
+  CopyFast(static_cast<uint8_t*>(destination), static_cast<const uint8_t*>(source), bytes);
 }
 
 void FillZeroMmx(void* destination, size_t bytes) {
@@ -89,12 +113,13 @@ struct TTarget {
 };
 
 // Checks the common arguments and settles the clip rectangle; false when nothing can be drawn.
-bool MakeTarget(uint16_t* buffer, const TRleSprite* image, int W, int H, int E, int L, int T,
-                int R, int B, TTarget& target) {
+bool MakeTarget(uint16_t* buffer, const TRleSprite* image, int W, int H, int E, int L, int T, int R,
+                int B, TTarget& target) {
   if (!buffer || !image || image->IsGroup() || W < 1 || H < 1 || E < 0) return false;
   if (R == -1) R = W;
   if (B == -1) B = H;
-  target = TTarget{buffer, static_cast<ptrdiff_t>(W) + E, std::max(L, 0), std::max(T, 0),
+  target = TTarget{buffer,         static_cast<ptrdiff_t>(W) + E,
+                   std::max(L, 0), std::max(T, 0),
                    std::min(R, W), std::min(B, H)};
   return target.L < target.R && target.T < target.B;
 }
@@ -118,8 +143,8 @@ struct TLayout {
 // Op::Run(d, s, n, X, Y) draws n pixels rightward from d at column X; Op::RunBack(d, s, n, X, Y)
 // draws them leftward from d at column X (mirrored). s is the source of the first pixel drawn.
 template <bool kMirrored, bool kClip, class Op>
-inline void DrawRow(const TRleSprite* image, TRleRow row, uint16_t* destRow, int Y, int left,
-                    int L, int R, Op& op) {
+inline void DrawRow(const TRleSprite* image, TRleRow row, uint16_t* destRow, int Y, int left, int L,
+                    int R, Op& op) {
   int n = row.RunCount();
   if (n == 0) return;
   const uint8_t* source = nullptr;
@@ -162,6 +187,9 @@ void Walk(const TTarget& t, const TRleSprite* image, int x, int y, TLayout layou
   if constexpr (Op::kPixelBytes > 0) {
     if (image->TotalBytes() <= image->HeaderBytes()) return;  // shape only, or no pixel at all
   }
+  // Positions this far out lie off every buffer (and keep the sums below from overflowing).
+  constexpr int kFar = 1 << 28;
+  if (x < -kFar || x > kFar || y < -kFar || y > kFar) return;
   const int rows = layout.squashed ? height / 2 : height;
   const int top = layout.squashed ? y + height / 2 : y;
   const int step = layout.squashed ? 2 : 1;
@@ -209,13 +237,22 @@ struct TCopyOp {
   static constexpr int kPixelBytes = 2;
   void Run(uint16_t* d, const uint8_t* s, int n, int, int) {
     if constexpr (kMmx)
-      CopyRunMmx(d, s, static_cast<size_t>(n) * 2);
+      CopyFast(reinterpret_cast<uint8_t*>(d), s, static_cast<size_t>(n) * 2);
     else
       CopyRunPlain(d, s, static_cast<size_t>(n) * 2);
   }
+  // The reversed copy, four pixels a 64-bit word with its 16-bit lanes reversed.
   void RunBack(uint16_t* d, const uint8_t* s, int n, int, int) {
     const uint16_t* p = Pixels16(s);
-    for (int k = 0; k < n; ++k) d[-k] = p[k];
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+      uint64_t v;
+      std::memcpy(&v, p + k, 8);
+      v = (v >> 32) | (v << 32);
+      v = ((v >> 16) & 0x0000FFFF0000FFFFull) | ((v & 0x0000FFFF0000FFFFull) << 16);
+      std::memcpy(d - k - 3, &v, 8);
+    }
+    for (; k < n; ++k) d[-k] = p[k];
   }
 };
 
@@ -424,8 +461,8 @@ struct TCoordinateOp {
       uint16_t v = static_cast<uint16_t>((static_cast<uint32_t>(X) - halfW - value) * 2u);
       for (int i = 0; i < n; ++i, v = static_cast<uint16_t>(v + 2)) d[i] = v;
     } else {
-      uint16_t v = static_cast<uint16_t>(
-          mode == 1 ? (halfH - static_cast<uint32_t>(Y) - value) * 2u : value);
+      uint16_t v = static_cast<uint16_t>(mode == 1 ? (halfH - static_cast<uint32_t>(Y) - value) * 2u
+                                                   : value);
       std::fill(d, d + n, v);
     }
   }
@@ -459,8 +496,8 @@ void Half(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565, in
 }
 
 template <TBlendKind kKind>
-void Blend(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565, int x, int y,
-           int E, bool mirrored, int flipped, int L, int T, int R, int B) {
+void Blend(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565, int x, int y, int E,
+           bool mirrored, int flipped, int L, int T, int R, int B) {
   TTarget t;
   if (!MakeTarget(buffer, image, W, H, E, L, T, R, B, t)) return;
   TBlendOp<kKind> op{MasksFor(is565)};
@@ -600,8 +637,8 @@ void LightenRleSprite555(uint16_t* buffer, const TRleSprite* image, int W, int H
 
 // --- translucent members clipped to a rectangle
 
-void DrawRleSpriteBlend50(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565,
-                          int x, int y, int E, int flipped, int L, int T, int R, int B) {
+void DrawRleSpriteBlend50(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565, int x,
+                          int y, int E, int flipped, int L, int T, int R, int B) {
   Blend<kBlend50>(buffer, image, W, H, is565, x, y, E, false, flipped, L, T, R, B);
 }
 void DrawRleSpriteBlend50Mirrored(uint16_t* buffer, const TRleSprite* image, int W, int H,
@@ -609,8 +646,8 @@ void DrawRleSpriteBlend50Mirrored(uint16_t* buffer, const TRleSprite* image, int
                                   int B) {
   Blend<kBlend50>(buffer, image, W, H, is565, x, y, E, true, flipped, L, T, R, B);
 }
-void DrawRleSpriteBlend25(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565,
-                          int x, int y, int E, int flipped, int L, int T, int R, int B) {
+void DrawRleSpriteBlend25(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565, int x,
+                          int y, int E, int flipped, int L, int T, int R, int B) {
   Blend<kBlend25>(buffer, image, W, H, is565, x, y, E, false, flipped, L, T, R, B);
 }
 void DrawRleSpriteBlend25Mirrored(uint16_t* buffer, const TRleSprite* image, int W, int H,
@@ -618,8 +655,8 @@ void DrawRleSpriteBlend25Mirrored(uint16_t* buffer, const TRleSprite* image, int
                                   int B) {
   Blend<kBlend25>(buffer, image, W, H, is565, x, y, E, true, flipped, L, T, R, B);
 }
-void DrawRleSpriteBlend75(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565,
-                          int x, int y, int E, int flipped, int L, int T, int R, int B) {
+void DrawRleSpriteBlend75(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565, int x,
+                          int y, int E, int flipped, int L, int T, int R, int B) {
   Blend<kBlend75>(buffer, image, W, H, is565, x, y, E, false, flipped, L, T, R, B);
 }
 void DrawRleSpriteBlend75Mirrored(uint16_t* buffer, const TRleSprite* image, int W, int H,
@@ -659,10 +696,9 @@ void DrawRleSpriteOverBackgroundFlipped(uint16_t* buffer, const TRleSprite* imag
                  E, L, T, R, B, false, true);
 }
 void DrawRleSpriteOverBackgroundMirroredFlipped(uint16_t* buffer, const TRleSprite* image, int W,
-                                                int H, const uint16_t* background,
-                                                int backgroundX, int backgroundY, int is565,
-                                                int squashed, int x, int y, int E, int L, int T,
-                                                int R, int B) {
+                                                int H, const uint16_t* background, int backgroundX,
+                                                int backgroundY, int is565, int squashed, int x,
+                                                int y, int E, int L, int T, int R, int B) {
   OverBackground(buffer, image, W, H, background, backgroundX, backgroundY, is565, squashed, x, y,
                  E, L, T, R, B, true, true);
 }

@@ -73,18 +73,18 @@ void LightenRleSprite555(uint16_t* buffer, const TRleSprite* image, int W, int H
 using TTranslucentBlitter = void (*)(uint16_t* buffer, const TRleSprite* image, int W, int H,
                                      int is565, int x, int y, int E, int flipped, int L, int T,
                                      int R, int B);
-void DrawRleSpriteBlend50(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565,
-                          int x, int y, int E, int flipped, int L, int T, int R, int B);
+void DrawRleSpriteBlend50(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565, int x,
+                          int y, int E, int flipped, int L, int T, int R, int B);
 void DrawRleSpriteBlend50Mirrored(uint16_t* buffer, const TRleSprite* image, int W, int H,
                                   int is565, int x, int y, int E, int flipped, int L, int T, int R,
                                   int B);
-void DrawRleSpriteBlend25(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565,
-                          int x, int y, int E, int flipped, int L, int T, int R, int B);
+void DrawRleSpriteBlend25(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565, int x,
+                          int y, int E, int flipped, int L, int T, int R, int B);
 void DrawRleSpriteBlend25Mirrored(uint16_t* buffer, const TRleSprite* image, int W, int H,
                                   int is565, int x, int y, int E, int flipped, int L, int T, int R,
                                   int B);
-void DrawRleSpriteBlend75(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565,
-                          int x, int y, int E, int flipped, int L, int T, int R, int B);
+void DrawRleSpriteBlend75(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565, int x,
+                          int y, int E, int flipped, int L, int T, int R, int B);
 void DrawRleSpriteBlend75Mirrored(uint16_t* buffer, const TRleSprite* image, int W, int H,
                                   int is565, int x, int y, int E, int flipped, int L, int T, int R,
                                   int B);
@@ -113,10 +113,9 @@ void DrawRleSpriteOverBackgroundFlipped(uint16_t* buffer, const TRleSprite* imag
                                         int backgroundY, int is565, int squashed, int x, int y,
                                         int E, int L, int T, int R, int B);
 void DrawRleSpriteOverBackgroundMirroredFlipped(uint16_t* buffer, const TRleSprite* image, int W,
-                                                int H, const uint16_t* background,
-                                                int backgroundX, int backgroundY, int is565,
-                                                int squashed, int x, int y, int E, int L, int T,
-                                                int R, int B);
+                                                int H, const uint16_t* background, int backgroundX,
+                                                int backgroundY, int is565, int squashed, int x,
+                                                int y, int E, int L, int T, int R, int B);
 // Shadow: the shape only; each covered pixel becomes the background pixel under it halved,
 // (b >> 1) & half, or, when dark, quartered, (b >> 2) & quarter.
 void DrawRleShadow(uint16_t* buffer, const TRleSprite* image, int W, int H,
@@ -124,8 +123,7 @@ void DrawRleShadow(uint16_t* buffer, const TRleSprite* image, int W, int H,
                    int squashed, int dark, int x, int y, int E, int L, int T, int R, int B);
 void DrawRleShadowMirrored(uint16_t* buffer, const TRleSprite* image, int W, int H,
                            const uint16_t* background, int backgroundX, int backgroundY, int is565,
-                           int squashed, int dark, int x, int y, int E, int L, int T, int R,
-                           int B);
+                           int squashed, int dark, int x, int y, int E, int L, int T, int R, int B);
 void DrawRleShadowFlipped(uint16_t* buffer, const TRleSprite* image, int W, int H,
                           const uint16_t* background, int backgroundX, int backgroundY, int is565,
                           int squashed, int dark, int x, int y, int E, int L, int T, int R, int B);

@@ -18,8 +18,12 @@ constexpr int kStandInOverlayLimit = 16384;
 }
 
 CSpriteEngine::CSpriteEngine(int width, int height, int is565, int tileOption)
-    : width_(width), height_(height), lightManager_(new CLightManager), spriteCache_(new CSpriteCache),
-      fogMap_(new CFogMap), overlay_(new CSoftwareOverlay(width, height, is565)),
+    : width_(width),
+      height_(height),
+      lightManager_(new CLightManager),
+      spriteCache_(new CSpriteCache),
+      fogMap_(new CFogMap),
+      overlay_(new CSoftwareOverlay(width, height, is565)),
       dirtyRects_(new CDirtyRectList(width, height)) {
   RecordCall("CSpriteEngine(%d,%d,%d,%d)", width, height, is565, tileOption);
 }
