@@ -84,8 +84,8 @@ void MakeGreyImage(const uint16_t* image, uint16_t*& out, int width, int height)
   }
 }
 
-void BlendImages(const uint16_t* a, const uint16_t* b, uint16_t* destination, int width,
-                 int height, int extraPixels, int alpha, int is565) {
+void BlendImages(const uint16_t* a, const uint16_t* b, uint16_t* destination, int width, int height,
+                 int extraPixels, int alpha, int is565) {
   if (width <= 0 || height <= 0) return;
   if (alpha <= 0) return CopyRows(a, destination, width, height, extraPixels);
   if (alpha >= 255) return CopyRows(b, destination, width, height, extraPixels);

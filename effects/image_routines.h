@@ -23,8 +23,8 @@ void MakeGreyImage(const uint16_t* image, uint16_t*& out, int width, int height)
 // Cross-fade of two width x height images into a destination whose rows have `extraPixels`
 // more: alpha 0 or less copies a, 255 or more copies b, between them each channel moves from a
 // toward b by alpha / 256 (rounded as the fixed-point formula of the dissolve).
-void BlendImages(const uint16_t* a, const uint16_t* b, uint16_t* destination, int width,
-                 int height, int extraPixels, int alpha, int is565);
+void BlendImages(const uint16_t* a, const uint16_t* b, uint16_t* destination, int width, int height,
+                 int extraPixels, int alpha, int is565);
 
 // The pixel table of picture loading: every pixel through curves of exponent ln p / ln 0.5
 // (p = 0.5 gives the identity). The three integers are ignored.

@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
   std::vector<uint16_t> buffer((kWidth + kExtra) * kHeight, 0);
   for (int x : {-40, -3, 0, 5, 29})
-    for (int y : {-20, 0, 6, 12}) font.PrintToBuffer(buffer.data(), kWidth, kHeight, kExtra, x, y, "%s", all.c_str());
+    for (int y : {-20, 0, 6, 12})
+      font.PrintToBuffer(buffer.data(), kWidth, kHeight, kExtra, x, y, "%s", all.c_str());
   for (int y = 0; y < kHeight; ++y)
     for (int x = kWidth; x < kWidth + kExtra; ++x) Require(buffer[y * (kWidth + kExtra) + x] == 0);
   (void)font.TextWidth(all.c_str());

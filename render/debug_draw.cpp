@@ -36,10 +36,14 @@ void SetDrawTarget(int width, int height, CVideoMem* videoMem) {
 
 int OutCode(int x, int y) {
   int code = 0;
-  if (x > gDrawTarget.width - 1) code |= 1;
-  else if (x < 0) code |= 2;
-  if (y > gDrawTarget.height - 1) code |= 4;
-  else if (y < 0) code |= 8;
+  if (x > gDrawTarget.width - 1)
+    code |= 1;
+  else if (x < 0)
+    code |= 2;
+  if (y > gDrawTarget.height - 1)
+    code |= 4;
+  else if (y < 0)
+    code |= 8;
   return code;
 }
 
@@ -93,7 +97,8 @@ void PlotLine(int x1, int y1, int x2, int y2, int colour) {
   int64_t dx = static_cast<int64_t>(x2) - x1, dy = static_cast<int64_t>(y2) - y1;
   bool alongX = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
   // Drive along u (the longer axis) from the smaller end; v follows.
-  int64_t u0 = alongX ? x1 : y1, v0 = alongX ? y1 : x1, u1 = alongX ? x2 : y2, v1 = alongX ? y2 : x2;
+  int64_t u0 = alongX ? x1 : y1, v0 = alongX ? y1 : x1, u1 = alongX ? x2 : y2,
+          v1 = alongX ? y2 : x2;
   if (u0 > u1) {
     std::swap(u0, u1);
     std::swap(v0, v1);
@@ -102,8 +107,10 @@ void PlotLine(int x1, int y1, int x2, int y2, int colour) {
   if (dv < 0) dv = -dv;
   int64_t d = 2 * dv - du, v = v0;
   for (int64_t u = u0; u <= u1; ++u) {
-    if (alongX) plot(u, v);
-    else plot(v, u);
+    if (alongX)
+      plot(u, v);
+    else
+      plot(v, u);
     if (d > 0) {
       v += step;
       d -= 2 * du;
@@ -145,9 +152,15 @@ void DrawObjectBox(const TCube* cube, int x, int y, int colour, CSpriteEngine*) 
   line(bx, by - h, bx + half, by - h - half, colour);
   int mx = bx + half + w / 2, my = by - half - h / 2;
   switch (cube->wallMode) {
-    case 0: line(mx, my, mx + 20, my, kObjectBoxTickColour); break;
-    case 1: line(mx, my, mx, my - 20, kObjectBoxTickColour); break;
-    default: line(mx, my, mx + 14, my - 14, kObjectBoxTickColour); break;
+    case 0:
+      line(mx, my, mx + 20, my, kObjectBoxTickColour);
+      break;
+    case 1:
+      line(mx, my, mx, my - 20, kObjectBoxTickColour);
+      break;
+    default:
+      line(mx, my, mx + 14, my - 14, kObjectBoxTickColour);
+      break;
   }
 }
 
@@ -180,8 +193,10 @@ void TGraphicItem::Flush(CSpriteEngine*) {
   RecordCall("TGraphicItem::Flush");
   for (int i = 0; i < count_; ++i) {
     const TGraphicEntry& e = items_[static_cast<size_t>(i)];
-    if (e.kind == kGraphicBox) DrawBox(e.x1, e.y1, e.x2, e.y2, e.colour);
-    else DrawLine(e.x1, e.y1, e.x2, e.y2, e.colour);
+    if (e.kind == kGraphicBox)
+      DrawBox(e.x1, e.y1, e.x2, e.y2, e.colour);
+    else
+      DrawLine(e.x1, e.y1, e.x2, e.y2, e.colour);
   }
   count_ = 0;
 }

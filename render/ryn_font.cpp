@@ -26,11 +26,11 @@ CRynFont* gNumberFont = nullptr;
 
 // A-Z, the umlauts and sharp s, a-z, 0-9, then punctuation (Latin-1 codes).
 const unsigned char kTextFontCharacters[kTextFontGlyphs] = {
-    'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 'Q',
-    'R', 'S', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z', 0xC4, 0xD6, 0xDC, 0xE4, 0xF6, 0xFC, 0xDF,
-    'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p', 'q',
-    'r', 's', 't', 'u', 'v', 'w', 'x', 'y', 'z', '0', '1', '2', '3', '4', '5', '6', '7',
-    '8', '9', '.', ',', ':', ';', '!', '?', '-', '\'', '"', '(', ')', '/', '%'};
+    'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I',  'J',  'K',  'L',  'M',  'N',  'O',  'P',  'Q',
+    'R', 'S', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z',  0xC4, 0xD6, 0xDC, 0xE4, 0xF6, 0xFC, 0xDF, 'a',
+    'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j',  'k',  'l',  'm',  'n',  'o',  'p',  'q',  'r',
+    's', 't', 'u', 'v', 'w', 'x', 'y', 'z', '0',  '1',  '2',  '3',  '4',  '5',  '6',  '7',  '8',
+    '9', '.', ',', ':', ';', '!', '?', '-', '\'', '"',  '(',  ')',  '/',  '%'};
 const unsigned char kNumberFontCharacters[kNumberFontGlyphs] = {'0', '1', '2', '3', '4', '5', '6',
                                                                 '7', '8', '9', '/', '+', 'D'};
 
@@ -80,7 +80,8 @@ int CRynFont::Entry(int character) {
 }
 
 const TRleSprite* CRynFont::Glyph(int character) const {
-  if (character < kFontFirstCharacter || character >= kFontFirstCharacter + kFontGlyphs) return nullptr;
+  if (character < kFontFirstCharacter || character >= kFontFirstCharacter + kFontGlyphs)
+    return nullptr;
   return glyphs_[character - kFontFirstCharacter];
 }
 
@@ -88,7 +89,8 @@ const TGlyphMetrics& CRynFont::Metrics(int character) const { return metrics_[En
 
 // The face's glyph: its inked box cut from the character's cell, 0x7FFF where inked.
 void CRynFont::MakeGlyph(int character) {
-  if (!faceOpen_ || character <= kFontFirstCharacter || character >= kFontFirstCharacter + kFontGlyphs)
+  if (!faceOpen_ || character <= kFontFirstCharacter ||
+      character >= kFontFirstCharacter + kFontGlyphs)
     return;
   int entry = Entry(character);
   if (glyphs_[entry] || character > 126) return;
@@ -108,13 +110,15 @@ void CRynFont::MakeGlyph(int character) {
   std::vector<uint16_t> pixels(static_cast<size_t>(width) * height, 0);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      if (plat::GlyphPixel(c, left + x, top + y)) pixels[static_cast<size_t>(y) * width + x] = 0x7FFF;
+      if (plat::GlyphPixel(c, left + x, top + y))
+        pixels[static_cast<size_t>(y) * width + x] = 0x7FFF;
   TRleSprite* glyph = plainGlyphs_ ? NewRleSprite(pixels.data(), width, height, 0)
                                    : EncodeRleSprite(pixels.data(), width, height);
   if (!glyph) return;
   SetGlyph(entry, glyph);
-  metrics_[entry] = TGlyphMetrics{static_cast<uint32_t>(width), static_cast<uint32_t>(height), left,
-                                  plat::kFontAscent - top, static_cast<int16_t>(cellWidth), 0};
+  metrics_[entry] =
+      TGlyphMetrics{static_cast<uint32_t>(width), static_cast<uint32_t>(height),   left,
+                    plat::kFontAscent - top,      static_cast<int16_t>(cellWidth), 0};
   PlayBeep();
 }
 
@@ -126,7 +130,8 @@ void CRynFont::ReleaseWindowsFont() { faceOpen_ = false; }
 
 // --- metrics
 
-void CRynFont::SetGlyphMetrics(int character, int originX, int originY, int incrementX, int incrementY) {
+void CRynFont::SetGlyphMetrics(int character, int originX, int originY, int incrementX,
+                               int incrementY) {
   TGlyphMetrics& m = metrics_[Entry(character)];
   m.originX = originX;
   m.originY = originY;
@@ -164,7 +169,8 @@ bool CRynFont::ReadMetrics(const uint8_t* bytes, size_t size, TGlyphMetrics* met
     m.incrementY = static_cast<int16_t>(LoadLe16(at + 18));
     if (m.blackBoxX > kFontMaxCoordinate || m.blackBoxY > kFontMaxCoordinate)
       return Refuse(why, "bad black box");
-    if (!InCoordinateRange(m.originX) || !InCoordinateRange(m.originY)) return Refuse(why, "bad origin");
+    if (!InCoordinateRange(m.originX) || !InCoordinateRange(m.originY))
+      return Refuse(why, "bad origin");
     presence[i] = LoadLe32(bytes + kFontPresenceOffset + 4 * static_cast<size_t>(i));
   }
   return true;
@@ -275,8 +281,8 @@ int CRynFont::FontFromPictures(int list, const int* ids, const unsigned char* ch
     if (!glyph) ErrorBox("Out of memory loading picture %d of picture list %d", ids[i], list);
     if (!data.empty()) std::memcpy(glyph->Bytes(), data.data(), data.size());
     std::string why;
-    if (data.size() < static_cast<size_t>(kRleHeaderBytes) || RelocateRleSprite(glyph.get(), data.size(), &why) < 0 ||
-        glyph->IsGroup())
+    if (data.size() < static_cast<size_t>(kRleHeaderBytes) ||
+        RelocateRleSprite(glyph.get(), data.size(), &why) < 0 || glyph->IsGroup())
       ErrorBox("Picture %d of picture list %d is damaged: %s", ids[i], list,
                why.empty() ? "no image" : why.c_str());
     if (characters[i] <= kFontFirstCharacter) continue;  // dropped, its picture freed
@@ -446,7 +452,8 @@ int CRynFont::ExportSheet(const char* base) const {
 
 int CRynFont::ImportSheet(const char* tgaName, const char* datName) {
   std::vector<uint8_t> tga, dat;
-  if (!tgaName || !datName || !plat::ReadWholeFile(tgaName, tga) || !plat::ReadWholeFile(datName, dat)) {
+  if (!tgaName || !datName || !plat::ReadWholeFile(tgaName, tga) ||
+      !plat::ReadWholeFile(datName, dat)) {
     NoticeBox("Cannot open font sheet %s / %s", tgaName ? tgaName : "", datName ? datName : "");
     return 0;
   }
@@ -456,7 +463,8 @@ int CRynFont::ImportSheet(const char* tgaName, const char* datName) {
   }
   int sheetWidth = LoadLe16(tga.data() + 12), sheetHeight = LoadLe16(tga.data() + 14);
   if (tga.size() - kTgaHeaderBytes < static_cast<size_t>(sheetWidth) * sheetHeight * 3) {
-    NoticeBox("Font sheet %s refused: shorter than %d x %d pixels", tgaName, sheetWidth, sheetHeight);
+    NoticeBox("Font sheet %s refused: shorter than %d x %d pixels", tgaName, sheetWidth,
+              sheetHeight);
     return 0;
   }
   TGlyphMetrics metrics[kFontGlyphs];
@@ -505,12 +513,14 @@ int CRynFont::ImportSheet(const char* tgaName, const char* datName) {
 
 namespace {
 
-CRynFont* PictureFont(CImageManager* images, int list, int first, const unsigned char* characters, int n) {
+CRynFont* PictureFont(CImageManager* images, int list, int first, const unsigned char* characters,
+                      int n) {
   auto* font = new CRynFont;
   if (images) {
     std::vector<int> ids(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) ids[static_cast<size_t>(i)] = first + i;
-    font->FontFromPictures(list, ids.data(), characters, n, images, nullptr, nullptr, nullptr, nullptr);
+    font->FontFromPictures(list, ids.data(), characters, n, images, nullptr, nullptr, nullptr,
+                           nullptr);
   }
   return font;
 }
@@ -522,7 +532,8 @@ void CreateTextFont(CSpriteEngine* engine, int convert) {
   delete gTextFont;
   if (gTextFont2 != gTextFont) delete gTextFont2;
   if (gTextFont3 != gTextFont && gTextFont3 != gTextFont2) delete gTextFont3;
-  CRynFont* font = PictureFont(gImageManager, kTextFontList, 0, kTextFontCharacters, kTextFontGlyphs);
+  CRynFont* font =
+      PictureFont(gImageManager, kTextFontList, 0, kTextFontCharacters, kTextFontGlyphs);
   font->SetOverlayTarget(engine);
   font->SetGlyphMetrics(' ', 0, 0, kTextFontSpaceWidth, 0);
   gTextFont = gTextFont2 = gTextFont3 = font;

@@ -13,7 +13,9 @@ CScreenDissolve* gDissolve = nullptr;
 int gDissolveSteps = 0;
 
 CScreenDissolve::CScreenDissolve(const uint8_t* source, int width, int height, int extraPixels)
-    : extraPixels_(std::max(0, extraPixels)), width_(std::max(0, width)), height_(std::max(0, height)) {
+    : extraPixels_(std::max(0, extraPixels)),
+      width_(std::max(0, width)),
+      height_(std::max(0, height)) {
   RecordCall("CScreenDissolve(%d,%d,%d)", width, height, extraPixels);
   size_t count = static_cast<size_t>(width_) * height_;
   snapshot_.assign(count, 0);

@@ -19,14 +19,22 @@ struct TGlyphArt {
 
 TGlyphArt ArtOf(unsigned char c) {
   switch (c) {
-    case 0xC4: return {'A', true};
-    case 0xD6: return {'O', true};
-    case 0xDC: return {'U', true};
-    case 0xE4: return {'a', true};
-    case 0xF6: return {'o', true};
-    case 0xFC: return {'u', true};
-    case 0xDF: return {'B', false};  // sharp s: the B's bowls on a stem that runs below
-    default: return {static_cast<char>(c), false};
+    case 0xC4:
+      return {'A', true};
+    case 0xD6:
+      return {'O', true};
+    case 0xDC:
+      return {'U', true};
+    case 0xE4:
+      return {'a', true};
+    case 0xF6:
+      return {'o', true};
+    case 0xFC:
+      return {'u', true};
+    case 0xDF:
+      return {'B', false};  // sharp s: the B's bowls on a stem that runs below
+    default:
+      return {static_cast<char>(c), false};
   }
 }
 
@@ -36,7 +44,8 @@ bool Ink(unsigned char c, int x, int y) {
   if (c == 0xDF) {
     // The stem continues under the baseline.
     int stem = 0;
-    while (stem < plat::GlyphAdvance('B') && !plat::GlyphPixel('B', stem, plat::kFontAscent - 1)) ++stem;
+    while (stem < plat::GlyphAdvance('B') && !plat::GlyphPixel('B', stem, plat::kFontAscent - 1))
+      ++stem;
     return x == stem && y >= plat::kFontAscent && y < plat::kFontAscent + 2;
   }
   return false;
@@ -68,8 +77,10 @@ TCanvas DrawGlyph(unsigned char c, TColour face, TColour shadow) {
   };
   for (int y = 0; y < plat::kFontLineHeight; ++y)
     for (int x = 0; x < width; ++x) {
-      if (ink(x, y)) canvas.Plot(x, y, face);
-      else if (x > 0 && y > 0 && ink(x - 1, y - 1)) canvas.Plot(x, y, shadow);
+      if (ink(x, y))
+        canvas.Plot(x, y, face);
+      else if (x > 0 && y > 0 && ink(x - 1, y - 1))
+        canvas.Plot(x, y, shadow);
     }
   return canvas;
 }
@@ -89,7 +100,8 @@ std::vector<TDrawnPicture> DrawTextFontGlyphs() {
 std::vector<TDrawnPicture> DrawNumberFontGlyphs() {
   std::vector<TDrawnPicture> glyphs;
   for (unsigned char c : kNumberFontCharacters)
-    glyphs.push_back({std::string("number ") + static_cast<char>(c), DrawGlyph(c, Rgb(255, 236, 120), Rgb(40, 24, 8))});
+    glyphs.push_back({std::string("number ") + static_cast<char>(c),
+                      DrawGlyph(c, Rgb(255, 236, 120), Rgb(40, 24, 8))});
   return glyphs;
 }
 

@@ -41,11 +41,11 @@ TEST(MakeGreyImage, WeighsTheChannelsAndKeepsDarkPixelsVisible) {
       {1, P565(31, 63, 31), 31},  // the weights add up to 1: white stays white
       {1, P565(0, 0, 1), 1},      // dark blue: L = 0, but the pixel is not black
       {1, 0, 0},
-      {1, P565(10, 20, 0), 8},    // 2.99 + 5.87 = 8.86
-      {1, P565(10, 21, 0), 8},    // the odd green bit is dropped
+      {1, P565(10, 20, 0), 8},  // 2.99 + 5.87 = 8.86
+      {1, P565(10, 21, 0), 8},  // the odd green bit is dropped
       {0, P555(31, 31, 31), 31},
       {0, P555(0, 0, 1), 1},
-      {0, P555(0, 20, 0), 11},    // 11.74
+      {0, P555(0, 20, 0), 11},  // 11.74
   };
   for (const Case& c : cases) {
     SetPixelFormat(c.is565);
@@ -90,12 +90,13 @@ TEST(BlendImages, EveryPixelOfEveryRowIsMixedOnWideRowsWithExtraPixels) {
           want = P565(Mix5(pa >> 11, pb >> 11, 128), Mix6((pa >> 5) & 63, (pb >> 5) & 63, 128),
                       Mix5(pa & 31, pb & 31, 128));
         } else {
-          want = P555(Mix5((pa >> 10) & 31, (pb >> 10) & 31, 128), Mix5((pa >> 5) & 31, (pb >> 5) & 31, 128),
-                      Mix5(pa & 31, pb & 31, 128));
+          want = P555(Mix5((pa >> 10) & 31, (pb >> 10) & 31, 128),
+                      Mix5((pa >> 5) & 31, (pb >> 5) & 31, 128), Mix5(pa & 31, pb & 31, 128));
         }
         ASSERT_EQ(d[y * (kWidth + kExtra) + x], want) << is565 << " " << x << "," << y;
       }
-      for (int x = kWidth; x < kWidth + kExtra; ++x) EXPECT_EQ(d[y * (kWidth + kExtra) + x], 0xBEEF);
+      for (int x = kWidth; x < kWidth + kExtra; ++x)
+        EXPECT_EQ(d[y * (kWidth + kExtra) + x], 0xBEEF);
     }
   }
 }
@@ -150,8 +151,9 @@ TEST(GammaTable, HalfBrightnessIsTheIdentityForEveryPixel) {
     // Every pixel value through a sprite holding it.
     int limit = is565 ? 65536 : 32768;
     for (int v = 1; v < limit; v += 3) {
-      TRleSpritePtr s = SmallSprite(static_cast<uint16_t>(v), static_cast<uint16_t>(v + 1 < limit ? v + 1 : 1),
-                                    static_cast<uint16_t>(v + 2 < limit ? v + 2 : 1));
+      TRleSpritePtr s =
+          SmallSprite(static_cast<uint16_t>(v), static_cast<uint16_t>(v + 1 < limit ? v + 1 : 1),
+                      static_cast<uint16_t>(v + 2 < limit ? v + 2 : 1));
       std::vector<uint16_t> before = RunPixels(s.get());
       ApplyGammaTable(s.get());
       ASSERT_EQ(RunPixels(s.get()), before) << v;
@@ -168,7 +170,8 @@ TEST(GammaTable, BrighterCurvesRaiseEveryImageOfAGroup) {
   ASSERT_TRUE(group && group->IsGroup());
   ApplyGammaTable(group.get());
   // 16 -> trunc(0.2664 x 31 + 0.5) = 8; 32 of 63 -> trunc(0.258 x 63 + 0.5) = 16.
-  EXPECT_EQ(RunPixels(group->Member(0)), (std::vector<uint16_t>{P565(8, 16, 8), P565(31, 63, 31), 0}));
+  EXPECT_EQ(RunPixels(group->Member(0)),
+            (std::vector<uint16_t>{P565(8, 16, 8), P565(31, 63, 31), 0}));
   // 8 -> trunc(0.0666 x 31 + 0.5) = 2; blue 1 -> 0.
   EXPECT_EQ(RunPixels(group->Member(1)), (std::vector<uint16_t>{P565(2, 0, 0), 0, P565(31, 0, 0)}));
   BuildGammaTable(1, 0, 0, 0, 0.5f);

@@ -68,17 +68,17 @@ TEST_F(DebugDrawTest, ClipLineMovesEndsOntoTheBorderOrRefuses) {
     int cx1, cy1, cx2, cy2;
   };
   const Case cases[] = {
-      {-10, 5, 10, 5, 1, 0, 5, 10, 5},           // from the left
-      {630, 5, 700, 5, 1, 630, 5, 639, 5},       // past the right
-      {5, -20, 5, -1, 0, 0, 0, 0, 0},            // wholly above
-      {5, 400, 9, 900, 0, 0, 0, 0, 0},           // wholly below
-      {-700, 5, -1, 5, 0, 0, 0, 0, 0},           // wholly left
-      {10, 10, 20, 30, 1, 10, 10, 20, 30},       // inside: unchanged
-      {-10, -10, 10, 10, 1, 0, 0, 10, 10},       // a diagonal through the corner
-      {-10, 20, 20, -10, 1, 0, 10, 10, 0},       // across the top-left corner
-      {-5, 5, 5, -5, 1, 0, 0, 0, 0},             // touching the corner only
-      {-5, 0, 0, -5, 0, 0, 0, 0, 0},             // passing the corner outside
-      {-3, -3, -1, 5, 0, 0, 0, 0, 0},            // outcodes 2 and 2|8 share bit 2
+      {-10, 5, 10, 5, 1, 0, 5, 10, 5},                     // from the left
+      {630, 5, 700, 5, 1, 630, 5, 639, 5},                 // past the right
+      {5, -20, 5, -1, 0, 0, 0, 0, 0},                      // wholly above
+      {5, 400, 9, 900, 0, 0, 0, 0, 0},                     // wholly below
+      {-700, 5, -1, 5, 0, 0, 0, 0, 0},                     // wholly left
+      {10, 10, 20, 30, 1, 10, 10, 20, 30},                 // inside: unchanged
+      {-10, -10, 10, 10, 1, 0, 0, 10, 10},                 // a diagonal through the corner
+      {-10, 20, 20, -10, 1, 0, 10, 10, 0},                 // across the top-left corner
+      {-5, 5, 5, -5, 1, 0, 0, 0, 0},                       // touching the corner only
+      {-5, 0, 0, -5, 0, 0, 0, 0, 0},                       // passing the corner outside
+      {-3, -3, -1, 5, 0, 0, 0, 0, 0},                      // outcodes 2 and 2|8 share bit 2
       {320, 200, 2000000000, 200, 1, 320, 200, 639, 200},  // far points do not overflow
   };
   for (const Case& c : cases) {
@@ -132,8 +132,16 @@ TEST_F(DebugDrawTest, DrawLineClipsThenPlotsAndDrawBoxDrawsFourEdges) {
   EXPECT_EQ(memory_.locks, 0);
   memory_.pixels.assign(memory_.pixels.size(), 0);
   DrawBox(10, 10, 13, 12, 9);
-  EXPECT_EQ(memory_.Lit(), (std::set<std::pair<int, int>>{{10, 10}, {11, 10}, {12, 10}, {13, 10}, {10, 11},
-                                                          {13, 11}, {10, 12}, {11, 12}, {12, 12}, {13, 12}}));
+  EXPECT_EQ(memory_.Lit(), (std::set<std::pair<int, int>>{{10, 10},
+                                                          {11, 10},
+                                                          {12, 10},
+                                                          {13, 10},
+                                                          {10, 11},
+                                                          {13, 11},
+                                                          {10, 12},
+                                                          {11, 12},
+                                                          {12, 12},
+                                                          {13, 12}}));
   // Without a target nothing is drawn and nothing fails.
   SetDrawTarget(640, 400, nullptr);
   DrawLine(0, 0, 10, 10, 1);
@@ -182,7 +190,8 @@ TEST_F(DebugDrawTest, AnObjectBoxIsTwelveLinesAndATick) {
     EXPECT_EQ(tick.x1, 104 + 10 + 20);
     EXPECT_EQ(tick.y1, 206 - 10 - 15);
     int dx = tick.x2 - tick.x1, dy = tick.y2 - tick.y1;
-    const bool shaped[] = {dx == 20 && dy == 0, dx == 0 && dy == -20, dx > 0 && dy < 0 && dx == -dy};
+    const bool shaped[] = {dx == 20 && dy == 0, dx == 0 && dy == -20,
+                           dx > 0 && dy < 0 && dx == -dy};
     EXPECT_TRUE(shaped[facing]) << facing;
     // The front rectangle's corner is the base corner.
     EXPECT_EQ(gGraphicItems.Item(0).x1, 104);
@@ -194,8 +203,9 @@ TEST_F(DebugDrawTest, AnObjectBoxIsTwelveLinesAndATick) {
 }
 
 TEST(RendererSpace, MapToSpaceAndBackIsTheIdentity) {
-  for (auto [x, y, h] : {std::tuple{0, 0, 0}, std::tuple{32767, 65535, 1023}, std::tuple{1234, 777, 5},
-                         std::tuple{100, 65536, 0}, std::tuple{7, 3, -40}}) {
+  for (auto [x, y, h] :
+       {std::tuple{0, 0, 0}, std::tuple{32767, 65535, 1023}, std::tuple{1234, 777, 5},
+        std::tuple{100, 65536, 0}, std::tuple{7, 3, -40}}) {
     int a = x, b = y, c = h;
     MapToSpace(a, b, c);
     EXPECT_EQ(a, x + y - 65536);

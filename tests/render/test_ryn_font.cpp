@@ -33,7 +33,8 @@ struct TGlyphSpec {
 };
 
 // ".fnt" bytes: cell height, the blank's advance, and the glyphs given.
-std::vector<uint8_t> FontFile(int cellHeight, int blankAdvance, const std::vector<TGlyphSpec>& glyphs) {
+std::vector<uint8_t> FontFile(int cellHeight, int blankAdvance,
+                              const std::vector<TGlyphSpec>& glyphs) {
   std::vector<uint8_t> bytes(kFontSpritesOffset, 0);
   StoreLe32(bytes.data(), static_cast<uint32_t>(cellHeight));
   StoreLe16(bytes.data() + kFontMetricsOffset + 16, static_cast<uint16_t>(blankAdvance));
@@ -54,7 +55,8 @@ std::vector<uint8_t> FontFile(int cellHeight, int blankAdvance, const std::vecto
   return bytes;
 }
 
-const std::vector<TGlyphSpec> kGlyphs = {{'A', 3, 4, 1, 2, 5, 0}, {'b', 2, 2, 0, 0, 4, 1}, {0xE4, 1, 1, 0, 0, 2, 0}};
+const std::vector<TGlyphSpec> kGlyphs = {
+    {'A', 3, 4, 1, 2, 5, 0}, {'b', 2, 2, 0, 0, 4, 1}, {0xE4, 1, 1, 0, 0, 2, 0}};
 
 CRynFont& Loaded(CRynFont& font, const std::vector<uint8_t>& bytes) {
   std::string why;
@@ -120,13 +122,17 @@ TEST(FontFile, BadContentsAreRefusedAndTheFontIsKept) {
       {"far origin", with([&](auto& b) { StoreLe32(b.data() + aMetrics + 8, 0x7FFFFFFF); })},
       {"huge black box", with([&](auto& b) { StoreLe32(b.data() + aMetrics, 0x80000000); })},
       {"glyph cut short", std::vector<uint8_t>(good.begin(), good.end() - 3)},
-      {"a glyph more than there is", with([](auto& b) { StoreLe32(b.data() + kFontPresenceOffset + 4 * 60, 1); })},
-      {"glyph size past the end", with([&](auto& b) { StoreLe32(b.data() + firstGlyph, 1 << 30); })},
+      {"a glyph more than there is",
+       with([](auto& b) { StoreLe32(b.data() + kFontPresenceOffset + 4 * 60, 1); })},
+      {"glyph size past the end",
+       with([&](auto& b) { StoreLe32(b.data() + firstGlyph, 1 << 30); })},
       {"glyph smaller than a header", with([&](auto& b) { StoreLe32(b.data() + firstGlyph, 8); })},
       {"glyph is a group", with([&](auto& b) { StoreLe32(b.data() + firstGlyph, 0); })},
-      {"glyph height past its rows", with([&](auto& b) { StoreLe16(b.data() + firstGlyph + 10, 300); })},
+      {"glyph height past its rows",
+       with([&](auto& b) { StoreLe16(b.data() + firstGlyph + 10, 300); })},
       {"run past the width", with([&](auto& b) { StoreLe16(b.data() + firstGlyph + 12 + 8, 9); })},
-      {"header bytes past the total", with([&](auto& b) { StoreLe32(b.data() + firstGlyph + 4, 5000); })},
+      {"header bytes past the total",
+       with([&](auto& b) { StoreLe32(b.data() + firstGlyph + 4, 5000); })},
   };
   for (const Case& c : cases) {
     CRynFont font;
@@ -219,14 +225,14 @@ TEST(FontWords, WidthsAndFittingWholeWords) {
     int next;  // offset of the next line, -1 for null
   };
   const Case cases[] = {
-      {"ab ba", 100, 18, -1},    // all of it: 8 + 2 + 8
-      {"ab ba", 18, 18, -1},     // exactly
-      {"ab ba", 17, 8, 3},       // the second word waits
+      {"ab ba", 100, 18, -1},       // all of it: 8 + 2 + 8
+      {"ab ba", 18, 18, -1},        // exactly
+      {"ab ba", 17, 8, 3},          // the second word waits
       {"  ab  ba  ", 100, 20, -1},  // leading blanks skipped, inner ones counted, trailing not
       {"  ab  ba  ", 19, 8, 6},
-      {"     ", 10, 0, -1},      // only blanks
+      {"     ", 10, 0, -1},  // only blanks
       {"", 10, 0, -1},
-      {"bbbb a", 10, 20, 5},     // a first word wider than the line is taken alone
+      {"bbbb a", 10, 20, 5},  // a first word wider than the line is taken alone
   };
   for (const Case& c : cases) {
     const char* next = reinterpret_cast<const char*>(1);
@@ -245,7 +251,8 @@ TEST(FontWords, WidthsAndFittingWholeWords) {
 }
 
 // In-memory picture lists 0-6 with pictures of the given sizes in list 6.
-std::unique_ptr<CImageManager> PictureList(const std::vector<std::pair<int, int>>& sizes, uint16_t value = 0x4210) {
+std::unique_ptr<CImageManager> PictureList(const std::vector<std::pair<int, int>>& sizes,
+                                           uint16_t value = 0x4210) {
   auto images = std::make_unique<CImageManager>("none", "none", 7, 0x7F);
   for (auto [w, h] : sizes) {
     TRleSpritePtr s = Block(w, h, value);
@@ -260,7 +267,8 @@ TEST(FontPictures, GlyphsTakeTheirPicturesMetricsAndTheGammaTable) {
   const unsigned char chars[] = {'a', 'b', ' ', 31};
   CRynFont font;
   BuildGammaTable(1, 0, 0, 0, 0.5f);
-  EXPECT_EQ(font.FontFromPictures(6, ids, chars, 4, images.get(), nullptr, nullptr, nullptr, nullptr), 2);
+  EXPECT_EQ(
+      font.FontFromPictures(6, ids, chars, 4, images.get(), nullptr, nullptr, nullptr, nullptr), 2);
   EXPECT_EQ(font.GetHeight(), 9);
   ASSERT_NE(font.Glyph('a'), nullptr);
   EXPECT_EQ(font.Glyph(' '), nullptr);  // characters not above 32 are dropped
@@ -272,7 +280,8 @@ TEST(FontPictures, GlyphsTakeTheirPicturesMetricsAndTheGammaTable) {
   const int originsX[] = {2, 3}, originsY[] = {-1, 4}, incX[] = {9, 8}, incY[] = {1, 2};
   images->SetCurrentList(6);
   CRynFont placed;
-  EXPECT_EQ(placed.FontFromPictures(-1, ids, chars, 2, images.get(), originsX, originsY, incX, incY), 2);
+  EXPECT_EQ(
+      placed.FontFromPictures(-1, ids, chars, 2, images.get(), originsX, originsY, incX, incY), 2);
   placed.GetGlyphMetrics('b', &ox, &oy, &ix, &iy);
   EXPECT_EQ((std::vector<int>{ox, oy, ix, iy}), (std::vector<int>{3, 4, 8, 2}));
   // A darkening table changes the glyphs' pixels.
@@ -289,7 +298,9 @@ TEST(FontPictures, GlyphsTakeTheirPicturesMetricsAndTheGammaTable) {
   ASSERT_EQ(CImageManager::AppendRawPicture(*file, raw.data(), 2, 2), 4);
   const int more[] = {4, 99};
   CRynFont missing;
-  EXPECT_EQ(missing.FontFromPictures(6, more, chars, 2, images.get(), nullptr, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(
+      missing.FontFromPictures(6, more, chars, 2, images.get(), nullptr, nullptr, nullptr, nullptr),
+      0);
 }
 
 TEST(GameFonts, TextAndNumberFontsFromTheSampleWorld) {
@@ -351,7 +362,8 @@ TEST(FontMaker, GlyphsFromTheLayersFace) {
   int top = plat::kFontAscent - m.originY;
   for (int y = 0; y < a->Height(); ++y)
     for (int x = 0; x < a->Width(); ++x)
-      EXPECT_EQ(pixels[y * a->Width() + x], plat::GlyphPixel('A', m.originX + x, top + y) ? 0x7FFF : 0);
+      EXPECT_EQ(pixels[y * a->Width() + x],
+                plat::GlyphPixel('A', m.originX + x, top + y) ? 0x7FFF : 0);
   // Plain glyphs keep their whole rows.
   CRynFont plain("x", 20, 0, 0, 0, 1);
   plain.MakeGlyph('o');

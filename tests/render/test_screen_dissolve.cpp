@@ -47,7 +47,8 @@ std::vector<uint16_t> Screen(uint16_t seed) {
   std::vector<uint16_t> screen((kW + kE) * kH);
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW + kE; ++x)
-      screen[y * (kW + kE) + x] = x < kW ? static_cast<uint16_t>((seed + 977 * (y * kW + x)) & 0x7FFF) : 0xDEAD;
+      screen[y * (kW + kE) + x] =
+          x < kW ? static_cast<uint16_t>((seed + 977 * (y * kW + x)) & 0x7FFF) : 0xDEAD;
   return screen;
 }
 
@@ -56,7 +57,8 @@ TEST_F(DissolveTest, TheSnapshotTakesTheVisibleRowsOnly) {
   CScreenDissolve dissolve(reinterpret_cast<const uint8_t*>(screen.data()), kW, kH, kE);
   ASSERT_EQ(dissolve.Snapshot().size(), static_cast<size_t>(kW * kH));
   for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x) EXPECT_EQ(dissolve.Snapshot()[y * kW + x], screen[y * (kW + kE) + x]);
+    for (int x = 0; x < kW; ++x)
+      EXPECT_EQ(dissolve.Snapshot()[y * kW + x], screen[y * (kW + kE) + x]);
 }
 
 // The toned pixel by the formula: grey, grain f = random & 15 pulling each channel, green
@@ -67,7 +69,8 @@ uint16_t Toned(uint16_t pixel, int f, int is565) {
   MakeGreyImage(one.data(), grey, 1, 1);
   uint16_t g16 = grey[0];
   delete[] grey;
-  int r = is565 ? g16 >> 11 : g16 >> 10, g = is565 ? (g16 >> 5) & 63 : (g16 >> 5) & 31, b = g16 & 31;
+  int r = is565 ? g16 >> 11 : g16 >> 10, g = is565 ? (g16 >> 5) & 63 : (g16 >> 5) & 31,
+      b = g16 & 31;
   if (f) {
     r = (f + 3 * r) >> 2;
     g = (f + 3 * g) >> 2;
@@ -75,7 +78,8 @@ uint16_t Toned(uint16_t pixel, int f, int is565) {
   }
   g >>= 1;
   b >>= 2;
-  return is565 ? static_cast<uint16_t>(b + r * 2048 + g * 32) : static_cast<uint16_t>(b | (g + r * 32) << 5);
+  return is565 ? static_cast<uint16_t>(b + r * 2048 + g * 32)
+               : static_cast<uint16_t>(b | (g + r * 32) << 5);
 }
 
 TEST_F(DissolveTest, TheTonedPictureFollowsTheGrainOfEachPixel) {
@@ -86,7 +90,8 @@ TEST_F(DissolveTest, TheTonedPictureFollowsTheGrainOfEachPixel) {
     CScreenDissolve dissolve(reinterpret_cast<const uint8_t*>(screen.data()), kW, kH, kE);
     dissolve.Step(reinterpret_cast<uint8_t*>(screen.data()));
     for (int i = 0; i < kW * kH; ++i)
-      EXPECT_EQ(dissolve.TonedPicture()[i], Toned(dissolve.Snapshot()[i], i & 15, is565)) << is565 << " " << i;
+      EXPECT_EQ(dissolve.TonedPicture()[i], Toned(dissolve.Snapshot()[i], i & 15, is565))
+          << is565 << " " << i;
   }
   // A worked pixel: 565 white is grey 31 (green 62); f = 5: r = (5 + 93) >> 2 = 24,
   // g = (5 + 186) >> 2 = 47 -> 23, b = 24 -> 6.
@@ -188,7 +193,8 @@ TEST_F(WeatherTest, EveryDropStartsInsideTheDropArea) {
   for (int layer = 0; layer < kWeatherLayers; ++layer)
     for (int i = 0; i < kWeatherLayerDrops[layer]; ++i) {
       const TWeatherDrop& d = WeatherDrops(layer)[i];
-      EXPECT_TRUE(d.x >= 3 && d.x < 637 && d.y >= 9 && d.y < 391) << layer << " " << d.x << "," << d.y;
+      EXPECT_TRUE(d.x >= 3 && d.x < 637 && d.y >= 9 && d.y < 391)
+          << layer << " " << d.x << "," << d.y;
     }
 }
 
