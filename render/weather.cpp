@@ -77,6 +77,8 @@ void ReleaseWeather() {
 void StepWeatherLayer(int layer) {
   if (layer < 0 || layer >= kWeatherLayers || gDrops[layer].empty()) return;
   int top = gDropHeight, bottom = gScreenHeight - gDropHeight;
+  // A screen made smaller since the drops were placed may leave no drop area.
+  if (bottom <= top || gScreenWidth - 2 * gDropWidth <= 0) return;
   int halfPlay = gScreenHeight / 2;
   for (TWeatherDrop& drop : gDrops[layer]) {
     drop.y += kLayerSpeed[layer];

@@ -218,6 +218,13 @@ TEST_F(WeatherTest, ADropHalfTheScreenWideLeavesNoDropAreaAndNoDivision) {
     EXPECT_EQ(WeatherDrops(0), nullptr);
   }
   EXPECT_FALSE(InitWeather(nullptr));
+  // Placed, then the screen shrinks below two drops: the steps leave the drops alone.
+  auto images = ImagesWithDrop(100, 4);
+  ASSERT_TRUE(InitWeather(images.get()));
+  TWeatherDrop first = WeatherDrops(0)[0];
+  gScreenWidth = 150;
+  StepWeatherLayer(0);
+  EXPECT_EQ(WeatherDrops(0)[0].y, first.y);
 }
 
 }  // namespace
