@@ -2,6 +2,7 @@
 // built).
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 class CMap;
@@ -40,7 +41,7 @@ class CPlayerController {
   int scrollPhase = 0;
   int viewX = 0;
   int viewY = 0;
-  int gameStarted = 0;
+  std::atomic<int> gameStarted{0};  // set by the receive thread, read by the client's join wait
 
  private:
   std::unique_ptr<CMouseCursor> input_;

@@ -2,14 +2,17 @@
 // the file transfer is built).
 #pragma once
 
+#include <atomic>
+
 class CFileTransfer {
  public:
   CFileTransfer();
   // Sends the next packets.
   void Pump();
 
-  int initDataReceived = 0;  // the client got the server's init data
-  int deltaReceived = 0;     // the client got the world delta
+  // Set by the receive thread, read by the client's join waits.
+  std::atomic<int> initDataReceived{0};  // the client got the server's init data
+  std::atomic<int> deltaReceived{0};     // the client got the world delta
 };
 
 // The file transfer of a multiplayer game, made by its loading row (null in a single-player game).

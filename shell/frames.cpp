@@ -263,6 +263,26 @@ void RunFrame() {
 
 bool TickedLastFrame() { return gTicked; }
 
+std::optional<uint32_t> NextTickDue() {
+  uint32_t last;
+  switch (ChooseFrame()) {
+    case FrameKind::Game:
+      if (gFirstFrame || gDissolve) return std::nullopt;
+      last = gLastTick;
+      break;
+    case FrameKind::NoInput:
+      if (gDissolve) return std::nullopt;
+      last = gNoInputLastTick;
+      break;
+    case FrameKind::Automap:
+      last = gAutomapLastTick;
+      break;
+    default:
+      return std::nullopt;
+  }
+  return last + static_cast<uint32_t>(gTickPeriod) + 1;
+}
+
 void LogicTick() {
   ProfileStart(kSlotLogicTick);
   if (gPlayers) gPlayers->CheckEggs();

@@ -1,6 +1,7 @@
 // The loading sequence, the client's join waits and the game start.
 #include "shell/loading.h"
 
+#include <atomic>
 #include <iterator>
 #include <new>
 #include <vector>
@@ -85,8 +86,9 @@ int PlayerNumber() {
 
 void Flush() { SendNetMessages(gOutQueue, gInQueue); }
 
-// Flushes the outgoing queue until the flag is set, under the join wait's rules.
-void FlushUntil(const int& flag, const char* escapeText, bool timed) {
+// Flushes the outgoing queue until the flag (set by the receive thread) is set, under the
+// join wait's rules.
+void FlushUntil(const std::atomic<int>& flag, const char* escapeText, bool timed) {
   while (!flag) {
     Flush();
     CheckJoinWait(escapeText, timed);

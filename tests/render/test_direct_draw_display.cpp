@@ -125,6 +125,27 @@ TEST_F(GameDisplay, AFailingBlitIsLoggedAndTheFrameGoesOn) {
   EXPECT_TRUE(plat::ShownBoxes().empty());
 }
 
+// A failure that lasts would otherwise log a line every frame, each kept in memory.
+TEST_F(GameDisplay, FailingBlitsAreLoggedOncePerRunWithACountWhenTheyWorkAgain) {
+  plat::Window window = Game();
+  SetUpGame(window, true);
+  auto present = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      ASSERT_TRUE(gVideoMem->Lock());
+      gDisplay->Present(0, gVideoMem, nullptr, 0, 0, window);
+    }
+  };
+  plat::headless::InjectSurfaceFault(plat::SurfaceKind::Primary, plat::SurfaceOp::Blt, DisplayResult::Busy, 3);
+  present(5);
+  plat::headless::InjectSurfaceFault(plat::SurfaceKind::Primary, plat::SurfaceOp::Blt, DisplayResult::Failed, 1);
+  present(2);
+  plat::headless::InjectSurfaceFault(plat::SurfaceKind::Primary, plat::SurfaceOp::Blt, DisplayResult::Failed, 2);
+  present(2);
+  EXPECT_EQ(DebugLogLines(), (std::vector<std::string>{"Problems during blitting", "Blitting works again after 3 failed blits",
+                                                       "Problems during blitting", "Blitting works again after 1 failed blit",
+                                                       "Problems during blitting"}));
+}
+
 TEST_F(GameDisplay, RepaintShowsTheLastFrameAgainWhenWindowed) {
   plat::Window window = Game();
   SetUpGame(window, true);
