@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "core/array_list.h"
 #include "world/object_semantics.h"
 #include "world/object_type.h"
 
@@ -88,51 +87,84 @@ class CObjectManager {
   // Live objects. Growing the list moves every live object: pointers are not to be held
   // across a creation.
   int GetObjectCount() const { return count_; }
-  int GetCapacity() const { return objects_.GetCount(); }
-  TObject* GetObject(int index) const;
-  // The next live object, of the type (with its cube, wall mode and default semantics);
-  // null, with a line in the debug log, for a type outside the table.
+  int GetCapacity() const { return static_cast<int>(objects_.size()); }
+  // Null for an index outside the live list.
+  TObject* GetObject(int index);
+  // The next live object, of the type: zeroed, with a new live cube from the type's template
+  // (wall mode from the drawing flags), the type's default semantics, no animation, no
+  // picture, no record. Null, with a line in the debug log, for a type outside the table.
   TObject* NewObject(int type);
+  // Frees its cube, its picture lock and its animation, takes it out of the list and
+  // renumbers the objects behind it.
   void DeleteObject(TObject* object);
+  // The same releases for every live object; the list is then empty.
   void ReleaseAll();
+  // Locks the animation (list 1, with its frames' pictures) for the object, releasing the one
+  // it ran; frame 0. False, leaving it without animation, for a number outside the list;
+  // kNoAnimation just releases.
+  bool LockAnimation(TObject* object, int animation);
+  // Places the object's cube at the object's window position and height (as CreateObject
+  // does): the not-placed flag cleared, look-through unless the type forbids it.
+  void PlaceCube(TObject* object);
   // Puts a new object into the world at world pixel (x, y), height z, with the semantics
-  // (no bytes: all values 0). -> its instance index, or -1 when it lies outside the window
-  // (it then exists as a map entry only).
+  // (no bytes: the values are zeros). -> its instance index, or -1 when it lies outside the
+  // window (it then exists as a map entry and a record only).
   int CreateObject(int type, int x, int y, int z, uint32_t mask, const uint8_t* bytes);
   // Removes the object at the world address: the live one with its map entry, else the
   // entry alone.
   void RemoveObjectAt(int x, int y, int slot);
   // The live object of that slot whose world position lies in the 64-pixel cell of (x, y).
-  TObject* FindObjectAt(int x, int y, int slot) const;
+  TObject* FindObjectAt(int x, int y, int slot);
+  // Lets the object at exactly that world address fall (or rise) to height z; the map
+  // entry's height becomes z.
   void SetObjectHeightAt(int x, int y, int slot, int z);
   void MarkChanged(TObject* object);
   // Starts the type's use animation once. -> 1 when started.
   int StartAnimation(TObject* object);
+  // The object becomes one of the new type in the same slot with the same record; trap,
+  // chest and property values carry over where the new type has them. -> the new object.
   TObject* TransformObject(TObject* object, int newType, int windowX, int windowY, int restamp);
   // Falls, traps and animations of every live object: once per logic tick.
   void Update();
 
-  // The attribute file. Record numbers outside the file are refused with a line in the
-  // debug log; a record whose mask does not fit is "Ill defined object semantics".
+  // The object's world position: window origin + its window position, its y without z.
+  int WorldX(const TObject& object) const;
+  int WorldY(const TObject& object) const;
+
+  // The attribute file "objects.000". Record numbers outside the file are refused with a
+  // line in the debug log; a record whose mask's values would not fit is the fatal "Ill
+  // defined object semantics". Loading a free record keeps the object's semantics.
   void LoadObjectExternalInfo(TObject* object);
   void SaveObjectExternalInfo(TObject* object);
+  // The record's mask; 0 for kNoRecord or a record outside the file.
   uint32_t ReadRecordMask(int record);
-  // Reads a record; false (with a line in the debug log) for one outside the file.
+  // Reads a record (the free pattern included); false for kNoRecord or one outside the file.
   bool ReadRecord(int record, TObjectSemantics* semantics);
+  // Writes a record at its place, or as the next one at the end; nothing for kNoRecord.
   void WriteRecord(int record, const TObjectSemantics& semantics);
+  // Writes the free pattern.
   void ClearRecord(int record);
+  // Lists the record as free (the first empty slot of the list, else a new one; once) and
+  // clears it.
   void FreeRecord(int record);
+  // A record for a new object: the first listed free one, else a new one at the end (held
+  // at once as an empty record). kNoRecord, with a notice, when the file has all the records
+  // the map's object word can name.
   int AllocRecord();
+  // Records in the file (its length / 20).
   int GetRecordCount() const;
 
-  // The free list.
+  // The free list "extfree.000": i32 count, then the numbers, -1 an empty slot. A missing
+  // file is first written empty; one that cannot be read or written ends the program.
   void LoadFreeList(const char* file);
   void SaveFreeList(const char* file);
   const std::vector<int32_t>& GetFreeList() const { return freeList_; }
   // Adds free records missing from the list and drops listed ones that are in use.
   void CheckExternalInfo();
 
+  // Writes a copy of the whole attribute file.
   void CopySemanticsFile(const char* file);
+  // Empties the attribute file.
   void ZapSemantics();
   // Switches to another semantics file and free list (the multiplayer client).
   void ReopenSemantics(const char* semanticsFile, const char* freeListFile);
@@ -141,9 +173,8 @@ class CObjectManager {
   void ReadTypes();
   void OpenSemantics(const char* file);
   void ReleaseObject(TObject& object);
-  void LockAnimation(TObject& object, int animation);
-  void PlaceCube(TObject& object);
   void AdvanceAnimation(TObject& object);
+  void SetFrameCube(TObject& object);
   bool CheckRecord(int record, const char* what) const;
   bool InWindow(int x, int y) const;
   int OriginX() const;
@@ -154,7 +185,7 @@ class CObjectManager {
   std::string semanticsFile_;
   std::string freeListFile_;
   std::vector<TObjectType> types_;
-  TArrayList objects_;
+  std::vector<TObject> objects_;
   std::string typeFile_;
   int count_ = 0;
   int growthStep_ = kGrowthStep;

@@ -95,3 +95,17 @@ bool IsFreeSemantics(const TObjectSemantics& semantics) {
     if (v != 0xFF) return false;
   return true;
 }
+
+void EncodeSemantics(const TObjectSemantics& semantics, uint8_t* bytes) {
+  StoreLe32(bytes, semantics.mask);
+  std::memcpy(bytes + 4, semantics.values, kSemanticsValueBytes);
+}
+
+bool DecodeSemantics(const uint8_t* bytes, TObjectSemantics* out) {
+  TObjectSemantics read;
+  read.mask = LoadLe32(bytes);
+  std::memcpy(read.values, bytes + 4, kSemanticsValueBytes);
+  if (!ObjectSemanticsFit(read.mask) && !IsFreeSemantics(read)) return false;
+  *out = read;
+  return true;
+}

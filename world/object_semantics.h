@@ -82,6 +82,11 @@ uint8_t* RemoveObjectAttribute(uint8_t* values, uint8_t* record, int attribute);
 // and number % 256.
 uint8_t* SetObjectAttribute(uint8_t* values, uint8_t* record, int attribute, int high, int low);
 
+// The stored record, field by field (the mask little-endian). Decode refuses (false, `out`
+// untouched) a record whose mask's values would not fit; the free pattern decodes.
+void EncodeSemantics(const TObjectSemantics& semantics, uint8_t* bytes);
+bool DecodeSemantics(const uint8_t* bytes, TObjectSemantics* out);
+
 // The free record of "objects.000": mask 0xFFFFFFFF and sixteen 0xFF bytes.
 void MakeFreeSemantics(TObjectSemantics& semantics);
 bool IsFreeSemantics(const TObjectSemantics& semantics);

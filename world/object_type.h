@@ -46,6 +46,11 @@ static_assert(offsetof(TObjectType, animation) == 24 && offsetof(TObjectType, dr
               "the stored object type fields");
 constexpr int kObjectTypeBytes = sizeof(TObjectType);
 
+// The stored record, field by field; the editor's bytes are carried unchanged. Decoding
+// does not judge the default semantics (the manager does).
+void EncodeObjectType(const TObjectType& type, uint8_t* bytes);
+void DecodeObjectType(const uint8_t* bytes, TObjectType* type);
+
 // A new record: all zeros but the animation (none), the name "Object <index>" and the index.
 TObjectType MakeDefaultObjectType(int index);
 // Prepares a record read from the file as record `index`: the name ends within its field,
