@@ -7,6 +7,7 @@
 
 #include "core/debug_log.h"
 #include "core/image_manager.h"
+#include "core/little_endian.h"
 #include "core/message_box.h"
 #include "platform/files.h"
 
@@ -72,6 +73,25 @@ int32_t MaxY(const TFootprint& f) {
 
 }  // namespace
 
+void EncodeCube(const TCube& cube, uint8_t* bytes) {
+  const int16_t fields[7] = {cube.x, cube.y, cube.z, cube.length, cube.height, cube.depth, cube.wallMode};
+  for (int i = 0; i < 7; ++i) StoreLe16(bytes + 2 * i, static_cast<uint16_t>(fields[i]));
+  bytes[14] = cube.flags;
+  bytes[15] = cube.spare;
+}
+
+TCube DecodeCube(const uint8_t* bytes) {
+  auto field = [bytes](int i) { return static_cast<int16_t>(LoadLe16(bytes + 2 * i)); };
+  return TCube{field(0), field(1), field(2), field(3), field(4), field(5), field(6), bytes[14], bytes[15]};
+}
+
+bool ReadCubeList(const uint8_t* bytes, size_t size, std::vector<TCube>* out) {
+  if (size % kCubeTemplateBytes != 0) return false;
+  out->resize(size / kCubeTemplateBytes);
+  for (size_t i = 0; i < out->size(); ++i) (*out)[i] = DecodeCube(bytes + i * kCubeTemplateBytes);
+  return true;
+}
+
 int CubesOverlap(const TLiveCube& a, const TLiveCube& b, int withHeight) {
   TFootprint fa = FootprintOf(a, withHeight), fb = FootprintOf(b, withHeight);
   if (MaxX(fa) < MinX(fb) || MaxX(fb) < MinX(fa) || MaxY(fa) < MinY(fb) || MaxY(fb) < MinY(fa)) return 0;
@@ -136,7 +156,7 @@ void CCubeManager::LoadList(int n, int pictures) {
     plat::WriteWholeFile(name, bytes.data(), bytes.size());
   }
   if (!plat::ReadWholeFile(name, bytes)) ErrorBox("Error opening cube list %d", n);
-  if (bytes.size() % kCubeTemplateBytes != 0)
+  if (!ReadCubeList(bytes.data(), bytes.size(), &list.templates))
     ErrorBox("Cube list %s is damaged: %zu bytes is not a whole number of %d-byte cubes", name.c_str(),
              bytes.size(), kCubeTemplateBytes);
   if (bytes.size() < static_cast<size_t>(pictures) * kCubeTemplateBytes) {
@@ -145,8 +165,7 @@ void CCubeManager::LoadList(int n, int pictures) {
     if (!plat::WriteWholeFile(name, bytes.data(), bytes.size()))
       ErrorBox("Error writing cube list %d (%s)", n, name.c_str());
   }
-  list.templates.resize(bytes.size() / kCubeTemplateBytes);
-  if (!bytes.empty()) std::memcpy(list.templates.data(), bytes.data(), bytes.size());
+  ReadCubeList(bytes.data(), bytes.size(), &list.templates);
 }
 
 int CCubeManager::AddTemplate(const TCube* cube, int list) {

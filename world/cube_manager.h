@@ -2,6 +2,7 @@
 // list) and the pool of live cubes, with the overlap, containment and drawing-order tests.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,6 +30,13 @@ enum : uint8_t {
   kCubeNotPlaced = 0x02,  // skipped by collision searches until placed
   kCubeLookThrough = 0x08,
 };
+
+// The stored template, field by field (little-endian).
+void EncodeCube(const TCube& cube, uint8_t* bytes);
+TCube DecodeCube(const uint8_t* bytes);
+// The templates of a cube list file's bytes; false, `out` untouched, when the length is not
+// a whole number of templates.
+bool ReadCubeList(const uint8_t* bytes, size_t size, std::vector<TCube>* out);
 
 // A live cube: a template placed at a position. Placed at (X, Y), its footprint is the
 // parallelogram (X, Y), (X + length, Y), (X + length - depth / 2, Y + depth / 2),
