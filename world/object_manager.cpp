@@ -54,9 +54,7 @@ CObjectManager::CObjectManager(const char* typeFile, CImageManager* images, CCub
   LoadFreeList(kFreeListFile);
 }
 
-CObjectManager::~CObjectManager() {
-  if (semantics_) std::fclose(semantics_);
-}
+CObjectManager::~CObjectManager() = default;
 
 // ---------------------------------------------------------------------------------------
 // Types
@@ -433,17 +431,17 @@ void CObjectManager::SetFrameCube(TObject& object) {
 
 void CObjectManager::OpenSemantics(const char* file) {
   semanticsFile_ = file;
-  semantics_ = plat::OpenFile(semanticsFile_, "rb+");
+  semantics_.reset(plat::OpenFile(semanticsFile_, "rb+"));
   if (semantics_) return;
   if (!plat::FileExists(semanticsFile_) && plat::WriteWholeFile(semanticsFile_, "", 0))
     NoticeBox("Generated %s", semanticsFile_.c_str());
-  semantics_ = plat::OpenFile(semanticsFile_, "rb+");
+  semantics_.reset(plat::OpenFile(semanticsFile_, "rb+"));
   if (!semantics_) ErrorBox("Can't generate %s", semanticsFile_.c_str());
 }
 
 int CObjectManager::GetRecordCount() const {
   if (!semantics_) return 0;
-  const long size = plat::FileSize(semantics_);
+  const long size = plat::FileSize(semantics_.get());
   return size > 0 ? static_cast<int>(size / kSemanticsBytes) : 0;
 }
 
@@ -457,8 +455,8 @@ bool CObjectManager::CheckRecord(int record, const char* what) const {
 bool CObjectManager::ReadRecord(int record, TObjectSemantics* semantics) {
   if (!CheckRecord(record, "ReadRecord")) return false;
   uint8_t bytes[kSemanticsBytes];
-  if (std::fseek(semantics_, static_cast<long>(record) * kSemanticsBytes, SEEK_SET) != 0 ||
-      std::fread(bytes, 1, sizeof bytes, semantics_) != sizeof bytes) {
+  if (std::fseek(semantics_.get(), static_cast<long>(record) * kSemanticsBytes, SEEK_SET) != 0 ||
+      std::fread(bytes, 1, sizeof bytes, semantics_.get()) != sizeof bytes) {
     DebugLog("ReadRecord: record %d of %s cannot be read", record, semanticsFile_.c_str());
     return false;
   }
@@ -479,8 +477,8 @@ void CObjectManager::WriteRecord(int record, const TObjectSemantics& semantics) 
   }
   uint8_t bytes[kSemanticsBytes];
   EncodeSemantics(semantics, bytes);
-  if (std::fseek(semantics_, static_cast<long>(record) * kSemanticsBytes, SEEK_SET) != 0 ||
-      std::fwrite(bytes, 1, sizeof bytes, semantics_) != sizeof bytes || std::fflush(semantics_) != 0)
+  if (std::fseek(semantics_.get(), static_cast<long>(record) * kSemanticsBytes, SEEK_SET) != 0 ||
+      std::fwrite(bytes, 1, sizeof bytes, semantics_.get()) != sizeof bytes || std::fflush(semantics_.get()) != 0)
     DebugLog("WriteRecord: record %d of %s cannot be written", record, semanticsFile_.c_str());
 }
 
@@ -566,8 +564,8 @@ void CObjectManager::CheckExternalInfo() {
   RecordCall("CObjectManager::CheckExternalInfo");
   const int records = GetRecordCount();
   std::vector<uint8_t> bytes(static_cast<size_t>(records) * kSemanticsBytes);
-  if (records > 0 && (std::fseek(semantics_, 0, SEEK_SET) != 0 ||
-                      std::fread(bytes.data(), 1, bytes.size(), semantics_) != bytes.size()))
+  if (records > 0 && (std::fseek(semantics_.get(), 0, SEEK_SET) != 0 ||
+                      std::fread(bytes.data(), 1, bytes.size(), semantics_.get()) != bytes.size()))
     ErrorBox("Error reading %s", semanticsFile_.c_str());
   auto isFree = [&](int record) {
     if (record < 0 || record >= records) return false;
@@ -603,28 +601,28 @@ void CObjectManager::CheckExternalInfo() {
 }
 
 void CObjectManager::CopySemanticsFile(const char* file) {
-  const long at = semantics_ ? std::ftell(semantics_) : 0;
+  const long at = semantics_ ? std::ftell(semantics_.get()) : 0;
   const int records = GetRecordCount();
   std::vector<uint8_t> bytes(static_cast<size_t>(records) * kSemanticsBytes);
   bool read = !semantics_ || records == 0 ||
-              (std::fseek(semantics_, 0, SEEK_SET) == 0 &&
-               std::fread(bytes.data(), 1, bytes.size(), semantics_) == bytes.size());
-  if (semantics_) std::fseek(semantics_, at, SEEK_SET);
+              (std::fseek(semantics_.get(), 0, SEEK_SET) == 0 &&
+               std::fread(bytes.data(), 1, bytes.size(), semantics_.get()) == bytes.size());
+  if (semantics_) std::fseek(semantics_.get(), at, SEEK_SET);
   if (!read || !plat::WriteWholeFile(file, bytes.data(), bytes.size())) ErrorBox("Error creating %s", file);
 }
 
 void CObjectManager::ZapSemantics() {
-  if (semantics_) std::fclose(semantics_);
-  semantics_ = plat::OpenFile(semanticsFile_, "wb+");
+  semantics_.reset();
+  semantics_.reset(plat::OpenFile(semanticsFile_, "wb+"));
   if (!semantics_) ErrorBox("Error zapping %s", semanticsFile_.c_str());
   NoticeBox("Zapped %s", semanticsFile_.c_str());
 }
 
 void CObjectManager::ReopenSemantics(const char* semanticsFile, const char* freeListFile) {
   RecordCall("CObjectManager::ReopenSemantics(%s,%s)", semanticsFile, freeListFile);
-  if (semantics_) std::fclose(semantics_);
+  semantics_.reset();
   semanticsFile_ = semanticsFile;
-  semantics_ = plat::OpenFile(semanticsFile_, "rb+");
+  semantics_.reset(plat::OpenFile(semanticsFile_, "rb+"));
   if (!semantics_) ErrorBox("Can't open %s", semanticsFile);
   freeList_.clear();
   LoadFreeList(freeListFile);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -181,7 +182,10 @@ class CObjectManager {
   int OriginY() const;
 
   std::vector<int32_t> freeList_;
-  FILE* semantics_ = nullptr;
+  struct TCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+  };
+  std::unique_ptr<FILE, TCloser> semantics_;
   std::string semanticsFile_;
   std::string freeListFile_;
   std::vector<TObjectType> types_;
