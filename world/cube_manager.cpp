@@ -58,17 +58,34 @@ bool Contains(const TFootprint& f, int32_t x, int32_t y) {
   return !StrictlySameSide(Cross(f.c[0], f.c[3], p), Cross(f.c[1], f.c[2], p));
 }
 
-int32_t MinX(const TFootprint& f) {
-  return std::min({f.c[0].x, f.c[1].x, f.c[2].x, f.c[3].x});
+// The footprint's x and y ranges, from the leftmost to the rightmost corner and from the
+// top to the bottom one. The corners lie at x + {0, length} + {0, -depth / 2} and
+// y + {0, depth / 2}, so the ranges come without building the corners.
+struct TRanges {
+  int32_t x0, x1, y0, y1;
+};
+
+TRanges RangesOf(const TLiveCube& live, int withHeight) {
+  const TCube& k = live.cube;
+  const int32_t x = live.placedX, y = live.placedY - (withHeight ? k.height : 0);
+  const int32_t half = k.depth / 2, length = k.length;
+  return {x + std::min(0, length) + std::min(0, -half), x + std::max(0, length) + std::max(0, -half),
+          y + std::min(0, half), y + std::max(0, half)};
 }
-int32_t MaxX(const TFootprint& f) {
-  return std::max({f.c[0].x, f.c[1].x, f.c[2].x, f.c[3].x});
+
+bool RangesApart(const TRanges& a, const TRanges& b) {
+  return a.x1 < b.x0 || b.x1 < a.x0 || a.y1 < b.y0 || b.y1 < a.y0;
 }
-int32_t MinY(const TFootprint& f) {
-  return std::min({f.c[0].y, f.c[1].y, f.c[2].y, f.c[3].y});
-}
-int32_t MaxY(const TFootprint& f) {
-  return std::max({f.c[0].y, f.c[1].y, f.c[2].y, f.c[3].y});
+
+bool FootprintsCross(const TFootprint& fa, const TFootprint& fb) {
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      if (SegmentsCross(fa.c[i], fa.c[(i + 1) % 4], fb.c[j], fb.c[(j + 1) % 4])) return true;
+  for (const TPoint& p : fa.c)
+    if (Contains(fb, p.x, p.y)) return true;
+  for (const TPoint& p : fb.c)
+    if (Contains(fa, p.x, p.y)) return true;
+  return false;
 }
 
 }  // namespace
@@ -93,16 +110,8 @@ bool ReadCubeList(const uint8_t* bytes, size_t size, std::vector<TCube>* out) {
 }
 
 int CubesOverlap(const TLiveCube& a, const TLiveCube& b, int withHeight) {
-  TFootprint fa = FootprintOf(a, withHeight), fb = FootprintOf(b, withHeight);
-  if (MaxX(fa) < MinX(fb) || MaxX(fb) < MinX(fa) || MaxY(fa) < MinY(fb) || MaxY(fb) < MinY(fa)) return 0;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j)
-      if (SegmentsCross(fa.c[i], fa.c[(i + 1) % 4], fb.c[j], fb.c[(j + 1) % 4])) return 1;
-  for (const TPoint& p : fa.c)
-    if (Contains(fb, p.x, p.y)) return 1;
-  for (const TPoint& p : fb.c)
-    if (Contains(fa, p.x, p.y)) return 1;
-  return 0;
+  if (RangesApart(RangesOf(a, withHeight), RangesOf(b, withHeight))) return 0;
+  return FootprintsCross(FootprintOf(a, withHeight), FootprintOf(b, withHeight)) ? 1 : 0;
 }
 
 int CubeContainsPoint(const TLiveCube& cube, int withHeight, int x, int y) {
@@ -231,11 +240,15 @@ int CCubeManager::MoveCube(int cube, int x, int y, int z) {
   moved->placedY = static_cast<int16_t>(y);
   moved->placedZ = static_cast<int16_t>(z);
   const int32_t bottom = moved->cube.z, top = moved->cube.z + moved->cube.height;
-  for (int i = 0; i < GetPoolSize(); ++i) {
+  const TRanges ranges = RangesOf(*moved, 0);
+  const TFootprint footprint = FootprintOf(*moved, 0);
+  const int size = GetPoolSize();
+  for (int i = 0; i < size; ++i) {
     const TLiveCube& other = pool_[i];
-    if (i == cube || (other.cube.flags & (kCubeUsed | kCubeNotPlaced)) != kCubeUsed) continue;
+    if ((other.cube.flags & (kCubeUsed | kCubeNotPlaced)) != kCubeUsed || i == cube) continue;
     if (other.cube.z > top || other.cube.z + other.cube.height < bottom) continue;
-    if (CubesOverlap(*moved, other, 0)) return i;
+    if (RangesApart(ranges, RangesOf(other, 0))) continue;
+    if (FootprintsCross(footprint, FootprintOf(other, 0))) return i;
   }
   return -1;
 }
