@@ -109,7 +109,7 @@ int CObjectManager::OriginX() const { return map_ ? map_->GetWindowX() : 0; }
 int CObjectManager::OriginY() const { return map_ ? map_->GetWindowY() : 0; }
 
 int CObjectManager::WorldX(const TObject& object) const { return OriginX() + object.x; }
-int CObjectManager::WorldY(const TObject& object) const { return OriginY() + object.y - object.z; }
+int CObjectManager::WorldY(const TObject& object) const { return OriginY() + object.y; }
 
 bool CObjectManager::InWindow(int x, int y) const {
   if (!map_) return false;
@@ -311,7 +311,7 @@ TObject* CObjectManager::TransformObject(TObject* object, int newType, int windo
     return object;
   }
   const TObject old = *object;
-  const int worldX = windowX + old.x, worldY = windowY + old.y - old.z;
+  const int worldX = windowX + old.x, worldY = windowY + old.y;
   if (restamp && gCellManager) gCellManager->UnstampObject(worldX, worldY, old.z, old.type, old.semantics.mask);
   TCube oldCube{};
   if (const TLiveCube* live = cubes_ ? cubes_->GetCube(old.cube) : nullptr) oldCube = live->cube;
@@ -337,7 +337,7 @@ TObject* CObjectManager::TransformObject(TObject* object, int newType, int windo
   if (restamp) {
     SaveObjectExternalInfo(made);
     if (gCellManager)
-      gCellManager->StampObject(windowX + made->x, windowY + made->y - made->z, made->z, newType,
+      gCellManager->StampObject(windowX + made->x, windowY + made->y, made->z, newType,
                                 made->semantics.mask);
   }
   return made;
@@ -366,7 +366,7 @@ void CObjectManager::Update() {
         if (const TLiveCube* live = cubes_ ? cubes_->GetCube(object.cube) : nullptr) {
           const TCube& cube = live->cube;
           x = OriginX() + live->placedX + cube.length / 2 - cube.depth / 4;
-          y = OriginY() + live->placedY + cube.depth / 4 - object.z;
+          y = OriginY() + live->placedY + cube.depth / 4;
           height = cube.z + cube.height + 1;
         }
         MapToSpace(x, y, height);

@@ -31,7 +31,7 @@ constexpr int32_t kRecordLimit = 1 << 20;
 constexpr uint32_t kExtraSlot = 0x80000000u;
 
 // A live object. Positions are relative to the map window's origin; y includes the height
-// (the map's y of the object plus its z).
+// (the ground's y of the object plus its z), as the map's entries store it.
 struct TObject {
   uint32_t index;            // its place in the live list (renumbered on delete)
   uint8_t fallSpeed;
@@ -128,7 +128,8 @@ class CObjectManager {
   // Falls, traps and animations of every live object: once per logic tick.
   void Update();
 
-  // The object's world position: window origin + its window position, its y without z.
+  // The object's world position, as map addresses give it: window origin + its window
+  // position (y with the height, as the map stores it).
   int WorldX(const TObject& object) const;
   int WorldY(const TObject& object) const;
 

@@ -410,7 +410,7 @@ TEST_F(ObjectManagerTest, CreatedInsideTheWindowAnObjectIsLiveWithItsCubePlaced)
   EXPECT_EQ(object->targetZ, 20);
   EXPECT_EQ(object->state, kObjectInWindow | kObjectChanged);
   EXPECT_EQ(objects_->WorldX(*object), 700);
-  EXPECT_EQ(objects_->WorldY(*object), 1300);
+  EXPECT_EQ(objects_->WorldY(*object), 1320) << "the map's y: the ground's y with the height";
   const TLiveCube& cube = CubeOf(object);
   EXPECT_EQ(cube.placedX, 60 - 10 + 8);
   EXPECT_EQ(cube.placedY, 40 + 4 - 8);
@@ -470,15 +470,15 @@ TEST_F(ObjectManagerTest, HeightsAreSetAndFallenTo) {
   Make();
   map_->SetOrigin(640, 1280);
   objects_->CreateObject(0, 700, 1300, 100, 0, nullptr);
-  map_->entries[{700 / 64, 1300 / 64, 0}] = {0x1234, 0xABC00000u | 100};
-  objects_->SetObjectHeightAt(701, 1300, 0, 0);
+  map_->entries[{700 / 64, 1400 / 64, 0}] = {0x1234, 0xABC00000u | 100};
+  objects_->SetObjectHeightAt(701, 1400, 0, 0);
   EXPECT_EQ(objects_->GetObject(0)->targetZ, 100) << "not at exactly that position";
-  objects_->SetObjectHeightAt(700, 1300, 0, 0);
+  objects_->SetObjectHeightAt(700, 1400, 0, 0);
   TObject* object = objects_->GetObject(0);
   EXPECT_EQ(object->targetZ, 0);
   EXPECT_EQ(object->fallSpeed, 1);
   EXPECT_EQ(object->fallAcceleration, 2);
-  EXPECT_EQ(map_->entryWrites.back(), (FakeMap::TEntryWrite{0, 700, 1300, 0x1234, 0xABC00000u, 0}));
+  EXPECT_EQ(map_->entryWrites.back(), (FakeMap::TEntryWrite{0, 700, 1400, 0x1234, 0xABC00000u, 0}));
 
   std::vector<int> heights;
   std::vector<bool> changed;
@@ -573,10 +573,10 @@ TEST_F(AnimationRules, TrapsDriveTheFrameAndTickAtTheCubesTop) {
   SetCallRecording(true);
   EXPECT_EQ(Run(objects_->GetObject(0), 2), (std::vector<int>{2, 2}));
   // The footprint's centre: placed (58, 36) + (length / 2 - depth / 4, depth / 4) in the
-  // window, the height taken off y; its top at base 20 + height + 1; in the renderer's space.
+  // window; its top at base 20 + height + 1; in the renderer's space.
   // The first tick shows frame 2, whose picture's cube the second tick measures.
   auto tick = [](const TCube& cube) {
-    int x = 640 + 58 + cube.length / 2 - cube.depth / 4, y = 1280 + 36 + cube.depth / 4 - 20;
+    int x = 640 + 58 + cube.length / 2 - cube.depth / 4, y = 1280 + 36 + cube.depth / 4;
     int height = 20 + cube.height + 1;
     MapToSpace(x, y, height);
     return "CTrap::Tick(" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(height) + ",0)";
