@@ -27,13 +27,15 @@ constexpr int kObjects = 2000;
 // animated; made once, then current.
 void MakeWorld() {
   static const bool made = [] {
-    std::string folder = (std::filesystem::temp_directory_path() / "ryn-bench-world-objects").string();
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "ryn-bench-world-objects").string();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     plat::MakeFolder(folder);
     plat::SetCurrentFolder(folder);
     auto pair = [](const char* data, const char* index, int n, int recordSize, int offsetField) {
-      std::string d = std::string(data) + "." + std::to_string(n), i = std::string(index) + "." + std::to_string(n);
+      std::string d = std::string(data) + "." + std::to_string(n),
+                  i = std::string(index) + "." + std::to_string(n);
       plat::WriteWholeFile(d, "", 0);
       plat::WriteWholeFile(i, "", 0);
       auto file = std::make_unique<TIndexedFile>(d.c_str(), i.c_str(), recordSize, offsetField, 1);
@@ -53,7 +55,8 @@ void MakeWorld() {
     CAnimationManager::AppendAnimation(*animations, 0, frames);
     animations->Close();
     std::vector<uint8_t> cubes(4 * kCubeTemplateBytes);
-    for (int i = 0; i < 4; ++i) EncodeCube(TCube{-8, 4, 0, 16, 20, 16, 1, 0, 0}, cubes.data() + i * kCubeTemplateBytes);
+    for (int i = 0; i < 4; ++i)
+      EncodeCube(TCube{-8, 4, 0, 16, 20, 16, 1, 0, 0}, cubes.data() + i * kCubeTemplateBytes);
     plat::WriteWholeFile("collide.0", cubes.data(), cubes.size());
     std::vector<uint8_t> types(4 * kObjectTypeBytes);
     for (int i = 0; i < 4; ++i) {
@@ -73,7 +76,8 @@ struct TWorld {
     images = std::make_unique<CImageManager>("Packedb", "Packedi", 2, 0);
     animations = std::make_unique<CAnimationManager>("aPackedb", "aPackedi", images.get(), 2, 0);
     cubes = std::make_unique<CCubeManager>("collide", 2, images.get(), 0, 0);
-    objects = std::make_unique<CObjectManager>("objtypes.000", images.get(), cubes.get(), animations.get());
+    objects = std::make_unique<CObjectManager>("objtypes.000", images.get(), cubes.get(),
+                                               animations.get());
   }
   // n live objects spread over the window, each with its cube placed; every fourth one falls.
   void Populate(int n) {
@@ -125,7 +129,8 @@ void BM_ReferencePoolScan(benchmark::State& state) {
   auto cubes = PlacedPool(n);
   for (auto _ : state) {
     int used = 0;
-    for (int i = 0; i < cubes->GetPoolSize(); ++i) used += cubes->GetCube(i)->cube.flags & kCubeUsed;
+    for (int i = 0; i < cubes->GetPoolSize(); ++i)
+      used += cubes->GetCube(i)->cube.flags & kCubeUsed;
     benchmark::DoNotOptimize(used);
   }
   state.SetItemsProcessed(state.iterations() * n);

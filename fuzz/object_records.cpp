@@ -29,11 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if (size < 1 || size > 4096) return 0;
   const size_t listBytes = std::min<size_t>(size - 1, bytes[0]);
   fuzzsupport::PutFile(fuzzsupport::ScratchPath("extfree.000"), bytes + 1, listBytes);
-  fuzzsupport::PutFile(fuzzsupport::ScratchPath("objects.000"), bytes + 1 + listBytes, size - 1 - listBytes);
+  fuzzsupport::PutFile(fuzzsupport::ScratchPath("objects.000"), bytes + 1 + listBytes,
+                       size - 1 - listBytes);
   const std::string typeFile = fuzzsupport::ScratchPath("objtypes");
 
   std::unique_ptr<CObjectManager> objects;
-  if (!Survives([&] { objects = std::make_unique<CObjectManager>(typeFile.c_str(), nullptr, nullptr, nullptr); }))
+  if (!Survives([&] {
+        objects = std::make_unique<CObjectManager>(typeFile.c_str(), nullptr, nullptr, nullptr);
+      }))
     return 0;  // a free list that is not what it says
   Require(Survives([&] { objects->CheckExternalInfo(); }), "the repair ended the program");
 
@@ -47,17 +50,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   for (int record = 0; record < records; ++record) {
     TObjectSemantics s;
     bool read = false;
-    if (!Survives([&] { read = objects->ReadRecord(record, &s); })) continue;  // does not fit: refused
+    if (!Survives([&] { read = objects->ReadRecord(record, &s); }))
+      continue;  // does not fit: refused
     Require(read, "a record inside the file was not read");
-    Require(IsFreeSemantics(s) == (listed.count(record) == 1), "the free list and the file disagree");
-    if (!IsFreeSemantics(s)) Require(ObjectSemanticsFit(s.mask), "a record that does not fit was read");
+    Require(IsFreeSemantics(s) == (listed.count(record) == 1),
+            "the free list and the file disagree");
+    if (!IsFreeSemantics(s))
+      Require(ObjectSemanticsFit(s.mask), "a record that does not fit was read");
   }
   for (size_t i = 0; i < listed.size(); ++i) {
     const int record = objects->AllocRecord();
     Require(listed.count(record) == 1, "a listed record was not handed out first");
   }
   const int fresh = objects->AllocRecord();
-  Require(fresh == records && objects->GetRecordCount() == records + 1, "a new record not at the end");
+  Require(fresh == records && objects->GetRecordCount() == records + 1,
+          "a new record not at the end");
   objects->FreeRecord(fresh);
   Require(objects->AllocRecord() == fresh, "a freed record not reused");
   return 0;

@@ -2,12 +2,13 @@
 // the rest. A record whose values would not fit is refused as it is read; every record that
 // is read, and every change made to it, keeps its values within 15 bytes and reads back what
 // a plain model of the attributes holds.
+#include "world/object_semantics.h"
+
 #include <cstdint>
 #include <cstring>
 #include <map>
 
 #include "fuzz/support/fuzz_files.h"
-#include "world/object_semantics.h"
 
 namespace {
 
@@ -21,7 +22,9 @@ std::map<int, int> Model(const TObjectSemantics& s) {
     if (!(s.mask >> attribute & 1u)) continue;
     const int size = ObjectAttributeSize(attribute);
     Require(at + size <= kSemanticsMaxUsed, "a value past the 15 bytes");
-    values[attribute] = size == 2 ? s.values[at] * 256 + s.values[at + 1] : size == 1 ? s.values[at] : 0;
+    values[attribute] = size == 2   ? s.values[at] * 256 + s.values[at + 1]
+                        : size == 1 ? s.values[at]
+                                    : 0;
     at += size;
   }
   return values;
@@ -38,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if (size < kSemanticsBytes) return 0;
   TObjectSemantics s;
   if (!DecodeSemantics(bytes, &s)) {
-    Require(!ObjectSemanticsFit(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24),
+    Require(!ObjectSemanticsFit(bytes[0] | bytes[1] << 8 | bytes[2] << 16 |
+                                static_cast<uint32_t>(bytes[3]) << 24),
             "a record that fits was refused");
     return 0;
   }
@@ -64,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
       if (!ObjectSemanticsFit(after)) {
         // Refused whole: the fatal box, and nothing changed.
         TObjectSemantics before = s;
-        Require(!fuzzsupport::Survives([&] { SetAttribute(s, attribute, value); }), "an overfull set was made");
+        Require(!fuzzsupport::Survives([&] { SetAttribute(s, attribute, value); }),
+                "an overfull set was made");
         Require(std::memcmp(&before, &s, sizeof s) == 0, "a refused set changed the record");
         continue;
       }

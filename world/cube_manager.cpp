@@ -40,7 +40,8 @@ int64_t Cross(TPoint from, TPoint to, TPoint p) {
 bool StrictlySameSide(int64_t a, int64_t b) { return (a > 0 && b > 0) || (a < 0 && b < 0); }
 
 bool RangesMeet(int32_t a0, int32_t a1, int32_t b0, int32_t b1) {
-  return std::max(std::min(a0, a1), std::min(b0, b1)) <= std::min(std::max(a0, a1), std::max(b0, b1));
+  return std::max(std::min(a0, a1), std::min(b0, b1)) <=
+         std::min(std::max(a0, a1), std::max(b0, b1));
 }
 
 // Two segments cross when their bounding ranges meet and neither has both ends of the other
@@ -69,8 +70,9 @@ TRanges RangesOf(const TLiveCube& live, int withHeight) {
   const TCube& k = live.cube;
   const int32_t x = live.placedX, y = live.placedY - (withHeight ? k.height : 0);
   const int32_t half = k.depth / 2, length = k.length;
-  return {x + std::min(0, length) + std::min(0, -half), x + std::max(0, length) + std::max(0, -half),
-          y + std::min(0, half), y + std::max(0, half)};
+  return {x + std::min(0, length) + std::min(0, -half),
+          x + std::max(0, length) + std::max(0, -half), y + std::min(0, half),
+          y + std::max(0, half)};
 }
 
 bool RangesApart(const TRanges& a, const TRanges& b) {
@@ -91,7 +93,8 @@ bool FootprintsCross(const TFootprint& fa, const TFootprint& fb) {
 }  // namespace
 
 void EncodeCube(const TCube& cube, uint8_t* bytes) {
-  const int16_t fields[7] = {cube.x, cube.y, cube.z, cube.length, cube.height, cube.depth, cube.wallMode};
+  const int16_t fields[7] = {cube.x,      cube.y,     cube.z,       cube.length,
+                             cube.height, cube.depth, cube.wallMode};
   for (int i = 0; i < 7; ++i) StoreLe16(bytes + 2 * i, static_cast<uint16_t>(fields[i]));
   bytes[14] = cube.flags;
   bytes[15] = cube.spare;
@@ -99,7 +102,8 @@ void EncodeCube(const TCube& cube, uint8_t* bytes) {
 
 TCube DecodeCube(const uint8_t* bytes) {
   auto field = [bytes](int i) { return static_cast<int16_t>(LoadLe16(bytes + 2 * i)); };
-  return TCube{field(0), field(1), field(2), field(3), field(4), field(5), field(6), bytes[14], bytes[15]};
+  return TCube{field(0), field(1), field(2),  field(3), field(4),
+               field(5), field(6), bytes[14], bytes[15]};
 }
 
 bool ReadCubeList(const uint8_t* bytes, size_t size, std::vector<TCube>* out) {
@@ -128,7 +132,9 @@ int CompareCubeDepth(const TLiveCube& a, const TLiveCube& b) {
   auto y = [](const TLiveCube& c, const TLiveCube& rightHand) {
     return rightHand.placedY == 0 ? 0 : static_cast<int>(c.placedY);
   };
-  auto sum = [&](const TLiveCube& c, const TLiveCube& rightHand) { return c.placedX + y(c, rightHand); };
+  auto sum = [&](const TLiveCube& c, const TLiveCube& rightHand) {
+    return c.placedX + y(c, rightHand);
+  };
   if (sum(a, b) >= sum(b, b) && y(a, b) >= y(b, b)) return 1;
   if (sum(a, b) < sum(b, b) + kb.length) {
     if (y(b, a) + kb.depth / 2 >= y(a, a)) return 0;
@@ -137,9 +143,12 @@ int CompareCubeDepth(const TLiveCube& a, const TLiveCube& b) {
   return y(a, b) + ka.depth / 2 < y(b, b) ? -1 : 1;
 }
 
-CCubeManager::CCubeManager(const char* prefix, int listCount, CImageManager* images, uint32_t inMemoryMask,
-                           uint32_t skipMask)
-    : prefix_(prefix ? prefix : ""), inMemoryMask_(inMemoryMask), skipMask_(skipMask), images_(images) {
+CCubeManager::CCubeManager(const char* prefix, int listCount, CImageManager* images,
+                           uint32_t inMemoryMask, uint32_t skipMask)
+    : prefix_(prefix ? prefix : ""),
+      inMemoryMask_(inMemoryMask),
+      skipMask_(skipMask),
+      images_(images) {
   lists_.resize(std::max(listCount, 0));
   size_t templates = 0;
   for (int n = 0; n < static_cast<int>(lists_.size()); ++n) {
@@ -166,8 +175,8 @@ void CCubeManager::LoadList(int n, int pictures) {
   }
   if (!plat::ReadWholeFile(name, bytes)) ErrorBox("Error opening cube list %d", n);
   if (!ReadCubeList(bytes.data(), bytes.size(), &list.templates))
-    ErrorBox("Cube list %s is damaged: %zu bytes is not a whole number of %d-byte cubes", name.c_str(),
-             bytes.size(), kCubeTemplateBytes);
+    ErrorBox("Cube list %s is damaged: %zu bytes is not a whole number of %d-byte cubes",
+             name.c_str(), bytes.size(), kCubeTemplateBytes);
   if (bytes.size() < static_cast<size_t>(pictures) * kCubeTemplateBytes) {
     // Every picture has a cube: the list is padded on disk with zeroed templates.
     bytes.resize(static_cast<size_t>(pictures) * kCubeTemplateBytes, 0);
@@ -192,7 +201,9 @@ const TCube* CCubeManager::GetTemplate(int list, int index) const {
 }
 
 int CCubeManager::GetTemplateCount(int list) const {
-  return list >= 0 && list < static_cast<int>(lists_.size()) ? static_cast<int>(lists_[list].templates.size()) : 0;
+  return list >= 0 && list < static_cast<int>(lists_.size())
+             ? static_cast<int>(lists_[list].templates.size())
+             : 0;
 }
 
 int CCubeManager::NewCube(int index, int list) {

@@ -33,25 +33,25 @@ constexpr uint32_t kExtraSlot = 0x80000000u;
 // A live object. Positions are relative to the map window's origin; y includes the height
 // (the ground's y of the object plus its z), as the map's entries store it.
 struct TObject {
-  uint32_t index;            // its place in the live list (renumbered on delete)
+  uint32_t index;  // its place in the live list (renumbered on delete)
   uint8_t fallSpeed;
   uint8_t fallAcceleration;
   int32_t x;
   int32_t y;
-  int32_t previousX;         // drawn position of the previous tick
+  int32_t previousX;  // drawn position of the previous tick
   int32_t previousY;
-  int16_t z;                 // height above the ground, 0..1023
-  int32_t drawnX;            // position plus the animation frame's offset
+  int16_t z;       // height above the ground, 0..1023
+  int32_t drawnX;  // position plus the animation frame's offset
   int32_t drawnY;
-  int32_t type;              // index in the type table
-  int32_t cube;              // live cube
-  uint8_t state;             // kObjectInWindow, kObjectChanged, kObjectNotSaved
+  int32_t type;   // index in the type table
+  int32_t cube;   // live cube
+  uint8_t state;  // kObjectInWindow, kObjectChanged, kObjectNotSaved
   TObjectSemantics semantics;
   int16_t frame;
-  int16_t animationSlot;     // animation list 1, -1 none
-  int32_t slot;              // place in its map cell, or kExtraSlot | extra-list index
-  int32_t record;            // attribute record in "objects.000", kNoRecord none
-  int16_t pictureSlot;       // picture list 0, -1 none
+  int16_t animationSlot;  // animation list 1, -1 none
+  int32_t slot;           // place in its map cell, or kExtraSlot | extra-list index
+  int32_t record;         // attribute record in "objects.000", kNoRecord none
+  int16_t pictureSlot;    // picture list 0, -1 none
   int16_t targetZ;
   int32_t spare;
 };

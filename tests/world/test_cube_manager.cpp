@@ -70,14 +70,15 @@ TEST(CubeGeometry, ContainsPointTable) {
     int x, y, withHeight, expected;
   } cases[] = {
       {100, 100, 0, 1}, {140, 100, 0, 1}, {80, 120, 0, 1}, {120, 120, 0, 1},  // corners
-      {90, 110, 0, 1},                                                         // on the left slanted edge
-      {130, 110, 0, 1},                                                        // on the right slanted edge
-      {89, 110, 0, 0},  {131, 110, 0, 0}, {110, 99, 0, 0}, {110, 121, 0, 0},   // just outside
-      {81, 101, 0, 0},                                                         // in the x and y ranges, outside the shear
-      {110, 75, 1, 1},  {110, 110, 1, 0},                                      // the top face, 30 higher
+      {90, 110, 0, 1},   // on the left slanted edge
+      {130, 110, 0, 1},  // on the right slanted edge
+      {89, 110, 0, 0},  {131, 110, 0, 0}, {110, 99, 0, 0}, {110, 121, 0, 0},  // just outside
+      {81, 101, 0, 0},                     // in the x and y ranges, outside the shear
+      {110, 75, 1, 1},  {110, 110, 1, 0},  // the top face, 30 higher
   };
   for (const auto& c : cases)
-    EXPECT_EQ(CubeContainsPoint(a, c.withHeight, c.x, c.y), c.expected) << c.x << "," << c.y << " h" << c.withHeight;
+    EXPECT_EQ(CubeContainsPoint(a, c.withHeight, c.x, c.y), c.expected)
+        << c.x << "," << c.y << " h" << c.withHeight;
 }
 
 struct DepthCase {
@@ -89,18 +90,22 @@ struct DepthCase {
 TEST(CubeGeometry, CompareDepthTakesEachStep) {
   const DepthCase cases[] = {
       {"1: a's top below b's base", Box(0, 10, 10, 10, 0, 10), Box(0, 10, 10, 10, 11, 10), 0},
-      {"1: a's top touching b's base goes on", Box(5, 10, 10, 10, 0, 10), Box(0, 5, 10, 10, 10, 10), 1},
+      {"1: a's top touching b's base goes on", Box(5, 10, 10, 10, 0, 10), Box(0, 5, 10, 10, 10, 10),
+       1},
       {"1: a's base at b's top", Box(0, 10, 10, 10, 30, 10), Box(50, 50, 10, 10, 0, 30), 1},
-      {"2: a right of and in front of b", Box(100, 100, 10, 10, 0, 10), Box(50, 50, 10, 10, 0, 10), 1},
+      {"2: a right of and in front of b", Box(100, 100, 10, 10, 0, 10), Box(50, 50, 10, 10, 0, 10),
+       1},
       {"3: b reaches in front of a", Box(50, 100, 10, 10, 0, 10), Box(100, 90, 20, 40, 0, 10), 0},
       {"3: b behind and right of a", Box(10, 200, 20, 10, 0, 10), Box(300, 100, 20, 40, 0, 10), -1},
       {"3: b behind, a long", Box(150, 200, 100, 10, 0, 10), Box(300, 100, 20, 40, 0, 10), 1},
-      {"4: a far right, in front short of b", Box(500, 50, 10, 20, 0, 10), Box(100, 200, 20, 10, 0, 10), -1},
+      {"4: a far right, in front short of b", Box(500, 50, 10, 20, 0, 10),
+       Box(100, 200, 20, 10, 0, 10), -1},
       {"4: a far right, deep to b", Box(500, 50, 10, 400, 0, 10), Box(100, 200, 20, 10, 0, 10), 1},
       // b at placed y 0: steps 2 and 3 compare a with b by x alone. By sums a would come after
       // b (105 >= 100); by x it does not (95 < 100), and b's depth reaches in front of a.
       {"y 0 on the right: by x alone", Box(95, 10, 10, 0, 0, 10), Box(100, 0, 10, 40, 0, 10), 0},
-      {"b one pixel off 0: by sums a comes after", Box(95, 10, 10, 0, 0, 10), Box(100, 1, 10, 40, 0, 10), 1},
+      {"b one pixel off 0: by sums a comes after", Box(95, 10, 10, 0, 0, 10),
+       Box(100, 1, 10, 40, 0, 10), 1},
   };
   for (const DepthCase& c : cases) EXPECT_EQ(CompareCubeDepth(c.a, c.b), c.expected) << c.step;
 }
@@ -109,7 +114,8 @@ TEST(CubeGeometry, StoredTemplateIsLittleEndianFieldByField) {
   const TCube cube{-2, 3, 4, 300, -5, 6, 2, kCubeUsed | kCubeLookThrough, 0};
   uint8_t bytes[kCubeTemplateBytes];
   EncodeCube(cube, bytes);
-  const uint8_t expected[kCubeTemplateBytes] = {0xFE, 0xFF, 3, 0, 4, 0, 0x2C, 1, 0xFB, 0xFF, 6, 0, 2, 0, 9, 0};
+  const uint8_t expected[kCubeTemplateBytes] = {0xFE, 0xFF, 3, 0, 4, 0, 0x2C, 1,
+                                                0xFB, 0xFF, 6, 0, 2, 0, 9,    0};
   EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 16), std::vector<uint8_t>(expected, expected + 16));
   TCube back = DecodeCube(bytes);
   EXPECT_EQ(std::memcmp(&back, &cube, sizeof cube), 0);
@@ -137,7 +143,8 @@ class CubeManagerTest : public ::testing::Test {
   }
   static void PutCubes(const char* name, const std::vector<TCube>& cubes) {
     std::vector<uint8_t> bytes(cubes.size() * kCubeTemplateBytes);
-    for (size_t i = 0; i < cubes.size(); ++i) EncodeCube(cubes[i], bytes.data() + i * kCubeTemplateBytes);
+    for (size_t i = 0; i < cubes.size(); ++i)
+      EncodeCube(cubes[i], bytes.data() + i * kCubeTemplateBytes);
     ASSERT_TRUE(plat::WriteWholeFile(name, bytes.data(), bytes.size()));
   }
   static size_t FileBytes(const char* name) {
@@ -158,7 +165,8 @@ TEST_F(CubeManagerTest, ListsAreReadMadeAndPaddedPerPicture) {
   EXPECT_EQ(cubes.GetTemplate(0, 2)->length, 0);
   EXPECT_EQ(FileBytes("collide.0"), 3u * kCubeTemplateBytes) << "padded on disk";
   EXPECT_EQ(cubes.GetTemplateCount(1), 2);
-  EXPECT_EQ(FileBytes("collide.1"), 2u * kCubeTemplateBytes) << "made with one zeroed template per picture";
+  EXPECT_EQ(FileBytes("collide.1"), 2u * kCubeTemplateBytes)
+      << "made with one zeroed template per picture";
   EXPECT_FALSE(plat::FileExists("collide.2"));
   EXPECT_FALSE(plat::FileExists("collide.3"));
   EXPECT_EQ(cubes.GetPoolSize(), 5) << "as many zeroed cubes as the lists have templates";
@@ -174,7 +182,9 @@ TEST_F(CubeManagerTest, ListsAreReadMadeAndPaddedPerPicture) {
 TEST_F(CubeManagerTest, DamagedListEndsTheProgram) {
   ASSERT_TRUE(testsupport::Put("collide.0", std::string(17, '\0')));
   testsupport::CatchEnd end;
-  EXPECT_NE(testsupport::FatalText([&] { CCubeManager cubes("collide", 1, images_.get(), 0, 0); }).find("collide.0"),
+  EXPECT_NE(testsupport::FatalText([&] {
+              CCubeManager cubes("collide", 1, images_.get(), 0, 0);
+            }).find("collide.0"),
             std::string::npos);
 }
 

@@ -43,7 +43,8 @@ constexpr const char* kTypes = "objtypes.000";
 class FakeMap : public CMap {
  public:
   explicit FakeMap(CObjectManager* objects)
-      : CMap("world.000", 64, 64, nullptr, nullptr, objects, nullptr, nullptr, nullptr, nullptr), objects_(objects) {}
+      : CMap("world.000", 64, 64, nullptr, nullptr, objects, nullptr, nullptr, nullptr, nullptr),
+        objects_(objects) {}
   void SetOrigin(int x, int y) {
     windowX_ = x;
     windowY_ = y;
@@ -65,8 +66,8 @@ class FakeMap : public CMap {
     } else if (mode == 2) {
       objects_->FreeRecord(object->record);
     }
-    writes.push_back({mode, windowX, windowY, object->type, object->x, object->y, object->z, object->slot,
-                      object->record});
+    writes.push_back({mode, windowX, windowY, object->type, object->x, object->y, object->z,
+                      object->slot, object->record});
   }
   int GetObjectWords(int column, int row, int slot, uint32_t* position, uint32_t* shape) override {
     auto it = entries.find({column, row, slot});
@@ -108,20 +109,23 @@ TObjectType Type(int index, const char* name, int animation = kNoAnimation) {
 
 void PutTypes(const std::vector<TObjectType>& types) {
   std::vector<uint8_t> bytes(types.size() * kObjectTypeBytes);
-  for (size_t i = 0; i < types.size(); ++i) EncodeObjectType(types[i], bytes.data() + i * kObjectTypeBytes);
+  for (size_t i = 0; i < types.size(); ++i)
+    EncodeObjectType(types[i], bytes.data() + i * kObjectTypeBytes);
   ASSERT_TRUE(plat::WriteWholeFile(kTypes, bytes.data(), bytes.size()));
 }
 
 void PutRecords(const std::vector<TObjectSemantics>& records) {
   std::vector<uint8_t> bytes(records.size() * kSemanticsBytes);
-  for (size_t i = 0; i < records.size(); ++i) EncodeSemantics(records[i], bytes.data() + i * kSemanticsBytes);
+  for (size_t i = 0; i < records.size(); ++i)
+    EncodeSemantics(records[i], bytes.data() + i * kSemanticsBytes);
   ASSERT_TRUE(plat::WriteWholeFile("objects.000", bytes.data(), bytes.size()));
 }
 
 void PutFreeList(const std::vector<int32_t>& numbers) {
   std::vector<uint8_t> bytes(4 + 4 * numbers.size());
   StoreLe32(bytes.data(), static_cast<uint32_t>(numbers.size()));
-  for (size_t i = 0; i < numbers.size(); ++i) StoreLe32(bytes.data() + 4 + 4 * i, static_cast<uint32_t>(numbers[i]));
+  for (size_t i = 0; i < numbers.size(); ++i)
+    StoreLe32(bytes.data() + 4 + 4 * i, static_cast<uint32_t>(numbers[i]));
   ASSERT_TRUE(plat::WriteWholeFile("extfree.000", bytes.data(), bytes.size()));
 }
 
@@ -129,7 +133,8 @@ std::vector<int32_t> FreeListOnDisk(const char* name = "extfree.000") {
   std::vector<uint8_t> bytes;
   if (!plat::ReadWholeFile(name, bytes) || bytes.size() < 4) return {-99};
   std::vector<int32_t> numbers;
-  for (size_t at = 4; at + 4 <= bytes.size(); at += 4) numbers.push_back(static_cast<int32_t>(LoadLe32(&bytes[at])));
+  for (size_t at = 4; at + 4 <= bytes.size(); at += 4)
+    numbers.push_back(static_cast<int32_t>(LoadLe32(&bytes[at])));
   EXPECT_EQ(static_cast<size_t>(LoadLe32(bytes.data())), numbers.size());
   return numbers;
 }
@@ -169,8 +174,10 @@ class ObjectManagerTest : public ::testing::Test {
     }
     pictures->Close();
     testsupport::NewPair("Packedb", "Packedi", 1, kPictureRecordBytes, 0)->Close();
-    testsupport::NewPair("aPackedb", "aPackedi", 0, kAnimationRecordBytes, kAnimationOffsetField)->Close();
-    auto animations = testsupport::NewPair("aPackedb", "aPackedi", 1, kAnimationRecordBytes, kAnimationOffsetField);
+    testsupport::NewPair("aPackedb", "aPackedi", 0, kAnimationRecordBytes, kAnimationOffsetField)
+        ->Close();
+    auto animations = testsupport::NewPair("aPackedb", "aPackedi", 1, kAnimationRecordBytes,
+                                           kAnimationOffsetField);
     std::vector<TAnimationFrame> four, two;
     for (int i = 0; i < 4; ++i) four.emplace_back(i, 4, 4, i, 10 * i, 0, 0);
     for (int i = 0; i < 2; ++i) two.emplace_back(i, 4, 4, 0, 0, 0, 0);
@@ -202,7 +209,8 @@ class ObjectManagerTest : public ::testing::Test {
       user.useAnimation = 1;
       PutTypes({Type(0, "plain"), door, twinkle, user});
     }
-    objects_ = std::make_unique<CObjectManager>(kTypes, images_.get(), cubes_.get(), animations_.get());
+    objects_ =
+        std::make_unique<CObjectManager>(kTypes, images_.get(), cubes_.get(), animations_.get());
     map_ = std::make_unique<FakeMap>(objects_.get());
     objects_->SetMap(map_.get());
   }
@@ -263,8 +271,8 @@ TEST_F(ObjectManagerTest, BadTypeAndFreeListFilesEndTheProgram) {
   EXPECT_EQ(FatalText([&] { Make(false); }), "Ill defined object semantics");
 
   PutTypes({Type(0, "plain")});
-  for (const std::string& list : {std::string("\xFF\xFF\xFF\xFF", 4), std::string("\x03\0\0\0\1\0\0\0", 8),
-                                  std::string("\x01\0", 2)}) {
+  for (const std::string& list : {std::string("\xFF\xFF\xFF\xFF", 4),
+                                  std::string("\x03\0\0\0\1\0\0\0", 8), std::string("\x01\0", 2)}) {
     ASSERT_TRUE(testsupport::Put("extfree.000", list));
     EXPECT_EQ(FatalText([&] { Make(false); }), "Error reading extfree.000");
   }
@@ -286,7 +294,8 @@ TEST_F(ObjectManagerTest, RecordsAreAllocatedAndFreedThroughTheList) {
   objects_->FreeRecord(5);
   objects_->FreeRecord(2);
   objects_->FreeRecord(3);
-  EXPECT_EQ(objects_->GetFreeList(), (std::vector<int32_t>{5, 2, 3})) << "empty slots first, each number once";
+  EXPECT_EQ(objects_->GetFreeList(), (std::vector<int32_t>{5, 2, 3}))
+      << "empty slots first, each number once";
   EXPECT_TRUE(IsFreeSemantics(RecordOnDisk(5)));
   EXPECT_EQ(objects_->AllocRecord(), 5);
   objects_->SaveFreeList("extfree.000");
@@ -307,7 +316,8 @@ TEST_F(ObjectManagerTest, RecordsAreAllocatedAndFreedThroughTheList) {
 
 TEST_F(ObjectManagerTest, RecordNumbersStayWithinTheMapsTwentyBits) {
   PutRecords({});
-  std::filesystem::resize_file("objects.000", static_cast<uintmax_t>(kRecordLimit) * kSemanticsBytes);
+  std::filesystem::resize_file("objects.000",
+                               static_cast<uintmax_t>(kRecordLimit) * kSemanticsBytes);
   Make();
   plat::ClearShownBoxes();
   EXPECT_EQ(objects_->AllocRecord(), kNoRecord);
@@ -350,8 +360,12 @@ TEST_F(ObjectManagerTest, NewObjectsTakeTheirTypesCubeAndWallMode) {
   struct {
     uint8_t drawFlags;
     int wallMode;
-  } cases[] = {{0, 5}, {kTypeDrawBackWall, 2}, {kTypeDrawLeftWall, 0}, {kTypeDrawFloor, 1},
-               {kTypeDrawBackWall | kTypeDrawLeftWall, 2}, {kTypeDrawLeftWall | kTypeDrawFloor, 0}};
+  } cases[] = {{0, 5},
+               {kTypeDrawBackWall, 2},
+               {kTypeDrawLeftWall, 0},
+               {kTypeDrawFloor, 1},
+               {kTypeDrawBackWall | kTypeDrawLeftWall, 2},
+               {kTypeDrawLeftWall | kTypeDrawFloor, 0}};
   for (const auto& c : cases) {
     objects_->GetType(0)->drawFlags = c.drawFlags;
     TObject* object = objects_->NewObject(0);
@@ -387,9 +401,12 @@ TEST_F(ObjectManagerTest, DeletingRenumbersTheObjectsBehind) {
   // Past the capacity the list grows by 256, with a warning in the debug log.
   ClearDebugLogLines();
   while (objects_->GetObjectCount() < CObjectManager::kInitialCapacity + 1) objects_->NewObject(0);
-  EXPECT_EQ(objects_->GetCapacity(), CObjectManager::kInitialCapacity + CObjectManager::kGrowthStep);
-  EXPECT_EQ(DebugLogLines(),
-            std::vector<std::string>{"Object list size has changed !!! Pointers which existed are now potentially void !!!"});
+  EXPECT_EQ(objects_->GetCapacity(),
+            CObjectManager::kInitialCapacity + CObjectManager::kGrowthStep);
+  EXPECT_EQ(
+      DebugLogLines(),
+      std::vector<std::string>{
+          "Object list size has changed !!! Pointers which existed are now potentially void !!!"});
   objects_->ReleaseAll();
   EXPECT_EQ(objects_->GetObjectCount(), 0);
   for (int i = 0; i < cubes_->GetPoolSize(); ++i) ASSERT_EQ(cubes_->GetCube(i)->cube.flags, 0) << i;
@@ -438,7 +455,8 @@ TEST_F(ObjectManagerTest, CreatedOutsideTheWindowAnObjectIsAMapEntryOnly) {
   EXPECT_EQ(map_->writes, (std::vector<FakeMap::TWrite>{{1, 4737, 1300, 1, 0, 30, 30, 0, 0}}));
   EXPECT_EQ(RecordOnDisk(0).mask, given.mask);
   EXPECT_EQ(RecordOnDisk(0).values[0], 9);
-  for (int i = 0; i < cubes_->GetPoolSize(); ++i) ASSERT_EQ(cubes_->GetCube(i)->cube.flags, 0) << "cube " << i;
+  for (int i = 0; i < cubes_->GetPoolSize(); ++i)
+    ASSERT_EQ(cubes_->GetCube(i)->cube.flags, 0) << "cube " << i;
   EXPECT_EQ(objects_->CreateObject(0, 639, 1300, 0, 0, nullptr), -1);
   EXPECT_EQ(objects_->CreateObject(9, 700, 1300, 0, 0, nullptr), -1) << "no such type";
 }
@@ -463,7 +481,8 @@ TEST_F(ObjectManagerTest, RemovingFindsTheLiveObjectOrTheEntry) {
   map_->entries[{20, 30, 4}] = {0x5123, 0x01000C05};
   objects_->RemoveObjectAt(1290, 1950, 4);
   objects_->RemoveObjectAt(1290, 1950, 5);
-  EXPECT_EQ(map_->entryWrites, (std::vector<FakeMap::TEntryWrite>{{2, 1290, 1950, 0x5123, 0x01000C05, 4}}));
+  EXPECT_EQ(map_->entryWrites,
+            (std::vector<FakeMap::TEntryWrite>{{2, 1290, 1950, 0x5123, 0x01000C05, 4}}));
 }
 
 TEST_F(ObjectManagerTest, HeightsAreSetAndFallenTo) {
@@ -488,7 +507,8 @@ TEST_F(ObjectManagerTest, HeightsAreSetAndFallenTo) {
     changed.push_back(objects_->GetObject(0)->state & kObjectChanged);
   }
   EXPECT_EQ(heights, (std::vector<int>{99, 96, 91, 84, 75, 64, 51, 36, 19, 0, 0}));
-  EXPECT_EQ(changed, (std::vector<bool>{true, true, true, true, true, true, true, true, true, true, false}));
+  EXPECT_EQ(changed,
+            (std::vector<bool>{true, true, true, true, true, true, true, true, true, true, false}));
 }
 
 // Frames shown over the ticks by an object running animation 0 (4 frames) with the semantics.
@@ -568,7 +588,8 @@ TEST_F(AnimationRules, TrapsDriveTheFrameAndTickAtTheCubesTop) {
   traps.traps.push_back(std::make_unique<CTrap>());
   traps.traps[0]->frame = 6;
   objects_->SetTrapManager(&traps);
-  objects_->CreateObject(0, 700, 1300, 20, With({{kAttrTrap, 0}}).mask, With({{kAttrTrap, 0}}).values);
+  objects_->CreateObject(0, 700, 1300, 20, With({{kAttrTrap, 0}}).mask,
+                         With({{kAttrTrap, 0}}).values);
   ASSERT_TRUE(objects_->LockAnimation(objects_->GetObject(0), 0));
   SetCallRecording(true);
   EXPECT_EQ(Run(objects_->GetObject(0), 2), (std::vector<int>{2, 2}));
@@ -579,7 +600,8 @@ TEST_F(AnimationRules, TrapsDriveTheFrameAndTickAtTheCubesTop) {
     int x = 640 + 58 + cube.length / 2 - cube.depth / 4, y = 1280 + 36 + cube.depth / 4;
     int height = 20 + cube.height + 1;
     MapToSpace(x, y, height);
-    return "CTrap::Tick(" + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(height) + ",0)";
+    return "CTrap::Tick(" + std::to_string(x) + "," + std::to_string(y) + "," +
+           std::to_string(height) + ",0)";
   };
   std::vector<std::string> ticks;
   for (const std::string& call : RecordedCalls())
@@ -620,12 +642,14 @@ TEST_F(ObjectManagerTest, UseAnimationStartsOnceWithItsSound) {
   EXPECT_EQ(object->state & kObjectChanged, kObjectChanged);
   const std::vector<std::string> calls = RecordedCalls();
   SetCallRecording(false);
-  EXPECT_NE(std::find(calls.begin(), calls.end(), "CSoundManager::PlayObjectSound(1000,3,4,700,1300,0)"),
-            calls.end());
+  EXPECT_NE(
+      std::find(calls.begin(), calls.end(), "CSoundManager::PlayObjectSound(1000,3,4,700,1300,0)"),
+      calls.end());
   EXPECT_EQ(objects_->StartAnimation(object), 0) << "once";
 
   objects_->CreateObject(0, 700, 1300, 0, 0, nullptr);
-  EXPECT_EQ(objects_->StartAnimation(objects_->GetObject(1)), 0) << "a type without a use animation";
+  EXPECT_EQ(objects_->StartAnimation(objects_->GetObject(1)), 0)
+      << "a type without a use animation";
 }
 
 TEST_F(ObjectManagerTest, TransformingKeepsSlotRecordAndCarriedValues) {
@@ -676,7 +700,8 @@ TEST_F(ObjectManagerTest, AttributeRecordsAreCheckedAsTheyLoad) {
   EXPECT_EQ(object->semantics.mask, 2u) << "outside the file";
   object->record = 2;
   CatchEnd end;
-  EXPECT_EQ(FatalText([&] { objects_->LoadObjectExternalInfo(object); }), "Ill defined object semantics");
+  EXPECT_EQ(FatalText([&] { objects_->LoadObjectExternalInfo(object); }),
+            "Ill defined object semantics");
 }
 
 TEST_F(ObjectManagerTest, SemanticsFileCopiedZappedAndSwitched) {
@@ -687,7 +712,8 @@ TEST_F(ObjectManagerTest, SemanticsFileCopiedZappedAndSwitched) {
   EXPECT_EQ(objects_->ReadRecordMask(1), 2u) << "the stream still reads";
 
   CatchEnd end;
-  EXPECT_EQ(FatalText([&] { objects_->ReopenSemantics("objects.new", "extfree.new"); }), "Can't open objects.new");
+  EXPECT_EQ(FatalText([&] { objects_->ReopenSemantics("objects.new", "extfree.new"); }),
+            "Can't open objects.new");
   PutRecords({});
   ASSERT_TRUE(testsupport::Put("objects.new", std::string(60, '\0')));
   PutFreeList({2});

@@ -40,13 +40,13 @@ struct SetCase {
 TEST(ObjectSemantics, SetGetRemoveGiveTheseBytes) {
   ASSERT_EQ(Used(Base()), (std::vector<uint8_t>{0x11, 0x22, 0x33}));
   const SetCase cases[] = {
-      {kAttrPoison, 300, {1, 44, 0x11, 0x22, 0x33}},    // two bytes below all, high byte first
+      {kAttrPoison, 300, {1, 44, 0x11, 0x22, 0x33}},  // two bytes below all, high byte first
       {kAttrKey, 0xABCD, {0x11, 0xAB, 0xCD, 0x22, 0x33}},
-      {kAttrLight, 0x7F, {0x11, 0x7F, 0x22, 0x33}},     // one byte between
-      {kAttrFunction, 9, {0x11, 0x22, 0x33, 9}},        // one byte above all
+      {kAttrLight, 0x7F, {0x11, 0x7F, 0x22, 0x33}},  // one byte between
+      {kAttrFunction, 9, {0x11, 0x22, 0x33, 9}},     // one byte above all
       {kAttrModify, -2 & 0xFFFF, {0x11, 0x22, 0x33, 0xFF, 0xFE}},
-      {kAttrRoof, 0, {0x11, 0x22, 0x33}},               // a flag takes no byte
-      {kAttrSlot, 0x55, {0x55, 0x22, 0x33}},            // present: replaced in place
+      {kAttrRoof, 0, {0x11, 0x22, 0x33}},     // a flag takes no byte
+      {kAttrSlot, 0x55, {0x55, 0x22, 0x33}},  // present: replaced in place
       {kAttrValue, 0x0102, {0x11, 0x01, 0x02}},
   };
   for (const SetCase& c : cases) {
@@ -56,7 +56,8 @@ TEST(ObjectSemantics, SetGetRemoveGiveTheseBytes) {
     EXPECT_EQ(Used(s), c.used) << "attribute " << c.attribute;
     EXPECT_EQ(s.mask, before | 1u << c.attribute);
     EXPECT_EQ(GetAttribute(s, c.attribute), ObjectAttributeSize(c.attribute) ? c.value : 0);
-    EXPECT_EQ(GetAttribute(s, kAttrSlot), c.attribute == kAttrSlot ? 0x55 : 0x11) << "still readable";
+    EXPECT_EQ(GetAttribute(s, kAttrSlot), c.attribute == kAttrSlot ? 0x55 : 0x11)
+        << "still readable";
     EXPECT_EQ(s.values[15], 0xEE) << "nothing written past the used bytes";
   }
 }
@@ -112,7 +113,8 @@ TEST(ObjectSemantics, StoredRecordAndTheFreePattern) {
   MakeFreeSemantics(free);
   EXPECT_EQ(Bytes(free), std::vector<uint8_t>(20, 0xFF));
   EXPECT_TRUE(IsFreeSemantics(free));
-  ASSERT_TRUE(DecodeSemantics(Bytes(free).data(), &read)) << "the free pattern is a record of the file";
+  ASSERT_TRUE(DecodeSemantics(Bytes(free).data(), &read))
+      << "the free pattern is a record of the file";
   EXPECT_TRUE(IsFreeSemantics(read));
   free.values[15] = 0xFE;
   EXPECT_FALSE(IsFreeSemantics(free));
@@ -120,7 +122,8 @@ TEST(ObjectSemantics, StoredRecordAndTheFreePattern) {
 
 TEST(ObjectSemantics, FifteenBytesAtMost) {
   // Bits 0, 4, 5, 6, 8, 10, 12, 14: 16 bytes. Seven of them and bit 1: 15 bytes.
-  const uint32_t sixteen = 1u << 0 | 1u << 4 | 1u << 5 | 1u << 6 | 1u << 8 | 1u << 10 | 1u << 12 | 1u << 14;
+  const uint32_t sixteen =
+      1u << 0 | 1u << 4 | 1u << 5 | 1u << 6 | 1u << 8 | 1u << 10 | 1u << 12 | 1u << 14;
   const uint32_t fifteen = (sixteen & ~(1u << 14)) | 1u << 1;
   EXPECT_EQ(ObjectSemanticsBytes(sixteen), 16);
   EXPECT_EQ(ObjectSemanticsSize(fifteen), 15);
@@ -134,7 +137,8 @@ TEST(ObjectSemantics, FifteenBytesAtMost) {
   EXPECT_TRUE(DecodeSemantics(bytes, &read));
 
   testsupport::CatchEnd end;
-  EXPECT_EQ(testsupport::FatalText([] { ObjectSemanticsSize(0xFFFFFFFFu); }), "Ill defined object semantics");
+  EXPECT_EQ(testsupport::FatalText([] { ObjectSemanticsSize(0xFFFFFFFFu); }),
+            "Ill defined object semantics");
   EXPECT_EQ(testsupport::FatalText([&] { GetObjectAttribute(read.values, sixteen, kAttrChest); }),
             "Ill defined object semantics");
 
@@ -145,13 +149,15 @@ TEST(ObjectSemantics, FifteenBytesAtMost) {
   for (int attribute : {0, 4, 5, 6, 8, 10, 12}) SetAttribute(s, attribute, 0x0101 * attribute);
   ASSERT_EQ(ObjectSemanticsBytes(s.mask), 14);
   const std::vector<uint8_t> full = Bytes(s);
-  EXPECT_EQ(testsupport::FatalText([&] { SetAttribute(s, kAttrUseOn, 1); }), "Ill defined object semantics");
+  EXPECT_EQ(testsupport::FatalText([&] { SetAttribute(s, kAttrUseOn, 1); }),
+            "Ill defined object semantics");
   EXPECT_EQ(Bytes(s), full) << "refused before anything moved";
   SetAttribute(s, kAttrSlot, 7);
   EXPECT_EQ(ObjectSemanticsBytes(s.mask), 15);
   EXPECT_EQ(s.values[15], 0xEE);
   EXPECT_EQ(GetAttribute(s, kAttrTransform), 0x0C0C);
-  EXPECT_EQ(testsupport::FatalText([&] { SetAttribute(s, kAttrFood, 1); }), "Ill defined object semantics");
+  EXPECT_EQ(testsupport::FatalText([&] { SetAttribute(s, kAttrFood, 1); }),
+            "Ill defined object semantics");
   SetAttribute(s, kAttrSlot, 8);  // replacing a present value keeps the size
   EXPECT_EQ(GetAttribute(s, kAttrSlot), 8);
   SetAttribute(s, kAttrLocked, 0);  // a flag needs no room
