@@ -9,7 +9,9 @@
 #include "platform/dialogs/msgbox.h"
 #include "platform/files.h"
 #include "render/debug_draw.h"
+#include "sample/sample_world.h"
 #include "tests/support/fatal_end.h"
+#include "tests/support/sample_world.h"
 #include "tests/support/temp_folder.h"
 #include "world/region_manager.h"
 
@@ -215,6 +217,18 @@ TEST_F(RegionFile, BrokenFilesAreRefusedWhole) {
   CRegionManager regions;
   EXPECT_TRUE(regions.Decode(none, sizeof none));
   EXPECT_EQ(regions.GetRegionCount(), 0);
+}
+
+TEST_F(RegionFile, TheSampleWorldHasItsIslandRegion) {
+  ASSERT_TRUE(testsupport::PutSampleWorld());
+  CRegionManager regions;
+  regions.Load("region.000");
+  EXPECT_TRUE(plat::ShownBoxes().empty());
+  ASSERT_EQ(regions.GetRegionCount(), 1);
+  EXPECT_EQ(regions.FindByName(sample::kSampleIslandRegion), 0);
+  EXPECT_EQ(regions.FindRegionAt(1024, 1024), 0);
+  EXPECT_EQ(regions.FindRegionAt(1780, 1780), -1);  // the cut corner
+  EXPECT_EQ(regions.FindRegionAt(100, 1024), -1);
 }
 
 }  // namespace
