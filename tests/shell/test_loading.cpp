@@ -71,7 +71,7 @@ TEST_F(Loading, RowsBuildTheirManagersWithTheirArguments) {
   ASSERT_TRUE(testsupport::Put("static/minventb.000", "x"));
   LoadHere();
   EXPECT_TRUE(InOrder({"SetLoadingStatus(Decompressing data)", "UnpackWorldFiles", "SetPixelFormat(0)",
-                       "BuildGammaTable(0,0.5)", "SetLoadingStatus(Loading sound manager)", "CSoundManager(7,7)",
+                       "BuildGammaTable(0,0.5)", "SetLoadingStatus(Loading sound manager)", "CSoundManager(7,13)",
                        "CSoundManager::SetAudioEnabled(0,1)", "CSoundManager::PlayCdTrack(10,255)",
                        "CSoundManager::Init", "CNetQueue(255)", "CNetQueue(255)", "CDirectPlay",
                        "CObjectManager(static\\objects.000)", "CObjectManager::CheckExternalInfo",
@@ -196,6 +196,7 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
 
   // With the delta and the start signal the start runs through.
   ASSERT_TRUE(testsupport::Put("delta.000", "12345"));
+  ASSERT_TRUE(testsupport::Put("objects.new", ""));  // what applying the delta writes
   gTransferList->deltaReceived = 1;
   gPlayer->gameStarted = 1;
   ClearRecordedCalls();
