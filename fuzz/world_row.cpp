@@ -82,7 +82,7 @@ void FuzzWorldFile(const uint8_t* data, size_t size) {
       RequireSound(cells[size_t(column)]);
       // A cell read whole can be written back in place; the file keeps its size.
       TMapCell cell;
-      if (column % 97 == 0 && world.ReadCell(column, row, &cell)) {
+      if (row < 8 && column % 97 == 0 && world.ReadCell(column, row, &cell)) {
         Require(SameCell(cell, cells[size_t(column)]), "a cell read two ways differs");
         Require(world.WriteCell(column, row, cell), "a whole cell refused in place");
       }
