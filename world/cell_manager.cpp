@@ -179,7 +179,7 @@ void CCellManager::UnstampObject(int x, int y, int z, int type, uint32_t mask) {
       // The count never borrows into the flags; at 0 the blocking bits go, but a wall stays.
       if (CountOf(cell->flags) > 0) cell->flags = static_cast<uint16_t>(cell->flags - (1 << kCellCountShift));
       if (CountOf(cell->flags) == 0) {
-        cell->flags &= static_cast<uint16_t>(~(flags & blocking));
+        cell->flags &= static_cast<uint16_t>(~blocking);
         if (IsWall(k, r)) cell->flags |= kCellBlocked;
       }
     }
