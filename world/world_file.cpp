@@ -62,6 +62,10 @@ TMapCell EmptyMapCell() {
   return cell;
 }
 
+namespace {
+constexpr int kLoggedPlaces = 256;
+}  // namespace
+
 void TWorldDamage::Add(const char* format, ...) {
   char place[kLogLineSize];
   va_list args;
@@ -70,7 +74,9 @@ void TWorldDamage::Add(const char* format, ...) {
   va_end(args);
   if (count == 0) first = place;
   ++count;
-  if (log) DebugLog("Refused: %s", place);
+  // The log names the first places; a file damaged all over does not flood it.
+  if (log && count <= kLoggedPlaces) DebugLog("Refused: %s", place);
+  if (log && count == kLoggedPlaces + 1) DebugLog("Refused: more places, not listed");
 }
 
 void TWorldDamage::Notify(const char* fileName) const {

@@ -116,7 +116,7 @@ struct TWorldLimits {
 };
 
 // The damage found in a file: how many places were refused, the first of them, and each
-// place written to the debug log as it is found (when logging is asked for).
+// place written to the debug log as it is found (when logging is asked for; the first 256).
 struct TWorldDamage {
   int count = 0;
   std::string first;  // "row 3, column 7: ..." of the first place

@@ -249,6 +249,22 @@ TEST_F(WorldFile, DamagedPlacesAreRefusedOneNoticePerFile) {
   }
 }
 
+TEST_F(WorldFile, AFileDamagedAllOverLogsItsFirstPlaces) {
+  std::vector<uint8_t> file(kRowIndexBytes + 100, 0xFF);
+  ASSERT_TRUE(plat::WriteWholeFile("world.000", file.data(), file.size()));
+  CWorldFile world;
+  ASSERT_TRUE(world.Open("world.000"));
+  EXPECT_EQ(world.CheckWorld().count, kMapRows);
+  EXPECT_EQ(plat::ShownBoxes().size(), 1u);
+  int logged = 0;
+  for (const std::string& line : DebugLogLines()) logged += line.find("Refused: ") != std::string::npos;
+  EXPECT_EQ(logged, 257);
+  std::vector<TMapCell> row(kMapColumns);
+  EXPECT_FALSE(world.ReadRow(17, row.data()));
+  EXPECT_TRUE(SameCell(row[3], EmptyMapCell()));
+  EXPECT_FALSE(world.WriteCell(3, 17, EmptyMapCell()));
+}
+
 TEST_F(WorldFile, AFileShorterThanItsIndexDoesNotOpen) {
   ASSERT_TRUE(plat::WriteWholeFile("world.000", "\x10\x10", 2));
   CWorldFile world;
