@@ -1,6 +1,8 @@
 // Reading the world file: opening it with the whole-file check, one row decoded (the loaded
 // window sliding by a row), the 80 rows of a whole window with its margins, against reading
 // the same rows' bytes undecoded.
+#include "world/world_file.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "world/world_file.h"
 
 namespace {
 

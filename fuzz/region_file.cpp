@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   regions.AddPoint(5, 9);
   regions.ClosePolygon();
   if (!regions.Decode(data, size)) {
-    Require(regions.GetRegionCount() == 1 && regions.GetRegion(0)->name == "Region 1", "a refusal changed regions");
+    Require(regions.GetRegionCount() == 1 && regions.GetRegion(0)->name == "Region 1",
+            "a refusal changed regions");
     return 0;
   }
   std::vector<uint8_t> bytes = regions.Encode();

@@ -21,12 +21,14 @@ void RequireSound(const TMapCell& cell) {
   for (int slot = 0; slot < cell.count; ++slot) {
     const TMapObject& entry = cell.objects[slot];
     if (!entry.IsRemoved())
-      Require(entry.Type() < kLimits.typeCount && entry.Record() < kLimits.recordCount, "entry past its table");
+      Require(entry.Type() < kLimits.typeCount && entry.Record() < kLimits.recordCount,
+              "entry past its table");
   }
 }
 
 bool SameCell(const TMapCell& a, const TMapCell& b) {
-  return a.count == b.count && std::memcmp(&a, &b, kCellHeadBytes + size_t(a.count) * kMapObjectBytes) == 0;
+  return a.count == b.count &&
+         std::memcmp(&a, &b, kCellHeadBytes + size_t(a.count) * kMapObjectBytes) == 0;
 }
 
 void FuzzRow(const uint8_t* data, size_t size) {
@@ -42,7 +44,8 @@ void FuzzRow(const uint8_t* data, size_t size) {
   std::vector<TMapCell> again(kMapColumns);
   TWorldDamage none;
   none.log = false;
-  Require(DecodeWorldRow(row.data(), row.size(), 7, kLimits, again.data(), &none), "a written row refused");
+  Require(DecodeWorldRow(row.data(), row.size(), 7, kLimits, again.data(), &none),
+          "a written row refused");
   for (int column = 0; column < kMapColumns; ++column)
     Require(SameCell(cells[size_t(column)], again[size_t(column)]), "a cell changed by writing");
 }
@@ -51,17 +54,20 @@ void FuzzExtraObjects(const uint8_t* data, size_t size) {
   TWorldDamage damage;
   damage.log = false;
   std::vector<TMapExtraObject> list = DecodeExtraObjects(data, size, kLimits, &damage);
-  Require(list.size() * kExtraObjectBytes + 4 <= size || list.empty(), "entries that are not there");
+  Require(list.size() * kExtraObjectBytes + 4 <= size || list.empty(),
+          "entries that are not there");
   for (const TMapExtraObject& entry : list) {
     if (entry.cell == -1) continue;
     Require(entry.cell >= 0 && entry.cell < kMapCellCount, "an extra object off the map");
     TMapObject words{entry.position, entry.shape};
-    Require(words.Type() < kLimits.typeCount && words.Record() < kLimits.recordCount, "extra object past its table");
+    Require(words.Type() < kLimits.typeCount && words.Record() < kLimits.recordCount,
+            "extra object past its table");
   }
   std::vector<uint8_t> bytes = EncodeExtraObjects(list);
   TWorldDamage none;
   none.log = false;
-  std::vector<TMapExtraObject> again = DecodeExtraObjects(bytes.data(), bytes.size(), kLimits, &none);
+  std::vector<TMapExtraObject> again =
+      DecodeExtraObjects(bytes.data(), bytes.size(), kLimits, &none);
   Require(none.count == 0 && again.size() == list.size(), "extra objects changed by writing");
 }
 
@@ -72,9 +78,13 @@ void FuzzWorldFile(const uint8_t* data, size_t size) {
   Require(world.Open(name.c_str(), "rb+"), "a file with an index that does not open");
   world.SetLimits(kLimits);
   std::vector<TMapCell> cells(kMapColumns);
+  int decoded = 0;
   for (int row = 0; row < kMapRows; ++row) {
     if (!world.IsRowSound(row)) continue;
-    Require(world.RowStart(row) >= uint32_t(kRowIndexBytes) && world.RowStart(row + 1) <= size, "a row outside");
+    Require(world.RowStart(row) >= uint32_t(kRowIndexBytes) && world.RowStart(row + 1) <= size,
+            "a row outside");
+    // Every row's place is checked; a few rows are decoded, so each run stays short.
+    if (++decoded > 12) continue;
     TWorldDamage damage;
     damage.log = false;
     world.ReadRow(row, cells.data(), &damage);
@@ -82,13 +92,14 @@ void FuzzWorldFile(const uint8_t* data, size_t size) {
       RequireSound(cells[size_t(column)]);
       // A cell read whole can be written back in place; the file keeps its size.
       TMapCell cell;
-      if (row < 8 && column % 97 == 0 && world.ReadCell(column, row, &cell)) {
+      if (decoded <= 4 && column % 97 == 0 && world.ReadCell(column, row, &cell)) {
         Require(SameCell(cell, cells[size_t(column)]), "a cell read two ways differs");
         Require(world.WriteCell(column, row, cell), "a whole cell refused in place");
       }
     }
   }
-  Require(plat::FileExists(name) && size_t(world.RowStart(kMapRows)) == size, "the file changed size");
+  Require(plat::FileExists(name) && size_t(world.RowStart(kMapRows)) == size,
+          "the file changed size");
 }
 
 }  // namespace

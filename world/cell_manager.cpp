@@ -1,6 +1,7 @@
 // The walk and sight grid: footprints, step and sight tests, free-cell searches, lights.
 #include "world/cell_manager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -25,7 +26,9 @@ int CellOf(int pixels) { return pixels >= 0 ? pixels / 64 : -((63 - pixels) / 64
 
 int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
-uint16_t ClampToU16(long value) { return static_cast<uint16_t>(value < 0 ? 0 : value > 65535 ? 65535 : value); }
+uint16_t ClampToU16(long value) {
+  return static_cast<uint16_t>(value < 0 ? 0 : value > 65535 ? 65535 : value);
+}
 
 }  // namespace
 
@@ -33,7 +36,7 @@ CCellManager::CCellManager(CCubeManager* cubes, CObjectManager* objects)
     : grid_(kGridCells), walls_(kGridCells), cubes_(cubes), objects_(objects) {
   RecordCall("CCellManager");
   lights_.reserve(128);
-  BlockBorders();
+  Clear();
 }
 
 TCell* CCellManager::CellAt(int k, int r) {
@@ -42,7 +45,9 @@ TCell* CCellManager::CellAt(int k, int r) {
   return &grid_[size_t(r) * kGridColumns + size_t(c)];
 }
 
-const TCell* CCellManager::CellAt(int k, int r) const { return const_cast<CCellManager*>(this)->CellAt(k, r); }
+const TCell* CCellManager::CellAt(int k, int r) const {
+  return const_cast<CCellManager*>(this)->CellAt(k, r);
+}
 
 TCell* CCellManager::GridCell(int column, int row) { return CellAt(column + row, row); }
 
@@ -55,19 +60,26 @@ uint16_t CCellManager::FlagsAt(int k, int r) const {
 
 bool CCellManager::IsWall(int k, int r) const {
   int c = k - r;
-  return r >= 0 && r < kGridRows && c >= 0 && c < kGridColumns && walls_[size_t(r) * kGridColumns + size_t(c)];
+  return r >= 0 && r < kGridRows && c >= 0 && c < kGridColumns &&
+         walls_[size_t(r) * kGridColumns + size_t(c)];
+}
+
+bool CCellManager::IsBorder(int column, int row) {
+  return row == 0 || row == kGridRows - 1 || column == 0 || column >= kGridColumns - 2;
 }
 
 void CCellManager::Clear() {
   for (TCell& cell : grid_) cell = TCell{};
   for (uint8_t& wall : walls_) wall = 0;
+  BlockBorders();
 }
 
 void CCellManager::ClearArea(int column, int row, int width, int height) {
-  for (int r = Clamp(row, 0, kGridRows); r < Clamp(row + height, 0, kGridRows); ++r)
-    for (int c = Clamp(column, 0, kGridColumns); c < Clamp(column + width, 0, kGridColumns); ++c) {
-      grid_[size_t(r) * kGridColumns + size_t(c)].flags = 0;
-      walls_[size_t(r) * kGridColumns + size_t(c)] = 0;
+  for (int r = std::max(row, 0); r < std::min(row + height, kGridRows); ++r)
+    for (int c = std::max(column, 0); c < std::min(column + width, kGridColumns); ++c) {
+      bool border = IsBorder(c, r);
+      grid_[size_t(r) * kGridColumns + size_t(c)].flags = border ? kCellBlocked : 0;
+      walls_[size_t(r) * kGridColumns + size_t(c)] = border ? 1 : 0;
     }
 }
 
@@ -85,6 +97,7 @@ void CCellManager::BlockBorders() {
   }
   for (int r = 0; r < kGridRows; ++r)
     for (int c : {0, kGridColumns - 2, kGridColumns - 1}) SetWall(c, r);
+  // (IsBorder names the same cells.)
 }
 
 // --- footprints
@@ -146,13 +159,15 @@ void CCellManager::StampObject(int x, int y, int z, int type, uint32_t mask) {
   if (!flags) return;
   bool counts = flags & (kCellBlocked | kCellPartlyBlocked);
   TFootprint f = FootprintOf(cube, x, y);
-  for (int r = Clamp(f.row0, 0, kGridRows - 1); r <= Clamp(f.row1, 0, kGridRows - 1); ++r)
-    for (int k = f.k0; k <= f.k1; ++k) {
+  // Only the footprint's cells that lie on the grid.
+  for (int r = std::max(f.row0, 0); r <= std::min(f.row1, kGridRows - 1); ++r)
+    for (int k = std::max(f.k0, r); k <= std::min(f.k1, r + kGridColumns - 1); ++k) {
       TCell* cell = CellAt(k, r);
       if (!cell) continue;
       cell->flags |= flags;
       // The count saturates at 63 rather than carry out of the word.
-      if (counts && CountOf(cell->flags) < 63) cell->flags = static_cast<uint16_t>(cell->flags + (1 << kCellCountShift));
+      if (counts && CountOf(cell->flags) < 63)
+        cell->flags = static_cast<uint16_t>(cell->flags + (1 << kCellCountShift));
     }
 }
 
@@ -170,14 +185,16 @@ void CCellManager::UnstampObject(int x, int y, int z, int type, uint32_t mask) {
   if (!flags) return;
   const uint16_t blocking = kCellBlocked | kCellPartlyBlocked;
   TFootprint f = FootprintOf(cube, x, y);
-  for (int r = Clamp(f.row0, 0, kGridRows - 1); r <= Clamp(f.row1, 0, kGridRows - 1); ++r)
-    for (int k = f.k0; k <= f.k1; ++k) {
+  // Only the footprint's cells that lie on the grid.
+  for (int r = std::max(f.row0, 0); r <= std::min(f.row1, kGridRows - 1); ++r)
+    for (int k = std::max(f.k0, r); k <= std::min(f.k1, r + kGridColumns - 1); ++k) {
       TCell* cell = CellAt(k, r);
       if (!cell) continue;
       cell->flags &= static_cast<uint16_t>(~(flags & ~blocking));
       if (!(flags & blocking)) continue;
       // The count never borrows into the flags; at 0 the blocking bits go, but a wall stays.
-      if (CountOf(cell->flags) > 0) cell->flags = static_cast<uint16_t>(cell->flags - (1 << kCellCountShift));
+      if (CountOf(cell->flags) > 0)
+        cell->flags = static_cast<uint16_t>(cell->flags - (1 << kCellCountShift));
       if (CountOf(cell->flags) == 0) {
         cell->flags &= static_cast<uint16_t>(~blocking);
         if (IsWall(k, r)) cell->flags |= kCellBlocked;
@@ -234,8 +251,8 @@ int CCellManager::CanSee(int x1, int y1, int x2, int y2) const {
 
 // --- searches
 
-int CCellManager::SearchRings(int* x, int* y, uint16_t mask, int targetX, int targetY, int rings, bool wantFlagged,
-                              bool nearest) {
+int CCellManager::SearchRings(int* x, int* y, uint16_t mask, int targetX, int targetY, int rings,
+                              bool wantFlagged, bool nearest) {
   int k = CellOf(*x + *y), r = CellOf(*y);
   int tk = CellOf(targetX + targetY), tr = CellOf(targetY);
   auto wanted = [&](int kk, int rr) {
@@ -295,7 +312,8 @@ int CCellManager::FindFreeCellNear(int* x, int* y, uint16_t mask) {
   return SearchRings(x, y, mask, 0, 0, 4, false, false);
 }
 
-int CCellManager::FindNearestFlaggedCell(int* x, int* y, uint16_t mask, int targetX, int targetY, int rings) {
+int CCellManager::FindNearestFlaggedCell(int* x, int* y, uint16_t mask, int targetX, int targetY,
+                                         int rings) {
   const TCell* cell = CellOfPixel(*x, *y);
   if (cell && (cell->flags & mask)) return 1;
   return SearchRings(x, y, mask, targetX, targetY, rings, true, true);
@@ -316,7 +334,8 @@ void CCellManager::MarkSeen(int x, int y, int radius) {
 
 // --- lights
 
-const TLightPosition* CCellManager::FindLightInRadius(int x, int y, int radius, int* cursor, int region) const {
+const TLightPosition* CCellManager::FindLightInRadius(int x, int y, int radius, int* cursor,
+                                                      int region) const {
   const CRegionManager* regions = regions_ ? regions_ : gRegions;
   for (int i = *cursor < 0 ? 0 : *cursor; i < static_cast<int>(lights_.size()); ++i) {
     const TLightPosition& light = lights_[size_t(i)];
@@ -351,7 +370,10 @@ void CCellManager::DrawDebugGrid(int viewX, int viewY, int detail, CSpriteEngine
   static const struct {
     uint16_t flag;
     const char* text;
-  } kNames[] = {{kCellDoor, "Door"}, {kCellNoLook, "Nolook"}, {kCellBusy, "Busy"}, {kCellLight, "Light"},
+  } kNames[] = {{kCellDoor, "Door"},
+                {kCellNoLook, "Nolook"},
+                {kCellBusy, "Busy"},
+                {kCellLight, "Light"},
                 {kCellFood, "Food"}};
   for (int r = CellOf(viewY); r * 64 - viewY < height; ++r)
     for (int k = CellOf(viewX + r * 64); (k * 64 - r * 64) - viewX < width; ++k) {
@@ -361,8 +383,10 @@ void CCellManager::DrawDebugGrid(int viewX, int viewY, int detail, CSpriteEngine
       int sx = k * 64 - (r * 64 + 32) - viewX + 8, sy = r * 64 - viewY + 4;
       DebugPrintAt(sx, sy, "%d,%d", k, r);
       int line = 1;
-      if (cell->flags & kCellBlocked) DebugPrintAt(sx, sy + 10 * line++, "Us(%d)", CountOf(cell->flags));
-      if (cell->flags & kCellPartlyBlocked) DebugPrintAt(sx, sy + 10 * line++, "Pb(%d)", CountOf(cell->flags));
+      if (cell->flags & kCellBlocked)
+        DebugPrintAt(sx, sy + 10 * line++, "Us(%d)", CountOf(cell->flags));
+      if (cell->flags & kCellPartlyBlocked)
+        DebugPrintAt(sx, sy + 10 * line++, "Pb(%d)", CountOf(cell->flags));
       for (const auto& name : kNames)
         if (cell->flags & name.flag) DebugPrintAt(sx, sy + 10 * line++, "%s", name.text);
     }

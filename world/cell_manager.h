@@ -35,7 +35,7 @@ enum : uint16_t {
   kCellSeen = 0x0060,           // seen by the party
   kCellLight = 0x0080,
   kCellFood = 0x0200,
-  kCellCountShift = 10,         // objects holding bit 0 or 1 here, 0-63
+  kCellCountShift = 10,  // objects holding bit 0 or 1 here, 0-63
   kCellCountMask = 0xFC00,
 };
 
@@ -47,7 +47,7 @@ struct TLightPosition {
 
 class CCellManager {
  public:
-  // A zeroed grid with its borders blocked (BlockBorders).
+  // A zeroed grid with its borders blocked (Clear).
   CCellManager(CCubeManager* cubes, CObjectManager* objects);
   virtual ~CCellManager() = default;
   CCellManager(const CCellManager&) = delete;
@@ -63,9 +63,10 @@ class CCellManager {
   // The blocking count of a cell (bits 10-15).
   static int CountOf(uint16_t flags) { return flags >> kCellCountShift; }
 
-  // The grid rebuilt from the world: everything zeroed, walls gone.
+  // The grid as made, before the world is stamped in: everything zeroed but the borders.
   void Clear();
-  // Zeroes the flags of the grid cells (column, row) of the rectangle, walls included.
+  // Zeroes the flags of the grid cells (column, row) of the rectangle and their walls, but
+  // for the borders'.
   void ClearArea(int column, int row, int width, int height);
   // A map cell's blocking word: the grid cell (row, column) is a wall, blocked whatever is
   // stamped or unstamped there.
@@ -73,6 +74,7 @@ class CCellManager {
   // Walls on rows 0 and 1023 and on columns 0, 511 and 512 of every row, so nothing walks
   // off the grid.
   void BlockBorders();
+  static bool IsBorder(int column, int row);
 
   // Stamps an object's footprint (its type's cube at world pixel (x, y), height z) into the
   // grid with the flags its semantics mask gives; Unstamp takes them off again.
@@ -119,8 +121,8 @@ class CCellManager {
   TCube CubeOf(int type) const;
   TLightPosition LightPositionOf(const TCube& cube, int x, int y) const;
   bool IsWall(int k, int r) const;
-  int SearchRings(int* x, int* y, uint16_t mask, int targetX, int targetY, int rings, bool wantFlagged,
-                  bool nearest);
+  int SearchRings(int* x, int* y, uint16_t mask, int targetX, int targetY, int rings,
+                  bool wantFlagged, bool nearest);
 
   std::vector<TCell> grid_;
   std::vector<uint8_t> walls_;  // one per grid cell: the map's blocking word or a border

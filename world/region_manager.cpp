@@ -137,7 +137,8 @@ int CRegionManager::ClosePolygon() {
   }
   TRegion region;
   region.free = 0;
-  for (const TRegionPoint& point : points_) region.ring.push_back({double(point.x), double(point.y)});
+  for (const TRegionPoint& point : points_)
+    region.ring.push_back({double(point.x), double(point.y)});
   points_.clear();
   for (size_t slot = 0; slot < regions_.size(); ++slot) {
     if (!regions_[slot].free) continue;
@@ -200,8 +201,8 @@ void CRegionManager::DrawRegions(int viewX, int viewY) const {
     if (region.free || region.ring.empty()) continue;
     const TRegionVertex* from = &region.ring.back();
     for (const TRegionVertex& to : region.ring) {
-      QueueLine(ScreenCoordinate(from->x, viewX), ScreenCoordinate(from->y, viewY), ScreenCoordinate(to.x, viewX),
-                ScreenCoordinate(to.y, viewY), 63);
+      QueueLine(ScreenCoordinate(from->x, viewX), ScreenCoordinate(from->y, viewY),
+                ScreenCoordinate(to.x, viewX), ScreenCoordinate(to.y, viewY), 63);
       from = &to;
     }
   }
@@ -216,7 +217,8 @@ std::vector<uint8_t> CRegionManager::Encode() const {
     PutI32(out, 0);
     PutI32(out, region.free);
     if (region.free) continue;
-    std::string name = region.name.substr(0, std::min<size_t>(region.name.size(), kMaxRegionNameBytes - 1));
+    std::string name =
+        region.name.substr(0, std::min<size_t>(region.name.size(), kMaxRegionNameBytes - 1));
     name.resize(std::strlen(name.c_str()));
     PutI32(out, static_cast<int32_t>(name.size() + 1));
     out.insert(out.end(), name.begin(), name.end());
@@ -245,7 +247,8 @@ bool CRegionManager::Decode(const uint8_t* bytes, size_t size) {
     if (in.failed) return false;
     if (region.free) continue;
     int32_t length = in.I32();
-    if (in.failed || length < 1 || length > kMaxRegionNameBytes || !in.Has(size_t(length) + 1)) return false;
+    if (in.failed || length < 1 || length > kMaxRegionNameBytes || !in.Has(size_t(length) + 1))
+      return false;
     const char* name = reinterpret_cast<const char*>(bytes + in.at);
     region.name.assign(name, strnlen(name, size_t(length)));
     in.Skip(size_t(length) + 1);
@@ -275,5 +278,6 @@ void CRegionManager::Load(const char* fileName) {
 
 void CRegionManager::Save(const char* fileName) const {
   std::vector<uint8_t> bytes = Encode();
-  if (!plat::WriteWholeFile(fileName, bytes.data(), bytes.size())) NoticeBox("Can't open %s for writing", fileName);
+  if (!plat::WriteWholeFile(fileName, bytes.data(), bytes.size()))
+    NoticeBox("Can't open %s for writing", fileName);
 }

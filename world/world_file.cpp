@@ -16,7 +16,8 @@ uint32_t PackPositionWord(int x, int y, int record) {
 uint32_t PackShapeWord(int z, int type, uint32_t flags) {
   if (z < 0) z = 0;
   if (z > kMaxHeight) z = kMaxHeight;
-  return static_cast<uint32_t>(z) | (static_cast<uint32_t>(type) & 0x3FFF) << 10 | (flags & 0xFF000000u);
+  return static_cast<uint32_t>(z) | (static_cast<uint32_t>(type) & 0x3FFF) << 10 |
+         (flags & 0xFF000000u);
 }
 
 namespace {
@@ -27,7 +28,7 @@ struct TMirroredBit {
   uint32_t flag;
 };
 constexpr TMirroredBit kMirrored[] = {
-    {1u << 24, kMapObjectWalkThrough}, {1u << 7, kMapObjectRoof},         {1u << 18, kMapObjectMove},
+    {1u << 24, kMapObjectWalkThrough},  {1u << 7, kMapObjectRoof},       {1u << 18, kMapObjectMove},
     {1u << 28, kMapObjectPartlyBlocks}, {1u << 22, kMapObjectBreakable},
 };
 
@@ -48,7 +49,8 @@ uint32_t MaskWithShapeFlags(uint32_t mask, uint32_t shape) {
   return mask;
 }
 
-TMapObject PackMapObject(int x, int y, int record, int32_t height, int type, uint32_t mask, bool removed) {
+TMapObject PackMapObject(int x, int y, int record, int32_t height, int type, uint32_t mask,
+                         bool removed) {
   int z = height >> 16;
   uint32_t flags = ShapeFlagsFromMask(mask) | (removed ? uint32_t(kMapObjectRemoved) : 0u);
   return {PackPositionWord(x, y, record), PackShapeWord(z, type, flags)};
@@ -81,8 +83,8 @@ void TWorldDamage::Add(const char* format, ...) {
 
 void TWorldDamage::Notify(const char* fileName) const {
   if (count == 0) return;
-  NoticeBox("%s is damaged: %d places are left out, the first at %s. The details are in debug.lst", fileName,
-            count, first.c_str());
+  NoticeBox("%s is damaged: %d places are left out, the first at %s. The details are in debug.lst",
+            fileName, count, first.c_str());
 }
 
 // --- cell records
@@ -95,16 +97,18 @@ bool CheckEntry(const TMapObject& entry, const TWorldLimits& limits) {
 
 }  // namespace
 
-bool DecodeRowCell(const uint8_t* row, size_t rowSize, int rowNumber, int column, const TWorldLimits& limits,
-                   TMapCell* cell, TWorldDamage* damage) {
+bool DecodeRowCell(const uint8_t* row, size_t rowSize, int rowNumber, int column,
+                   const TWorldLimits& limits, TMapCell* cell, TWorldDamage* damage) {
   *cell = EmptyMapCell();
   if (rowSize < size_t(kRowTableBytes)) {
-    if (damage) damage->Add("row %d, column %d: the row is shorter than its offset table", rowNumber, column);
+    if (damage)
+      damage->Add("row %d, column %d: the row is shorter than its offset table", rowNumber, column);
     return false;
   }
   size_t at = kRowTableBytes + size_t(LoadLe16(row + 2 * column));
   if (at + kCellHeadBytes > rowSize) {
-    if (damage) damage->Add("row %d, column %d: the record lies outside its row", rowNumber, column);
+    if (damage)
+      damage->Add("row %d, column %d: the record lies outside its row", rowNumber, column);
     return false;
   }
   const uint8_t* head = row + at;
@@ -114,7 +118,8 @@ bool DecodeRowCell(const uint8_t* row, size_t rowSize, int rowNumber, int column
   cell->flags = head[7];
   int count = head[6];
   if (count > kMaxCellObjects) {
-    if (damage) damage->Add("row %d, column %d: %d objects in one record", rowNumber, column, count);
+    if (damage)
+      damage->Add("row %d, column %d: %d objects in one record", rowNumber, column, count);
     return false;
   }
   if (at + kCellHeadBytes + size_t(count) * kMapObjectBytes > rowSize) {
@@ -129,8 +134,8 @@ bool DecodeRowCell(const uint8_t* row, size_t rowSize, int rowNumber, int column
     entry.shape = LoadLe32(head + kCellHeadBytes + slot * kMapObjectBytes + 4);
     if (entry.IsRemoved() || CheckEntry(entry, limits)) continue;
     if (damage)
-      damage->Add("row %d, column %d, slot %d: type %d or record %d is past its table", rowNumber, column, slot,
-                  entry.Type(), entry.Record());
+      damage->Add("row %d, column %d, slot %d: type %d or record %d is past its table", rowNumber,
+                  column, slot, entry.Type(), entry.Record());
     entry.shape |= kMapObjectRemoved;
     whole = false;
   }
@@ -234,7 +239,8 @@ bool CWorldFile::ReadRow(int row, TMapCell* cells, TWorldDamage* damage) {
   std::vector<uint8_t> bytes;
   if (!ReadRowBytes(row, bytes)) {
     for (int column = 0; column < kMapColumns; ++column) cells[column] = EmptyMapCell();
-    if (damage && row >= 0 && row < kMapRows) damage->Add("row %d: the row lies outside the file", row);
+    if (damage && row >= 0 && row < kMapRows)
+      damage->Add("row %d: the row lies outside the file", row);
     return false;
   }
   return DecodeWorldRow(bytes.data(), bytes.size(), row, limits_, cells, damage);
@@ -247,10 +253,12 @@ bool CWorldFile::LocateCell(int column, int row, uint32_t* at, int* count) {
   if (size < uint32_t(kRowTableBytes) || !ReadAt(index_[row] + 2 * column, offset, 2)) return false;
   uint32_t place = kRowTableBytes + LoadLe16(offset);
   uint8_t head[kCellHeadBytes];
-  if (place + kCellHeadBytes > size || !ReadAt(index_[row] + place, head, sizeof head)) return false;
+  if (place + kCellHeadBytes > size || !ReadAt(index_[row] + place, head, sizeof head))
+    return false;
   *at = index_[row] + place;
   *count = head[6];
-  return *count <= kMaxCellObjects && place + kCellHeadBytes + uint32_t(*count) * kMapObjectBytes <= size;
+  return *count <= kMaxCellObjects &&
+         place + kCellHeadBytes + uint32_t(*count) * kMapObjectBytes <= size;
 }
 
 bool CWorldFile::ReadCell(int column, int row, TMapCell* cell, TWorldDamage* damage) {
@@ -295,7 +303,8 @@ bool CWorldFileWriter::AddRow(const TMapCell* cells) {
   std::vector<uint8_t> bytes;
   if (!EncodeWorldRow(cells, bytes)) return false;
   long at = std::ftell(writer_.File());
-  if (at < 0 || at > long(UINT32_MAX) - long(bytes.size()) || !writer_.Write(bytes.data(), bytes.size())) {
+  if (at < 0 || at > long(UINT32_MAX) - long(bytes.size()) ||
+      !writer_.Write(bytes.data(), bytes.size())) {
     failed_ = true;
     return false;
   }
@@ -332,8 +341,8 @@ std::vector<uint8_t> EncodeExtraObjects(const std::vector<TMapExtraObject>& list
   return bytes;
 }
 
-std::vector<TMapExtraObject> DecodeExtraObjects(const uint8_t* bytes, size_t size, const TWorldLimits& limits,
-                                                TWorldDamage* damage) {
+std::vector<TMapExtraObject> DecodeExtraObjects(const uint8_t* bytes, size_t size,
+                                                const TWorldLimits& limits, TWorldDamage* damage) {
   std::vector<TMapExtraObject> list;
   if (size < 4) {
     if (size > 0 && damage) damage->Add("the count: the file is shorter than its count");
@@ -357,13 +366,15 @@ std::vector<TMapExtraObject> DecodeExtraObjects(const uint8_t* bytes, size_t siz
     TMapObject words{entry.position, entry.shape};
     if (entry.cell >= 0 && entry.cell < kMapCellCount && CheckEntry(words, limits)) continue;
     if (damage)
-      damage->Add("extra object %d: cell %d, type %d, record %d", i, entry.cell, words.Type(), words.Record());
+      damage->Add("extra object %d: cell %d, type %d, record %d", i, entry.cell, words.Type(),
+                  words.Record());
     entry.cell = -1;
   }
   return list;
 }
 
-bool ReadExtraObjectFile(const char* fileName, const TWorldLimits& limits, std::vector<TMapExtraObject>& list) {
+bool ReadExtraObjectFile(const char* fileName, const TWorldLimits& limits,
+                         std::vector<TMapExtraObject>& list) {
   list.clear();
   std::vector<uint8_t> bytes;
   if (!plat::FileExists(fileName)) return true;

@@ -53,8 +53,9 @@ enum : uint32_t {
   kMapObjectBreakable = 1u << 30,
 };
 // The flags that mirror attribute bits of the object's semantics mask.
-constexpr uint32_t kMapObjectMirroredFlags =
-    kMapObjectWalkThrough | kMapObjectRoof | kMapObjectMove | kMapObjectPartlyBlocks | kMapObjectBreakable;
+constexpr uint32_t kMapObjectMirroredFlags = kMapObjectWalkThrough | kMapObjectRoof |
+                                             kMapObjectMove | kMapObjectPartlyBlocks |
+                                             kMapObjectBreakable;
 
 // The fields' limits: 20 bits of record number, 14 bits of type.
 constexpr int kMaxRecordNumbers = 1 << 20;
@@ -85,7 +86,8 @@ uint32_t ShapeFlagsFromMask(uint32_t mask);
 uint32_t MaskWithShapeFlags(uint32_t mask, uint32_t shape);
 // The two words of a live object: its world position, its 16.16 height (integer part, 1023
 // at most), its type and mask; `removed` writes the entry as a free slot.
-TMapObject PackMapObject(int x, int y, int record, int32_t height, int type, uint32_t mask, bool removed);
+TMapObject PackMapObject(int x, int y, int record, int32_t height, int type, uint32_t mask,
+                         bool removed);
 
 // A cell record as held in memory: the stored head, then room for 15 entries.
 struct TMapCell {
@@ -132,8 +134,8 @@ struct TWorldDamage {
 // the row or that holds more than 15 entries (the cell then has its head, when that lies
 // inside the row, and no entries), and entries whose type or record number is past its table
 // (each marked removed, keeping its slot). -> false when anything was refused.
-bool DecodeRowCell(const uint8_t* row, size_t rowSize, int rowNumber, int column, const TWorldLimits& limits,
-                   TMapCell* cell, TWorldDamage* damage);
+bool DecodeRowCell(const uint8_t* row, size_t rowSize, int rowNumber, int column,
+                   const TWorldLimits& limits, TMapCell* cell, TWorldDamage* damage);
 // Every cell of a stored row, as DecodeRowCell; a row too short for its offset table is
 // wholly refused (empty cells). -> false when anything was refused.
 bool DecodeWorldRow(const uint8_t* row, size_t rowSize, int rowNumber, const TWorldLimits& limits,
@@ -229,10 +231,11 @@ std::vector<uint8_t> EncodeExtraObjects(const std::vector<TMapExtraObject>& list
 // bytes are not there (the count is cut to what the bytes hold); entries whose cell is
 // outside the map or whose type or record number is past its table are refused as free
 // entries (cell -1, keeping their places). Each refusal is reported to `damage`.
-std::vector<TMapExtraObject> DecodeExtraObjects(const uint8_t* bytes, size_t size, const TWorldLimits& limits,
-                                                TWorldDamage* damage);
+std::vector<TMapExtraObject> DecodeExtraObjects(const uint8_t* bytes, size_t size,
+                                                const TWorldLimits& limits, TWorldDamage* damage);
 // Reads such a file: a missing file gives an empty list (true); damage as DecodeExtraObjects,
 // with the one notice of CWorldFile::CheckWorld.
-bool ReadExtraObjectFile(const char* fileName, const TWorldLimits& limits, std::vector<TMapExtraObject>& list);
+bool ReadExtraObjectFile(const char* fileName, const TWorldLimits& limits,
+                         std::vector<TMapExtraObject>& list);
 // Writes the list as a whole new file (temporary file and rename). False when it cannot.
 bool WriteExtraObjectFile(const char* fileName, const std::vector<TMapExtraObject>& list);

@@ -58,7 +58,8 @@ TEST_F(CellGrid, TheFlagsAnObjectStamps) {
       {"light", 0, kLow, Bit(kAttrLight), kCellBlocked | kCellLight},
       {"food", 63, kLow, Bit(kAttrFood), kCellBlocked | kCellFood},
       {"drink", 0, kLow, Bit(kAttrDrink), kCellBlocked | kCellFood},
-      {"above 63: light and food only", 64, kHigh, Bit(kAttrLight) | Bit(kAttrFood), kCellLight | kCellFood},
+      {"above 63: light and food only", 64, kHigh, Bit(kAttrLight) | Bit(kAttrFood),
+       kCellLight | kCellFood},
       {"above 63: nothing else", 64, kHigh, Bit(kAttrDoor) | Bit(kAttrLocked), 0},
       {"no cube: blocks, sees", 0, kNoCube, 0, kCellBlocked},
   };
@@ -74,8 +75,10 @@ TEST_F(CellGrid, AFootprintCoversItsCellsOnly) {
   for (int r = 28; r <= 33; ++r)
     for (int k = 44; k <= 51; ++k) {
       bool inside = r >= 30 && r <= 31 && k >= 47 && k <= 48;
-      EXPECT_EQ(grid_->FlagsAt(k, r) == (kCellBlocked | 1 << kCellCountShift), inside) << k << "," << r;
-      EXPECT_EQ(grid_->FootprintCovers(big, 1000, 2000, r * 512 + k), inside ? 1 : 0) << k << "," << r;
+      EXPECT_EQ(grid_->FlagsAt(k, r) == (kCellBlocked | 1 << kCellCountShift), inside)
+          << k << "," << r;
+      EXPECT_EQ(grid_->FootprintCovers(big, 1000, 2000, r * 512 + k), inside ? 1 : 0)
+          << k << "," << r;
       stamped += grid_->FlagsAt(k, r) != 0;
     }
   EXPECT_EQ(stamped, 4);
@@ -136,14 +139,30 @@ TEST_F(CellGrid, TheBordersHoldAfterEveryRebuild) {
       }
   };
   check();
+  grid_->StampObject(PixelX(302, 2), PixelY(2), 0, kLow, 0);
   grid_->Clear();
-  EXPECT_EQ(grid_->GridCell(0, 0)->flags, 0);
+  check();
   grid_->BlockBorders();
   check();
-  // Clearing an area clears its walls too; cells off the grid are left alone.
+  // Clearing an area clears its walls too, but not the borders'; cells off the grid are left
+  // alone.
+  grid_->SetWall(3, 3);
   grid_->ClearArea(-5, -5, 10, 10);
-  EXPECT_EQ(grid_->GridCell(0, 4)->flags, 0);
-  EXPECT_EQ(grid_->GridCell(0, 5)->flags, kCellBlocked);
+  EXPECT_EQ(grid_->GridCell(3, 3)->flags, 0);
+  EXPECT_EQ(grid_->GridCell(0, 4)->flags, kCellBlocked);
+  EXPECT_EQ(grid_->GridCell(4, 0)->flags, kCellBlocked);
+  grid_->StampObject(PixelX(3, 0), PixelY(0), 0, kLow, 0);
+  grid_->UnstampObject(PixelX(3, 0), PixelY(0), 0, kLow, 0);
+  EXPECT_EQ(grid_->GridCell(3, 0)->flags, kCellBlocked);
+  // A footprint partly off the grid stamps only its cells on the grid: the big cube at
+  // (162, 10) covers rows -1 and 0, k 3 and 4.
+  grid_->StampObject(162, 10, 0, kBig, 0);
+  EXPECT_EQ(grid_->FlagsAt(3, 0), kCellBlocked | 1 << kCellCountShift);
+  EXPECT_EQ(grid_->FlagsAt(4, 0), kCellBlocked | 1 << kCellCountShift);
+  EXPECT_EQ(grid_->FlagsAt(5, 0), kCellBlocked);
+  grid_->StampObject(-200, 30, 0, kBig, 0);
+  grid_->StampObject(5000, 65535 + 500, 0, kBig, 0);
+  check();
   EXPECT_EQ(grid_->GridCell(513, 5), nullptr);
   EXPECT_EQ(grid_->CellAt(-1, 0), nullptr);
 }
@@ -155,7 +174,8 @@ TEST_F(CellGrid, StepsInTheMiddleAndAtTheBorders) {
   const int stepR[8] = {0, 0, -1, 1, 1, -1, 1, -1};
   struct Offset {
     int dk, dr;
-  } blockers[] = {{-1, 0}, {1, 0}, {-2, -1}, {-1, -1}, {-1, -2}, {1, 1}, {0, 1}, {0, -1}, {2, 1}, {1, 2}};
+  } blockers[] = {{-1, 0}, {1, 0}, {-2, -1}, {-1, -1}, {-1, -2},
+                  {1, 1},  {0, 1}, {0, -1},  {2, 1},   {1, 2}};
   for (const Offset& b : blockers) {
     grid_->Clear();
     Block(k + b.dk, r + b.dr);

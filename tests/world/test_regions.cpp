@@ -23,7 +23,8 @@ int Close(CRegionManager& regions, std::vector<TRegionPoint> points) {
 }
 
 // A "U" open at the top: the notch between the arms is outside.
-const std::vector<TRegionPoint> kU = {{0, 0}, {30, 0}, {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}};
+const std::vector<TRegionPoint> kU = {{0, 0},   {30, 0},  {30, 30}, {20, 30},
+                                      {20, 10}, {10, 10}, {10, 30}, {0, 30}};
 
 std::vector<TRegionVertex> Ring(const std::vector<TRegionPoint>& points) {
   std::vector<TRegionVertex> ring;
@@ -36,10 +37,10 @@ TEST(PointInPolygon, AConcavePolygonEitherWayRound) {
     double x, y;
     int want;  // 0 inside, 1 outside
   } cases[] = {
-      {5, 5, 0},    {5, 25, 0},   {25, 25, 0}, {15, 5, 0},  // the base and both arms
-      {15, 20, 1},  {15, 29, 1},                            // the notch
-      {-1, 5, 1},   {31, 5, 1},   {15, -1, 1}, {15, 31, 1},  // around it
-      {40, 40, 1},  {-40, 15, 1},
+      {5, 5, 0},   {5, 25, 0},   {25, 25, 0}, {15, 5, 0},   // the base and both arms
+      {15, 20, 1}, {15, 29, 1},                             // the notch
+      {-1, 5, 1},  {31, 5, 1},   {15, -1, 1}, {15, 31, 1},  // around it
+      {40, 40, 1}, {-40, 15, 1},
   };
   std::vector<TRegionVertex> ring = Ring(kU);
   std::vector<TRegionVertex> reversed(ring.rbegin(), ring.rend());
@@ -148,7 +149,8 @@ TEST_F(RegionFile, ARoundTripKeepsNamesFreeSlotsAndCyclicOrder) {
     // The same ring from some starting vertex.
     size_t n = a->ring.size();
     size_t shift = 0;
-    while (shift < n && (b->ring[shift].x != a->ring[0].x || b->ring[shift].y != a->ring[0].y)) ++shift;
+    while (shift < n && (b->ring[shift].x != a->ring[0].x || b->ring[shift].y != a->ring[0].y))
+      ++shift;
     ASSERT_LT(shift, n);
     for (size_t i = 0; i < n; ++i) {
       EXPECT_EQ(b->ring[(i + shift) % n].x, a->ring[i].x);
@@ -181,7 +183,7 @@ TEST_F(RegionFile, BrokenFilesAreRefusedWhole) {
   const std::vector<uint8_t> good = saved.Encode();
   struct Case {
     const char* name;
-    bool cut;   // the file ends at `at`; else the 32-bit field there is replaced
+    bool cut;  // the file ends at `at`; else the 32-bit field there is replaced
     size_t at;
     int32_t value;
   } cases[] = {

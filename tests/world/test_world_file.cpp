@@ -31,12 +31,14 @@ TMapCell Cell(int floor, int second, int blocking, uint8_t flags, std::vector<TM
   cell.blocking = static_cast<int16_t>(blocking);
   cell.flags = flags;
   cell.count = static_cast<uint8_t>(objects.size());
-  for (size_t i = 0; i < objects.size() && i < size_t(kMaxCellObjects); ++i) cell.objects[i] = objects[i];
+  for (size_t i = 0; i < objects.size() && i < size_t(kMaxCellObjects); ++i)
+    cell.objects[i] = objects[i];
   return cell;
 }
 
 bool SameCell(const TMapCell& a, const TMapCell& b) {
-  return std::memcmp(&a, &b, kCellHeadBytes + size_t(a.count) * kMapObjectBytes) == 0 && a.count == b.count;
+  return std::memcmp(&a, &b, kCellHeadBytes + size_t(a.count) * kMapObjectBytes) == 0 &&
+         a.count == b.count;
 }
 
 // Writes a world of empty cells with the given cells in place.
@@ -83,7 +85,8 @@ TEST(WorldWords, PackAndUnpack) {
   } cases[] = {
       {0, 0, 0, 0, 0, 0, 0, 0, 0},
       {63, 63, 0xFFFFF, 1023, 0x3FFF, kMapObjectBreakable, 63, 63, 1023},
-      {64 + 5, 128 + 7, 12, 5000, 3, kMapObjectRemoved, 5, 7, 1023},  // x, y modulo 64; z kept to 1023
+      {64 + 5, 128 + 7, 12, 5000, 3, kMapObjectRemoved, 5, 7,
+       1023},  // x, y modulo 64; z kept to 1023
       {-1, 130, 1, -4, 2, kMapObjectWalkThrough | kMapObjectMove, 63, 2, 0},
   };
   for (const Case& c : cases) {
@@ -106,13 +109,15 @@ TEST(WorldWords, PackAndUnpack) {
   EXPECT_EQ(live.Y(), 6);
   EXPECT_EQ(live.Z(), 40);
   EXPECT_EQ(live.Flags(), kMapObjectRoof);
-  EXPECT_EQ(PackMapObject(0, 0, 1, 2000 << 16, 1, 0, true).shape, PackShapeWord(1023, 1, kMapObjectRemoved));
+  EXPECT_EQ(PackMapObject(0, 0, 1, 2000 << 16, 1, 0, true).shape,
+            PackShapeWord(1023, 1, kMapObjectRemoved));
 }
 
 TEST_F(WorldFile, AWorldWrittenReadsBackCellByCell) {
   const std::map<Place, TMapCell> cells = {
       {{0, 0}, Cell(3, -1, 1, kCellDaylight, {})},
-      {{5, 0}, Cell(2, 7, 0, 0xF3, {Entry(1, 2, 10, 0, 1), Entry(3, 4, 11, 63, 2, kMapObjectRemoved)})},
+      {{5, 0},
+       Cell(2, 7, 0, 0xF3, {Entry(1, 2, 10, 0, 1), Entry(3, 4, 11, 63, 2, kMapObjectRemoved)})},
       {{511, 1023}, Cell(1, 1, 0, 0, {Entry(63, 63, 12, 1023, 5, kMapObjectPartlyBlocks)})},
       {{100, 600}, Cell(4, -1, 0, 0, std::vector<TMapObject>(15, Entry(8, 8, 13, 0, 0)))},
   };
@@ -146,16 +151,19 @@ TEST_F(WorldFile, AnEmptyWorldHasItsKnownSize) {
 }
 
 TEST_F(WorldFile, ARecordChangedInPlaceKeepsItsSize) {
-  ASSERT_TRUE(MakeWorld("world.000", {{{3, 9}, Cell(1, -1, 0, 0, {Entry(1, 1, 1, 0, 1), Entry(2, 2, 2, 0, 1)})},
-                                      {{4, 9}, Cell(2, -1, 0, 0, {Entry(5, 5, 3, 0, 1)})}}));
+  ASSERT_TRUE(MakeWorld("world.000",
+                        {{{3, 9}, Cell(1, -1, 0, 0, {Entry(1, 1, 1, 0, 1), Entry(2, 2, 2, 0, 1)})},
+                         {{4, 9}, Cell(2, -1, 0, 0, {Entry(5, 5, 3, 0, 1)})}}));
   std::vector<uint8_t> before = Bytes("world.000");
   {
     CWorldFile world;
     ASSERT_TRUE(world.Open("world.000"));
-    TMapCell changed = Cell(6, 8, 1, kCellAlwaysLit, {Entry(9, 9, 7, 20, 3), Entry(2, 2, 2, 0, 1, kMapObjectRemoved)});
+    TMapCell changed = Cell(6, 8, 1, kCellAlwaysLit,
+                            {Entry(9, 9, 7, 20, 3), Entry(2, 2, 2, 0, 1, kMapObjectRemoved)});
     EXPECT_TRUE(world.WriteCell(3, 9, changed));
     // Another count would overwrite the next record: refused, nothing written.
-    EXPECT_FALSE(world.WriteCell(4, 9, Cell(2, -1, 0, 0, {Entry(5, 5, 3, 0, 1), Entry(6, 6, 4, 0, 1)})));
+    EXPECT_FALSE(
+        world.WriteCell(4, 9, Cell(2, -1, 0, 0, {Entry(5, 5, 3, 0, 1), Entry(6, 6, 4, 0, 1)})));
     EXPECT_FALSE(world.WriteCell(3, 9, Cell(6, 8, 1, 0, {})));
   }
   std::vector<uint8_t> after = Bytes("world.000");
@@ -186,9 +194,8 @@ TEST_F(WorldFile, DamagedPlacesAreRefusedOneNoticePerFile) {
   };
   const TMapCell whole = Cell(1, 2, 3, 0, {Entry(1, 1, 5, 0, 2), Entry(2, 2, 6, 0, 3)});
   const Case cases[] = {
-      {"a count above 15",
-       [](std::vector<uint8_t>& f) { f[RecordAt(f, 2, 5) + 6] = 16; },
-       1, "row 5, column 2: 16 objects", Cell(1, 2, 3, 0, {}), false},
+      {"a count above 15", [](std::vector<uint8_t>& f) { f[RecordAt(f, 2, 5) + 6] = 16; }, 1,
+       "row 5, column 2: 16 objects", Cell(1, 2, 3, 0, {}), false},
       {"an offset outside the row",
        [](std::vector<uint8_t>& f) { StoreLe16(f.data() + LoadLe32(f.data() + 20) + 4, 0xFFF0); },
        1, "row 5, column 2: the record lies outside", EmptyMapCell(), false},
@@ -202,16 +209,20 @@ TEST_F(WorldFile, DamagedPlacesAreRefusedOneNoticePerFile) {
        },
        2, "row 5, column 2: the objects run past", EmptyMapCell(), false},
       {"a type past the table",
-       [](std::vector<uint8_t>& f) { StoreLe32(f.data() + RecordAt(f, 2, 5) + 12, PackShapeWord(0, 50, 0)); },
+       [](std::vector<uint8_t>& f) {
+         StoreLe32(f.data() + RecordAt(f, 2, 5) + 12, PackShapeWord(0, 50, 0));
+       },
        1, "row 5, column 2, slot 0: type 50",
        Cell(1, 2, 3, 0, {Entry(1, 1, 5, 0, 50, kMapObjectRemoved), Entry(2, 2, 6, 0, 3)}), true},
       {"a record past the file",
-       [](std::vector<uint8_t>& f) { StoreLe32(f.data() + RecordAt(f, 2, 5) + 16, PackPositionWord(2, 2, 900)); },
+       [](std::vector<uint8_t>& f) {
+         StoreLe32(f.data() + RecordAt(f, 2, 5) + 16, PackPositionWord(2, 2, 900));
+       },
        1, "row 5, column 2, slot 1: type 3 or record 900",
        Cell(1, 2, 3, 0, {Entry(1, 1, 5, 0, 2), Entry(2, 2, 900, 0, 3, kMapObjectRemoved)}), true},
       {"a row outside the file",
-       [](std::vector<uint8_t>& f) { StoreLe32(f.data() + 20, uint32_t(f.size()) + 1); },
-       2, "row 4: the row lies outside", EmptyMapCell(), false},  // row 4 ends where row 5 starts
+       [](std::vector<uint8_t>& f) { StoreLe32(f.data() + 20, uint32_t(f.size()) + 1); }, 2,
+       "row 4: the row lies outside", EmptyMapCell(), false},  // row 4 ends where row 5 starts
       {"rows out of order",
        [](std::vector<uint8_t>& f) { StoreLe32(f.data() + 20, LoadLe32(f.data() + 12)); },
        // Row 4 would end before it starts; row 5 now reads row 3's bytes, whole but empty here.
@@ -233,12 +244,14 @@ TEST_F(WorldFile, DamagedPlacesAreRefusedOneNoticePerFile) {
     EXPECT_EQ(damage.count, c.count);
     EXPECT_EQ(damage.first.rfind(c.first, 0), 0u) << damage.first;
     ASSERT_EQ(plat::ShownBoxes().size(), 1u);
-    EXPECT_NE(plat::ShownBoxes()[0].text.find("world.000 is damaged: " + std::to_string(c.count) + " places"),
+    EXPECT_NE(plat::ShownBoxes()[0].text.find("world.000 is damaged: " + std::to_string(c.count) +
+                                              " places"),
               std::string::npos)
         << plat::ShownBoxes()[0].text;
     EXPECT_NE(plat::ShownBoxes()[0].text.find(damage.first), std::string::npos);
     int logged = 0;
-    for (const std::string& line : DebugLogLines()) logged += line.find("Refused: ") != std::string::npos;
+    for (const std::string& line : DebugLogLines())
+      logged += line.find("Refused: ") != std::string::npos;
     EXPECT_EQ(logged, c.count);
 
     TMapCell got;
@@ -257,7 +270,8 @@ TEST_F(WorldFile, AFileDamagedAllOverLogsItsFirstPlaces) {
   EXPECT_EQ(world.CheckWorld().count, kMapRows);
   EXPECT_EQ(plat::ShownBoxes().size(), 1u);
   int logged = 0;
-  for (const std::string& line : DebugLogLines()) logged += line.find("Refused: ") != std::string::npos;
+  for (const std::string& line : DebugLogLines())
+    logged += line.find("Refused: ") != std::string::npos;
   EXPECT_EQ(logged, 257);
   std::vector<TMapCell> row(kMapColumns);
   EXPECT_FALSE(world.ReadRow(17, row.data()));
@@ -330,12 +344,14 @@ TEST_F(WorldFile, DamagedExtraObjectsAreFreeEntries) {
       {CellNumber(3, 4), PackPositionWord(1, 2, 3), PackShapeWord(4, 5, 0)},
       {kMapCellCount, PackPositionWord(1, 2, 3), PackShapeWord(4, 5, 0)},  // cell off the map
       {-7, 0, 0},
-      {CellNumber(1, 1), PackPositionWord(0, 0, 99), PackShapeWord(0, 1, 0)},  // record past the file
+      {CellNumber(1, 1), PackPositionWord(0, 0, 99),
+       PackShapeWord(0, 1, 0)},  // record past the file
   };
   std::vector<uint8_t> bytes = EncodeExtraObjects(entries);
   StoreLe32(bytes.data(), 9);  // more entries than the file holds
   TWorldDamage damage;
-  std::vector<TMapExtraObject> list = DecodeExtraObjects(bytes.data(), bytes.size(), {10, 50}, &damage);
+  std::vector<TMapExtraObject> list =
+      DecodeExtraObjects(bytes.data(), bytes.size(), {10, 50}, &damage);
   ASSERT_EQ(list.size(), 4u);
   EXPECT_EQ(list[0].cell, CellNumber(3, 4));
   for (size_t i : {1, 2, 3}) EXPECT_EQ(list[i].cell, -1) << i;
