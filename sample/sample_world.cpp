@@ -8,6 +8,7 @@ namespace sample {
 void GenerateSampleWorld(CSampleOutput& output, const TSampleOptions& options) {
   AddPictureLists(output, options);
   AddLoadingScreen(output);
+  AddTwilightRamp(output);
   AddOptionsRecord(output, options);
   AddObjectTypes(output);
   // No object is placed yet: the attribute file and its free list start empty.
