@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "world/path_search.h"
 
 class CCubeManager;
 class CObjectManager;
@@ -113,6 +116,24 @@ class CCellManager {
   // flags and (k, r) as text.
   void DrawDebugGrid(int viewX, int viewY, int detail, CSpriteEngine* engine);
 
+  // --- Path search (world/path_search.cpp)
+  // A walkable chain of cells from the start cell to the goal cell, searched from both ends
+  // at once; null with *count 0 when there is none, when the search's budget or the node
+  // pool ran out, or when the tick's rounds ran out (the search is then parked for the owner,
+  // whose next call resumes it; a call by another owner meanwhile gets null).
+  std::unique_ptr<TPathStep[]> FindPath(int startK, int startR, int goalK, int goalR,
+                                        int* count, uint16_t mask, int owner);
+  // The rounds the next search may take (4096 unless set).
+  void SetSearchBudget(int rounds) { search_.budget = rounds; }
+  // The rounds all searches took this tick; reset at the start of every logic tick.
+  int GetSearchSteps() const { return search_.tickSteps; }
+  void ResetSearchSteps() { search_.tickSteps = 0; }
+  // The owner of the parked search, -1 none.
+  int GetParkedSearchOwner() const { return search_.parkedOwner; }
+  // Drops the search parked for an owner that is gone. -> 1 when one was dropped.
+  int DropParkedSearch(int owner);
+  uint16_t GetSearchGeneration() const { return search_.generation; }
+
  private:
   struct TFootprint {
     int row0, row1, k0, k1;
@@ -130,6 +151,14 @@ class CCellManager {
   CCubeManager* cubes_;
   CObjectManager* objects_;
   CRegionManager* regions_ = nullptr;
+
+  // Path search (world/path_search.cpp).
+  void StartSearch(int startK, int startR, int goalK, int goalR);
+  int ExpandHead(int side, uint16_t mask, int* meetNode, int* meetOther);
+  void InsertOpen(int side, int node);
+  void RemoveOpen(int side, int node);
+  std::unique_ptr<TPathStep[]> BuildPath(int node, int other, int side, int* count);
+  TPathSearch search_;
 };
 
 // The game's walk and sight grid, made by the loading sequence (null until then).
