@@ -95,16 +95,18 @@ void CMap::RefreshMemoryRow(int row) {
   if (at >= 0) file_.ReadRowBytes(row, rows_[size_t(at)]);
 }
 
-void CMap::ReadCell(int column, int row, TMapCell* out) {
+void CMap::ReadCell(int column, int row, TMapCell* out) { ReadCellWithin(column, row, out, Limits()); }
+
+void CMap::ReadCellWithin(int column, int row, TMapCell* out, const TWorldLimits& limits) {
   *out = EmptyMapCell();
   if (!IsMapCell(column, row)) return;
   const int at = MemoryRowOf(row);
   if (at >= 0) {
     const std::vector<uint8_t>& bytes = rows_[size_t(at)];
-    if (!bytes.empty()) DecodeRowCell(bytes.data(), bytes.size(), row, column, Limits(), out, nullptr);
+    if (!bytes.empty()) DecodeRowCell(bytes.data(), bytes.size(), row, column, limits, out, nullptr);
     return;
   }
-  file_.SetLimits(Limits());
+  file_.SetLimits(limits);
   file_.ReadCell(column, row, out);
 }
 
@@ -204,10 +206,11 @@ void CMap::LoadWindowCells(int column0, int row0, int column1, int row1) {
   loadedColumns_ = std::max(0, column1 - column0);
   loadedRows_ = std::max(0, row1 - row0);
   cached_.resize(size_t(loadedColumns_) * size_t(loadedRows_));
+  const TWorldLimits limits = Limits();
   for (int r = 0; r < loadedRows_; ++r)
     for (int c = 0; c < loadedColumns_; ++c) {
       TWindowCell& cached = cached_[size_t(r) * size_t(loadedColumns_) + size_t(c)];
-      ReadCell(column0 + c, row0 + r, &cached.cell);
+      ReadCellWithin(column0 + c, row0 + r, &cached.cell, limits);
       cached.floorSlot = cached.secondSlot = -1;
     }
 }

@@ -137,6 +137,7 @@ class CMap {
  protected:
   TWorldLimits Limits() const;
   int MemoryRowOf(int row) const;
+  void ReadCellWithin(int column, int row, TMapCell* out, const TWorldLimits& limits);
   void LoadWindowCells(int column0, int row0, int column1, int row1);
   void LoadWindow(int x0, int y0);
   void MakeCellObjectsLive(int x, int y, int column, int row, const TMapCell& cell);
