@@ -235,13 +235,15 @@ TCanvas Wall() {
     float shift = std::fmod(row, 2.0f) * 0.5f;
     float column = u * columns + shift;
     bool joint = v * rows - row < 0.08f || column - std::floor(column) < 0.05f;
-    TColour stone = Scale(Rgb(132, 126, 116), 0.8f + 0.3f * noise.At(std::floor(column) * 13, row * 7, 8));
+    TColour stone =
+        Scale(Rgb(132, 126, 116), 0.8f + 0.3f * noise.At(std::floor(column) * 13, row * 7, 8));
     return joint ? Scale(stone, 0.55f) : stone;
   };
   TBox wall{12, 4, 64, 16, 120};
-  DrawBox(c, wall, [&](float u, float v) { return stones(u, v, 1, 5); },
-          [&](float u, float v) { return stones(u, v, 10, 5); },
-          [&](float u, float v) { return stones(u, v, 10, 1); });
+  DrawBox(
+      c, wall, [&](float u, float v) { return stones(u, v, 1, 5); },
+      [&](float u, float v) { return stones(u, v, 10, 5); },
+      [&](float u, float v) { return stones(u, v, 10, 1); });
   return c;
 }
 
@@ -289,7 +291,8 @@ TCanvas Food() {
   TCanvas c(32, 24);
   TNoise noise(2101);
   c.FillEllipse(16, 13, 13, 8, [&](float nx, float ny, float x, float y) {
-    TColour crust = Mix(Rgb(150, 92, 40), Rgb(212, 160, 90), 0.5f + 0.5f * noise.At(x * 3, y * 3, 16));
+    TColour crust =
+        Mix(Rgb(150, 92, 40), Rgb(212, 160, 90), 0.5f + 0.5f * noise.At(x * 3, y * 3, 16));
     if (std::fabs(nx - 0.3f * ny) < 0.06f) crust = Rgb(236, 208, 150);  // the cut
     return Shade(crust, TVector{nx, ny, Dome(nx, ny) + 0.1f}, 0.2f);
   });
@@ -305,9 +308,10 @@ TCanvas Table() {
   const float legs[4][2] = {{17, 22}, {55, 22}, {5, 30}, {43, 30}};
   for (const auto& leg : legs) c.Line(leg[0], leg[1], leg[0], leg[1] + 38, 3, Scale(wood, 0.7f));
   TBox top{14, 20, 44, 24, 5};
-  DrawBox(c, top, [&](float u, float v) { return Wood(noise, wood, u, v, 6); },
-          [&](float u, float v) { return Scale(Wood(noise, wood, u, v, 2), 0.85f); },
-          [&](float u, float v) { return Scale(Wood(noise, wood, u, v, 2), 0.85f); });
+  DrawBox(
+      c, top, [&](float u, float v) { return Wood(noise, wood, u, v, 6); },
+      [&](float u, float v) { return Scale(Wood(noise, wood, u, v, 2), 0.85f); },
+      [&](float u, float v) { return Scale(Wood(noise, wood, u, v, 2), 0.85f); });
   return c;
 }
 

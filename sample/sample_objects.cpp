@@ -96,12 +96,14 @@ std::vector<TCube> SampleCubeTemplates() {
 void AddObjectTypes(CSampleOutput& output) {
   std::vector<TObjectType> types = SampleObjectTypes();
   std::vector<uint8_t> typeBytes(types.size() * kObjectTypeBytes);
-  for (size_t i = 0; i < types.size(); ++i) EncodeObjectType(types[i], typeBytes.data() + i * kObjectTypeBytes);
+  for (size_t i = 0; i < types.size(); ++i)
+    EncodeObjectType(types[i], typeBytes.data() + i * kObjectTypeBytes);
   output.Add("static\\objects.000", std::move(typeBytes));
 
   std::vector<TCube> cubes = SampleCubeTemplates();
   std::vector<uint8_t> cubeBytes(cubes.size() * kCubeTemplateBytes);
-  for (size_t i = 0; i < cubes.size(); ++i) EncodeCube(cubes[i], cubeBytes.data() + i * kCubeTemplateBytes);
+  for (size_t i = 0; i < cubes.size(); ++i)
+    EncodeCube(cubes[i], cubeBytes.data() + i * kCubeTemplateBytes);
   output.Add("static\\collide.0", std::move(cubeBytes));
 }
 
@@ -114,7 +116,8 @@ int CSampleObjects::Add(int type) {
 
 void CSampleObjects::Store(CSampleOutput& output) const {
   std::vector<uint8_t> records(records_.size() * kSemanticsBytes);
-  for (size_t i = 0; i < records_.size(); ++i) EncodeSemantics(records_[i], records.data() + i * kSemanticsBytes);
+  for (size_t i = 0; i < records_.size(); ++i)
+    EncodeSemantics(records_[i], records.data() + i * kSemanticsBytes);
   output.Add("objects.000", std::move(records));
   std::vector<uint8_t> freeList(4, 0);  // no free records
   output.Add("extfree.000", std::move(freeList));

@@ -40,7 +40,8 @@ int64_t Cross(TPoint from, TPoint to, TPoint p) {
 bool StrictlySameSide(int64_t a, int64_t b) { return (a > 0 && b > 0) || (a < 0 && b < 0); }
 
 bool RangesMeet(int32_t a0, int32_t a1, int32_t b0, int32_t b1) {
-  return std::max(std::min(a0, a1), std::min(b0, b1)) <= std::min(std::max(a0, a1), std::max(b0, b1));
+  return std::max(std::min(a0, a1), std::min(b0, b1)) <=
+         std::min(std::max(a0, a1), std::max(b0, b1));
 }
 
 // Two segments cross when their bounding ranges meet and neither has both ends of the other
@@ -58,23 +59,42 @@ bool Contains(const TFootprint& f, int32_t x, int32_t y) {
   return !StrictlySameSide(Cross(f.c[0], f.c[3], p), Cross(f.c[1], f.c[2], p));
 }
 
-int32_t MinX(const TFootprint& f) {
-  return std::min({f.c[0].x, f.c[1].x, f.c[2].x, f.c[3].x});
+// The footprint's x and y ranges, from the leftmost to the rightmost corner and from the
+// top to the bottom one. The corners lie at x + {0, length} + {0, -depth / 2} and
+// y + {0, depth / 2}, so the ranges come without building the corners.
+struct TRanges {
+  int32_t x0, x1, y0, y1;
+};
+
+TRanges RangesOf(const TLiveCube& live, int withHeight) {
+  const TCube& k = live.cube;
+  const int32_t x = live.placedX, y = live.placedY - (withHeight ? k.height : 0);
+  const int32_t half = k.depth / 2, length = k.length;
+  return {x + std::min(0, length) + std::min(0, -half),
+          x + std::max(0, length) + std::max(0, -half), y + std::min(0, half),
+          y + std::max(0, half)};
 }
-int32_t MaxX(const TFootprint& f) {
-  return std::max({f.c[0].x, f.c[1].x, f.c[2].x, f.c[3].x});
+
+bool RangesApart(const TRanges& a, const TRanges& b) {
+  return a.x1 < b.x0 || b.x1 < a.x0 || a.y1 < b.y0 || b.y1 < a.y0;
 }
-int32_t MinY(const TFootprint& f) {
-  return std::min({f.c[0].y, f.c[1].y, f.c[2].y, f.c[3].y});
-}
-int32_t MaxY(const TFootprint& f) {
-  return std::max({f.c[0].y, f.c[1].y, f.c[2].y, f.c[3].y});
+
+bool FootprintsCross(const TFootprint& fa, const TFootprint& fb) {
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      if (SegmentsCross(fa.c[i], fa.c[(i + 1) % 4], fb.c[j], fb.c[(j + 1) % 4])) return true;
+  for (const TPoint& p : fa.c)
+    if (Contains(fb, p.x, p.y)) return true;
+  for (const TPoint& p : fb.c)
+    if (Contains(fa, p.x, p.y)) return true;
+  return false;
 }
 
 }  // namespace
 
 void EncodeCube(const TCube& cube, uint8_t* bytes) {
-  const int16_t fields[7] = {cube.x, cube.y, cube.z, cube.length, cube.height, cube.depth, cube.wallMode};
+  const int16_t fields[7] = {cube.x,      cube.y,     cube.z,       cube.length,
+                             cube.height, cube.depth, cube.wallMode};
   for (int i = 0; i < 7; ++i) StoreLe16(bytes + 2 * i, static_cast<uint16_t>(fields[i]));
   bytes[14] = cube.flags;
   bytes[15] = cube.spare;
@@ -82,7 +102,8 @@ void EncodeCube(const TCube& cube, uint8_t* bytes) {
 
 TCube DecodeCube(const uint8_t* bytes) {
   auto field = [bytes](int i) { return static_cast<int16_t>(LoadLe16(bytes + 2 * i)); };
-  return TCube{field(0), field(1), field(2), field(3), field(4), field(5), field(6), bytes[14], bytes[15]};
+  return TCube{field(0), field(1), field(2),  field(3), field(4),
+               field(5), field(6), bytes[14], bytes[15]};
 }
 
 bool ReadCubeList(const uint8_t* bytes, size_t size, std::vector<TCube>* out) {
@@ -93,16 +114,8 @@ bool ReadCubeList(const uint8_t* bytes, size_t size, std::vector<TCube>* out) {
 }
 
 int CubesOverlap(const TLiveCube& a, const TLiveCube& b, int withHeight) {
-  TFootprint fa = FootprintOf(a, withHeight), fb = FootprintOf(b, withHeight);
-  if (MaxX(fa) < MinX(fb) || MaxX(fb) < MinX(fa) || MaxY(fa) < MinY(fb) || MaxY(fb) < MinY(fa)) return 0;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j)
-      if (SegmentsCross(fa.c[i], fa.c[(i + 1) % 4], fb.c[j], fb.c[(j + 1) % 4])) return 1;
-  for (const TPoint& p : fa.c)
-    if (Contains(fb, p.x, p.y)) return 1;
-  for (const TPoint& p : fb.c)
-    if (Contains(fa, p.x, p.y)) return 1;
-  return 0;
+  if (RangesApart(RangesOf(a, withHeight), RangesOf(b, withHeight))) return 0;
+  return FootprintsCross(FootprintOf(a, withHeight), FootprintOf(b, withHeight)) ? 1 : 0;
 }
 
 int CubeContainsPoint(const TLiveCube& cube, int withHeight, int x, int y) {
@@ -119,7 +132,9 @@ int CompareCubeDepth(const TLiveCube& a, const TLiveCube& b) {
   auto y = [](const TLiveCube& c, const TLiveCube& rightHand) {
     return rightHand.placedY == 0 ? 0 : static_cast<int>(c.placedY);
   };
-  auto sum = [&](const TLiveCube& c, const TLiveCube& rightHand) { return c.placedX + y(c, rightHand); };
+  auto sum = [&](const TLiveCube& c, const TLiveCube& rightHand) {
+    return c.placedX + y(c, rightHand);
+  };
   if (sum(a, b) >= sum(b, b) && y(a, b) >= y(b, b)) return 1;
   if (sum(a, b) < sum(b, b) + kb.length) {
     if (y(b, a) + kb.depth / 2 >= y(a, a)) return 0;
@@ -128,9 +143,12 @@ int CompareCubeDepth(const TLiveCube& a, const TLiveCube& b) {
   return y(a, b) + ka.depth / 2 < y(b, b) ? -1 : 1;
 }
 
-CCubeManager::CCubeManager(const char* prefix, int listCount, CImageManager* images, uint32_t inMemoryMask,
-                           uint32_t skipMask)
-    : prefix_(prefix ? prefix : ""), inMemoryMask_(inMemoryMask), skipMask_(skipMask), images_(images) {
+CCubeManager::CCubeManager(const char* prefix, int listCount, CImageManager* images,
+                           uint32_t inMemoryMask, uint32_t skipMask)
+    : prefix_(prefix ? prefix : ""),
+      inMemoryMask_(inMemoryMask),
+      skipMask_(skipMask),
+      images_(images) {
   lists_.resize(std::max(listCount, 0));
   size_t templates = 0;
   for (int n = 0; n < static_cast<int>(lists_.size()); ++n) {
@@ -157,8 +175,8 @@ void CCubeManager::LoadList(int n, int pictures) {
   }
   if (!plat::ReadWholeFile(name, bytes)) ErrorBox("Error opening cube list %d", n);
   if (!ReadCubeList(bytes.data(), bytes.size(), &list.templates))
-    ErrorBox("Cube list %s is damaged: %zu bytes is not a whole number of %d-byte cubes", name.c_str(),
-             bytes.size(), kCubeTemplateBytes);
+    ErrorBox("Cube list %s is damaged: %zu bytes is not a whole number of %d-byte cubes",
+             name.c_str(), bytes.size(), kCubeTemplateBytes);
   if (bytes.size() < static_cast<size_t>(pictures) * kCubeTemplateBytes) {
     // Every picture has a cube: the list is padded on disk with zeroed templates.
     bytes.resize(static_cast<size_t>(pictures) * kCubeTemplateBytes, 0);
@@ -183,7 +201,9 @@ const TCube* CCubeManager::GetTemplate(int list, int index) const {
 }
 
 int CCubeManager::GetTemplateCount(int list) const {
-  return list >= 0 && list < static_cast<int>(lists_.size()) ? static_cast<int>(lists_[list].templates.size()) : 0;
+  return list >= 0 && list < static_cast<int>(lists_.size())
+             ? static_cast<int>(lists_[list].templates.size())
+             : 0;
 }
 
 int CCubeManager::NewCube(int index, int list) {
@@ -231,11 +251,15 @@ int CCubeManager::MoveCube(int cube, int x, int y, int z) {
   moved->placedY = static_cast<int16_t>(y);
   moved->placedZ = static_cast<int16_t>(z);
   const int32_t bottom = moved->cube.z, top = moved->cube.z + moved->cube.height;
-  for (int i = 0; i < GetPoolSize(); ++i) {
+  const TRanges ranges = RangesOf(*moved, 0);
+  const TFootprint footprint = FootprintOf(*moved, 0);
+  const int size = GetPoolSize();
+  for (int i = 0; i < size; ++i) {
     const TLiveCube& other = pool_[i];
-    if (i == cube || (other.cube.flags & (kCubeUsed | kCubeNotPlaced)) != kCubeUsed) continue;
+    if ((other.cube.flags & (kCubeUsed | kCubeNotPlaced)) != kCubeUsed || i == cube) continue;
     if (other.cube.z > top || other.cube.z + other.cube.height < bottom) continue;
-    if (CubesOverlap(*moved, other, 0)) return i;
+    if (RangesApart(ranges, RangesOf(other, 0))) continue;
+    if (FootprintsCross(footprint, FootprintOf(other, 0))) return i;
   }
   return -1;
 }

@@ -12,10 +12,10 @@ class CImageManager;
 // A cube template, 16 bytes as stored: a box whose ground footprint is sheared like the
 // isometric grid, placed relative to its owner's position.
 struct TCube {
-  int16_t x;         // footprint offset from the owner's position
+  int16_t x;  // footprint offset from the owner's position
   int16_t y;
-  int16_t z;         // base height (bottom of the box)
-  int16_t length;    // extent along x
+  int16_t z;       // base height (bottom of the box)
+  int16_t length;  // extent along x
   int16_t height;
   int16_t depth;     // extent along the sheared axis
   int16_t wallMode;  // 0 left wall, 1 floor, 2 back wall

@@ -254,7 +254,7 @@ TObject* CMap::MakeLiveObject(int x, int y, int slot, const TMapObject& entry, b
   object->semantics.mask = MaskWithShapeFlags(object->semantics.mask, entry.shape);
   object->z = object->targetZ = static_cast<int16_t>(entry.Z());
   object->x = object->previousX = object->drawnX = x;
-  object->y = object->previousY = object->drawnY = y + entry.Z();
+  object->y = object->previousY = object->drawnY = y;
   object->slot = slot;
   object->frame = 0;
   int animation = type->animation;
@@ -574,7 +574,7 @@ int CMap::FirstRemovedEntry(const TMapCell& cell) const {
 void CMap::WriteObject(int mode, int windowX, int windowY, TObject* object) {
   RecordCall("CMap::WriteObject(%d,%d,%d)", mode, windowX, windowY);
   if (!object) return;
-  const int x = windowX + object->x, y = windowY + object->y - object->z;
+  const int x = windowX + object->x, y = windowY + object->y;
   if (x < 0 || y < 0 || !IsMapCell(x / kCellPixels, y / kCellPixels)) {
     DebugLog("WriteObject: (%d, %d) lies off the map: not written", x, y);
     return;

@@ -54,9 +54,7 @@ CObjectManager::CObjectManager(const char* typeFile, CImageManager* images, CCub
   LoadFreeList(kFreeListFile);
 }
 
-CObjectManager::~CObjectManager() {
-  if (semantics_) std::fclose(semantics_);
-}
+CObjectManager::~CObjectManager() = default;
 
 // ---------------------------------------------------------------------------------------
 // Types
@@ -75,8 +73,8 @@ void CObjectManager::ReadTypes() {
   }
   if (!plat::ReadWholeFile(typeFile_, bytes)) ErrorBox("Can't open %s", typeFile_.c_str());
   if (bytes.size() % kObjectTypeBytes != 0)
-    ErrorBox("Can't read %s: %zu bytes is not a whole number of %d-byte object types", typeFile_.c_str(),
-             bytes.size(), kObjectTypeBytes);
+    ErrorBox("Can't read %s: %zu bytes is not a whole number of %d-byte object types",
+             typeFile_.c_str(), bytes.size(), kObjectTypeBytes);
   const int stored = static_cast<int>(bytes.size() / kObjectTypeBytes);
   types_.resize(std::max(stored, pictures));
   for (int i = 0; i < stored; ++i) {
@@ -99,7 +97,8 @@ TObjectType* CObjectManager::GetType(int type) {
 
 void CObjectManager::SaveTypes() {
   std::vector<uint8_t> bytes(types_.size() * kObjectTypeBytes);
-  for (size_t i = 0; i < types_.size(); ++i) EncodeObjectType(types_[i], bytes.data() + i * kObjectTypeBytes);
+  for (size_t i = 0; i < types_.size(); ++i)
+    EncodeObjectType(types_[i], bytes.data() + i * kObjectTypeBytes);
   if (!plat::WriteWholeFile(typeFile_, bytes.data(), bytes.size()))
     ErrorBox("Error writing %s", typeFile_.c_str());
 }
@@ -111,12 +110,13 @@ int CObjectManager::OriginX() const { return map_ ? map_->GetWindowX() : 0; }
 int CObjectManager::OriginY() const { return map_ ? map_->GetWindowY() : 0; }
 
 int CObjectManager::WorldX(const TObject& object) const { return OriginX() + object.x; }
-int CObjectManager::WorldY(const TObject& object) const { return OriginY() + object.y - object.z; }
+int CObjectManager::WorldY(const TObject& object) const { return OriginY() + object.y; }
 
 bool CObjectManager::InWindow(int x, int y) const {
   if (!map_) return false;
   const int ox = OriginX(), oy = OriginY();
-  return x >= ox && x <= ox + map_->GetWindowWidth() * 64 && y >= oy && y <= oy + map_->GetWindowHeight() * 64;
+  return x >= ox && x <= ox + map_->GetWindowWidth() * 64 && y >= oy &&
+         y <= oy + map_->GetWindowHeight() * 64;
 }
 
 TObject* CObjectManager::GetObject(int index) {
@@ -130,7 +130,8 @@ TObject* CObjectManager::NewObject(int type) {
     return nullptr;
   }
   if (count_ >= static_cast<int>(objects_.size())) {
-    DebugLog("Object list size has changed !!! Pointers which existed are now potentially void !!!");
+    DebugLog(
+        "Object list size has changed !!! Pointers which existed are now potentially void !!!");
     objects_.resize(objects_.size() + growthStep_);
   }
   TObject& object = objects_[count_];
@@ -157,7 +158,8 @@ TObject* CObjectManager::NewObject(int type) {
 void CObjectManager::ReleaseObject(TObject& object) {
   if (cubes_ && object.cube >= 0) cubes_->FreeCube(object.cube);
   object.cube = -1;
-  if (object.pictureSlot != -1 && images_) images_->UnlockPicture(kObjectPictureList, object.pictureSlot, 0);
+  if (object.pictureSlot != -1 && images_)
+    images_->UnlockPicture(kObjectPictureList, object.pictureSlot, 0);
   object.pictureSlot = -1;
   LockAnimation(&object, kNoAnimation);
 }
@@ -179,13 +181,15 @@ void CObjectManager::ReleaseAll() {
 bool CObjectManager::LockAnimation(TObject* object, int animation) {
   if (!object) return false;
   if (object->animationSlot != -1 && animations_) {
-    animations_->UnlockFramePictures(animations_->GetAnimation(kAnimationList, object->animationSlot), 0);
+    animations_->UnlockFramePictures(
+        animations_->GetAnimation(kAnimationList, object->animationSlot), 0);
     anim_unlock(animations_, object->animationSlot, kAnimationList, 0);
   }
   object->animationSlot = -1;
   object->frame = 0;
   if (animation == kNoAnimation) return true;
-  if (!animations_ || animation < 0 || animation >= animations_->GetAnimationCount(kAnimationList)) return false;
+  if (!animations_ || animation < 0 || animation >= animations_->GetAnimationCount(kAnimationList))
+    return false;
   const int slot = anim_lock(animations_, animation, kAnimationList, 1);
   if (slot < 0) return false;
   object->animationSlot = static_cast<int16_t>(slot);
@@ -205,7 +209,8 @@ void CObjectManager::PlaceCube(TObject* object) {
   if (!kind || !(kind->flags & kTypeNoLookThrough)) cube.flags |= kCubeLookThrough;
 }
 
-int CObjectManager::CreateObject(int type, int x, int y, int z, uint32_t mask, const uint8_t* bytes) {
+int CObjectManager::CreateObject(int type, int x, int y, int z, uint32_t mask,
+                                 const uint8_t* bytes) {
   const TObjectType* kind = GetType(type);
   if (!kind || !map_) {
     DebugLog("CreateObject: no object type %d or no map: nothing made", type);
@@ -301,20 +306,22 @@ int CObjectManager::StartAnimation(TObject* object) {
   MarkChanged(object);
   SaveObjectExternalInfo(object);
   if (gSoundManager)
-    gSoundManager->PlayObjectSound(object->record + kOwnerKeyBase, object->type, kSoundUseAnimation, WorldX(*object),
-                                   WorldY(*object), object->z);
+    gSoundManager->PlayObjectSound(object->record + kOwnerKeyBase, object->type, kSoundUseAnimation,
+                                   WorldX(*object), WorldY(*object), object->z);
   return 1;
 }
 
-TObject* CObjectManager::TransformObject(TObject* object, int newType, int windowX, int windowY, int restamp) {
+TObject* CObjectManager::TransformObject(TObject* object, int newType, int windowX, int windowY,
+                                         int restamp) {
   if (!object) return nullptr;
   if (!GetType(newType)) {
     DebugLog("TransformObject: no object type %d: the object stays as it is", newType);
     return object;
   }
   const TObject old = *object;
-  const int worldX = windowX + old.x, worldY = windowY + old.y - old.z;
-  if (restamp && gCellManager) gCellManager->UnstampObject(worldX, worldY, old.z, old.type, old.semantics.mask);
+  const int worldX = windowX + old.x, worldY = windowY + old.y;
+  if (restamp && gCellManager)
+    gCellManager->UnstampObject(worldX, worldY, old.z, old.type, old.semantics.mask);
   TCube oldCube{};
   if (const TLiveCube* live = cubes_ ? cubes_->GetCube(old.cube) : nullptr) oldCube = live->cube;
 
@@ -339,7 +346,7 @@ TObject* CObjectManager::TransformObject(TObject* object, int newType, int windo
   if (restamp) {
     SaveObjectExternalInfo(made);
     if (gCellManager)
-      gCellManager->StampObject(windowX + made->x, windowY + made->y - made->z, made->z, newType,
+      gCellManager->StampObject(windowX + made->x, windowY + made->y, made->z, newType,
                                 made->semantics.mask);
   }
   return made;
@@ -356,7 +363,8 @@ void CObjectManager::Update() {
 
     const int distance = std::abs(object.z - object.targetZ);
     if (object.fallSpeed < distance) {
-      object.z = static_cast<int16_t>(object.z + (object.z < object.targetZ ? object.fallSpeed : -object.fallSpeed));
+      object.z = static_cast<int16_t>(
+          object.z + (object.z < object.targetZ ? object.fallSpeed : -object.fallSpeed));
       object.fallSpeed = static_cast<uint8_t>(object.fallSpeed + object.fallAcceleration);
     } else {
       object.z = object.targetZ;
@@ -368,7 +376,7 @@ void CObjectManager::Update() {
         if (const TLiveCube* live = cubes_ ? cubes_->GetCube(object.cube) : nullptr) {
           const TCube& cube = live->cube;
           x = OriginX() + live->placedX + cube.length / 2 - cube.depth / 4;
-          y = OriginY() + live->placedY + cube.depth / 4 - object.z;
+          y = OriginY() + live->placedY + cube.depth / 4;
           height = cube.z + cube.height + 1;
         }
         MapToSpace(x, y, height);
@@ -381,7 +389,8 @@ void CObjectManager::Update() {
 
 void CObjectManager::AdvanceAnimation(TObject& object) {
   if (object.animationSlot == -1 || !animations_) return;
-  const TAnimationDescriptor* animation = animations_->GetAnimation(kAnimationList, object.animationSlot);
+  const TAnimationDescriptor* animation =
+      animations_->GetAnimation(kAnimationList, object.animationSlot);
   if (!animation || animation->frameCount <= 0) return;
   const int n = animation->frameCount;
   const int last = n - 1;
@@ -417,7 +426,8 @@ void CObjectManager::SetFrameCube(TObject& object) {
   const TAnimationDescriptor* animation =
       animations_ ? animations_->GetAnimation(kAnimationList, object.animationSlot) : nullptr;
   if (!live || !animation) return;
-  const TCube* model = cubes_->GetTemplate(animation->pictureList, animation->Frame(object.frame).PictureId());
+  const TCube* model =
+      cubes_->GetTemplate(animation->pictureList, animation->Frame(object.frame).PictureId());
   if (!model) return;  // lists without templates leave the cube as it is
   // The frame's box in place of the template part; the placement (with the base height)
   // and the wall mode stay.
@@ -433,32 +443,33 @@ void CObjectManager::SetFrameCube(TObject& object) {
 
 void CObjectManager::OpenSemantics(const char* file) {
   semanticsFile_ = file;
-  semantics_ = plat::OpenFile(semanticsFile_, "rb+");
+  semantics_.reset(plat::OpenFile(semanticsFile_, "rb+"));
   if (semantics_) return;
   if (!plat::FileExists(semanticsFile_) && plat::WriteWholeFile(semanticsFile_, "", 0))
     NoticeBox("Generated %s", semanticsFile_.c_str());
-  semantics_ = plat::OpenFile(semanticsFile_, "rb+");
+  semantics_.reset(plat::OpenFile(semanticsFile_, "rb+"));
   if (!semantics_) ErrorBox("Can't generate %s", semanticsFile_.c_str());
 }
 
 int CObjectManager::GetRecordCount() const {
   if (!semantics_) return 0;
-  const long size = plat::FileSize(semantics_);
+  const long size = plat::FileSize(semantics_.get());
   return size > 0 ? static_cast<int>(size / kSemanticsBytes) : 0;
 }
 
 bool CObjectManager::CheckRecord(int record, const char* what) const {
   if (record == kNoRecord) return false;
   if (record >= 0 && record < GetRecordCount()) return true;
-  DebugLog("%s: record %d is outside %s (%d records)", what, record, semanticsFile_.c_str(), GetRecordCount());
+  DebugLog("%s: record %d is outside %s (%d records)", what, record, semanticsFile_.c_str(),
+           GetRecordCount());
   return false;
 }
 
 bool CObjectManager::ReadRecord(int record, TObjectSemantics* semantics) {
   if (!CheckRecord(record, "ReadRecord")) return false;
   uint8_t bytes[kSemanticsBytes];
-  if (std::fseek(semantics_, static_cast<long>(record) * kSemanticsBytes, SEEK_SET) != 0 ||
-      std::fread(bytes, 1, sizeof bytes, semantics_) != sizeof bytes) {
+  if (std::fseek(semantics_.get(), static_cast<long>(record) * kSemanticsBytes, SEEK_SET) != 0 ||
+      std::fread(bytes, 1, sizeof bytes, semantics_.get()) != sizeof bytes) {
     DebugLog("ReadRecord: record %d of %s cannot be read", record, semanticsFile_.c_str());
     return false;
   }
@@ -474,13 +485,15 @@ uint32_t CObjectManager::ReadRecordMask(int record) {
 void CObjectManager::WriteRecord(int record, const TObjectSemantics& semantics) {
   if (record == kNoRecord || !semantics_) return;
   if (record < 0 || record > GetRecordCount() || record >= kRecordLimit) {
-    DebugLog("WriteRecord: record %d is outside %s (%d records)", record, semanticsFile_.c_str(), GetRecordCount());
+    DebugLog("WriteRecord: record %d is outside %s (%d records)", record, semanticsFile_.c_str(),
+             GetRecordCount());
     return;
   }
   uint8_t bytes[kSemanticsBytes];
   EncodeSemantics(semantics, bytes);
-  if (std::fseek(semantics_, static_cast<long>(record) * kSemanticsBytes, SEEK_SET) != 0 ||
-      std::fwrite(bytes, 1, sizeof bytes, semantics_) != sizeof bytes || std::fflush(semantics_) != 0)
+  if (std::fseek(semantics_.get(), static_cast<long>(record) * kSemanticsBytes, SEEK_SET) != 0 ||
+      std::fwrite(bytes, 1, sizeof bytes, semantics_.get()) != sizeof bytes ||
+      std::fflush(semantics_.get()) != 0)
     DebugLog("WriteRecord: record %d of %s cannot be written", record, semanticsFile_.c_str());
 }
 
@@ -525,8 +538,8 @@ void CObjectManager::LoadObjectExternalInfo(TObject* object) {
   TObjectSemantics read;
   if (!ReadRecord(object->record, &read)) return;
   if (IsFreeSemantics(read)) {
-    DebugLog("LoadObjectExternalInfo: record %d of %s is free: the object keeps its semantics", object->record,
-             semanticsFile_.c_str());
+    DebugLog("LoadObjectExternalInfo: record %d of %s is free: the object keeps its semantics",
+             object->record, semanticsFile_.c_str());
     return;
   }
   object->semantics = read;
@@ -548,17 +561,21 @@ void CObjectManager::LoadFreeList(const char* file) {
     SaveFreeList(file);
   }
   std::vector<uint8_t> bytes;
-  if (!plat::ReadWholeFile(freeListFile_, bytes) || bytes.size() < 4) ErrorBox("Error reading %s", file);
+  if (!plat::ReadWholeFile(freeListFile_, bytes) || bytes.size() < 4)
+    ErrorBox("Error reading %s", file);
   const int32_t count = static_cast<int32_t>(LoadLe32(bytes.data()));
-  if (count < 0 || static_cast<size_t>(count) > (bytes.size() - 4) / 4) ErrorBox("Error reading %s", file);
+  if (count < 0 || static_cast<size_t>(count) > (bytes.size() - 4) / 4)
+    ErrorBox("Error reading %s", file);
   freeList_.resize(count);
-  for (int32_t i = 0; i < count; ++i) freeList_[i] = static_cast<int32_t>(LoadLe32(bytes.data() + 4 + 4 * i));
+  for (int32_t i = 0; i < count; ++i)
+    freeList_[i] = static_cast<int32_t>(LoadLe32(bytes.data() + 4 + 4 * i));
 }
 
 void CObjectManager::SaveFreeList(const char* file) {
   std::vector<uint8_t> bytes(4 + 4 * freeList_.size());
   StoreLe32(bytes.data(), static_cast<uint32_t>(freeList_.size()));
-  for (size_t i = 0; i < freeList_.size(); ++i) StoreLe32(bytes.data() + 4 + 4 * i, static_cast<uint32_t>(freeList_[i]));
+  for (size_t i = 0; i < freeList_.size(); ++i)
+    StoreLe32(bytes.data() + 4 + 4 * i, static_cast<uint32_t>(freeList_[i]));
   if (!plat::WriteWholeFile(file, bytes.data(), bytes.size())) ErrorBox("Error creating %s", file);
 }
 
@@ -566,8 +583,8 @@ void CObjectManager::CheckExternalInfo() {
   RecordCall("CObjectManager::CheckExternalInfo");
   const int records = GetRecordCount();
   std::vector<uint8_t> bytes(static_cast<size_t>(records) * kSemanticsBytes);
-  if (records > 0 && (std::fseek(semantics_, 0, SEEK_SET) != 0 ||
-                      std::fread(bytes.data(), 1, bytes.size(), semantics_) != bytes.size()))
+  if (records > 0 && (std::fseek(semantics_.get(), 0, SEEK_SET) != 0 ||
+                      std::fread(bytes.data(), 1, bytes.size(), semantics_.get()) != bytes.size()))
     ErrorBox("Error reading %s", semanticsFile_.c_str());
   auto isFree = [&](int record) {
     if (record < 0 || record >= records) return false;
@@ -603,28 +620,29 @@ void CObjectManager::CheckExternalInfo() {
 }
 
 void CObjectManager::CopySemanticsFile(const char* file) {
-  const long at = semantics_ ? std::ftell(semantics_) : 0;
+  const long at = semantics_ ? std::ftell(semantics_.get()) : 0;
   const int records = GetRecordCount();
   std::vector<uint8_t> bytes(static_cast<size_t>(records) * kSemanticsBytes);
   bool read = !semantics_ || records == 0 ||
-              (std::fseek(semantics_, 0, SEEK_SET) == 0 &&
-               std::fread(bytes.data(), 1, bytes.size(), semantics_) == bytes.size());
-  if (semantics_) std::fseek(semantics_, at, SEEK_SET);
-  if (!read || !plat::WriteWholeFile(file, bytes.data(), bytes.size())) ErrorBox("Error creating %s", file);
+              (std::fseek(semantics_.get(), 0, SEEK_SET) == 0 &&
+               std::fread(bytes.data(), 1, bytes.size(), semantics_.get()) == bytes.size());
+  if (semantics_) std::fseek(semantics_.get(), at, SEEK_SET);
+  if (!read || !plat::WriteWholeFile(file, bytes.data(), bytes.size()))
+    ErrorBox("Error creating %s", file);
 }
 
 void CObjectManager::ZapSemantics() {
-  if (semantics_) std::fclose(semantics_);
-  semantics_ = plat::OpenFile(semanticsFile_, "wb+");
+  semantics_.reset();
+  semantics_.reset(plat::OpenFile(semanticsFile_, "wb+"));
   if (!semantics_) ErrorBox("Error zapping %s", semanticsFile_.c_str());
   NoticeBox("Zapped %s", semanticsFile_.c_str());
 }
 
 void CObjectManager::ReopenSemantics(const char* semanticsFile, const char* freeListFile) {
   RecordCall("CObjectManager::ReopenSemantics(%s,%s)", semanticsFile, freeListFile);
-  if (semantics_) std::fclose(semantics_);
+  semantics_.reset();
   semanticsFile_ = semanticsFile;
-  semantics_ = plat::OpenFile(semanticsFile_, "rb+");
+  semantics_.reset(plat::OpenFile(semanticsFile_, "rb+"));
   if (!semantics_) ErrorBox("Can't open %s", semanticsFile);
   freeList_.clear();
   LoadFreeList(freeListFile);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,27 +31,27 @@ constexpr int32_t kRecordLimit = 1 << 20;
 constexpr uint32_t kExtraSlot = 0x80000000u;
 
 // A live object. Positions are relative to the map window's origin; y includes the height
-// (the map's y of the object plus its z).
+// (the ground's y of the object plus its z), as the map's entries store it.
 struct TObject {
-  uint32_t index;            // its place in the live list (renumbered on delete)
+  uint32_t index;  // its place in the live list (renumbered on delete)
   uint8_t fallSpeed;
   uint8_t fallAcceleration;
   int32_t x;
   int32_t y;
-  int32_t previousX;         // drawn position of the previous tick
+  int32_t previousX;  // drawn position of the previous tick
   int32_t previousY;
-  int16_t z;                 // height above the ground, 0..1023
-  int32_t drawnX;            // position plus the animation frame's offset
+  int16_t z;       // height above the ground, 0..1023
+  int32_t drawnX;  // position plus the animation frame's offset
   int32_t drawnY;
-  int32_t type;              // index in the type table
-  int32_t cube;              // live cube
-  uint8_t state;             // kObjectInWindow, kObjectChanged, kObjectNotSaved
+  int32_t type;   // index in the type table
+  int32_t cube;   // live cube
+  uint8_t state;  // kObjectInWindow, kObjectChanged, kObjectNotSaved
   TObjectSemantics semantics;
   int16_t frame;
-  int16_t animationSlot;     // animation list 1, -1 none
-  int32_t slot;              // place in its map cell, or kExtraSlot | extra-list index
-  int32_t record;            // attribute record in "objects.000", kNoRecord none
-  int16_t pictureSlot;       // picture list 0, -1 none
+  int16_t animationSlot;  // animation list 1, -1 none
+  int32_t slot;           // place in its map cell, or kExtraSlot | extra-list index
+  int32_t record;         // attribute record in "objects.000", kNoRecord none
+  int16_t pictureSlot;    // picture list 0, -1 none
   int16_t targetZ;
   int32_t spare;
 };
@@ -127,7 +128,8 @@ class CObjectManager {
   // Falls, traps and animations of every live object: once per logic tick.
   void Update();
 
-  // The object's world position: window origin + its window position, its y without z.
+  // The object's world position, as map addresses give it: window origin + its window
+  // position (y with the height, as the map stores it).
   int WorldX(const TObject& object) const;
   int WorldY(const TObject& object) const;
 
@@ -181,7 +183,10 @@ class CObjectManager {
   int OriginY() const;
 
   std::vector<int32_t> freeList_;
-  FILE* semantics_ = nullptr;
+  struct TCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+  };
+  std::unique_ptr<FILE, TCloser> semantics_;
   std::string semanticsFile_;
   std::string freeListFile_;
   std::vector<TObjectType> types_;

@@ -6,8 +6,8 @@
 
 // The stored record: 20 bytes, the same in memory and in every file that holds it.
 struct TObjectSemantics {
-  uint32_t mask;        // bit n set: attribute n present
-  uint8_t values[16];   // the present attributes' values, packed in increasing bit order
+  uint32_t mask;       // bit n set: attribute n present
+  uint8_t values[16];  // the present attributes' values, packed in increasing bit order
 };
 static_assert(sizeof(TObjectSemantics) == 20, "the stored attribute record");
 
@@ -19,38 +19,38 @@ constexpr uint32_t kFreeSemanticsMask = 0xFFFFFFFFu;
 
 // The attribute bits and what they mean to the game.
 enum : int {
-  kAttrPoison = 0,       // 2: high byte duration, low byte impact
-  kAttrSlot = 1,         // 1: equipment slot
-  kAttrFood = 2,         // 1: hit points when eaten
-  kAttrDrink = 3,        // 1: hit points when drunk
-  kAttrKey = 4,          // 2: key number
-  kAttrDoor = 5,         // 2: key number that opens this door
-  kAttrTrap = 6,         // 2: trap number
-  kAttrRoof = 7,         // 0: belongs to a roof
-  kAttrCarried8 = 8,     // 2: carried, no meaning
-  kAttrDisappears = 9,   // 0: removed after a use
-  kAttrChest = 10,       // 2: key number that opens this chest
-  kAttrLight = 11,       // 1: radius of the light it casts
-  kAttrTransform = 12,   // 2: type it becomes after a use
-  kAttrUse = 13,         // 0: usable by itself
-  kAttrUseOn = 14,       // 2: type to be used on it (signed, negative any)
-  kAttrPutOn = 15,       // 0: others may be put on it
-  kAttrValue = 16,       // 2: price
-  kAttrFunction = 17,    // 1: function number
-  kAttrMove = 18,        // 0: can be moved
-  kAttrWeapon = 19,      // 2: damage, shape
-  kAttrArmor = 20,       // 2: class, shape
-  kAttrLocked = 21,      // 0: locked
-  kAttrBreakable = 22,   // 0: use animation started, runs to its end
-  kAttrCanCarry = 23,    // 2: inventory picture (list 5)
-  kAttrWalkThrough = 24, // 0: does not block walking
-  kAttrClosed = 25,      // 0: closed (a door or chest)
-  kAttrProperty = 26,    // 2: owner's character number
-  kAttrCarried27 = 27,   // 0: carried, no meaning
-  kAttrPartBlock = 28,   // 0: blocks partly
-  kAttrNoLoop = 29,      // 0: animation not cycled
-  kAttrInventory = 30,   // 2: inventory of the container's contents
-  kAttrModify = 31,      // 2: signed modifier
+  kAttrPoison = 0,        // 2: high byte duration, low byte impact
+  kAttrSlot = 1,          // 1: equipment slot
+  kAttrFood = 2,          // 1: hit points when eaten
+  kAttrDrink = 3,         // 1: hit points when drunk
+  kAttrKey = 4,           // 2: key number
+  kAttrDoor = 5,          // 2: key number that opens this door
+  kAttrTrap = 6,          // 2: trap number
+  kAttrRoof = 7,          // 0: belongs to a roof
+  kAttrCarried8 = 8,      // 2: carried, no meaning
+  kAttrDisappears = 9,    // 0: removed after a use
+  kAttrChest = 10,        // 2: key number that opens this chest
+  kAttrLight = 11,        // 1: radius of the light it casts
+  kAttrTransform = 12,    // 2: type it becomes after a use
+  kAttrUse = 13,          // 0: usable by itself
+  kAttrUseOn = 14,        // 2: type to be used on it (signed, negative any)
+  kAttrPutOn = 15,        // 0: others may be put on it
+  kAttrValue = 16,        // 2: price
+  kAttrFunction = 17,     // 1: function number
+  kAttrMove = 18,         // 0: can be moved
+  kAttrWeapon = 19,       // 2: damage, shape
+  kAttrArmor = 20,        // 2: class, shape
+  kAttrLocked = 21,       // 0: locked
+  kAttrBreakable = 22,    // 0: use animation started, runs to its end
+  kAttrCanCarry = 23,     // 2: inventory picture (list 5)
+  kAttrWalkThrough = 24,  // 0: does not block walking
+  kAttrClosed = 25,       // 0: closed (a door or chest)
+  kAttrProperty = 26,     // 2: owner's character number
+  kAttrCarried27 = 27,    // 0: carried, no meaning
+  kAttrPartBlock = 28,    // 0: blocks partly
+  kAttrNoLoop = 29,       // 0: animation not cycled
+  kAttrInventory = 30,    // 2: inventory of the container's contents
+  kAttrModify = 31,       // 2: signed modifier
 };
 
 // Bytes of attribute n's value: 0 (a flag), 1 or 2; 0 for a number outside 0..31.
@@ -59,7 +59,9 @@ int ObjectAttributeSize(int attribute);
 // The bytes the mask's values take, whatever their sum (never fatal).
 int ObjectSemanticsBytes(uint32_t mask);
 // True when the mask's values fit the record (15 bytes at most).
-inline bool ObjectSemanticsFit(uint32_t mask) { return ObjectSemanticsBytes(mask) <= kSemanticsMaxUsed; }
+inline bool ObjectSemanticsFit(uint32_t mask) {
+  return ObjectSemanticsBytes(mask) <= kSemanticsMaxUsed;
+}
 
 // The bytes the mask's values take; a mask whose values would not fit the record is the fatal
 // "Ill defined object semantics".

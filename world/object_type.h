@@ -27,17 +27,17 @@ constexpr int kTypeNameBytes = 16;
 // Laid out as stored, little-endian; the bytes the game does not read (the editor's) are kept
 // as they were read and written back unchanged.
 struct TObjectType {
-  TObjectSemantics semantics;   // 0: copied into every new object of the type
-  uint8_t unused20[4];          // 20
-  int32_t animation;            // 24: animation list 1, kNoAnimation none
-  uint8_t drawFlags;            // 28
-  uint8_t flags;                // 29
-  uint8_t unused30[2];          // 30
-  char name[kTypeNameBytes];    // 32: zero-terminated
-  int32_t index;                // 48: the record's own index, set at every load
-  uint8_t unused52[4];          // 52
-  int32_t useAnimation;         // 56: started by StartAnimation when above 0
-  uint8_t editor[88];           // 60: the editor's fields
+  TObjectSemantics semantics;  // 0: copied into every new object of the type
+  uint8_t unused20[4];         // 20
+  int32_t animation;           // 24: animation list 1, kNoAnimation none
+  uint8_t drawFlags;           // 28
+  uint8_t flags;               // 29
+  uint8_t unused30[2];         // 30
+  char name[kTypeNameBytes];   // 32: zero-terminated
+  int32_t index;               // 48: the record's own index, set at every load
+  uint8_t unused52[4];         // 52
+  int32_t useAnimation;        // 56: started by StartAnimation when above 0
+  uint8_t editor[88];          // 60: the editor's fields
 };
 static_assert(sizeof(TObjectType) == 148, "the stored object type record");
 static_assert(offsetof(TObjectType, animation) == 24 && offsetof(TObjectType, drawFlags) == 28 &&

@@ -200,7 +200,7 @@ TEST_F(Map, MovingTheWindowMakesObjectsLiveAndDropsThem) {
   EXPECT_EQ(cellObject->record, near.Record());
   EXPECT_EQ(cellObject->slot, 0);
   EXPECT_EQ(cellObject->x, 10 * 64 + 5);
-  EXPECT_EQ(cellObject->y, 10 * 64 + 6 + 30);  // y holds the height
+  EXPECT_EQ(cellObject->y, 10 * 64 + 6);  // as the entry holds it, height included
   EXPECT_EQ(cellObject->z, 30);
   EXPECT_EQ(objects_->WorldX(*cellObject), 20 * 64 + 5);
   EXPECT_EQ(objects_->GetObject(1)->slot, int(kExtraSlot | 0u));
