@@ -10,3 +10,10 @@ void CNpc::AdvanceAnimation() { RecordCall("CNpc::AdvanceAnimation(%d)", number_
 void CNpc::StartShooting() { RecordCall("CNpc::StartShooting(%d)", number_); }
 void CNpc::FacePoint(int px, int py) { RecordCall("CNpc::FacePoint(%d,%d,%d)", number_, px, py); }
 void CNpc::MoveShootPosition(int dx, int dy) { RecordCall("CNpc::MoveShootPosition(%d,%d,%d)", number_, dx, dy); }
+
+void GoRetouchCreateObject(CNpc* npc, int retouch) {
+  RecordCall("GoRetouchCreateObject(%d,%d)", npc ? npc->GetNumber() : -1, retouch);
+}
+void goretouchuseobject(CNpc* npc, int retouch) {
+  RecordCall("goretouchuseobject(%d,%d)", npc ? npc->GetNumber() : -1, retouch);
+}

@@ -27,3 +27,8 @@ class CNpc {
  private:
   int number_;
 };
+
+// The script lines that send the character to a retouch and back: to re-create the retouch's
+// object, or to use it (stand-ins until the scripts are built).
+void GoRetouchCreateObject(CNpc* npc, int retouch);
+void goretouchuseobject(CNpc* npc, int retouch);
