@@ -128,6 +128,18 @@ class CObjectManager {
   // Falls, traps and animations of every live object: once per logic tick.
   void Update();
 
+  // --- Stacks and placement (world/stacked_objects.cpp)
+  // Where an object of the type can stand at window position (x, y): 1 with *z 0 when the
+  // ground is free, 1 with the highest free height on top of an object there, else 0.
+  int FindPlacement(int x, int y, int type, int* z);
+  // The live objects resting on the object, directly or through others, the object first
+  // (live-object indexes); each but the first is given the height it falls to when the first
+  // is taken away.
+  std::vector<int> CollectStack(TObject* object);
+  // Takes the object out of the world; what rested on it falls (the map's heights follow).
+  // (windowX, windowY) is the window's origin.
+  void TakeObject(int windowX, int windowY, TObject* object);
+
   // The object's world position, as map addresses give it: window origin + its window
   // position (y with the height, as the map stores it).
   int WorldX(const TObject& object) const;
