@@ -1,6 +1,10 @@
 // CNpc: one character of the world (a stand-in until characters are built).
 #pragma once
 
+#include <string>
+
+#include "world/object_semantics.h"
+
 class CNpc {
  public:
   explicit CNpc(int number) : number_(number) {}
@@ -18,6 +22,20 @@ class CNpc {
   // Moves the class's shoot position of the current direction.
   void MoveShootPosition(int dx, int dy);
 
+  // Plays one of the class's sounds (9 nothing to use, 10 carried object dropped).
+  void PlaySound(int kind, int forced);
+  // The object it carries (from the map or an inventory) is dropped, or used up on another.
+  void DropCarried();
+  void ConsumeCarried();
+  // The use of an object is over.
+  void FinishUse();
+
+  std::string name;
+  int debug = 0;  // its uses are written to the console
+  int hitPoints = 0;
+  int inventory = -1;    // its inventory in the first store, -1 none
+  int carriedType = -1;  // the type of the object it carries, -1 nothing
+  TObjectSemantics carriedSemantics{};
   int x = 0;
   int y = 0;
   int flags = 0;

@@ -1,11 +1,17 @@
 // The trap manager stand-in.
 #include "characters/trap_manager.h"
 
+#include "characters/npc.h"
 #include "core/call_log.h"
 
 CTrapManager* gTraps = nullptr;
 
-CTrapManager::CTrapManager(CMap*, CWeaponManager*, CLocationList*, CPlayerController*) { RecordCall("CTrapManager"); }
+CTrapManager::CTrapManager(CMap*, CWeaponManager*, CLocationList*, CPlayerController*) {
+  RecordCall("CTrapManager");
+}
+void CTrap::Trigger(int key, CNpc* user) {
+  RecordCall("CTrap::Trigger(%d,%d)", key, user ? user->GetNumber() : -1);
+}
 void CTrap::Tick(int x, int y, int z, int objectIndex) {
   RecordCall("CTrap::Tick(%d,%d,%d,%d)", x, y, z, objectIndex);
 }

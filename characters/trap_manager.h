@@ -5,6 +5,7 @@
 #include <vector>
 
 class CMap;
+class CNpc;
 class CWeaponManager;
 class CLocationList;
 class CPlayerController;
@@ -16,12 +17,15 @@ class CTrap {
   // the object that carries it.
   void Tick(int x, int y, int z, int objectIndex);
 
+  // Runs the trap's actions: its object was used (key: the user's key, user: its character).
+  void Trigger(int key, CNpc* user);
   int frame = 0;
 };
 
 class CTrapManager {
  public:
-  CTrapManager(CMap* map, CWeaponManager* weapons, CLocationList* locations, CPlayerController* player);
+  CTrapManager(CMap* map, CWeaponManager* weapons, CLocationList* locations,
+               CPlayerController* player);
   // The trap of that number, null when there is none.
   CTrap* GetTrap(int number) const {
     return number >= 0 && number < static_cast<int>(traps.size()) ? traps[number].get() : nullptr;

@@ -2,7 +2,20 @@
 // built).
 #pragma once
 
+#include <map>
 #include <string>
+#include <vector>
+
+#include "world/object_semantics.h"
+
+// One inventory: its items' attribute records; open while a plate shows it.
+class TInventory {
+ public:
+  // The first item whose attribute 4 (key) is the number, -1 none.
+  int FindEntryByAttr4(int key) const;
+  std::vector<TObjectSemantics> entries;
+  bool open = false;
+};
 
 class CObjectManager;
 
@@ -13,11 +26,18 @@ class TUniversalInventory {
   // Writes the store back.
   ~TUniversalInventory();
 
+  // The inventory of that number, made empty when asked for the first time; null for a
+  // negative number.
+  TInventory* GetInventory(int number);
+
  private:
   std::string base_;
+  std::map<int, TInventory> inventories_;
 };
 
 // The world's three inventory stores ("static\invent", "static\oinvent", "static\minvent"),
 // made by the loading sequence and destroyed (written back) with the window.
 constexpr int kInventoryStores = 3;
 extern TUniversalInventory* gInventories[kInventoryStores];
+// The inventory of that number in the store, null when there is no store.
+TInventory* GetInventory(TUniversalInventory* store, int number);

@@ -20,6 +20,8 @@ class CSoundManager {
   // An object's sound of an action (0 open, trap, transform; 1 close; 3 unlock; 4 use
   // animation) at a position; owner key = the object's record number + 1000.
   void PlayObjectSound(int ownerKey, int type, int action, int x, int y, int z);
+  // A sample by its file name at a position (the party members' voices).
+  void PlaySampleByNameAt(int owner, const char* name, int x, int y, int z);
 
  private:
   int cdTrack_ = 0;

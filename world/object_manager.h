@@ -16,6 +16,7 @@ class CCubeManager;
 class CAnimationManager;
 class CMap;
 class CTrapManager;
+class CNpc;
 
 // State bits of a live object.
 enum : uint8_t {
@@ -139,6 +140,12 @@ class CObjectManager {
   // Takes the object out of the world; what rested on it falls (the map's heights follow).
   // (windowX, windowY) is the window's origin.
   void TakeObject(int windowX, int windowY, TObject* object);
+
+  // --- Object use (world/object_use.cpp)
+  // The character's (or nobody's) use of the object at world position (x, y); where: -1 a
+  // live object of the window, 1 one made from its map entry outside it, 0 one in an
+  // inventory. -> the object after the use, null when it is gone.
+  TObject* UseObject(int x, int y, TObject* object, CNpc* user, int where);
 
   // The object's world position, as map addresses give it: window origin + its window
   // position (y with the height, as the map stores it).

@@ -1,0 +1,190 @@
+// Object use with the sample world's door, chest, food and other objects: locked doors and
+// their keys, doors that open and close, objects used on others, traps, food and a party
+// member's voice, transformations, objects that disappear, and the notices of bad data.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "characters/npc.h"
+#include "characters/trap_manager.h"
+#include "characters/universal_inventory.h"
+#include "core/call_log.h"
+#include "sound/sound_manager.h"
+#include "tests/world/sample_types_world.h"
+
+namespace {
+
+using namespace sample;
+
+class ObjectUse : public testsupport::SampleTypesWorld {
+ protected:
+  void SetUp() override {
+    SampleTypesWorld::SetUp();
+    OpenWorld({});
+    map_->SetView(0, 0);
+    gCellManager = grid_.get();
+    sounds_ = std::make_unique<CSoundManager>(0, 0);
+    gSoundManager = sounds_.get();
+    store_ = std::make_unique<TUniversalInventory>(objects_.get(), "invent", 0);
+    gInventories[0] = store_.get();
+    user_.name = "The orlin";
+    user_.inventory = 3;
+    SetCallRecording(true);
+  }
+  void TearDown() override {
+    SetCallRecording(false);
+    gInventories[0] = nullptr;
+    gSoundManager = nullptr;
+    gCellManager = nullptr;
+    SampleTypesWorld::TearDown();
+  }
+  // A live object of the type at (x, y) with the attributes added.
+  TObject* Put(int type, int x, int y, std::initializer_list<std::pair<int, int>> attributes) {
+    TObjectSemantics s = objects_->GetType(type)->semantics;
+    for (auto [attribute, value] : attributes) SetAttribute(s, attribute, value);
+    const int index = objects_->CreateObject(type, x, y, 0, s.mask, s.values);
+    return objects_->GetObject(index);
+  }
+  TObject* Use(TObject* object, CNpc* user) {
+    ClearRecordedCalls();
+    return objects_->UseObject(objects_->WorldX(*object), objects_->WorldY(*object), object, user,
+                               -1);
+  }
+  // The calls of the stand-ins, without the trace points of the world's own classes.
+  std::vector<std::string> Calls(const char* prefix) {
+    std::vector<std::string> calls;
+    for (const std::string& call : RecordedCalls())
+      if (call.rfind(prefix, 0) == 0) calls.push_back(call);
+    return calls;
+  }
+  uint16_t FlagsUnder(const TObject* object) {
+    const TCell* cell = grid_->CellOfPixel(objects_->WorldX(*object), objects_->WorldY(*object));
+    return cell->flags & (kCellBlocked | kCellDoor);
+  }
+
+  std::unique_ptr<CSoundManager> sounds_;
+  std::unique_ptr<TUniversalInventory> store_;
+  CNpc user_{6};
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(ObjectUse, ALockedDoorOpensOnlyForTheKeysHolder) {
+  TObject* door = Put(kTypeDoor, 1000, 1000, {{kAttrUse, 0}, {kAttrLocked, 0}});
+  ASSERT_NE(door, nullptr);
+  EXPECT_EQ(FlagsUnder(door), kCellBlocked);
+  const int key = GetAttribute(door->semantics, kAttrDoor);
+  EXPECT_EQ(Use(door, nullptr), door);
+  EXPECT_TRUE(HasAttribute(door->semantics, kAttrLocked));
+  Use(door, &user_);  // no key in the inventory
+  EXPECT_TRUE(HasAttribute(door->semantics, kAttrLocked));
+  EXPECT_EQ(Calls("CSoundManager"), Lines{});
+  TObjectSemantics wrongKey{}, rightKey{};
+  SetAttribute(wrongKey, kAttrKey, key + 1);
+  SetAttribute(rightKey, kAttrKey, key);
+  store_->GetInventory(3)->entries = {wrongKey, rightKey};
+  Use(door, &user_);
+  EXPECT_FALSE(HasAttribute(door->semantics, kAttrLocked));
+  EXPECT_TRUE(HasAttribute(door->semantics, kAttrClosed));
+  const std::string unlock = "CSoundManager::PlayObjectSound(" +
+                             std::to_string(door->record + 1000) + "," + std::to_string(kTypeDoor) +
+                             ",3,";
+  ASSERT_EQ(Calls("CSoundManager").size(), 1u);
+  EXPECT_EQ(Calls("CSoundManager")[0].rfind(unlock, 0), 0u) << Calls("CSoundManager")[0];
+  EXPECT_EQ(Calls("CNpc::FinishUse"), Lines({"CNpc::FinishUse(6)"}));
+  // Unlocked but closed: a door for the walk grid, no more a wall.
+  EXPECT_EQ(FlagsUnder(door), kCellDoor);
+}
+
+TEST_F(ObjectUse, AnUnlockedDoorOpensAndClosesWithTwoSounds) {
+  TObject* door = Put(kTypeDoor, 1000, 1000, {{kAttrUse, 0}});
+  ASSERT_TRUE(HasAttribute(door->semantics, kAttrClosed));
+  auto action = [&] {
+    std::string call = Calls("CSoundManager::PlayObjectSound").at(0);
+    return call.substr(call.find(',', call.find(',') + 1) + 1, 1);
+  };
+  Use(door, nullptr);
+  EXPECT_FALSE(HasAttribute(door->semantics, kAttrClosed));
+  EXPECT_EQ(action(), "0");  // opened
+  EXPECT_EQ(FlagsUnder(door), 0);
+  Use(door, nullptr);
+  EXPECT_TRUE(HasAttribute(door->semantics, kAttrClosed));
+  EXPECT_EQ(action(), "1");  // closed
+  EXPECT_EQ(FlagsUnder(door), kCellDoor);
+}
+
+TEST_F(ObjectUse, WhatIsNotUsableAndWhatIsCarried) {
+  TObject* chest = Put(kTypeChest, 1000, 1000, {});  // no WT/USE
+  Use(chest, &user_);
+  EXPECT_EQ(Calls("CNpc::PlaySound"), Lines({"CNpc::PlaySound(6,9,0)"}));
+  user_.carriedType = kTypeJug;
+  Use(chest, &user_);
+  EXPECT_EQ(Calls("CNpc::"),
+            Lines({"CNpc::PlaySound(6,10,0)", "CNpc::DropCarried(6)", "CNpc::FinishUse(6)"}));
+  EXPECT_EQ(user_.carriedType, -1);
+  // Used on: a jug on the barrel is used up, and the barrel no more waits for one.
+  TObject* barrel = Put(kTypeBarrel, 1200, 1000, {{kAttrUseOn, kTypeJug}});
+  user_.carriedType = kTypeTorch;
+  Use(barrel, &user_);
+  EXPECT_EQ(Calls("CNpc::"),
+            Lines({"CNpc::DropCarried(6)", "CNpc::PlaySound(6,10,0)", "CNpc::FinishUse(6)"}));
+  EXPECT_TRUE(HasAttribute(barrel->semantics, kAttrUseOn));
+  user_.carriedType = kTypeJug;
+  SetAttribute(user_.carriedSemantics, kAttrModify, 65536 - 2);
+  SetAttribute(user_.carriedSemantics, kAttrValue, 77);
+  Use(barrel, &user_);
+  EXPECT_EQ(Calls("CNpc::"), Lines({"CNpc::ConsumeCarried(6)", "CNpc::FinishUse(6)"}));
+  EXPECT_FALSE(HasAttribute(barrel->semantics, kAttrUseOn));
+  // A negative modifier: the barrel takes the jug's attributes.
+  EXPECT_EQ(GetAttribute(barrel->semantics, kAttrValue), 77);
+}
+
+TEST_F(ObjectUse, FoodFeedsTheUserAndAPartyMemberSaysSo) {
+  TObject* food = Put(kTypeFood, 1000, 1000, {});
+  const int value = GetAttribute(food->semantics, kAttrFood);
+  user_.name = "the ORLIN";
+  user_.hitPoints = 10;
+  EXPECT_EQ(Use(food, &user_), food);
+  EXPECT_EQ(user_.hitPoints, 10 + value);
+  EXPECT_EQ(Calls("CSoundManager::PlaySampleByNameAt"),
+            Lines({"CSoundManager::PlaySampleByNameAt(6,mmmo.wav,0,0,0)"}));
+  CNpc stranger(8);
+  stranger.name = "A farmer";
+  Use(food, &stranger);
+  EXPECT_EQ(stranger.hitPoints, value);
+  EXPECT_EQ(Calls("CSoundManager::PlaySampleByNameAt"), Lines{});
+}
+
+TEST_F(ObjectUse, TransformsTrapsAndDisappearing) {
+  TObject* barrel = Put(kTypeBarrel, 1000, 1000, {{kAttrUse, 0}, {kAttrTransform, kTypeCrate}});
+  const int record = barrel->record;
+  TObject* crate = Use(barrel, nullptr);
+  ASSERT_NE(crate, nullptr);
+  EXPECT_EQ(crate->type, kTypeCrate);
+  EXPECT_EQ(crate->record, record);
+  EXPECT_EQ(Calls("CSoundManager::PlayObjectSound").size(), 1u);
+
+  plat::ClearShownBoxes();
+  TObject* both = Put(kTypeRock, 1200, 1000,
+                      {{kAttrUse, 0}, {kAttrTransform, kTypeCrate}, {kAttrDisappears, 0}});
+  const int before = objects_->GetObjectCount();
+  EXPECT_EQ(Use(both, nullptr), nullptr);
+  ASSERT_EQ(plat::ShownBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownBoxes()[0].text,
+            "Object is being used that disappears and transforms at the same time !!!");
+  EXPECT_EQ(objects_->GetObjectCount(), before - 1);  // removed, not transformed
+
+  plat::ClearShownBoxes();
+  TObject* trapped = Put(kTypeCrate, 1400, 1000, {{kAttrUse, 0}, {kAttrTrap, 7}});
+  Use(trapped, &user_);
+  ASSERT_EQ(plat::ShownBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownBoxes()[0].text, "Undefined trap (7) toggled");
+  CTrapManager traps(nullptr, nullptr, nullptr, nullptr);
+  for (int i = 0; i < 8; ++i) traps.traps.push_back(std::make_unique<CTrap>());
+  objects_->SetTrapManager(&traps);
+  Use(objects_->GetObject(objects_->GetObjectCount() - 1), &user_);
+  EXPECT_EQ(Calls("CTrap::Trigger"), Lines({"CTrap::Trigger(0,6)"}));
+  objects_->SetTrapManager(nullptr);
+}
+
+}  // namespace

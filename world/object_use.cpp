@@ -1,0 +1,166 @@
+// Object use: doors and chests with their keys, objects used on others, traps, food and
+// drink, containers, transformations and objects that disappear after a use.
+#include <strings.h>
+
+#include "characters/npc.h"
+#include "characters/trap_manager.h"
+#include "characters/universal_inventory.h"
+#include "core/debug_log.h"
+#include "core/message_box.h"
+#include "net/console.h"
+#include "sound/sound_manager.h"
+#include "world/cell_manager.h"
+#include "world/object_manager.h"
+
+namespace {
+
+enum { kSoundOpen = 0, kSoundClose = 1, kSoundUnlock = 3 };
+enum { kNothingToUse = 9, kCarriedDropped = 10 };
+
+// The party members' voices when they eat or drink.
+struct TVoice {
+  const char* name;
+  const char* sample;
+};
+constexpr TVoice kVoices[] = {
+    {"The vessa", "mmmvessa.wav"}, {"The orlin", "mmmo.wav"}, {"The brask", "mmmb.wav"}};
+
+int Signed16(int value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }
+
+// The owner of an object (attribute 26), -1 none.
+int PropertyOf(const TObjectSemantics& s) {
+  return HasAttribute(s, kAttrProperty) ? GetAttribute(s, kAttrProperty) : -1;
+}
+
+// The carried object's semantics with the used object's own attributes 12, 14 and 31; the
+// object stays as it was when they would not fit the record.
+TObjectSemantics Modified(const TObjectSemantics& carried, const TObjectSemantics& own) {
+  TObjectSemantics merged = carried;
+  for (int attribute : {kAttrTransform, kAttrUseOn, kAttrModify}) {
+    RemoveAttribute(merged, attribute);
+    if (!HasAttribute(own, attribute)) continue;
+    if (!ObjectSemanticsFit(merged.mask | 1u << attribute)) return own;
+    SetAttribute(merged, attribute, GetAttribute(own, attribute));
+  }
+  return merged;
+}
+
+}  // namespace
+
+TObject* CObjectManager::UseObject(int x, int y, TObject* object, CNpc* user, int where) {
+  if (!object) return nullptr;
+  const TObjectType* kind = GetType(object->type);
+  if (user && user->debug && gConsole)
+    gConsole->Print("%s uses %s", user->name.c_str(), kind ? kind->name : "?");
+  TObjectSemantics& s = object->semantics;
+  const int ownerKey = object->record + 1000;
+  auto sound = [&](int action) {
+    if (gSoundManager)
+      gSoundManager->PlayObjectSound(ownerKey, object->type, action, x, y, object->z);
+  };
+  // A change of the footprint's flags: off with the old mask, on with the new.
+  auto restamp = [&](auto change) {
+    const uint32_t before = s.mask;
+    change();
+    if (where == 0 || !gCellManager) return;
+    gCellManager->UnstampObject(x, y, object->z, object->type, before);
+    gCellManager->StampObject(x, y, object->z, object->type, s.mask);
+  };
+  auto finish = [&]() {
+    if (user) user->FinishUse();
+    return object;
+  };
+
+  // 2. Used on, or usable by itself.
+  if (HasAttribute(s, kAttrUseOn)) {
+    if (!user) return finish();
+    const int wanted = Signed16(GetAttribute(s, kAttrUseOn));
+    const TObjectSemantics carried = user->carriedSemantics;
+    if (user->carriedType >= 0 && (wanted < 0 || wanted == user->carriedType) &&
+        PropertyOf(carried) == PropertyOf(s)) {
+      user->ConsumeCarried();
+      RemoveAttribute(s, kAttrUseOn);
+      if (HasAttribute(carried, kAttrModify) && Signed16(GetAttribute(carried, kAttrModify)) < 0)
+        s = Modified(carried, s);
+      return finish();
+    }
+    if (user->carriedType >= 0) user->DropCarried();
+    user->PlaySound(kCarriedDropped, 0);
+    return finish();
+  }
+  if (user && user->carriedType >= 0) {
+    user->PlaySound(kCarriedDropped, 0);
+    user->DropCarried();
+    return finish();
+  }
+  if (!HasAttribute(s, kAttrUse)) {
+    if (user) user->PlaySound(kNothingToUse, 0);
+    return finish();
+  }
+
+  // 3. Doors and chests: a key unlocks, else each use opens or closes.
+  if (HasAttribute(s, kAttrDoor) || HasAttribute(s, kAttrChest)) {
+    if (HasAttribute(s, kAttrLocked)) {
+      const int key = GetAttribute(s, HasAttribute(s, kAttrDoor) ? kAttrDoor : kAttrChest);
+      TInventory* carried = user ? GetInventory(gInventories[0], user->inventory) : nullptr;
+      if (carried && carried->FindEntryByAttr4(key) >= 0) {
+        restamp([&] { RemoveAttribute(s, kAttrLocked); });
+        sound(kSoundUnlock);
+      }
+    } else {
+      const bool closing = !HasAttribute(s, kAttrClosed);
+      restamp([&] {
+        if (closing)
+          SetAttribute(s, kAttrClosed, 0);
+        else
+          RemoveAttribute(s, kAttrClosed);
+      });
+      sound(closing ? kSoundClose : kSoundOpen);
+    }
+  }
+  // 4. Traps.
+  if (HasAttribute(s, kAttrTrap)) {
+    const int number = GetAttribute(s, kAttrTrap);
+    CTrap* trap = traps_ ? traps_->GetTrap(number) : nullptr;
+    if (trap) {
+      trap->Trigger(0, user);
+      sound(kSoundOpen);
+    } else {
+      NoticeBox("Undefined trap (%d) toggled", number);
+    }
+  }
+  // 5. Food, then drink.
+  for (int attribute : {kAttrFood, kAttrDrink}) {
+    if (!HasAttribute(s, attribute) || !user) continue;
+    user->hitPoints += GetAttribute(s, attribute);
+    for (const TVoice& voice : kVoices)
+      if (strcasecmp(user->name.c_str(), voice.name) == 0 && gSoundManager)
+        gSoundManager->PlaySampleByNameAt(user->GetNumber(), voice.sample, user->x, user->y, 0);
+  }
+  // 6. Disappears after the use.
+  const bool remove = HasAttribute(s, kAttrDisappears);
+  // 8. Transforms.
+  if (HasAttribute(s, kAttrTransform)) {
+    if (remove) {
+      NoticeBox("Object is being used that disappears and transforms at the same time !!!");
+    } else {
+      object = TransformObject(object, GetAttribute(s, kAttrTransform), OriginX(), OriginY(),
+                               where != 0);
+      if (object) {
+        if (gSoundManager)
+          gSoundManager->PlayObjectSound(object->record + 1000, object->type, kSoundOpen, x, y,
+                                         object->z);
+      } else {
+        DebugLog("Object was removed after transformation !!!");
+      }
+    }
+  }
+  // 9. The end of the use.
+  if (user) user->FinishUse();
+  if (!remove || !object) return object;
+  if (where != 0)
+    RemoveObjectAt(x, y, object->slot);
+  else
+    DeleteObject(object);
+  return nullptr;
+}
