@@ -18,6 +18,7 @@ class CSpriteSorter;
 class CAnimationManager;
 class CCellManager;
 struct TObject;
+class CNpc;
 
 // A cell of the loaded window: its record and the block-cache slots of its floor and second
 // pictures in list 2 (-1 none).
@@ -114,6 +115,11 @@ class CMap {
   virtual void WriteObject(int mode, int windowX, int windowY, TObject* object);
   // WriteObject's three modes for an entry that is not live, given by its words.
   virtual void WriteEntry(int mode, int x, int y, uint32_t position, uint32_t shape, int slot);
+
+  // The character's (or nobody's) use of the object at that world address, through the
+  // object manager's use, with the outcome written back (world/object_use.cpp). -> 0 when
+  // the object is gone or missing.
+  int UseObjectAt(CNpc* user, int x, int y, int slot);
 
   // The extra-object list.
   int AddExtraObject(int x, int y, uint32_t position, uint32_t shape);

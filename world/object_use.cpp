@@ -10,7 +10,9 @@
 #include "net/console.h"
 #include "sound/sound_manager.h"
 #include "world/cell_manager.h"
+#include "world/map.h"
 #include "world/object_manager.h"
+#include "world/retoucher.h"
 
 namespace {
 
@@ -163,4 +165,63 @@ TObject* CObjectManager::UseObject(int x, int y, TObject* object, CNpc* user, in
   else
     DeleteObject(object);
   return nullptr;
+}
+
+int CMap::UseObjectAt(CNpc* user, int x, int y, int slot) {
+  if (!objects_) return 0;
+  if (TObject* live = objects_->FindObjectAt(x, y, slot)) {
+    objects_->LoadObjectExternalInfo(live);
+    TObject* result = objects_->UseObject(x, y, live, user, -1);
+    if (!result) return 0;
+    const int nx = objects_->WorldX(*result), ny = objects_->WorldY(*result), ns = result->slot;
+    if (nx == x && ny == y && ns == slot) {
+      WriteObject(0, windowX_, windowY_, result);
+      objects_->SaveObjectExternalInfo(result);
+      return 1;
+    }
+    DebugLog("U1:%d,%d,%d becomes %d,%d,%d (IN MEMORY)", x, y, slot, nx, ny, ns);
+    if (nx / kCellPixels == x / kCellPixels && ny / kCellPixels == y / kCellPixels) {
+      WriteObject(0, windowX_, windowY_, result);
+    } else {
+      TObject old = *result;
+      old.x = x - windowX_;
+      old.y = y - windowY_;
+      old.slot = slot;
+      WriteObject(2, windowX_, windowY_, &old);
+      WriteObject(1, windowX_, windowY_, result);
+    }
+    objects_->SaveObjectExternalInfo(result);
+    if (gRetoucher) gRetoucher->MoveObject(x, y, slot, nx, ny, result->slot);
+    if (nx == x && ny == y) NoticeBox("U1:Use has a tile index problem");
+    return 1;
+  }
+
+  // Outside the window: a temporary live object made from the entry.
+  uint32_t position = 0, shape = 0;
+  if (!GetObjectWords(x / kCellPixels, y / kCellPixels, slot, &position, &shape)) {
+    NoticeBox("U1:Tried to use non existing object !!!");
+    return 0;
+  }
+  TObject* temporary = MakeObjectFromWords(x - windowX_, y - windowY_, slot, position, shape);
+  if (!temporary) return 0;
+  TObject* result = objects_->UseObject(x, y, temporary, user, 1);
+  if (!result) return 0;  // removed with its entry
+  const int nx = objects_->WorldX(*result), ny = objects_->WorldY(*result);
+  const TMapObject words = PackMapObject(nx, ny, result->record, int32_t(result->z) << 16,
+                                         result->type, result->semantics.mask, false);
+  if (nx / kCellPixels == x / kCellPixels && ny / kCellPixels == y / kCellPixels) {
+    WriteEntry(0, nx, ny, words.position, words.shape, slot);
+  } else {
+    WriteEntry(2, x, y, position, shape, slot);
+    WriteEntry(1, nx, ny, words.position, words.shape, slot);
+  }
+  if (nx != x || ny != y || result->slot != slot) {
+    DebugLog("U1:%d,%d,%d becomes %d,%d,%d (ON DISK)", x, y, slot, nx, ny, result->slot);
+    if (gRetoucher) gRetoucher->MoveObject(x, y, slot, nx, ny, result->slot);
+    if (result->slot != slot)
+      NoticeBox("U1:Use has a little tile index problem. !!! BUGGGER ALERT !!!");
+  }
+  objects_->SaveObjectExternalInfo(result);
+  objects_->DeleteObject(result);
+  return 1;
 }

@@ -20,7 +20,14 @@ class ObjectUse : public testsupport::SampleTypesWorld {
  protected:
   void SetUp() override {
     SampleTypesWorld::SetUp();
-    OpenWorld({});
+    // Far outside the first window: a usable door in cell (300, 600) and food that
+    // disappears in (301, 600).
+    OpenWorld({{{300, 600},
+                Cell({Entry(kTypeDoor, 10, 10, 0,
+                            [](TObjectSemantics& s) { SetAttribute(s, kAttrUse, 0); })})},
+               {{301, 600}, Cell({Entry(kTypeFood, 10, 10, 0, [](TObjectSemantics& s) {
+                  SetAttribute(s, kAttrDisappears, 0);
+                })})}});
     map_->SetView(0, 0);
     gCellManager = grid_.get();
     sounds_ = std::make_unique<CSoundManager>(0, 0);
@@ -185,6 +192,39 @@ TEST_F(ObjectUse, TransformsTrapsAndDisappearing) {
   Use(objects_->GetObject(objects_->GetObjectCount() - 1), &user_);
   EXPECT_EQ(Calls("CTrap::Trigger"), Lines({"CTrap::Trigger(0,6)"}));
   objects_->SetTrapManager(nullptr);
+}
+
+TEST_F(ObjectUse, UseAtAnAddressWritesTheOutcomeBack) {
+  // A live door: its entry and its record follow the use.
+  TObject* door = Put(kTypeDoor, 1000, 1000, {{kAttrUse, 0}});
+  const int x = objects_->WorldX(*door), y = objects_->WorldY(*door), slot = door->slot;
+  const int record = door->record;
+  EXPECT_EQ(map_->UseObjectAt(&user_, x, y, slot), 1);
+  EXPECT_FALSE(objects_->ReadRecordMask(record) & (1u << kAttrClosed));
+  EXPECT_EQ(objects_->GetObjectCount(), 1);
+
+  // A door outside the window: used through a temporary object, written back to its entry,
+  // its record and the grid.
+  const int fx = 300 * 64 + 10, fy = 600 * 64 + 10;
+  uint32_t position = 0, shape = 0;
+  ASSERT_TRUE(map_->GetObjectWords(300, 600, 0, &position, &shape));
+  const int farRecord = int(position >> 12);
+  EXPECT_EQ(grid_->CellOfPixel(fx, fy)->flags & kCellDoor, kCellDoor);
+  EXPECT_EQ(map_->UseObjectAt(&user_, fx, fy, 0), 1);
+  EXPECT_FALSE(objects_->ReadRecordMask(farRecord) & (1u << kAttrClosed));
+  EXPECT_EQ(grid_->CellOfPixel(fx, fy)->flags & kCellDoor, 0);
+  EXPECT_EQ(objects_->GetObjectCount(), 1);  // the temporary object is gone
+  EXPECT_EQ(map_->UseObjectAt(&user_, fx, fy, 0), 1);
+  EXPECT_TRUE(objects_->ReadRecordMask(farRecord) & (1u << kAttrClosed));
+
+  // Food that disappears outside the window: its entry is removed.
+  EXPECT_EQ(map_->UseObjectAt(&user_, 301 * 64 + 10, fy, 0), 0);
+  EXPECT_TRUE(CellAt(301, 600).objects[0].IsRemoved());
+
+  plat::ClearShownBoxes();
+  EXPECT_EQ(map_->UseObjectAt(&user_, 302 * 64, fy, 0), 0);
+  ASSERT_EQ(plat::ShownBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownBoxes()[0].text, "U1:Tried to use non existing object !!!");
 }
 
 }  // namespace
