@@ -2,6 +2,9 @@
 // built).
 #pragma once
 
+#include <memory>
+#include <vector>
+
 class CSpriteEngine;
 
 class CPlateBase {
@@ -20,10 +23,14 @@ class CPlateBase {
   void SetOverlay(CPlateBase* overlay) { overlay_ = overlay; }
   CPlateBase* GetOverlay() const { return overlay_; }
   void SetSpriteEngine(CSpriteEngine* engine) { engine_ = engine; }
+  // Puts a new plate on top of the root's plates; the root keeps it.
+  static void AddPlate(CPlateBase* root, CPlateBase* plate);
+  const std::vector<std::unique_ptr<CPlateBase>>& GetPlates() const { return plates_; }
 
  private:
   CPlateBase* overlay_ = nullptr;
   CSpriteEngine* engine_ = nullptr;
+  std::vector<std::unique_ptr<CPlateBase>> plates_;
 };
 
 // The root of every plate.

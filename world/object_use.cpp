@@ -7,6 +7,7 @@
 #include "characters/universal_inventory.h"
 #include "core/debug_log.h"
 #include "core/message_box.h"
+#include "interface/inventory_plate.h"
 #include "net/console.h"
 #include "sound/sound_manager.h"
 #include "world/cell_manager.h"
@@ -138,6 +139,11 @@ TObject* CObjectManager::UseObject(int x, int y, TObject* object, CNpc* user, in
     for (const TVoice& voice : kVoices)
       if (strcasecmp(user->name.c_str(), voice.name) == 0 && gSoundManager)
         gSoundManager->PlaySampleByNameAt(user->GetNumber(), voice.sample, user->x, user->y, 0);
+  }
+  // 7. An open container shows its contents (inventories of the second store).
+  if (HasAttribute(s, kAttrInventory) && !HasAttribute(s, kAttrClosed)) {
+    TInventory* contents = GetInventory(gInventories[1], GetAttribute(s, kAttrInventory));
+    if (contents && !contents->open) CPlateBase::AddPlate(gPlates, new CInventoryPlate(contents));
   }
   // 6. Disappears after the use.
   const bool remove = HasAttribute(s, kAttrDisappears);

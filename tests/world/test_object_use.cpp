@@ -9,6 +9,7 @@
 #include "characters/trap_manager.h"
 #include "characters/universal_inventory.h"
 #include "core/call_log.h"
+#include "interface/plate_base.h"
 #include "sound/sound_manager.h"
 #include "tests/world/sample_types_world.h"
 
@@ -118,6 +119,25 @@ TEST_F(ObjectUse, AnUnlockedDoorOpensAndClosesWithTwoSounds) {
   EXPECT_TRUE(HasAttribute(door->semantics, kAttrClosed));
   EXPECT_EQ(action(), "1");  // closed
   EXPECT_EQ(FlagsUnder(door), kCellDoor);
+}
+
+TEST_F(ObjectUse, AChestShowsItsContentsWhenItOpens) {
+  TUniversalInventory containers(objects_.get(), "oinvent", 1);
+  gInventories[1] = &containers;
+  TObject* chest = Put(kTypeChest, 1000, 1000, {{kAttrUse, 0}});
+  TInventory* contents = containers.GetInventory(GetAttribute(chest->semantics, kAttrInventory));
+  const size_t plates = gPlates->GetPlates().size();
+  Use(chest, &user_);  // it was open: it closes
+  EXPECT_TRUE(HasAttribute(chest->semantics, kAttrClosed));
+  EXPECT_EQ(gPlates->GetPlates().size(), plates);
+  Use(chest, &user_);  // it opens: its contents show
+  EXPECT_FALSE(HasAttribute(chest->semantics, kAttrClosed));
+  EXPECT_EQ(gPlates->GetPlates().size(), plates + 1);
+  EXPECT_TRUE(contents->open);
+  Use(chest, &user_);
+  Use(chest, &user_);  // open again, but its plate shows already
+  EXPECT_EQ(gPlates->GetPlates().size(), plates + 1);
+  gInventories[1] = nullptr;
 }
 
 TEST_F(ObjectUse, WhatIsNotUsableAndWhatIsCarried) {
