@@ -8,7 +8,3 @@ CInventoryPlate::CInventoryPlate(TInventory* inventory) : inventory_(inventory) 
   RecordCall("CInventoryPlate");
   if (inventory_) inventory_->open = true;
 }
-
-CInventoryPlate::~CInventoryPlate() {
-  if (inventory_) inventory_->open = false;
-}

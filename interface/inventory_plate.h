@@ -1,5 +1,5 @@
 // CInventoryPlate: the plate that shows an inventory's items (a stand-in until the plates are
-// built): it marks the inventory open while it exists.
+// built): it marks the inventory open.
 #pragma once
 
 #include "interface/plate_base.h"
@@ -9,7 +9,6 @@ class TInventory;
 class CInventoryPlate : public CPlateBase {
  public:
   explicit CInventoryPlate(TInventory* inventory);
-  ~CInventoryPlate() override;
 
  private:
   TInventory* inventory_;
