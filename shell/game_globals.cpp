@@ -9,10 +9,6 @@ int gMode = 0;
 
 CSoundManager* gSoundManager = nullptr;
 CCubeManager* gCubeManager = nullptr;
-CNetQueue* gInQueue = nullptr;
-CNetQueue* gOutQueue = nullptr;
-CDirectPlay* gDirectPlay = nullptr;
-CFileTransfer* gTransferList = nullptr;
 CObjectManager* gObjectManager = nullptr;
 TUniversalInventory* gInventories[kInventoryStores] = {nullptr, nullptr, nullptr};
 CSpriteEngine* gSpriteEngine = nullptr;
@@ -40,8 +36,6 @@ CGaManager* gGeneticAlgorithms = nullptr;
 CProjectileManager* gProjectileManager = nullptr;
 CParticleSystem* gParticleSystem = nullptr;
 COptionsPlate* gOptionsPlate = nullptr;
-CNetPlayers* gPlayers = nullptr;
-CConsole* gConsole = nullptr;
 
 CScreenDissolve* gDissolve = nullptr;
 CAutoMap* gAutomap = nullptr;

@@ -66,7 +66,6 @@
 namespace {
 
 constexpr uint32_t kListsInMemory(int a, int b) { return (1u << a) | (1u << b); }
-constexpr int kNoPlayerNumber = 255;
 
 // The time of the client's first join wait.
 uint32_t gJoinStart = 0;
@@ -86,7 +85,8 @@ int PlayerNumber() {
 void Flush() { SendNetMessages(gOutQueue, gInQueue); }
 
 // Flushes the outgoing queue until the flag is set, under the join wait's rules.
-void FlushUntil(const int& flag, const char* escapeText, bool timed) {
+template <typename Flag>
+void FlushUntil(const Flag& flag, const char* escapeText, bool timed) {
   while (!flag) {
     Flush();
     CheckJoinWait(escapeText, timed);
@@ -128,7 +128,16 @@ void AnimationManager() {
   gOutQueue = new CNetQueue(kNoPlayerNumber);
 }
 
-void DirectPlay() { gDirectPlay = new CDirectPlay(); }
+// The session is set up here, before loading decides single or multiplayer (RYN_NET).
+void DirectPlay() {
+  gDirectPlay = new CDirectPlay();
+  SetUpSessionFromSetting(gConsole);
+}
+
+// The transfer's progress shows on the loading screen while it is up.
+void TransferStatus(const char* text) {
+  if (LoadingScreenRunning()) SetLoadingStatus(text);
+}
 
 void MultiplayerPlayer() {
   if (!gDirectPlay || !gDirectPlay->multiplayer) return;
@@ -137,9 +146,11 @@ void MultiplayerPlayer() {
   uint32_t playerId = 0;
   if (int code = gDirectPlay->CreatePlayer("RYN player", &playerId)) ErrorBox("Can't create player for multiplayer game (%d)", code);
   gTransferList = new CFileTransfer();
+  gTransferList->SetStatusHook(TransferStatus);
   gInQueue->LinkTo(gOutQueue);
   gOutQueue->LinkTo(gInQueue);
-  ResumeReceiveThread(gInQueue, gOutQueue);
+  SetReceiveQueues(gInQueue, gOutQueue);
+  ResumeReceiveThread();
   if (!gDirectPlay->host) ClientJoinWaits();
 }
 

@@ -21,3 +21,6 @@ class CSoundManager {
  private:
   int cdTrack_ = 0;
 };
+
+// The sound manager, made by the loading sequence.
+extern CSoundManager* gSoundManager;
