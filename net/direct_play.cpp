@@ -58,7 +58,7 @@ CDirectPlay::CDirectPlay() : owner_(std::this_thread::get_id()) {
 CDirectPlay::~CDirectPlay() {
   RecordCall("~CDirectPlay");
   // The thread may be inside a pass that reads this session: it ends first.
-  StopReceiveThread();
+  if (ReceiveThreadWaitsOn(event_.get())) StopReceiveThread();
   session_.reset();
   event_.reset();
 }

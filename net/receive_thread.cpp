@@ -81,4 +81,6 @@ void StopReceiveThread() {
   gEvent = nullptr;
 }
 
+bool ReceiveThreadWaitsOn(const plat::Event* event) { return gThread && event && gEvent == event; }
+
 int ReceivePassCount() { return gPasses.load(); }

@@ -32,5 +32,7 @@ void ResumeReceiveThread();
 // Stops it: the event is stopped so the thread wakes, the pass it may be in ends, and the
 // thread is joined. Nothing is left running that could reach the session or the queues.
 void StopReceiveThread();
+// True when the receive thread waits on that event (the session that made it owns it).
+bool ReceiveThreadWaitsOn(const plat::Event* event);
 // Receive passes run so far (tests).
 int ReceivePassCount();
