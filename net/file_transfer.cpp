@@ -61,7 +61,8 @@ int CFileTransfer::QueueFile(FILE* file, const char* name, int kind, uint32_t de
   for (const TOutgoing& other : outgoing_)
     if (name && other.name == t.name && *other.data == *data) t.data = other.data;
   t.destination = destination;
-  uint32_t largest = gDirectPlay ? gDirectPlay->GetMaxMessageSize() : static_cast<uint32_t>(plat::kNetMaxMessage);
+  CDirectPlay* session = session_ ? session_ : gDirectPlay;
+  uint32_t largest = session ? session->GetMaxMessageSize() : static_cast<uint32_t>(plat::kNetMaxMessage);
   t.payload = largest > kTransferMargin ? largest - kTransferMargin : 1;
   t.kind = kind;
   t.id = nextId_++;
@@ -70,7 +71,7 @@ int CFileTransfer::QueueFile(FILE* file, const char* name, int kind, uint32_t de
 }
 
 void CFileTransfer::Pump() {
-  if (gDirectPlay) gDirectPlay->ShowPendingNotices();
+  if (CDirectPlay* session = session_ ? session_ : gDirectPlay) session->ShowPendingNotices();
   std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
   for (size_t i = 0; i < outgoing_.size();) {
     if (!outgoing_[i].ready) {
@@ -106,8 +107,7 @@ int CFileTransfer::SendNextPacket(int index) {
   StoreLe32(packet.data() + 16, p);
   if (p) std::memcpy(packet.data() + kTransferHeaderSize, t.data->data() + t.position, p);
 
-  plat::NetResult result =
-      SendPacketGuaranteed(packet.data(), static_cast<uint32_t>(packet.size()), t.destination);
+  plat::NetResult result = SendThrough(packet.data(), static_cast<uint32_t>(packet.size()), t.destination);
   if (result == plat::NetResult::PlayerGone) return -1;
   if (result == plat::NetResult::Ok) {
     t.lastPacket = p;
@@ -273,7 +273,12 @@ void CFileTransfer::SendAck(int32_t id, uint32_t to) {
   uint8_t ack[kTransferAckSize] = {};
   StoreLe16(ack, static_cast<uint16_t>(kMsgTransferAck));
   StoreLe32(ack + 4, static_cast<uint32_t>(id));
-  SendPacketGuaranteed(ack, sizeof ack, to);
+  SendThrough(ack, sizeof ack, to);
+}
+
+plat::NetResult CFileTransfer::SendThrough(const void* data, uint32_t size, uint32_t to) {
+  CDirectPlay* session = session_ ? session_ : gDirectPlay;
+  return session ? session->Send(data, size, to, true) : plat::NetResult::NotLoggedIn;
 }
 
 void PackFiles(const char* path, FILE* const* files, const char* const* names, int count) {

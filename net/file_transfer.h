@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/net.h"
+
+class CDirectPlay;
+
 // Transfer kinds.
 constexpr int kTransferMasterBundle = 0;  // "master.ini", unpacked on arrival
 constexpr int kTransferWorldDelta = 1;    // written as "delta.000"
@@ -56,6 +60,8 @@ class CFileTransfer {
   int GetIncomingCount() const;
   // Where the receiver's "Received %d of %d bytes" goes (the loading screen's status line).
   void SetStatusHook(void (*hook)(const char* text)) { statusHook_ = hook; }
+  // The session packets and acknowledgements go through (null: gDirectPlay).
+  void SetSession(CDirectPlay* session) { session_ = session; }
 
   // Set by the receive thread when a transfer of kind 0 or 1 completed; the join's waits
   // watch and clear them.
@@ -85,12 +91,14 @@ class CFileTransfer {
   };
   int FindIncoming(int32_t id) const;
   void SendAck(int32_t id, uint32_t to);
+  plat::NetResult SendThrough(const void* data, uint32_t size, uint32_t to);
 
   std::vector<TOutgoing> outgoing_;
   std::vector<TIncoming> incoming_;
   int32_t nextId_ = 1;
   int completedKinds_ = 0;
   void (*statusHook_)(const char* text) = nullptr;
+  CDirectPlay* session_ = nullptr;
 };
 
 // The transfer list, made by the loading sequence in a multiplayer game.

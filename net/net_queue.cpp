@@ -3,7 +3,6 @@
 
 #include <bit>
 #include <cstring>
-#include <map>
 #include <mutex>
 #include <new>
 
@@ -55,13 +54,9 @@ void PlaySample(const char* name) {
   if (gSoundManager) gSoundManager->PlaySampleByName(name);
 }
 
-// The receive thread's refusals: logged, and counted per sender once the log has enough.
-void Refuse(uint32_t from, int type, const char* why) {
-  static std::map<uint32_t, int> refusals;
-  int& count = refusals[from];
-  if (count < kRefusalsLogged) ThreadLog("Refused a message of type %d from player %u: %s", type, from, why);
-  if (count == kRefusalsLogged) ThreadLog("Player %u: further refusals are not logged", from);
-  ++count;
+// The receive pass's refusals: logged, a few per sender, then counted in silence.
+void Refuse(CNetQueue* in, uint32_t from, int type, const char* why) {
+  if (in->CountRefusal(from)) ThreadLog("Refused a message of type %d from player %u: %s", type, from, why);
 }
 
 bool Hosting() { return gDirectPlay && gDirectPlay->host; }
@@ -71,7 +66,7 @@ bool Hosting() { return gDirectPlay && gDirectPlay->host; }
 void TakeWelcome(CNetQueue* in, CNetQueue* out, const NetMessage& message) {
   int32_t index = static_cast<int32_t>(LoadLe32(message.payload));
   if (index < 1 || index >= plat::kNetMaxPlayers) {
-    Refuse(plat::kNetServerPlayer, message.type, "a player number outside the session");
+    Refuse(in, plat::kNetServerPlayer, message.type, "a player number outside the session");
     return;
   }
   in->SetWelcome(message.payload);
@@ -88,9 +83,9 @@ void TakeTransferPacket(CNetQueue* in, const uint8_t* bytes, size_t size, uint32
   TJoinStep step = in->GetJoinStep();
   int kind = step == TJoinStep::InitData ? 0 : step == TJoinStep::WorldDelta && in->started ? 1 : -1;
   int type = static_cast<int16_t>(LoadLe16(bytes));
-  if (!gTransferList || kind < 0) return Refuse(from, type, "no transfer is awaited");
+  if (!gTransferList || kind < 0) return Refuse(in, from, type, "no transfer is awaited");
   if (size < kTransferHeaderSize || static_cast<int32_t>(LoadLe32(bytes + 4)) != kind)
-    return Refuse(from, type, "not the transfer awaited");
+    return Refuse(in, from, type, "not the transfer awaited");
   gTransferList->ReceivePacket(bytes, size, from);
   if (step == TJoinStep::InitData && gTransferList->Completed(0)) in->SetJoinStep(TJoinStep::WorldDelta);
   if (step == TJoinStep::WorldDelta && gTransferList->Completed(1)) in->SetJoinStep(TJoinStep::StartSignal);
@@ -98,24 +93,24 @@ void TakeTransferPacket(CNetQueue* in, const uint8_t* bytes, size_t size, uint32
 
 void TakeOnClient(CNetQueue* in, CNetQueue* out, const uint8_t* bytes, size_t size, uint32_t from) {
   int type = static_cast<int16_t>(LoadLe16(bytes));
-  if (from != plat::kNetServerPlayer) return Refuse(from, type, "a client hears only its server");
+  if (from != plat::kNetServerPlayer) return Refuse(in, from, type, "a client hears only its server");
   if (type >= kMsgTransferMiddle && type <= kMsgTransferLast) return TakeTransferPacket(in, bytes, size, from);
   NetMessage message;
-  if (!ReadNetMessage(bytes, size, &message)) return Refuse(from, type, "its size does not fit what came");
+  if (!ReadNetMessage(bytes, size, &message)) return Refuse(in, from, type, "its size does not fit what came");
   switch (type) {
     case kMsgWelcome:
       if (in->GetJoinStep() != TJoinStep::Welcome || message.size != kWelcomeSize)
-        return Refuse(from, type, "no welcome is awaited");
+        return Refuse(in, from, type, "no welcome is awaited");
       return TakeWelcome(in, out, message);
     case kMsgStartGame:
       if (in->GetJoinStep() != TJoinStep::StartSignal || message.size != 0)
-        return Refuse(from, type, "no start signal is awaited");
+        return Refuse(in, from, type, "no start signal is awaited");
       in->SetJoinStep(TJoinStep::Started);
       return ApplyStartGame(in);
     case kMsgTransferAck:
-      return Refuse(from, type, "a client sends no files");
+      return Refuse(in, from, type, "a client sends no files");
   }
-  if (!(message.flags & kNetServerMessage)) return Refuse(from, type, "a server message is all a server sends");
+  if (!(message.flags & kNetServerMessage)) return Refuse(in, from, type, "a server message is all a server sends");
   uint8_t local = in->playerNumber;
   if (local == kNoPlayerNumber || !(message.receivers & PlayerBit(local))) return;
   QueueNetMessage(in, message.type, message.size, message.sender, message.receivers, message.flags, message.payload);
@@ -125,17 +120,17 @@ void TakeOnServer(CNetQueue* in, const uint8_t* bytes, size_t size, uint32_t fro
   int type = static_cast<int16_t>(LoadLe16(bytes));
   CNetPlayers* players = in->GetPlayers();
   int index = players ? players->IndexOfPlayerId(from) : -1;
-  if (index <= 0) return Refuse(from, type, "the sender is not a player of the list");
+  if (index <= 0) return Refuse(in, from, type, "the sender is not a player of the list");
   if (type == kMsgTransferAck) {
     if (gTransferList) gTransferList->Acknowledge(bytes, size, from);
     return;
   }
   if (type == kMsgWelcome || type == kMsgStartGame || (type >= kMsgTransferMiddle && type <= kMsgTransferLast))
-    return Refuse(from, type, "only a server sends it");
+    return Refuse(in, from, type, "only a server sends it");
   NetMessage message;
-  if (!ReadNetMessage(bytes, size, &message)) return Refuse(from, type, "its size does not fit what came");
+  if (!ReadNetMessage(bytes, size, &message)) return Refuse(in, from, type, "its size does not fit what came");
   if ((message.flags & (kNetRequest | kNetServerMessage)) != kNetRequest)
-    return Refuse(from, type, "a client's message is a request and nothing more");
+    return Refuse(in, from, type, "a client's message is a request and nothing more");
   if (!(message.receivers & 1)) return;
   QueueNetMessage(in, message.type, message.size, static_cast<uint8_t>(index), message.receivers, message.flags,
                   message.payload);
@@ -183,6 +178,12 @@ int CNetQueue::GetCount() const {
 
 const NetMessage& CNetQueue::GetMessage(int index) const {
   return *static_cast<const NetMessage*>(messages_.GetItem(index));
+}
+
+bool CNetQueue::CountRefusal(uint32_t from) {
+  int count = ++refusals_[from];
+  if (count == kRefusalsLogged + 1) ThreadLog("Player %u: further refusals are not logged", from);
+  return count <= kRefusalsLogged;
 }
 
 void CNetQueue::SetWelcome(const uint8_t* payload) { std::memcpy(welcome_, payload, kWelcomeSize); }
@@ -294,7 +295,7 @@ plat::NetResult ReceiveNetMessages(CNetQueue* inQueue, CNetQueue* outQueue) {
       continue;
     }
     if (size < 2) {
-      Refuse(from, -1, "it is too short to have a type");
+      Refuse(inQueue, from, -1, "it is too short to have a type");
       continue;
     }
     if (Hosting()) TakeOnServer(inQueue, buffer, size, from);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "core/array_list.h"
@@ -95,6 +96,9 @@ class CNetQueue {
   TJoinStep GetJoinStep() const { return joinStep_; }
   void SetJoinStep(TJoinStep step) { joinStep_ = step; }
 
+  // Counts a refusal of a message from that player; true while such refusals are still logged.
+  bool CountRefusal(uint32_t from);
+
   std::atomic<uint8_t> playerNumber;
   std::atomic<int> started{0};  // the world is ready for messages
 
@@ -107,6 +111,7 @@ class CNetQueue {
   CNetPlayers* players_ = nullptr;
   uint8_t welcome_[kWelcomeSize] = {};
   TJoinStep joinStep_ = TJoinStep::Welcome;
+  std::map<uint32_t, int> refusals_;
 };
 
 // The two queues, made by the loading sequence and kept for the whole run.

@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <thread>
@@ -60,6 +62,8 @@ struct Machine {
   std::unique_ptr<CNetQueue> in = std::make_unique<CNetQueue>(kNoPlayerNumber);
   std::unique_ptr<CNetQueue> out = std::make_unique<CNetQueue>(kNoPlayerNumber);
   std::unique_ptr<CFileTransfer> transfer = std::make_unique<CFileTransfer>();
+
+  Machine() { transfer->SetSession(session.get()); }
   std::unique_ptr<CNetPlayers> players;
   uint32_t id = 0;
 
@@ -90,11 +94,17 @@ struct Machine {
       return true;
     });
   }
-  // Receive passes until the condition holds (this machine in the globals).
+  // Receive passes, as the receive thread runs them, until the condition holds (this
+  // machine in the globals).
   bool PassUntil(const std::function<bool()>& condition) {
     Use();
     return WaitFor([&] {
-      ReceiveNetMessages(in.get(), out.get());
+      SetReceiveBusy(true);
+      {
+        std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
+        ReceiveNetMessages(in.get(), out.get());
+      }
+      SetReceiveBusy(false);
       return condition();
     });
   }
