@@ -158,7 +158,13 @@ class NetTest : public testsupport::HeadlessTest {
     EXPECT_EQ(m.session->CreatePlayer("RYN player", &m.id), 0);
     return m;
   }
-  // The server's system messages until one of that type came; its decoded form.
+  // A client, once the server has heard of its player (only then does the server send to it).
+  Machine& JoinedClient(Machine& server) {
+    Machine& m = Client();
+    EXPECT_EQ(SystemMessage(server, plat::kNetSysPlayerJoined).id, m.id);
+    return m;
+  }
+  // The machine's messages until a system message of that type came; its decoded form.
   static plat::NetSystemMessage SystemMessage(Machine& m, uint32_t type) {
     plat::NetSystemMessage message;
     std::vector<uint8_t> bytes;

@@ -75,7 +75,7 @@ class ReceivePass : public nettest::NetTest {
 
 TEST_F(ReceivePass, AClientTakesEachJoinStepFromItsServerOnlyInItsTurn) {
   Machine& server = Server();
-  Machine& client = Client();
+  Machine& client = JoinedClient(server);
 
   // Before its welcome a client drops ordinary messages and refuses what comes out of turn.
   ServerSends(server, client,
@@ -120,7 +120,7 @@ TEST_F(ReceivePass, AClientTakesEachJoinStepFromItsServerOnlyInItsTurn) {
 
 TEST_F(ReceivePass, AClientRefusesWelcomesAndSizesThatDoNotFit) {
   Machine& server = Server();
-  Machine& client = Client();
+  Machine& client = JoinedClient(server);
   std::vector<uint8_t> shortWelcome = Welcome(3);
   shortWelcome.resize(8 + 20);
   std::vector<uint8_t> lying = Message(17, 0, 0xFF, S, {1, 2, 3, 4});
@@ -180,7 +180,7 @@ TEST_F(ReceivePass, AServerTakesRequestsFromItsPlayersAndNamesTheirSender) {
 
 TEST_F(ReceivePass, AFloodOfRefusalsIsLoggedOnlyAtFirst) {
   Machine& server = Server();
-  Machine& client = Client();
+  Machine& client = JoinedClient(server);
   std::vector<std::vector<uint8_t>> requests(40, Message(19, 0, 0xFF, R));
   auto quiet = [] {
     auto lines = ThreadLogLines();
