@@ -165,12 +165,16 @@ void CConsole::RunCommandFile(const char* path) {
     Print("Couldn't open %s", path);
     return;
   }
+  // The lines are read first: a command may end the program.
+  std::vector<std::string> lines;
   std::string line;
   while (plat::ReadLine(file, line)) {
     if (line.size() >= kFileLineSize) line.resize(kFileLineSize - 1);
-    if (!RunCommand(line.c_str())) break;
+    lines.push_back(line);
   }
   std::fclose(file);
+  for (const std::string& command : lines)
+    if (!RunCommand(command.c_str())) break;
 }
 
 void CConsole::FillListBox(plat::Window dialog, int list) {
