@@ -294,14 +294,16 @@ plat::NetResult ReceiveNetMessages(CNetQueue* inQueue, CNetQueue* outQueue) {
       HandleSystemMessage(inQueue, buffer, size, outQueue);
       continue;
     }
-    if (size < 2) {
-      Refuse(inQueue, from, -1, "it is too short to have a type");
-      continue;
-    }
-    if (Hosting()) TakeOnServer(inQueue, buffer, size, from);
-    else TakeOnClient(inQueue, outQueue, buffer, size, from);
+    TakeReceivedMessage(inQueue, outQueue, buffer, size, from, Hosting());
   }
   return plat::NetResult::Ok;
+}
+
+void TakeReceivedMessage(CNetQueue* inQueue, CNetQueue* outQueue, const uint8_t* bytes, size_t size, uint32_t from,
+                         bool hosting) {
+  if (size < 2) return Refuse(inQueue, from, -1, "it is too short to have a type");
+  if (hosting) TakeOnServer(inQueue, bytes, size, from);
+  else TakeOnClient(inQueue, outQueue, bytes, size, from);
 }
 
 void SetNetHandlers(const TNetHandlers* handlers) { gHandlers = handlers ? handlers : &kCatalogue; }

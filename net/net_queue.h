@@ -132,6 +132,10 @@ void ClearNetQueue(CNetQueue* queue);
 // The receive pass (the receive thread, under the receive lock): reads every waiting network
 // message and queues, handles or refuses each. Returns the result that ended it.
 plat::NetResult ReceiveNetMessages(CNetQueue* inQueue, CNetQueue* outQueue);
+// What the receive pass does with one message of a player (not a system message): queues it,
+// handles it, or refuses and logs it, as a server or as a client takes it.
+void TakeReceivedMessage(CNetQueue* inQueue, CNetQueue* outQueue, const uint8_t* bytes, size_t size, uint32_t from,
+                         bool hosting);
 
 // What the passes hand messages to: the message catalogue's handlers, or recorders in tests.
 using NetMessageHandler = void (*)(CNetQueue* inQueue, NetMessage* message, CNetQueue* outQueue);
