@@ -1,0 +1,100 @@
+// The message road of a single-player game for 100,000 small messages: queueing them, the send
+// pass that copies them to the incoming queue, and the process pass that hands them on. Each
+// reports messages per second and the longest time a pass held the receive lock.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "net/net_players.h"
+#include "net/net_queue.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr int kMessages = 100000;
+
+void Ignore(CNetQueue*, NetMessage*, CNetQueue*) {}
+const TNetHandlers kNoHandlers = {Ignore, Ignore};
+
+// A single-player server's queues, in a folder of their own for the debug log.
+struct Road {
+  Road() {
+    std::string folder = (std::filesystem::temp_directory_path() / "ryn-bench-net-queue").string();
+    plat::MakeFolder(folder);
+    plat::SetCurrentFolder(folder);
+    players.AddPlayer(nullptr, 0);
+    for (CNetQueue* q : {&in, &out}) {
+      q->SetPlayers(&players);
+      q->playerNumber = 0;
+    }
+    SetNetHandlers(&kNoHandlers);
+  }
+  void Fill() {
+    int32_t payload[2] = {1, 2};
+    for (int i = 0; i < kMessages; ++i) {
+      payload[0] = i;
+      QueueNetMessage(&out, 12, sizeof payload, 0, 0x01, kNetRequest, payload);
+    }
+  }
+  CNetQueue in{0};
+  CNetQueue out{0};
+  CNetPlayers players{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &in, &out, nullptr, nullptr, nullptr};
+};
+
+Road& TheRoad() {
+  static Road road;
+  return road;
+}
+
+void Report(benchmark::State& state) {
+  state.SetItemsProcessed(state.iterations() * kMessages);
+  state.counters["lock_us"] = static_cast<double>(LongestPassLockTicks()) * 1e6 / static_cast<double>(plat::PerfFrequency());
+}
+
+void BM_QueueMessages(benchmark::State& state) {
+  Road& road = TheRoad();
+  road.Fill();  // the arrays grow once, outside the measure
+  ClearNetQueue(&road.out);
+  for (auto _ : state) {
+    road.Fill();
+    state.PauseTiming();
+    ClearNetQueue(&road.out);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kMessages);
+}
+BENCHMARK(BM_QueueMessages)->Unit(benchmark::kMillisecond);
+
+void BM_SendPass(benchmark::State& state) {
+  Road& road = TheRoad();
+  ResetPassLockTicks();
+  for (auto _ : state) {
+    state.PauseTiming();
+    road.Fill();
+    state.ResumeTiming();
+    SendNetMessages(&road.out, &road.in);
+    state.PauseTiming();
+    ClearNetQueue(&road.in);
+    state.ResumeTiming();
+  }
+  Report(state);
+}
+BENCHMARK(BM_SendPass)->Unit(benchmark::kMillisecond);
+
+void BM_ProcessPass(benchmark::State& state) {
+  Road& road = TheRoad();
+  ResetPassLockTicks();
+  for (auto _ : state) {
+    state.PauseTiming();
+    road.Fill();
+    SendNetMessages(&road.out, &road.in);
+    ResetPassLockTicks();
+    state.ResumeTiming();
+    ProcessNetMessages(&road.in, &road.out);
+  }
+  Report(state);
+}
+BENCHMARK(BM_ProcessPass)->Unit(benchmark::kMillisecond);
+
+}  // namespace
