@@ -15,6 +15,9 @@ namespace {
 
 void LogNetworkLine(const char* line) { DebugLog("%s", line); }
 
+// Each thread has its own; its address tells the threads apart.
+thread_local int tThreadMark = 0;
+
 }  // namespace
 
 const char* CreatePlayerNotice(plat::NetResult result) {
@@ -49,7 +52,7 @@ const char* SendNotice(plat::NetResult result) {
   }
 }
 
-CDirectPlay::CDirectPlay() : owner_(std::this_thread::get_id()) {
+CDirectPlay::CDirectPlay() : owner_(&tThreadMark) {
   RecordCall("CDirectPlay");
   plat::SetNetLogHook(&LogNetworkLine);
   providers_ = plat::NetProviders();
@@ -157,7 +160,7 @@ void CDirectPlay::Defer(const char* text, uint32_t player, plat::NetResult resul
 }
 
 void CDirectPlay::ShowPendingNotices() {
-  if (std::this_thread::get_id() != owner_ || InReceivePass()) return;
+  if (&tThreadMark != owner_ || InReceivePass()) return;
   std::vector<std::string> notices;
   {
     std::lock_guard<std::mutex> lock(noticeMutex_);

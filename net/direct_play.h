@@ -8,7 +8,6 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -69,7 +68,7 @@ class CDirectPlay {
   std::unique_ptr<plat::NetSession> session_;
   std::unique_ptr<plat::Event> event_;
   uint32_t localPlayer_ = 0;
-  std::thread::id owner_;
+  const int* owner_;  // a mark of the thread that made it: the main thread
 
   mutable std::mutex noticeMutex_;
   std::vector<std::string> pending_;

@@ -1,8 +1,9 @@
 // The network's providers, the sessions opened on them, and the settings tests change.
+#include "platform/net/net.h"
+
 #include <atomic>
 #include <mutex>
 
-#include "platform/net/net.h"
 #include "platform/net/transports.h"
 
 namespace plat {

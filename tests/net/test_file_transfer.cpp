@@ -282,8 +282,10 @@ TEST_F(Transfers, AReceiverRefusesPacketsOutsideItsTransfer) {
                           packet(33, 1, 6, 3, 1, {'y'})})
     take(bad);
   take(packet(32, 1, 5, 2, 2, {'x', 'x'}), 2);  // another sender
+  // A last packet before the end completes nothing; the file is whole only with every byte.
+  take(packet(34, 1, 5, 2, 2, {'c', 'd'}));
   EXPECT_EQ(receiver.deltaReceived, 0);
-  take(packet(32, 1, 5, 2, 2, {'c', 'd'}));
+  EXPECT_EQ(receiver.GetIncomingCount(), 1);
   take(packet(34, 1, 5, 4, 2, {'e', 'f'}));
   EXPECT_EQ(receiver.deltaReceived, 1);
   EXPECT_EQ(testsupport::Slurp("delta.000"), "abcdef");

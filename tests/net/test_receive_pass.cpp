@@ -118,15 +118,16 @@ TEST_F(ReceivePass, AClientTakesEachJoinStepFromItsServerOnlyInItsTurn) {
   EXPECT_EQ(client.in->GetJoinStep(), TJoinStep::Started);
 }
 
-TEST_F(ReceivePass, AClientRefusesWelcomesAndSizesThatDoNotFit) {
+TEST_F(ReceivePass, AClientRefusesWelcomesSizesThatDoNotFitAndAcknowledgements) {
   Machine& server = Server();
   Machine& client = JoinedClient(server);
   std::vector<uint8_t> shortWelcome = Welcome(3);
   shortWelcome.resize(8 + 20);
   std::vector<uint8_t> lying = Message(17, 0, 0xFF, S, {1, 2, 3, 4});
   lying[2] = 200;  // a payload size beyond what came
-  ServerSends(server, client, {Welcome(0), Welcome(8), shortWelcome, Message(23, 0, 3, 0, Le32({3})), lying, {23}},
-              [] { return Refusals() == 6; });
+  std::vector<uint8_t> ack = {35, 0, 0, 0, 1, 0, 0, 0};
+  ServerSends(server, client, {Welcome(0), Welcome(8), shortWelcome, Message(23, 0, 3, 0, Le32({3})), lying, {23}, ack},
+              [] { return Refusals() == 7; });
   EXPECT_EQ(client.in->playerNumber, kNoPlayerNumber);
   auto lines = ThreadLogLines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Refused a message of type 17 from player 1: its size does not fit what came"),
