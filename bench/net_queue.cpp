@@ -1,8 +1,10 @@
 // The message road of a single-player game for 100,000 small messages: queueing them, the send
 // pass that copies them to the incoming queue, and the process pass that hands them on. Each
-// reports messages per second and the longest time a pass held the receive lock.
+// reports messages per second; the passes also the longest time one of them held the receive
+// lock (after a first pass that warms the road up).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "net/net_players.h"
@@ -29,6 +31,10 @@ struct Road {
       q->playerNumber = 0;
     }
     SetNetHandlers(&kNoHandlers);
+    // Once through: the arrays grow and the passes' batches find their room.
+    Fill();
+    SendNetMessages(&out, &in);
+    ProcessNetMessages(&in, &out);
   }
   void Fill() {
     int32_t payload[2] = {1, 2};
@@ -47,15 +53,12 @@ Road& TheRoad() {
   return road;
 }
 
-void Report(benchmark::State& state) {
-  state.SetItemsProcessed(state.iterations() * kMessages);
-  state.counters["lock_us"] = static_cast<double>(LongestPassLockTicks()) * 1e6 / static_cast<double>(plat::PerfFrequency());
+double Microseconds(uint64_t ticks) {
+  return static_cast<double>(ticks) * 1e6 / static_cast<double>(plat::PerfFrequency());
 }
 
 void BM_QueueMessages(benchmark::State& state) {
   Road& road = TheRoad();
-  road.Fill();  // the arrays grow once, outside the measure
-  ClearNetQueue(&road.out);
   for (auto _ : state) {
     road.Fill();
     state.PauseTiming();
@@ -68,23 +71,26 @@ BENCHMARK(BM_QueueMessages)->Unit(benchmark::kMillisecond);
 
 void BM_SendPass(benchmark::State& state) {
   Road& road = TheRoad();
-  ResetPassLockTicks();
+  uint64_t longest = 0;
   for (auto _ : state) {
     state.PauseTiming();
     road.Fill();
+    ResetPassLockTicks();
     state.ResumeTiming();
     SendNetMessages(&road.out, &road.in);
     state.PauseTiming();
+    longest = std::max(longest, LongestPassLockTicks());
     ClearNetQueue(&road.in);
     state.ResumeTiming();
   }
-  Report(state);
+  state.SetItemsProcessed(state.iterations() * kMessages);
+  state.counters["lock_us"] = Microseconds(longest);
 }
 BENCHMARK(BM_SendPass)->Unit(benchmark::kMillisecond);
 
 void BM_ProcessPass(benchmark::State& state) {
   Road& road = TheRoad();
-  ResetPassLockTicks();
+  uint64_t longest = 0;
   for (auto _ : state) {
     state.PauseTiming();
     road.Fill();
@@ -92,8 +98,12 @@ void BM_ProcessPass(benchmark::State& state) {
     ResetPassLockTicks();
     state.ResumeTiming();
     ProcessNetMessages(&road.in, &road.out);
+    state.PauseTiming();
+    longest = std::max(longest, LongestPassLockTicks());
+    state.ResumeTiming();
   }
-  Report(state);
+  state.SetItemsProcessed(state.iterations() * kMessages);
+  state.counters["lock_us"] = Microseconds(longest);
 }
 BENCHMARK(BM_ProcessPass)->Unit(benchmark::kMillisecond);
 

@@ -61,6 +61,21 @@ void Refuse(CNetQueue* in, uint32_t from, int type, const char* why) {
 
 bool Hosting() { return gDirectPlay && gDirectPlay->host; }
 
+// A pass's batch: it takes the room a finished pass of this thread left, so a pass allocates
+// nothing once the queues have settled (a pass run inside another starts with none).
+struct TBatch {
+  TBatch() { messages.swap(Spare()); }
+  ~TBatch() {
+    messages.clear();
+    messages.swap(Spare());
+  }
+  static std::vector<NetMessage>& Spare() {
+    thread_local std::vector<NetMessage> spare;
+    return spare;
+  }
+  std::vector<NetMessage> messages;
+};
+
 // The welcome, on a client that waits for it: the record, the player number of both queues,
 // and the answer.
 void TakeWelcome(CNetQueue* in, CNetQueue* out, const NetMessage& message) {
@@ -205,15 +220,13 @@ void CNetQueue::Append(const NetMessage& message, const void* payload) {
   ++count_;
 }
 
-std::vector<NetMessage> CNetQueue::TakeAll() {
-  std::vector<NetMessage> batch;
+void CNetQueue::TakeAll(std::vector<NetMessage>& batch) {
   std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
   uint64_t since = plat::PerfCounter();
   const NetMessage* first = static_cast<const NetMessage*>(messages_.GetItem(0));
   batch.assign(first, first + count_);
   count_ = 0;
   NoteLockHeld(since);
-  return batch;
 }
 
 void CNetQueue::Clear() {
@@ -234,11 +247,12 @@ void QueueNetMessage(CNetQueue* queue, int16_t type, uint16_t size, uint8_t send
 void SendNetMessages(CNetQueue* outQueue, CNetQueue* inQueue) {
   RecordCall("SendNetMessages");
   if (gDirectPlay) gDirectPlay->ShowPendingNotices();
-  std::vector<NetMessage> batch = outQueue->TakeAll();
+  TBatch batch;
   static uint8_t buffer[kNetBufferSize];
+  outQueue->TakeAll(batch.messages);
   bool server = outQueue->playerNumber == 0;
   CNetPlayers* players = outQueue->GetPlayers();
-  for (NetMessage& m : batch) {
+  for (NetMessage& m : batch.messages) {
     bool guaranteed = m.flags & kNetGuaranteed;
     if (!server) {
       if (m.flags & kNetRequest)
@@ -264,10 +278,11 @@ void SendNetMessages(CNetQueue* outQueue, CNetQueue* inQueue) {
 
 void ProcessNetMessages(CNetQueue* inQueue, CNetQueue* outQueue) {
   RecordCall("ProcessNetMessages");
-  std::vector<NetMessage> batch = inQueue->TakeAll();
+  TBatch batch;
+  inQueue->TakeAll(batch.messages);
   const TNetHandlers* handlers = gHandlers.load();
   uint8_t local = inQueue->playerNumber;
-  for (NetMessage& m : batch) {
+  for (NetMessage& m : batch.messages) {
     if (m.receivers & PlayerBit(local)) {
       if (m.flags & kNetServerMessage) handlers->dispatch(inQueue, &m, outQueue);
       else if (local != 0) NoticeBox("!!!Client received a request !!!");

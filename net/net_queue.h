@@ -87,8 +87,9 @@ class CNetQueue {
   // Under the receive lock: appends a message with a copy of its payload, growing the array
   // by the grow step when it is full.
   void Append(const NetMessage& message, const void* payload);
-  // Takes every message out (the caller frees the payloads); the lock is held only meanwhile.
-  std::vector<NetMessage> TakeAll();
+  // Takes every message out into the batch, whose room is kept from pass to pass (the caller
+  // frees the payloads); the lock is held only meanwhile.
+  void TakeAll(std::vector<NetMessage>& batch);
   // Frees every payload; the queue is empty afterwards.
   void Clear();
 
