@@ -13,8 +13,25 @@ echo "== normal build"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
 "$root/scripts/build.sh" asan
-(cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -j "$jobs")
+# Any sanitizer report fails the run, whatever the exit code of the process that made it says.
+# Reports of AddressSanitizer and LeakSanitizer, from a test or any process it starts, go to
+# files of their own; those of UndefinedBehaviorSanitizer (which g++'s runtime prints to the
+# error stream whatever log_path says) are found in the tests' output.
+reports="$root/build-asan/sanitizer-reports"
+rm -rf "$reports"
+mkdir -p "$reports"
+status=0
+(cd "$root/build-asan" && ASAN_OPTIONS="detect_leaks=1:log_path=$reports/report" \
+  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/report" \
+  ctest --output-on-failure -j "$jobs") || status=$?
+output="$root/build-asan/Testing/Temporary/LastTest.log"
+if [ -n "$(ls -A "$reports")" ] || grep -qE 'ERROR: [A-Za-z]*Sanitizer|runtime error:' "$output"; then
+  cat "$reports"/* 2>/dev/null || true
+  grep -E -A20 'ERROR: [A-Za-z]*Sanitizer|runtime error:' "$output" || true
+  echo "Sanitizer reports in the sanitizer build's tests (see above, $reports and $output)." >&2
+  exit 1
+fi
+[ "$status" -eq 0 ] || exit "$status"
 
 echo "== libFuzzer build"
 "$root/scripts/build.sh" fuzz

@@ -3,6 +3,9 @@
 
 #include "core/call_log.h"
 
+CAlertBoard* gMessageBoard = nullptr;
+CAlertBoard* gRumorBoard = nullptr;
+
 namespace {
 int gBoardsMade = 0;
 }

@@ -16,3 +16,7 @@ class CAlertBoard {
  private:
   int id_;  // 1 for the first board made, 2 for the second, ...
 };
+
+// The message and rumour boards, made by the loading sequence (null until then).
+extern CAlertBoard* gMessageBoard;
+extern CAlertBoard* gRumorBoard;

@@ -3,5 +3,7 @@
 
 #include "core/call_log.h"
 
+TAreaMemoryTable* gAreaMemories = nullptr;
+
 TAreaMemoryTable::TAreaMemoryTable() { RecordCall("TAreaMemoryTable"); }
 void TAreaMemoryTable::TickAll() { RecordCall("TAreaMemoryTable::TickAll"); }

@@ -8,3 +8,6 @@ class TAreaMemoryTable {
   // Ages every memory by one tick.
   void TickAll();
 };
+
+// The game's area memories, made by the loading sequence (null until then).
+extern TAreaMemoryTable* gAreaMemories;

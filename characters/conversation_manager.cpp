@@ -3,5 +3,7 @@
 
 #include "core/call_log.h"
 
+CConversationManager* gConversationManager = nullptr;
+
 CConversationManager::CConversationManager(const char* listFile) { RecordCall("CConversationManager(%s)", listFile); }
 void CConversationManager::Tick() { RecordCall("CConversationManager::Tick"); }

@@ -8,3 +8,6 @@ class CConversationManager {
   explicit CConversationManager(const char* listFile);
   void Tick();
 };
+
+// The game's conversations, made by the loading sequence (null until then).
+extern CConversationManager* gConversationManager;

@@ -3,5 +3,7 @@
 
 #include "core/call_log.h"
 
+CGaManager* gGeneticAlgorithms = nullptr;
+
 CGaManager::CGaManager() { RecordCall("CGaManager"); }
 void CGaManager::Run(int ms) { RecordCall("CGaManager::Run(%d)", ms); }

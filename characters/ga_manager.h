@@ -7,3 +7,6 @@ class CGaManager {
   // Runs the searches for about the given milliseconds.
   void Run(int ms);
 };
+
+// The genetic-algorithm runs, made by the loading sequence (null until then).
+extern CGaManager* gGeneticAlgorithms;

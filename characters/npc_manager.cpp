@@ -4,6 +4,8 @@
 #include "characters/npc.h"
 #include "core/call_log.h"
 
+CNpcManager* gNpcManager = nullptr;
+
 CNpcManager::CNpcManager(CImageManager*, CCubeManager*, CAnimationManager*, CCellManager*, CLocationList*,
                          TUniversalInventory**) {
   RecordCall("CNpcManager");

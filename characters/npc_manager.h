@@ -39,3 +39,6 @@ class CNpcManager {
   CWeaponManager* weapons_ = nullptr;
   std::map<int, std::unique_ptr<CNpc>> npcs_;
 };
+
+// The game's characters, made by the loading sequence (null until then).
+extern CNpcManager* gNpcManager;

@@ -5,6 +5,8 @@
 #include "characters/party.h"
 #include "core/call_log.h"
 
+CPlayerController* gPlayer = nullptr;
+
 CPlayerController::CPlayerController(int withInput, CMap*, CSpriteEngine*, CImageManager*, CCubeManager*,
                                      CSpriteSorter*, CObjectManager*, CNetQueue*, CNetQueue*, CNpcManager*,
                                      CAnimationManager*, int option, CEffectProcessor*)

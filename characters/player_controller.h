@@ -2,6 +2,7 @@
 // built).
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 class CMap;
@@ -40,9 +41,12 @@ class CPlayerController {
   int scrollPhase = 0;
   int viewX = 0;
   int viewY = 0;
-  int gameStarted = 0;
+  std::atomic<int> gameStarted{0};  // set by the receive thread, read by the client's join wait
 
  private:
   std::unique_ptr<CMouseCursor> input_;
   std::unique_ptr<CParty> party_;
 };
+
+// The player's controller, made by the loading sequence (null until then).
+extern CPlayerController* gPlayer;

@@ -3,4 +3,6 @@
 
 #include "core/call_log.h"
 
+CTrapManager* gTraps = nullptr;
+
 CTrapManager::CTrapManager(CMap*, CWeaponManager*, CLocationList*, CPlayerController*) { RecordCall("CTrapManager"); }

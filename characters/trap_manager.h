@@ -10,3 +10,6 @@ class CTrapManager {
  public:
   CTrapManager(CMap* map, CWeaponManager* weapons, CLocationList* locations, CPlayerController* player);
 };
+
+// The game's traps, made by the loading sequence (null until then).
+extern CTrapManager* gTraps;

@@ -3,6 +3,8 @@
 
 #include "core/call_log.h"
 
+TUniversalInventory* gInventories[kInventoryStores] = {nullptr, nullptr, nullptr};
+
 TUniversalInventory::TUniversalInventory(CObjectManager*, const char* baseName, int storeNumber) : base_(baseName) {
   RecordCall("TUniversalInventory(%s,%d)", baseName, storeNumber);
 }

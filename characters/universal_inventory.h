@@ -16,3 +16,8 @@ class TUniversalInventory {
  private:
   std::string base_;
 };
+
+// The world's three inventory stores ("static\invent", "static\oinvent", "static\minvent"),
+// made by the loading sequence and destroyed (written back) with the window.
+constexpr int kInventoryStores = 3;
+extern TUniversalInventory* gInventories[kInventoryStores];

@@ -4,6 +4,8 @@
 #include "characters/npc.h"
 #include "core/call_log.h"
 
+CWeaponManager* gWeaponManager = nullptr;
+
 CWeaponManager::CWeaponManager(CNpcManager*, CAnimationManager*, CCellManager*, TPathObjectList*, CObjectManager*,
                                CCubeManager*) {
   RecordCall("CWeaponManager");

@@ -19,3 +19,6 @@ class CWeaponManager {
   // Fires the character's weapon at the point and height.
   void FireFromNpc(CNpc* npc, int x, int y, int height);
 };
+
+// The game's weapon manager, made by the loading sequence (null until then).
+extern CWeaponManager* gWeaponManager;

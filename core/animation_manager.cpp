@@ -137,9 +137,14 @@ void CAnimationManager::EndBatch(int list) {
   if (!found) return;
   currentList_ = list;
   found->cache->RunBatch(TLists::LoadRange<&CAnimationManager::ReadAnimation>);
-  if (!withPictures_ || !images_) return;
+  if (!images_) return;
+  // Marks are set only where pictures were queued: each of those batches runs, whatever a
+  // lock since BeginBatch did to the with-pictures flag, so no request outlives the batch
+  // (its out points into a frame of the animation it came from).
   for (int pictureList = 0; pictureList < static_cast<int>(pictureListMarks_.size()); ++pictureList) {
-    if (pictureListMarks_[pictureList]) images_->RunBatch(pictureList);
+    if (!pictureListMarks_[pictureList]) continue;
+    pictureListMarks_[pictureList] = 0;
+    images_->RunBatch(pictureList);
   }
 }
 

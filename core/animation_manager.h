@@ -116,7 +116,9 @@ class CAnimationManager {
 
   // A batch of animation locks: BeginBatch, QueueAllocBlock on the list's cache for each,
   // EndBatch; with pictures the frames' pictures are queued as their animations are served
-  // and loaded after the animations, each picture list in ascending order.
+  // and loaded after the animations, each picture list in ascending order. EndBatch runs
+  // every picture batch that the batch started, even when a lock in between changed the
+  // with-pictures flag.
   void BeginBatch(int list, int withPictures);
   void EndBatch(int list);
 

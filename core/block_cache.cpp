@@ -221,7 +221,7 @@ void TBlockCache::RunDynamic(const std::vector<TRequest>& requests, size_t from,
   int first = requests[from].id;
   int last = requests[to - 1].id;
   std::vector<TLoaded> loaded(static_cast<size_t>(last - first + 1), TLoaded{nullptr, 0});
-  for (int id = first; id <= last; ++id) loaded[id - first].id = id;
+  for (size_t k = 0; k < loaded.size(); ++k) loaded[k].id = first + static_cast<int>(k);
   // Blocks that no slot took (a loader stopped part-way) are released on the way out.
   struct TLeftovers {
     TBlockCache* cache;
@@ -236,6 +236,14 @@ void TBlockCache::RunDynamic(const std::vector<TRequest>& requests, size_t from,
   for (size_t r = from; r < to; ++r) {
     int id = requests[r].id;
     if (r > from && id == requests[r - 1].id && s >= 0) {
+      Lock(s, id);
+      Serve(requests[r], s);
+      continue;
+    }
+    // A block loaded since its request was queued (a plain lock in the batch) is only
+    // locked again, so every holder shares its one slot; the copy just read is released.
+    s = FindHeld(id);
+    if (s >= 0) {
       Lock(s, id);
       Serve(requests[r], s);
       continue;

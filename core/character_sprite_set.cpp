@@ -3,7 +3,9 @@
 #include "core/character_sprite_set.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <stdexcept>
 
 #include "core/animation_manager.h"
 #include "core/little_endian.h"
@@ -69,7 +71,7 @@ int CCharacterSpriteSet::ReadKeyFile(const char* name) {
     if (sentence.Match("Max size #,#")) {
       int width = sentence.Number(2);
       int height = sentence.Number(3);
-      if (width < 1 || height < 1 || width > kMaxWorkSide || height > kMaxWorkSide) {
+      if (width < 1 || height < 1) {
         std::fclose(file);
         ErrorBox("Bad work area %d x %d in %s", width, height, name);
       }
@@ -91,17 +93,18 @@ int CCharacterSpriteSet::FindKey(const char* name) const {
   return -1;
 }
 
-// A layer's key: it must exist, hold `records` records (five equal runs; 0 asks for any such
-// count) and name records that the set holds.
+// A layer's key: it must exist and name records that the set holds. The first layer's
+// (records 0) holds five equal runs of frames; a later one holds at least the first layer's
+// `records` (frame j is its record first + j, so only the first ones are read).
 const TSpriteKey& CCharacterSpriteSet::CheckedKey(const char* name, int records) const {
   int index = FindKey(name);
   if (index < 0) ErrorBox("Can't find key %s", name ? name : "");
   const TSpriteKey& key = keys_[index];
   int64_t n = int64_t{key.last} - key.first + 1;
-  if (n < kDirections || n % kDirections != 0)
+  if (records == 0 && (n < kDirections || n % kDirections != 0))
     ErrorBox("Key %s holds %lld records, not five equal runs of frames", key.name.c_str(),
              static_cast<long long>(n));
-  if (records > 0 && n != records)
+  if (records > 0 && n < records)
     ErrorBox("Key %s holds %lld records where the first layer holds %d", key.name.c_str(),
              static_cast<long long>(n), records);
   if (key.first < 0 || key.last >= file_->GetCount())
@@ -159,13 +162,24 @@ void CCharacterSpriteSet::ComposeFrames(const char* const* keyNames, int layerCo
     }
   }
 
+  // The frames keep their margins (step 7) in 16 bits.
+  for (const TBox& box : boxes) {
+    if (workWidth_ - box.minX - box.Width() > INT16_MAX || workHeight_ - box.minY - box.Height() > INT16_MAX)
+      ErrorBox("Work area %d x %d is too large for the frame margins of key %s", workWidth_, workHeight_,
+               layers[0]->name.c_str());
+  }
+
   // 4-6. Each frame in a zeroed buffer of its direction's box, the layers drawn over each other
   // in order, then encoded; a frame at a time, so only one frame buffer is held.
   std::vector<TRleSpritePtr> sprites;
   std::vector<uint16_t> frame;
   for (int j = 0; j < n; ++j) {
     const TBox& box = boxes[j / perDirection];
-    frame.assign(static_cast<size_t>(box.Width()) * box.Height(), 0);
+    try {
+      frame.assign(static_cast<size_t>(box.Width()) * static_cast<size_t>(box.Height()), 0);
+    } catch (const std::exception&) {
+      ErrorBox("Out of memory composing key %s", layers[0]->name.c_str());
+    }
     for (const TSpriteKey* key : layers) {
       int record = key->first + j;
       TSpritePartRecord part{};
@@ -209,7 +223,12 @@ int CCharacterSpriteSet::DrawKeyFrame(int keyIndex, int frame, int direction) {
   TSpritePartRecord part{};
   int bytes = file_->ReadRecord(static_cast<int>(record), &part, readBuffer_);
   if (bytes < 0 || !InWorkArea(part) || !HoldsPixels(part, bytes)) return 0;
-  workBuffer_.resize(static_cast<size_t>(workWidth_) * workHeight_, 0);
+  // The work area is bounded only by memory.
+  try {
+    workBuffer_.resize(static_cast<size_t>(workWidth_) * static_cast<size_t>(workHeight_), 0);
+  } catch (const std::exception&) {
+    return 0;
+  }
   DrawPart(part, readBuffer_.data(), workBuffer_.data() + static_cast<size_t>(part.y) * workWidth_ + part.x,
            static_cast<size_t>(workWidth_), 0);
   return 1;

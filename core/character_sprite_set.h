@@ -34,13 +34,14 @@ struct TSpriteKey {
 };
 
 // Set k composes into animation list 3 + k with its pictures in picture list 8 + k (the game
-// has one set, k = 0). Bad data (a missing key, runs that are not five equal ones, parts that
-// lie outside the work area or do not fit their records) ends the program with a box.
+// has one set, k = 0). Bad data (a missing key, a first layer that is not five equal runs, a
+// later layer with fewer records than the first, parts that lie outside the work area or do
+// not fit their records, a work area whose margins no frame can hold) ends the program with
+// a box.
 class CCharacterSpriteSet {
  public:
   static constexpr int kDirections = 5;
   static constexpr int kDefaultWorkSide = 320;
-  static constexpr int kMaxWorkSide = 1024;
 
   // Opens the record pair ("rb"; a pair that does not open ends the program with
   // "Error opening file pair(<data>,<index>):<code>") and registers the composed frames'
@@ -50,8 +51,8 @@ class CCharacterSpriteSet {
   CCharacterSpriteSet& operator=(const CCharacterSpriteSet&) = delete;
   virtual ~CCharacterSpriteSet();
 
-  // Reads the key lines "name,first,last" and "Max size width,height" of a text file; other
-  // lines are ignored. -> 1, or 0 when the file does not open.
+  // Reads the key lines "name,first,last" and "Max size width,height" (any positive size) of
+  // a text file; other lines are ignored. -> 1, or 0 when the file does not open.
   int ReadKeyFile(const char* name);
   // Index of the first key with that name, -1 when none.
   int FindKey(const char* name) const;
@@ -61,7 +62,8 @@ class CCharacterSpriteSet {
   void ComposeFrames(const char* const* keys, int layerCount, int out[kDirections],
                      CAnimationManager* animations, int convertTo555);
   // Draws one frame of one direction of a key over the work buffer at its place. -> 1, or 0
-  // when the key, frame or direction does not exist or the part does not fit.
+  // when the key, frame or direction does not exist, the part does not fit or the work
+  // buffer cannot be had.
   int DrawKeyFrame(int key, int frame, int direction);
 
   int GetKeyCount() const { return static_cast<int>(keys_.size()); }

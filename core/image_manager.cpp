@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/debug_log.h"
 #include "core/message_box.h"
 
 CImageManager* gImageManager = nullptr;
@@ -53,7 +54,9 @@ TPictureDescriptor* CImageManager::ReadPicture(TList& list, int id, bool next) {
 }
 
 // The record's bytes become the descriptor's image; they are checked against what the
-// drawing code will read, and a picture that does not fit is refused.
+// drawing code will read, and a picture that does not fit ends the program. A whole sprite
+// whose size disagrees with its record (width, height or bytes) is refused while the game
+// goes on: the descriptor keeps no image and the debug log names the picture.
 TPictureDescriptor* CImageManager::MakeDescriptor(TList& list, int id, const TPictureRecord& record) {
   size_t size = readBuffer_.size();
   TRleSpritePtr image(AllocRleSprite(size));
@@ -70,6 +73,15 @@ TPictureDescriptor* CImageManager::MakeDescriptor(TList& list, int id, const TPi
     if (rows < 0)
       ErrorBox("Picture %d of picture list %d (%s) is damaged: %s", id, list.number,
                ListName(list.number).c_str(), why.c_str());
+    if (image->Width() != record.width || image->Height() != record.height ||
+        static_cast<size_t>(image->TotalBytes()) != size) {
+      DebugLog("Picture %d of picture list %d (%s) refused: its record says %d x %d in %d bytes, its sprite "
+               "%d x %d in %d bytes",
+               id, list.number, ListName(list.number).c_str(), record.width, record.height,
+               static_cast<int>(size), image->Width(), image->Height(), image->TotalBytes());
+      image.reset();
+      size = 0;
+    }
   } else {
     uint64_t pixelBytes = (record.flags & kPictureRle32) ? 4 : 2;
     if (record.width < 0 || record.height < 0 ||

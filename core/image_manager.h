@@ -37,7 +37,8 @@ struct TPictureDescriptor {
   int32_t width;
   int32_t height;
   // The picture's bytes, owned: a checked run-length sprite (flag kPictureRle) or raw pixels
-  // of width x height (16-bit, or 32-bit with kPictureRle32).
+  // of width x height (16-bit, or 32-bit with kPictureRle32). Null for a sprite refused at
+  // loading because its size disagrees with its record: such a picture draws nothing.
   TRleSprite* image;
   int32_t flags;
   int32_t horizontal;
@@ -57,7 +58,8 @@ struct TPictureDescriptor {
 // draw, release: LockPicture (or AllocBlock on the list's cache after SetCurrentList), the
 // descriptor from GetPicture, UnlockPicture (DeAllocBlock). Stored pictures are checked when
 // they load: one that cannot be read or does not fit its record ends the program with a box
-// naming the list and the picture.
+// naming the list and the picture; a whole sprite whose width, height or byte count differs
+// from its record's loads without an image, with a line in the debug log.
 class CImageManager {
  public:
   // Opens every list ("rb"); a pair that does not open ends the program with

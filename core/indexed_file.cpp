@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstring>
 #include <new>
-#include <optional>
 
 #include "core/bin_chunk.h"
 #include "core/little_endian.h"
@@ -27,7 +26,8 @@ TIndexedFile::TIndexedFile(const char* dataName, const char* indexName, int reco
       indexName_(dataName && indexName ? indexName : ""),
       recordSize_(recordSize),
       offsetField_(offsetField),
-      cacheIndex_(dataName ? cacheIndex : 0) {}
+      cacheWanted_(dataName ? cacheIndex : 0),
+      cacheIndex_(cacheWanted_) {}
 
 TIndexedFile::~TIndexedFile() {
   if (hasFiles_) TIndexedFile::Close();
@@ -81,14 +81,17 @@ int TIndexedFile::Open(const char* mode) {
   dataPosition_ = -1;
   int result = dataSize_ < 0 ? -1 : indexSize_ < 0 ? -2 : indexSize_ % recordSize_ != 0 ? -3 : 0;
   mode_ = mode;
-  cache_.clear();
-  cacheChanged_ = false;
-  if (result == 0 && cacheIndex_ && indexSize_ > 0) result = LoadCache();
+  DropCache();
   if (result != 0) {
     CloseFiles();
     dataSize_ = indexSize_ = 0;
+    return result;
   }
-  return result;
+  // Every opening caches as the constructor asked, whatever SyncIndex did since; a cache
+  // that cannot be read is dropped and the pair stays open without it.
+  cacheIndex_ = cacheWanted_;
+  if (cacheIndex_ && indexSize_ > 0) return LoadCache();
+  return 0;
 }
 
 int TIndexedFile::Close() {
@@ -104,6 +107,11 @@ int TIndexedFile::GetCount() {
   return indexSize_ / recordSize_;
 }
 
+void TIndexedFile::DropCache() {
+  cache_.clear();
+  cache_.shrink_to_fit();
+}
+
 // Reads the whole index file into the cache and turns the cache on; -3 drops it.
 int TIndexedFile::LoadCache() {
   try {
@@ -113,10 +121,8 @@ int TIndexedFile::LoadCache() {
   }
   bool ok = cache_.size() == static_cast<size_t>(indexSize_) &&
             ReadIndexFile(0, cache_.size(), cache_.data(), -3, -3) == 0;
-  cacheChanged_ = false;
   if (!ok) {
-    cache_.clear();
-    cache_.shrink_to_fit();
+    DropCache();
     cacheIndex_ = 0;
     return -3;
   }
@@ -153,18 +159,16 @@ int TIndexedFile::FetchOffset(int i, int32_t& offset, int seekCode, int readCode
   return 0;
 }
 
+// The file first: the cache only ever holds what the file holds.
 int TIndexedFile::StoreIndex(int i, const void* record, int seekCode, int writeCode) {
-  if (cacheIndex_) {
-    if (!InCache(int64_t{i} * recordSize_, static_cast<size_t>(recordSize_))) return writeCode;
-    std::memcpy(cache_.data() + static_cast<size_t>(i) * recordSize_, record, recordSize_);
-    cacheChanged_ = true;
-    return 0;
-  }
-  if (std::fseek(indexFile_, static_cast<long>(i) * recordSize_, SEEK_SET) != 0) return seekCode;
+  const int64_t at = int64_t{i} * recordSize_;
+  if (cacheIndex_ && !InCache(at, static_cast<size_t>(recordSize_))) return writeCode;
+  if (std::fseek(indexFile_, static_cast<long>(at), SEEK_SET) != 0) return seekCode;
   if (std::fwrite(record, 1, recordSize_, indexFile_) != static_cast<size_t>(recordSize_) ||
       std::fflush(indexFile_) != 0) {
     return writeCode;
   }
+  if (cacheIndex_) std::memcpy(cache_.data() + at, record, recordSize_);
   return 0;
 }
 
@@ -173,7 +177,7 @@ int TIndexedFile::LoadWholeIndex(std::vector<uint8_t>& index, int seekCode, int 
   return FetchIndexBytes(0, index.size(), index.data(), seekCode, readCode);
 }
 
-int TIndexedFile::ReadOne(int i, void* record, std::vector<uint8_t>& data, bool seek) {
+int TIndexedFile::ReadOne(int i, void* record, std::vector<uint8_t>& data) {
   data.clear();
   if (!IsOpen()) return -1;
   int count = GetCount();
@@ -186,8 +190,9 @@ int TIndexedFile::ReadOne(int i, void* record, std::vector<uint8_t>& data, bool 
     return result;
   }
   if (offset < 0 || offset > dataSize_) return -4;
-  // A read that starts where the last one ended needs no seek (a seek drops the buffer).
-  if (seek && offset != dataPosition_) {
+  // A read that starts where the last one ended needs no seek (a seek drops the buffer);
+  // any other read seeks, the sequential ones too.
+  if (offset != dataPosition_) {
     dataPosition_ = -1;
     if (std::fseek(dataFile_, offset, SEEK_SET) != 0) return -4;
     dataPosition_ = offset;
@@ -204,23 +209,21 @@ int TIndexedFile::ReadOne(int i, void* record, std::vector<uint8_t>& data, bool 
   } catch (const std::bad_alloc&) {
     return -8;
   }
-  bool whole = std::fread(data.data(), 1, data.size(), dataFile_) == data.size();
-  if (!whole) dataPosition_ = -1;
-  else if (seek) dataPosition_ = offset + size;
-  else if (dataPosition_ >= 0) dataPosition_ += size;
-  if (!whole) {
+  if (std::fread(data.data(), 1, data.size(), dataFile_) != data.size()) {
+    dataPosition_ = -1;
     data.clear();
     return -7;
   }
+  dataPosition_ = offset + size;
   return size;
 }
 
 int TIndexedFile::ReadRecord(int i, void* record, std::vector<uint8_t>& data) {
-  return ReadOne(i, record, data, true);
+  return ReadOne(i, record, data);
 }
 
 int TIndexedFile::ReadNextRecord(int i, void* record, std::vector<uint8_t>& data) {
-  return ReadOne(i, record, data, false);
+  return ReadOne(i, record, data);
 }
 
 int TIndexedFile::ReadRecords(int i, int n, std::vector<uint8_t>& records, std::vector<uint8_t>& data) {
@@ -281,8 +284,7 @@ int TIndexedFile::WriteRecord(int i, void* record, const void* data, int size) {
   if (i < 0 || i >= count) return Append(record, data, size);
   // A pair opened for appending writes every byte at the end: it cannot replace.
   if (Appending()) return -1;
-  if (i == count - 1) return ReplaceLast(i, record, data, size);
-  return ReplaceMiddle(i, record, data, size);
+  return Replace(i, record, data, size);
 }
 
 // Cuts a file that a failed append lengthened back to its old size.
@@ -291,17 +293,24 @@ void TIndexedFile::TruncateBack(FILE*& file, const std::string& name, long size)
   if (now > size) BinChunk().Cut(&file, size, now - size, name.c_str());
 }
 
+// The index record goes first: should the data not follow, the pair holds one more empty
+// record at worst (never a longer last one), and both files are cut back.
 int TIndexedFile::Append(void* record, const void* data, int size) {
   if (size > INT32_MAX - dataSize_) return -5;
   if (recordSize_ > INT32_MAX - indexSize_) return -3;
   SetRecordOffset(record, dataSize_);
-  if (!cacheIndex_) {
-    if (std::fseek(indexFile_, indexSize_, SEEK_SET) != 0) return -2;
-    if (std::fwrite(record, 1, recordSize_, indexFile_) != static_cast<size_t>(recordSize_) ||
-        std::fflush(indexFile_) != 0) {
-      TruncateBack(indexFile_, indexName_, indexSize_);
+  if (cacheIndex_) {
+    try {
+      cache_.reserve(cache_.size() + recordSize_);
+    } catch (const std::bad_alloc&) {
       return -3;
     }
+  }
+  if (std::fseek(indexFile_, indexSize_, SEEK_SET) != 0) return -2;
+  if (std::fwrite(record, 1, recordSize_, indexFile_) != static_cast<size_t>(recordSize_) ||
+      std::fflush(indexFile_) != 0) {
+    TruncateBack(indexFile_, indexName_, indexSize_);
+    return -3;
   }
   if (size > 0) {
     int result = 0;
@@ -313,117 +322,94 @@ int TIndexedFile::Append(void* record, const void* data, int size) {
     }
     if (result != 0) {
       TruncateBack(dataFile_, dataName_, dataSize_);
-      if (!cacheIndex_) TruncateBack(indexFile_, indexName_, indexSize_);
+      TruncateBack(indexFile_, indexName_, indexSize_);
       return result;
     }
   }
   if (cacheIndex_) {
     const uint8_t* bytes = static_cast<const uint8_t*>(record);
-    cache_.insert(cache_.end(), bytes, bytes + recordSize_);
-    cacheChanged_ = true;
+    cache_.insert(cache_.end(), bytes, bytes + recordSize_);  // room was reserved
   }
   indexSize_ += recordSize_;
   dataSize_ += size;
   return 0;
 }
 
-// Same-size replacement: the record and its bytes are overwritten where they stand.
-int TIndexedFile::WriteInPlace(int i, const void* record, int32_t offset, const void* data, int size,
-                               int indexSeekCode, int indexWriteCode, int dataSeekCode, int dataWriteCode) {
-  if (int result = StoreIndex(i, record, indexSeekCode, indexWriteCode)) return result;
-  if (size <= 0) return 0;
-  if (std::fseek(dataFile_, offset, SEEK_SET) != 0) return dataSeekCode;
-  if (std::fwrite(data, 1, size, dataFile_) != static_cast<size_t>(size) || std::fflush(dataFile_) != 0) {
-    return dataWriteCode;
-  }
-  return 0;
-}
-
-int TIndexedFile::ReplaceLast(int i, void* record, const void* data, int size) {
-  int32_t offset = 0;
-  if (int result = FetchOffset(i, offset, -10, -8)) return result;
-  if (offset < 0 || offset > dataSize_ || size > INT32_MAX - offset) return -9;
-  SetRecordOffset(record, offset);
-  if (dataSize_ - offset == size) return WriteInPlace(i, record, offset, data, size, -10, -11, -12, -13);
-  std::vector<uint8_t> index;
-  if (int result = LoadWholeIndex(index, -10, -8)) return result;
-  std::memcpy(index.data() + static_cast<size_t>(i) * recordSize_, record, recordSize_);
-  if (int result = RewritePair(offset, dataSize_ - offset, data, size, index, -9, -11)) return result;
-  dataSize_ = offset + size;
-  return 0;
-}
-
-int TIndexedFile::ReplaceMiddle(int i, void* record, const void* data, int size) {
+// Every replacement, of the same size or not, rewrites both files (the codes name the
+// steps of the last or of a middle record).
+int TIndexedFile::Replace(int i, void* record, const void* data, int size) {
+  const bool last = i == GetCount() - 1;
   int32_t start = 0;
-  int32_t end = 0;
-  if (int result = FetchOffset(i, start, -14, -16)) return result;
-  if (int result = FetchOffset(i + 1, end, -14, -17)) return result;
-  if (start < 0 || end < start || end > dataSize_) return -27;
+  int32_t end = dataSize_;
+  if (int result = last ? FetchOffset(i, start, -10, -8) : FetchOffset(i, start, -14, -16)) return result;
+  if (!last) {
+    if (int result = FetchOffset(i + 1, end, -14, -17)) return result;
+  }
+  const int badCode = last ? -9 : -27;
+  if (start < 0 || end < start || end > dataSize_) return badCode;
+  const int32_t oldSize = end - start;
+  if (size - oldSize > INT32_MAX - dataSize_) return badCode;
+  const int32_t delta = size - oldSize;
   SetRecordOffset(record, start);
-  int32_t oldSize = end - start;
-  if (oldSize == size) return WriteInPlace(i, record, start, data, size, -18, -19, -20, -21);
-  if (size - oldSize > INT32_MAX - dataSize_) return -27;
-  int32_t delta = size - oldSize;
-  std::vector<uint8_t> index;
-  if (int result = LoadWholeIndex(index, -29, -24)) return result;
-  std::memcpy(index.data() + static_cast<size_t>(i) * recordSize_, record, recordSize_);
+  std::vector<uint8_t> oldIndex;
+  if (int result = last ? LoadWholeIndex(oldIndex, -10, -8) : LoadWholeIndex(oldIndex, -29, -24)) return result;
+  std::vector<uint8_t> newIndex = oldIndex;
+  std::memcpy(newIndex.data() + static_cast<size_t>(i) * recordSize_, record, recordSize_);
   size_t later = static_cast<size_t>(i + 1) * recordSize_;
-  ShiftOffsets(index.data() + later, index.size() - later, delta);
-  if (int result = RewritePair(start, oldSize, data, size, index, -27, -26)) return result;
+  ShiftOffsets(newIndex.data() + later, newIndex.size() - later, delta);
+  const int dataCode = last ? (delta == 0 ? -13 : -9) : (delta == 0 ? -21 : -27);
+  const int indexCode = last ? -11 : (delta == 0 ? -19 : -26);
+  if (int result = RewritePair(start, oldSize, data, size, oldIndex, newIndex, dataCode, indexCode)) return result;
   dataSize_ += delta;
   return 0;
 }
 
 // Replaces [start, start + length) of the data with the new bytes and the index with
-// 'newIndex'. Both new files are written in full before either is renamed into place; a
-// cached index changes in memory only once the data is in place.
+// 'newIndex'. Both new files are written in full before either is renamed into place. The
+// index is committed first, so that when the data cannot follow the old index, still in
+// memory, is put back; either way the pair on disk agrees with itself and with this object.
 int TIndexedFile::RewritePair(int32_t start, int32_t length, const void* data, int size,
-                              std::vector<uint8_t>& newIndex, int dataCode, int indexCode) {
+                              const std::vector<uint8_t>& oldIndex, std::vector<uint8_t>& newIndex,
+                              int dataCode, int indexCode) {
   plat::SafeFileWriter dataOut(dataName_);
   if (!BinChunk().CopyEdited(dataFile_, dataSize_, start, length, data, size, dataOut)) return dataCode;
-  std::optional<plat::SafeFileWriter> indexOut;
-  if (!cacheIndex_) {
-    indexOut.emplace(indexName_);
-    if (!indexOut->Write(newIndex.data(), newIndex.size())) return indexCode;
-  }
-  if (!dataOut.Commit()) return dataCode;
-  std::fclose(dataFile_);
-  dataFile_ = plat::OpenFile(dataName_, "rb+");
-  int result = dataFile_ ? 0 : dataCode;
-  if (cacheIndex_) {
+  plat::SafeFileWriter indexOut(indexName_);
+  if (!indexOut.Write(newIndex.data(), newIndex.size()) || !indexOut.Commit()) return indexCode;
+  int result = 0;
+  if (!dataOut.Commit()) {
+    result = dataCode;
+    plat::SafeFileWriter restore(indexName_);
+    // The old index cannot be put back: the pair disagrees on disk and is closed.
+    if (!restore.Write(oldIndex.data(), oldIndex.size()) || !restore.Commit()) {
+      CloseFiles();
+      return result;
+    }
+  } else if (cacheIndex_) {
     cache_.swap(newIndex);
-    cacheChanged_ = true;
-  } else {
-    if (!indexOut->Commit()) return indexCode;
-    std::fclose(indexFile_);
-    indexFile_ = plat::OpenFile(indexName_, "rb+");
-    if (!indexFile_ && result == 0) result = indexCode;
   }
+  // The names now lead to new files: the handles follow them.
+  std::fclose(dataFile_);
+  std::fclose(indexFile_);
+  dataFile_ = plat::OpenFile(dataName_, "rb+");
+  indexFile_ = plat::OpenFile(indexName_, "rb+");
   // A file that cannot be reopened leaves the pair closed rather than half open.
-  if (result != 0) CloseFiles();
+  if (!dataFile_ || !indexFile_) {
+    CloseFiles();
+    return result != 0 ? result : !dataFile_ ? dataCode : indexCode;
+  }
   return result;
 }
 
+// Every edit is in the index file already: there is never anything to write back.
 int TIndexedFile::SyncIndex(int keep) {
   if (!hasFiles_ || !indexFile_) return -1;
-  if (cacheIndex_ && !cache_.empty()) {
-    if (cacheChanged_) {
-      plat::SafeFileWriter out(indexName_);
-      if (!out.Write(cache_.data(), cache_.size()) || !out.Commit()) return -2;
-      std::fclose(indexFile_);
-      indexFile_ = plat::OpenFile(indexName_, "rb+");
-      if (!indexFile_) return -2;
-      cacheChanged_ = false;
-    }
-    if (!keep) {
-      cache_.clear();
-      cache_.shrink_to_fit();
+  if (cacheIndex_) {
+    // An empty cache is simply turned off; keep = 0 drops a full one.
+    if (cache_.empty() || !keep) {
+      DropCache();
       cacheIndex_ = 0;
       return 0;
     }
-  } else if (cacheIndex_) {
-    cacheIndex_ = 0;
-    return 0;
   }
   return LoadCache();
 }

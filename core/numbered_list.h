@@ -96,8 +96,11 @@ class TNumberedListSet {
   template <auto Read>
   static void LoadRange(int first, int last, int stride, uint8_t* where, void* userData) {
     auto* list = static_cast<TList*>(userData);
-    for (int id = first; id <= last; ++id)
-      StoreRangePayload(where, stride, id - first, (list->manager->*Read)(*list, id, id != first));
+    // Counted apart from the id, so a run ending at the largest id ends.
+    for (int64_t k = 0; k <= static_cast<int64_t>(last) - first; ++k) {
+      int id = first + static_cast<int>(k);
+      StoreRangePayload(where, stride, static_cast<int>(k), (list->manager->*Read)(*list, id, id != first));
+    }
   }
 
  private:

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 TRamFile::TRamFile(int recordSize, int offsetField) : TIndexedFile(nullptr, nullptr, recordSize, offsetField, 0) {}
 
@@ -100,15 +101,18 @@ int TRamFile::WriteRecord(int i, void* record, const void* data, int size) {
   int32_t oldSize = end - start;
   if (size - oldSize > INT32_MAX - dataSize_) return last ? -9 : -27;
   SetRecordOffset(record, start);
+  // The room for a longer record is had before anything moves, so running out of memory
+  // leaves every record as it was; with it the erase and insert cannot fail.
   try {
-    if (oldSize == size) {
-      if (size > 0) std::memcpy(data_.data() + start, bytes, size);
-    } else {
-      data_.erase(data_.begin() + start, data_.begin() + end);
-      data_.insert(data_.begin() + start, bytes, bytes + size);
-    }
-  } catch (const std::bad_alloc&) {
+    if (size > oldSize) data_.reserve(data_.size() + static_cast<size_t>(size - oldSize));
+  } catch (const std::exception&) {
     return last ? -9 : -27;
+  }
+  if (oldSize == size) {
+    if (size > 0) std::memcpy(data_.data() + start, bytes, size);
+  } else {
+    data_.erase(data_.begin() + start, data_.begin() + end);
+    data_.insert(data_.begin() + start, bytes, bytes + size);
   }
   std::memcpy(RecordAt(i), record, GetRecordSize());
   int32_t delta = size - oldSize;

@@ -9,7 +9,8 @@
 // The same operations and record semantics as TIndexedFile, in memory: the lists the game
 // fills while it runs. Reads return -1 while there are no blocks (before the first write
 // and after Close), and the same checked codes as the file pair for bad offsets. Growth is
-// geometric inside the blocks, so repeated appends stay cheap.
+// geometric inside the blocks, so repeated appends stay cheap. A write that cannot get its
+// memory fails and leaves every record as it was.
 class TRamFile : public TIndexedFile {
  public:
   TRamFile(int recordSize, int offsetField);

@@ -31,3 +31,6 @@ class CBuilder {
  private:
   std::unique_ptr<CMouseCursor> input_;
 };
+
+// The builder, made by the first F1 and never freed (null until then).
+extern CBuilder* gBuilder;

@@ -4,6 +4,8 @@
 #include "characters/mouse_cursor.h"
 #include "core/call_log.h"
 
+CWorldEditor* gWorldEditor = nullptr;
+
 CWorldEditor::CWorldEditor(CMap*, CSpriteEngine*, CImageManager*, CCubeManager*, CSpriteSorter*, CObjectManager*,
                            CLocationList*, CNpcManager*, CEggManager*, CEffectProcessor*)
     : input_(new CMouseCursor) {

@@ -36,3 +36,6 @@ class CWorldEditor {
  private:
   std::unique_ptr<CMouseCursor> input_;
 };
+
+// The world editor, made by the first F2 and never freed (null until then).
+extern CWorldEditor* gWorldEditor;

@@ -3,5 +3,7 @@
 
 #include "core/call_log.h"
 
+CEffectProcessor* gEffectProcessor = nullptr;
+
 CEffectProcessor::CEffectProcessor() { RecordCall("CEffectProcessor"); }
 void CEffectProcessor::UpdateEffects(int is565) { RecordCall("CEffectProcessor::UpdateEffects(%d)", is565); }

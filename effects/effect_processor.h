@@ -6,3 +6,6 @@ class CEffectProcessor {
   CEffectProcessor();
   void UpdateEffects(int is565);
 };
+
+// The game's effect processor, made by the loading sequence (null until then).
+extern CEffectProcessor* gEffectProcessor;

@@ -4,6 +4,8 @@
 #include "core/call_log.h"
 #include "effects/magic.h"
 
+CMagicSystem* gMagicSystem = nullptr;
+
 CMagicSystem::CMagicSystem(CPlayerController*) { RecordCall("CMagicSystem"); }
 void CMagicSystem::SetLinks(CProjectileManager*, CSpriteEngine*, CEffectProcessor*) {
   RecordCall("CMagicSystem::SetLinks");

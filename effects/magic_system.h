@@ -20,3 +20,6 @@ class CMagicSystem {
   // Takes the spell over. Always 1.
   int CastMagic(CMagic* spell, int level, int caster, int target, int is565, int extra);
 };
+
+// The game's magic system, made by the loading sequence (null until then).
+extern CMagicSystem* gMagicSystem;

@@ -3,6 +3,8 @@
 
 #include "core/call_log.h"
 
+CParticleSystem* gParticleSystem = nullptr;
+
 CParticleSystem::CParticleSystem() { RecordCall("CParticleSystem"); }
 void CParticleSystem::Update() { RecordCall("CParticleSystem::Update"); }
 void CParticleSystem::PrepareDraw(CSpriteEngine*, CVideoMem*, int is565) {

@@ -11,3 +11,6 @@ class CParticleSystem {
   void PrepareDraw(CSpriteEngine* engine, CVideoMem* videoMem, int is565);
   void Draw(CSpriteEngine* engine, CVideoMem* videoMem, int is565);
 };
+
+// The game's particle system, made by the loading sequence (null until then).
+extern CParticleSystem* gParticleSystem;

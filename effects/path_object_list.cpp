@@ -3,6 +3,8 @@
 
 #include "core/call_log.h"
 
+TPathObjectList* gSpranim = nullptr;
+
 TPathObjectList::TPathObjectList() { RecordCall("TPathObjectList"); }
 void DrawPathObjects(TPathObjectList*, CSpriteEngine*, CSpriteSorter*, int flag, int x, int y, int z) {
   RecordCall("DrawPathObjects(%d,%d,%d,%d)", flag, x, y, z);

@@ -15,3 +15,6 @@ void DrawPathObjects(TPathObjectList* list, CSpriteEngine* engine, CSpriteSorter
                      int y, int z);
 // Moves the path objects one tick on.
 void UpdatePathObjects(TPathObjectList* list);
+
+// The game's path objects, made by the loading sequence (null until then).
+extern TPathObjectList* gSpranim;

@@ -3,6 +3,8 @@
 
 #include "core/call_log.h"
 
+CProjectileManager* gProjectileManager = nullptr;
+
 CProjectileManager::CProjectileManager(TPathObjectList*, CObjectManager*, CCubeManager*, CCellManager*,
                                        CNpcManager*) {
   RecordCall("CProjectileManager");

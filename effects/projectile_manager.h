@@ -16,3 +16,6 @@ class CProjectileManager {
   void Tick();
   void Update();
 };
+
+// The game's projectiles, made by the loading sequence (null until then).
+extern CProjectileManager* gProjectileManager;

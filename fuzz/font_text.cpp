@@ -1,7 +1,10 @@
 // Fuzzes drawing text: any string at any position and clip, in every pixel format, stays in
 // the buffer and inside the clip.
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -11,12 +14,15 @@ namespace {
 
 constexpr int kWidth = 23, kHeight = 17, kStride = 25;  // two guard pixels after each row
 
-// One coordinate: a small signed byte near the buffer, or scaled far out when 'far' is set.
+// One coordinate: a small signed byte near the buffer, or, when 'far' is set, scaled far out
+// towards the ends of the int range (-128 gives the lowest int itself).
 int Take(const uint8_t*& data, size_t& size, bool far) {
   if (size == 0) return 0;
   int value = static_cast<int8_t>(*data++);
   --size;
-  return far ? value * 0x1000000 + value : value;
+  if (!far) return value;
+  int64_t scaled = int64_t{value} * 0x1000000 + value;
+  return static_cast<int>(std::clamp<int64_t>(scaled, INT_MIN, INT_MAX));
 }
 
 template <typename Pixel>

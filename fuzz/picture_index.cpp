@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "core/image_manager.h"
@@ -14,13 +16,25 @@
 namespace {
 
 using fuzzsupport::PutFile;
+using fuzzsupport::ScratchPath;
 using fuzzsupport::Survives;
 
 constexpr int kMaxPictures = 64;
 
+// List 0 of the managers: "<data base>.0" and "<index base>.0" in the scratch folder.
+const std::string& DataBase() {
+  static const std::string name = ScratchPath("fzpb");
+  return name;
+}
+const std::string& IndexBase() {
+  static const std::string name = ScratchPath("fzpi");
+  return name;
+}
+
 // Reads every pixel that a drawing of the picture would read.
 uint32_t Touch(const TPictureDescriptor* picture) {
-  if (!picture || !picture->image) std::abort();
+  if (!picture || (!picture->image && picture->imageBytes != 0)) std::abort();
+  if (!picture->image) return 0;  // refused: the sprite disagrees with its record
   const TRleSprite* image = picture->image;
   uint32_t sum = 0;
   if (!(picture->flags & kPictureRle)) {
@@ -53,11 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if (size < 2) return 0;
   plat::ClearShownBoxes();
   const size_t indexSize = std::min<size_t>(size - 2, bytes[0] | bytes[1] << 8);
-  PutFile("fzpi.0", bytes + 2, indexSize);
-  PutFile("fzpb.0", bytes + 2 + indexSize, size - 2 - indexSize);
+  PutFile(IndexBase() + ".0", bytes + 2, indexSize);
+  PutFile(DataBase() + ".0", bytes + 2 + indexSize, size - 2 - indexSize);
   volatile uint32_t sink = 0;
   std::unique_ptr<CImageManager> images;
-  if (!Survives([&] { images = std::make_unique<CImageManager>("fzpb", "fzpi", 1, 0); })) return 0;
+  auto open = [&] { images = std::make_unique<CImageManager>(DataBase().c_str(), IndexBase().c_str(), 1, 0); };
+  if (!Survives(open)) return 0;
   const int count = std::min(images->GetPictureCount(0), kMaxPictures);
   for (int id = 0; id < count; ++id) {
     Survives([&] {
@@ -66,11 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
       images->UnlockPicture(0, slot, id & 1);
     });
   }
-  // The same pictures in one batch, into a fresh manager.
-  images.reset();
-  if (!Survives([&] { images = std::make_unique<CImageManager>("fzpb", "fzpi", 1, 0); })) return 0;
-  std::vector<uint16_t> slots(static_cast<size_t>(count), TBlockCache::kNoSlot);
+  // The same pictures in one batch, into emptied slots.
   TBlockCache* cache = images->GetCache(0);
+  cache->FreeAll();
+  std::vector<uint16_t> slots(static_cast<size_t>(count), TBlockCache::kNoSlot);
   cache->BeginBatch(count, nullptr);
   for (int id = 0; id < count; ++id) cache->QueueAllocBlock(&slots[id], id);
   if (Survives([&] { images->RunBatch(0); })) {

@@ -2,6 +2,7 @@
 // and sequentially, then edited; every read stays inside the data that is there.
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/indexed_file.h"
@@ -12,6 +13,7 @@ namespace {
 
 using fuzzsupport::PutFile;
 using fuzzsupport::Require;
+using fuzzsupport::ScratchPath;
 
 // Reads every record three ways; each size that comes back is the bytes delivered and fits
 // in the data.
@@ -48,15 +50,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const size_t dataSize = restSize - indexSize;
   std::vector<uint8_t> newBytes(data, data + std::min<size_t>(dataSize, 9));
 
-  PutFile("fz.bin", data, dataSize);
-  PutFile("fz.idx", rest, indexSize);
+  static const std::string dataName = ScratchPath("fz.bin"), indexName = ScratchPath("fz.idx");
+  PutFile(dataName, data, dataSize);
+  PutFile(indexName, rest, indexSize);
   {
-    TIndexedFile file("fz.bin", "fz.idx", recordSize, offsetField, cache);
+    TIndexedFile file(dataName.c_str(), indexName.c_str(), recordSize, offsetField, cache);
     if (file.Open(edit ? "rb+" : "rb") == 0) {
       ReadAll(file, static_cast<long>(dataSize));
       if (edit && file.GetCount() > 0) {
         std::vector<uint8_t> record(recordSize, 0x5A);
-        file.WriteRecord(bytes[1] % file.GetCount(), record.data(), newBytes.data(), static_cast<int>(newBytes.size()));
+        file.WriteRecord(bytes[1] % file.GetCount(), record.data(), newBytes.data(),
+                         static_cast<int>(newBytes.size()));
         ReadAll(file, static_cast<long>(dataSize + newBytes.size()));
       }
       file.Close();

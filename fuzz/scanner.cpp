@@ -22,10 +22,11 @@ class CQuietScanner : public CScanner {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzzsupport::PutFile("fuzz.src", data, size);
+  static const std::string name = fuzzsupport::ScratchPath("fuzz.src");
+  fuzzsupport::PutFile(name, data, size);
   CQuietScanner scanner;
   try {
-    scanner.InitScanner("fuzz.src");
+    scanner.InitScanner(name.c_str());
     for (size_t guard = 0; guard <= size + 1; ++guard) {
       if (scanner.GetToken() == kTokenEndOfFile) return 0;
       if (std::strlen(scanner.TokenText()) >= CScanner::kTextSize) std::abort();

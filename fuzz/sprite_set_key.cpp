@@ -3,7 +3,8 @@
 // through the fatal box, which throws here.
 #include <algorithm>
 #include <cstdint>
-#include <vector>
+#include <memory>
+#include <string>
 
 #include "core/animation_manager.h"
 #include "core/character_sprite_set.h"
@@ -14,9 +15,11 @@
 namespace {
 
 using fuzzsupport::PutFile;
+using fuzzsupport::ScratchPath;
 using fuzzsupport::Survives;
 
 constexpr int kMaxKeys = 6;
+constexpr int64_t kMaxWorkPixels = 4096 * 4096;
 
 }  // namespace
 
@@ -33,15 +36,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const size_t keySize = std::min<size_t>(rest, bytes[0] | bytes[1] << 8);
   const size_t indexSize = std::min<size_t>(rest - keySize, bytes[2] | bytes[3] << 8);
   const uint8_t* keys = bytes + 4;
-  PutFile("fz.key", keys, keySize);
-  PutFile("fz.idx", keys + keySize, indexSize);
-  PutFile("fz.bin", keys + keySize + indexSize, rest - keySize - indexSize);
+  static const std::string keyName = ScratchPath("fz.key"), indexName = ScratchPath("fz.idx"),
+                           dataName = ScratchPath("fz.bin");
+  PutFile(keyName, keys, keySize);
+  PutFile(indexName, keys + keySize, indexSize);
+  PutFile(dataName, keys + keySize + indexSize, rest - keySize - indexSize);
 
   CImageManager images("fzb", "fzi", 9, 0x1FF);
   CAnimationManager animations("fzab", "fzai", &images, 4, 0xF);
   std::unique_ptr<CCharacterSpriteSet> set;
-  if (!Survives([&] { set = std::make_unique<CCharacterSpriteSet>("fz.bin", "fz.idx", nullptr, 0); })) return 0;
-  if (!Survives([&] { set->ReadKeyFile("fz.key"); })) return 0;
+  auto open = [&] { set = std::make_unique<CCharacterSpriteSet>(dataName.c_str(), indexName.c_str(), nullptr, 0); };
+  if (!Survives(open)) return 0;
+  if (!Survives([&] { set->ReadKeyFile(keyName.c_str()); })) return 0;
+  // The work area is bounded only by memory; one that large would trip the fuzzer's own
+  // allocation limit, so such inputs stop here.
+  if (int64_t{set->GetWorkWidth()} * set->GetWorkHeight() > kMaxWorkPixels) return 0;
   const int keyCount = std::min(set->GetKeyCount(), kMaxKeys);
   for (int k = 0; k < keyCount; ++k) {
     for (int d = 0; d < CCharacterSpriteSet::kDirections; ++d) set->DrawKeyFrame(k, 0, d);

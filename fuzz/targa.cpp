@@ -1,21 +1,26 @@
 // Fuzzes the TGA reader: any file gives either no image or a whole buffer of the size it reports.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "core/targa.h"
 #include "fuzz/support/fuzz_files.h"
 #include "platform/dialogs/msgbox.h"
-#include "platform/system.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzsupport::AnswerBoxesAndThrowOnEnd();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  plat::SetBackend(plat::Backend::Headless);
-  fuzzsupport::PutFile("fuzz.tga", data, size);
+  static const std::string name = fuzzsupport::ScratchPath("fuzz.tga");
+  fuzzsupport::PutFile(name, data, size);
 
   std::vector<uint8_t> pixels;
   int width = 0;
   int height = 0;
-  int result = LoadTarga(pixels, width, height, "fuzz.tga");
+  int result = LoadTarga(pixels, width, height, name.c_str());
   plat::ClearShownBoxes();
   if (width < 0 || height < 0) {
     if (width != -1 || height != -1 || !pixels.empty() || result == 0) std::abort();

@@ -3,6 +3,8 @@
 
 #include "core/call_log.h"
 
+CAutoMap* gAutomap = nullptr;
+
 CAutoMap::CAutoMap(int is565) { RecordCall("CAutoMap(%d)", is565); }
 CAutoMap::~CAutoMap() { RecordCall("~CAutoMap"); }
 int CAutoMap::KeyDown(int key) {

@@ -19,3 +19,6 @@ class CAutoMap {
   int Click(int x, int y, int release);
   void MouseMove(int x, int y);
 };
+
+// The open automap (made and destroyed by F5 or its own click), or null.
+extern CAutoMap* gAutomap;

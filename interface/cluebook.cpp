@@ -3,6 +3,8 @@
 
 #include "core/call_log.h"
 
+CClueBook* gCluebook = nullptr;
+
 void CClueBook::Draw(uint8_t*, int width, int height, int bufferWidth) {
   RecordCall("CClueBook::Draw(%d,%d,%d)", width, height, bufferWidth);
 }

@@ -11,3 +11,6 @@ class CClueBook {
   void MouseUp(int x, int y);
   void MouseDown(int x, int y);
 };
+
+// The open cluebook, or null (no operation of the game opens one).
+extern CClueBook* gCluebook;

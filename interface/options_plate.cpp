@@ -3,4 +3,6 @@
 
 #include "core/call_log.h"
 
+COptionsPlate* gOptionsPlate = nullptr;
+
 COptionsPlate::COptionsPlate(CSpriteEngine*, CRynFont*) { RecordCall("COptionsPlate"); }

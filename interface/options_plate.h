@@ -10,3 +10,6 @@ class COptionsPlate : public CPlateBase {
  public:
   COptionsPlate(CSpriteEngine* engine, CRynFont* font);
 };
+
+// The options plate, made by the loading sequence (null until then).
+extern COptionsPlate* gOptionsPlate;

@@ -44,7 +44,7 @@ class CConsole {
 // Formats one line into the console (nothing when there is none).
 void console_print(CConsole* console, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-// The console, made by the start-up's options step.
+// The console, made by the start-up's options step (null until then).
 extern CConsole* gConsole;
 
 // Sets a network session up before loading decides single or multiplayer, as the setting

@@ -75,7 +75,7 @@ class CDirectPlay {
   std::set<std::pair<uint32_t, int>> reported_;
 };
 
-// The session, made by the loading row "Activating DirectPlay", deleted with the main window.
+// The session object, made by the loading sequence (null until then); destroyed with the window.
 extern CDirectPlay* gDirectPlay;
 
 // Through gDirectPlay: the oldest waiting message (size: the room, then the length).

@@ -101,7 +101,7 @@ class CFileTransfer {
   CDirectPlay* session_ = nullptr;
 };
 
-// The transfer list, made by the loading sequence in a multiplayer game.
+// The file transfer of a multiplayer game, made by its loading row (null in a single-player game).
 extern CFileTransfer* gTransferList;
 
 // A bundle: i32 count c, c entries of {i32 size, i32 offset, 256-byte NUL-ended name, the

@@ -36,5 +36,5 @@ class CNetPlayers {
   std::vector<uint32_t> ids_;
 };
 
-// The players list, made by the game start.
+// The players list, made by the game start (null until then).
 extern CNetPlayers* gPlayers;

@@ -115,7 +115,7 @@ class CNetQueue {
   std::map<uint32_t, int> refusals_;
 };
 
-// The two queues, made by the loading sequence and kept for the whole run.
+// The incoming and outgoing game-message queues, made by the loading sequence (null until then).
 extern CNetQueue* gInQueue;
 extern CNetQueue* gOutQueue;
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/internal.h"
+#include "platform/system.h"
 
 namespace plat {
 namespace {
@@ -189,9 +190,22 @@ DisplayResult Display::Create(PixelFormat format, std::unique_ptr<Display>* out)
   out->reset();
   DisplayResult fault = StepResult(DisplayStep::Create);
   if (fault != DisplayResult::Ok) return fault;
-  if (!ActiveWindowDriver().Available()) return DisplayResult::Failed;
+  WindowDriver& driver = ActiveWindowDriver();
+  if (!driver.Available()) return DisplayResult::Failed;
   out->reset(new Display(format));
+  int refresh = driver.RefreshRate();
+  (*out)->pacer_.Configure(refresh, FrameCapFrom(GetNumberSetting("RYN_FRAME_CAP"), refresh), driver.TakesFrames());
   return DisplayResult::Ok;
+}
+
+PaceWait Display::PaceFrames(std::optional<uint32_t> deadlineMs) {
+  std::shared_ptr<FrameSlot> frames;
+  {
+    std::lock_guard<std::mutex> guard(WindowLock());
+    frames = frames_;
+  }
+  if (!frames) return PaceWait::None;
+  return pacer_.Pace(*frames, deadlineMs);
 }
 
 Display::~Display() { Unbind(); }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/frame.h"
@@ -133,6 +134,13 @@ class Display {
 
   PixelFormat Format() const { return format_; }
 
+  // Rests between the frames of a program that presents without end (the game): waits until
+  // the display has taken the frame presented last, for at most one refresh, then as long as
+  // the frame cap asks (RYN_FRAME_CAP; unset, the display's refresh rate); never past the
+  // deadline (a TimeMs time) when one is given. The headless backend never waits.
+  PaceWait PaceFrames(std::optional<uint32_t> deadlineMs = std::nullopt);
+  const FramePacer& Pacer() const { return pacer_; }
+
  private:
   explicit Display(PixelFormat format) : format_(format) {}
   void Unbind();
@@ -142,6 +150,7 @@ class Display {
   bool fullScreen_ = false;
   Size mode_{};
   std::shared_ptr<FrameSlot> frames_;
+  FramePacer pacer_;
 };
 
 }  // namespace plat

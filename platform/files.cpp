@@ -18,6 +18,13 @@ namespace plat {
 namespace {
 
 std::atomic<int> gReplaceFault{0};
+std::atomic<int> gReplaceFaultCommit{0};
+
+// The step at which this commit is to fail, 0 for none.
+int TakeReplaceFault() {
+  if (gReplaceFault.load() == 0 || gReplaceFaultCommit.fetch_sub(1) != 1) return 0;
+  return gReplaceFault.exchange(0);
+}
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -247,7 +254,7 @@ bool SafeFileWriter::Write(const void* data, size_t size) {
 
 bool SafeFileWriter::Commit() {
   if (!file_) return false;
-  int fault = gReplaceFault.exchange(0);
+  int fault = TakeReplaceFault();
   bool ok = !failed_ && fault != 1 && std::fflush(file_) == 0 && !std::ferror(file_);
   if (ok) ok = fsync(fileno(file_)) == 0;
   ok = std::fclose(file_) == 0 && ok;
@@ -270,7 +277,11 @@ void SafeFileWriter::Abandon() {
   }
 }
 
-void SetReplaceFaultForTest(int step) { gReplaceFault = step; }
+void SetReplaceFaultForTest(int step, int commit) {
+  gReplaceFault = 0;
+  gReplaceFaultCommit = commit > 0 ? commit : 1;
+  gReplaceFault = step;
+}
 
 int EnsureOpenFiles(int wanted) {
   rlimit limit;

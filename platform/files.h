@@ -74,9 +74,9 @@ class SafeFileWriter {
   bool failed_ = false;
 };
 
-// Test hook: makes the next SafeFileWriter::Commit fail at the given step
-// (1 = writing, 2 = renaming); 0 clears it.
-void SetReplaceFaultForTest(int step);
+// Test hook: makes a SafeFileWriter::Commit fail at the given step (1 = writing,
+// 2 = renaming): the next one, or the commit-th from now; step 0 clears it.
+void SetReplaceFaultForTest(int step, int commit = 1);
 
 // Raises the number of files the process may hold open to at least 'wanted' where the
 // system allows it; returns the number now granted.

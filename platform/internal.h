@@ -81,7 +81,16 @@ class WindowDriver {
   // The real client size for a window that follows its logical size.
   virtual void SetOsClientSize(Window window, Size size) = 0;
   virtual bool SetOsFullScreen(Window window, bool fullScreen) = 0;
+  // Raises the OS window and gives it the keyboard (when it is shown).
+  virtual void FocusOsWindow(Window window) = 0;
   virtual Size Desktop() = 0;
+  // The part of the desktop that windows may take (without its panels and docks).
+  virtual Size WorkArea() = 0;
+  // The display's refresh rate in Hz, 0 when unknown.
+  virtual int RefreshRate() = 0;
+  // Whether a display thread takes the frames from the windows' slots; a producer can only
+  // wait for its frames to be taken when one does.
+  virtual bool TakesFrames() = 0;
 };
 WindowDriver& ActiveWindowDriver();
 

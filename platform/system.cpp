@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -62,6 +63,16 @@ std::optional<std::string> GetSetting(const char* name) {
   const char* value = std::getenv(name);
   if (!value || !*value) return std::nullopt;
   return std::string(value);
+}
+
+std::optional<long> GetNumberSetting(const char* name) {
+  std::optional<std::string> text = GetSetting(name);
+  if (!text) return std::nullopt;
+  errno = 0;
+  char* end = nullptr;
+  long value = std::strtol(text->c_str(), &end, 10);
+  if (errno != 0 || end == text->c_str() || *end != '\0') return std::nullopt;
+  return value;
 }
 
 Backend CurrentBackend() {

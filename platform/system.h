@@ -20,6 +20,8 @@ void SetEndProcessOverride(std::function<void(int)> hook);
 
 // The value of a setting (an environment variable), or nothing when unset or empty.
 std::optional<std::string> GetSetting(const char* name);
+// The value of a setting that holds a whole number, or nothing when unset or not a number.
+std::optional<long> GetNumberSetting(const char* name);
 
 enum class Backend { Sdl, Headless };
 // The backend chosen by RYN_BACKEND ("sdl", the default, or "headless").

@@ -263,6 +263,19 @@ Point ClientOrigin(Window window) {
 
 Size DesktopSize() { return ActiveWindowDriver().Desktop(); }
 
+Size WorkAreaSize() { return ActiveWindowDriver().WorkArea(); }
+
+bool SetWindowRealSize(Window window, int width, int height) {
+  if (!IsWindow(window) || !UsableSize({width, height})) return false;
+  if (Follows(window)) return SetClientSize(window, width, height);
+  {
+    std::lock_guard<std::mutex> guard(TheRegistry().mutex);
+    window->real = {width, height};
+  }
+  ActiveWindowDriver().SetOsClientSize(window, {width, height});
+  return true;
+}
+
 PixelView WindowSurface(Window window) {
   if (!IsWindow(window)) return {};
   return {window->surface.data(), window->client.width, window->client.height, window->client.width};

@@ -108,6 +108,11 @@ bool SetClientSize(Window window, int width, int height);
 // Where the client's top-left corner is on the desktop, in real pixels.
 Point ClientOrigin(Window window);
 Size DesktopSize();
+// The part of the desktop that windows may take (the desktop without its panels).
+Size WorkAreaSize();
+// The real size of the client on the desktop. A scaled window keeps its logical size and
+// shows its picture scaled into the new size; any other window takes it as its client size.
+bool SetWindowRealSize(Window window, int width, int height);
 
 // The window's 32-bit client surface; valid until the window is destroyed or resized.
 PixelView WindowSurface(Window window);

@@ -11,7 +11,6 @@
 #include "interface/cluebook.h"
 #include "platform/window.h"
 #include "render/screen_dissolve.h"
-#include "shell/game_globals.h"
 #include "render/sprite_engine.h"
 #include "render/video_mem.h"
 
@@ -86,9 +85,18 @@ void CDirectDrawDisplay::Present(int, CVideoMem* backBuffer, CSpriteEngine* engi
   if (!primary_ || !source) return;
   plat::Size client = plat::ClientSize(window);
   plat::Rect target{0, 0, client.width, client.height};
-  // A failure would repeat every frame, so it goes to the log rather than a box.
-  if (primary_->Blt(&target, *source, nullptr, plat::kBltAsync) != DisplayResult::Ok)
-    DebugLog("Problems during blitting");
+  // A failure would repeat every frame, so it goes to the log rather than a box: once for a
+  // run of failures, and a count when blits work again.
+  if (primary_->Blt(&target, *source, nullptr, plat::kBltAsync) != DisplayResult::Ok) {
+    if (failedBlits_++ == 0) DebugLog("Problems during blitting");
+  } else if (failedBlits_ > 0) {
+    DebugLog("Blitting works again after %d failed %s", failedBlits_, failedBlits_ == 1 ? "blit" : "blits");
+    failedBlits_ = 0;
+  }
+}
+
+void CDirectDrawDisplay::PaceFrames(std::optional<uint32_t> deadlineMs) {
+  if (mode_ != -1 && display_) display_->PaceFrames(deadlineMs);
 }
 
 int CDirectDrawDisplay::Repaint(CVideoMem* backBuffer, CSpriteEngine*, int, plat::Window window) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +47,10 @@ class CDirectDrawDisplay {
   // buffer in the window's client area.
   void Present(int interlace, CVideoMem* backBuffer, CSpriteEngine* engine, int centreX,
                int centreZ, plat::Window window);
+  // Rests before the next frame (see plat::Display::PaceFrames): until the last frame was
+  // taken, at most one refresh, and as the frame cap asks; never past the deadline given.
+  // Nothing in mode -1 or without a display.
+  void PaceFrames(std::optional<uint32_t> deadlineMs);
   // Windowed: shows the last presented frame again through the copy surface; 0 or an error.
   int Repaint(CVideoMem* backBuffer, CSpriteEngine* engine, int unused, plat::Window window);
   // The pixels to draw into: the flipping primary, else the memory back buffer. 0 or an
@@ -87,6 +92,7 @@ class CDirectDrawDisplay {
   int bytesPerPixel_ = 2;
   std::unique_ptr<plat::Surface> primary_;
   std::unique_ptr<plat::Surface> copy_;
+  int failedBlits_ = 0;  // presents whose blit failed since the last one that worked
 };
 
 // The display, made by the start-up's display set-up.

@@ -7,8 +7,8 @@
 #include <limits>
 #include <vector>
 
+#include "render/light_blend.h"
 #include "render/rle_blit.h"
-#include "shell/game_globals.h"
 
 namespace {
 

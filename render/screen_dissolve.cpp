@@ -3,6 +3,8 @@
 
 #include "core/call_log.h"
 
+CScreenDissolve* gDissolve = nullptr;
+
 CScreenDissolve::CScreenDissolve(const uint8_t*, int width, int height, int extraPixels) {
   RecordCall("CScreenDissolve(%d,%d,%d)", width, height, extraPixels);
 }

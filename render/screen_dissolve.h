@@ -12,3 +12,6 @@ class CScreenDissolve {
   // One step onto the locked screen pixels.
   void Step(uint8_t* screen);
 };
+
+// The running screen dissolve of the Pause key, or null.
+extern CScreenDissolve* gDissolve;

@@ -6,6 +6,8 @@
 #include "render/light_manager.h"
 #include "render/sprite_cache.h"
 
+CSpriteEngine* gSpriteEngine = nullptr;
+
 CSpriteEngine::CSpriteEngine(int width, int height, int is565, int tileOption)
     : width_(width), height_(height), lightManager_(new CLightManager), spriteCache_(new CSpriteCache),
       fogMap_(new CFogMap) {

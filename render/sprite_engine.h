@@ -37,3 +37,6 @@ class CSpriteEngine {
   std::unique_ptr<CSpriteCache> spriteCache_;
   std::unique_ptr<CFogMap> fogMap_;
 };
+
+// The game's sprite engine, made by the loading sequence (null until then).
+extern CSpriteEngine* gSpriteEngine;

@@ -14,3 +14,6 @@ class CSpriteSorter {
 
 // The ordering pass: submits the frame's entries to the sprite engine and empties the lists.
 void sortspr(CSpriteSorter* sorter);
+
+// The game's sprite sorter, made by the loading sequence (null until then).
+extern CSpriteSorter* gSpriteSorter;

@@ -114,11 +114,10 @@ void TCanvas::Line(float x0, float y0, float x1, float y1, float width, TColour 
   }
 }
 
-std::vector<uint16_t> TCanvas::ToPixels16(bool rgb555) const {
+std::vector<uint16_t> TCanvas::ToPixels16(plat::PixelFormat format) const {
   static const float kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   std::vector<uint16_t> out(pixels_.size(), 0);
-  const plat::PixelFormat format = rgb555 ? plat::PixelFormat::Rgb555 : plat::PixelFormat::Rgb565;
-  const int greenBits = rgb555 ? 5 : 6;
+  const int greenBits = format == plat::PixelFormat::Rgb565 ? 6 : 5;
   auto channel = [](float v, int bits, float dither) {
     int top = (1 << bits) - 1;
     int q = static_cast<int>(std::floor(std::clamp(v, 0.0f, 1.0f) * top + dither));

@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/pixels.h"
+
 namespace sample {
 
 constexpr float kPi = 3.14159265f;
@@ -54,7 +56,7 @@ class TCanvas {
 
   // Game pixels, rows top first: RGB565, or RGB555 with the flag; ordered dithering keeps
   // gradients smooth. Pixels under half opacity are 0 (transparent); opaque ones are never 0.
-  std::vector<uint16_t> ToPixels16(bool rgb555) const;
+  std::vector<uint16_t> ToPixels16(plat::PixelFormat format) const;
 
  private:
   int width_;

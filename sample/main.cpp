@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
   int folders = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--555") == 0) {
-      options.rgb555 = true;
+      options.format = plat::PixelFormat::Rgb555;
     } else if (argv[i][0] != '-') {
       options.folder = argv[i];
       ++folders;
@@ -32,6 +32,6 @@ int main(int argc, char** argv) {
   }
   std::printf("rynsample: %d of %d files written to %s (%s)\n", written,
               static_cast<int>(output.Files().size()), options.folder.c_str(),
-              options.rgb555 ? "RGB555" : "RGB565");
+              options.format == plat::PixelFormat::Rgb555 ? "RGB555" : "RGB565");
   return 0;
 }

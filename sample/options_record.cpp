@@ -1,7 +1,7 @@
 // The sample world's options record: windowed, lit, shroud off, in the pixel format the
 // pictures were drawn in, written with the game's own encoder.
+#include "core/options_record.h"
 #include "sample/sample_world.h"
-#include "shell/options.h"
 
 namespace sample {
 
@@ -9,7 +9,7 @@ void AddOptionsRecord(CSampleOutput& output, const TSampleOptions& options) {
   OptionsRecord record{};
   record.debugMode = 1;
   record.lights = 1;
-  record.rgb565 = options.rgb555 ? 0 : 1;
+  record.rgb565 = Is565Of(options.format);
   record.objectsEmitLight = 1;
   record.shroud = 0;
   record.firstPercentage = 100;

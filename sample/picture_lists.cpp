@@ -21,11 +21,11 @@ std::string Numbered(const char* base, int n) { return std::string(base) + "." +
 void AddPictureLists(CSampleOutput& output, const TSampleOptions& options) {
   CSamplePictureList lists[kPictureLists];
   for (const TDrawnPicture& tile : DrawFloorTiles()) {
-    lists[kFloorList].AddRaw(tile.canvas.ToPixels16(options.rgb555), tile.canvas.Width(),
+    lists[kFloorList].AddRaw(tile.canvas.ToPixels16(options.format), tile.canvas.Width(),
                              tile.canvas.Height());
   }
   for (const TDrawnPicture& object : DrawObjectPictures()) {
-    std::vector<uint16_t> pixels = object.canvas.ToPixels16(options.rgb555);
+    std::vector<uint16_t> pixels = object.canvas.ToPixels16(options.format);
     TRleSpritePtr sprite(EncodeRleSprite(pixels.data(), object.canvas.Width(), object.canvas.Height()));
     if (sprite) lists[kObjectList].AddSprite(sprite.get());
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/ram_file.h"
+#include "platform/pixels.h"
 #include "render/rle_sprite.h"
 #include "sample/canvas.h"
 
@@ -16,7 +17,7 @@ namespace sample {
 
 struct TSampleOptions {
   std::string folder;   // the working folder to write
-  bool rgb555 = false;  // pixel format of every picture (RGB565 by default)
+  plat::PixelFormat format = plat::PixelFormat::Rgb565;  // of every picture
 };
 
 // The world's files, collected in memory under the game's names ("static\Packedb.0") and

@@ -1,21 +1,59 @@
 #!/bin/sh
-# Runs each fuzz target for a short, bounded time from its seed corpus.
+# Runs the fuzz targets of build-fuzz/ from their seed corpora, each for FUZZ_SECONDS (default
+# 20: the short, bounded run of CI; a soak gives each target longer). Names given as arguments
+# (animation_list, targa, ...) run only those targets. A target fails when it crashes or when
+# any sanitizer reports, whatever its exit code says; its reproducer is kept under
+# build-fuzz/findings/. Exits 1 when any target failed.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${FUZZ_SECONDS:-20}
-found=0
-for target in "$root"/build-fuzz/fuzz/fuzz_*; do
-  [ -x "$target" ] || continue
-  found=1
+findings="$root/build-fuzz/findings"
+# Reports of AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, and libFuzzer's own
+# (deadly signal, timeout, out of memory).
+reports='ERROR: [A-Za-z]*Sanitizer|SUMMARY: [A-Za-z]*Sanitizer|runtime error:|ERROR: libFuzzer'
+# An abort (a harness's finding) gets a stack; UBSan stops at its first report.
+ASAN_OPTIONS="handle_abort=1:detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+export ASAN_OPTIONS UBSAN_OPTIONS
+# Scratch folders in memory where the machine has one.
+ram=/dev/shm
+[ -d "$ram" ] && [ -w "$ram" ] || ram=${TMPDIR:-/tmp}
+
+if [ $# -gt 0 ]; then
+  targets=""
+  for name in "$@"; do targets="$targets $root/build-fuzz/fuzz/fuzz_$name"; done
+else
+  targets=$(ls "$root"/build-fuzz/fuzz/fuzz_* 2>/dev/null || true)
+fi
+[ -n "$targets" ] || { echo "(no fuzz targets yet)"; exit 0; }
+
+failed=""
+for target in $targets; do
   name=$(basename "$target" | sed 's/^fuzz_//')
-  work=$(mktemp -d)
+  [ -x "$target" ] || { echo "-- no fuzz target $name" >&2; failed="$failed $name"; continue; }
+  # The target runs in an empty folder of its own; the corpus it grows is kept apart.
+  work=$(mktemp -d "$ram/ryn-fuzz-run-XXXXXX")
+  mkdir "$work/run" "$work/corpus"
+  mkdir -p "$findings"
   seeds="$root/fuzz/corpus/$name"
   [ -d "$seeds" ] || seeds=""
   echo "-- fuzzing $name for ${seconds}s"
+  status=0
   # shellcheck disable=SC2086
-  (cd "$work" && "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
-    "$work" $seeds >"$work/log" 2>&1) || { tail -50 "$work/log"; exit 1; }
-  grep -E "stat::number_of_executed_units" "$work/log" || true
+  (cd "$work/run" && "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$findings/$name-" "$work/corpus" $seeds \
+    >"$work/log" 2>&1) || status=$?
+  first=$(grep -n -m1 -E "$reports" "$work/log" | cut -d: -f1 || true)
+  if [ "$status" -ne 0 ] || [ -n "$first" ]; then
+    if [ -n "$first" ]; then sed -n "$((first > 5 ? first - 5 : 1)),$((first + 80))p" "$work/log"; else tail -60 "$work/log"; fi
+    echo "-- $name FAILED (exit code $status); a reproducer it wrote is in $findings/$name-*" >&2
+    failed="$failed $name"
+  else
+    grep -E "stat::(number_of_executed_units|average_exec_per_sec)" "$work/log" || true
+  fi
   rm -rf "$work"
 done
-[ "$found" = 1 ] || echo "(no fuzz targets yet)"
+if [ -n "$failed" ]; then
+  echo "Fuzz targets failed:$failed" >&2
+  exit 1
+fi

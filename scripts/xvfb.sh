@@ -7,11 +7,15 @@ if [ -z "$checks" ]; then
   echo "(no program checks yet)"
   exit 0
 fi
-display=:97
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# The server picks a free display number (the machine may run other servers) and writes it.
+number=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-sleep 1
+trap 'kill $xvfb 2>/dev/null || true; rm -f "$number"' EXIT
+n=0
+while [ ! -s "$number" ] && [ $n -lt 100 ]; do n=$((n + 1)); sleep 0.1; done
+[ -s "$number" ] || { echo "Xvfb did not start"; exit 1; }
+display=":$(tr -d '\n' <"$number")"
 for check in $checks; do
   echo "-- $(basename "$check")"
   DISPLAY=$display RYN_ROOT="$root" sh "$check"

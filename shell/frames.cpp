@@ -15,6 +15,8 @@
 #include "core/heap_check.h"
 #include "core/image_manager.h"
 #include "core/message_box.h"
+#include "core/options_record.h"
+#include "core/time_manager.h"
 #include "editor/world_editor.h"
 #include "effects/effect_processor.h"
 #include "effects/magic_system.h"
@@ -33,13 +35,12 @@
 #include "render/debug_draw.h"
 #include "render/direct_draw_display.h"
 #include "render/screen_dissolve.h"
+#include "render/screen_size.h"
 #include "render/sprite_engine.h"
 #include "render/sprite_sorter.h"
 #include "render/video_mem.h"
 #include "shell/game_globals.h"
-#include "shell/options.h"
 #include "shell/profiling.h"
-#include "shell/time_manager.h"
 #include "shell/window_procs.h"
 #include "sound/sound_manager.h"
 #include "world/cell_manager.h"
@@ -243,10 +244,10 @@ void CentreViewOn(int npc) {
 }
 
 FrameKind ChooseFrame() {
-  if (gMode == 3) return FrameKind::NoInput;
+  if (gMode == kModeNoInput) return FrameKind::NoInput;
   if (gCluebook) return FrameKind::Cluebook;
   if (gAutomap) return FrameKind::Automap;
-  if (gMode == 1) return FrameKind::Editor;
+  if (gMode == kModeWorldEditor) return FrameKind::Editor;
   return FrameKind::Game;
 }
 
@@ -261,6 +262,26 @@ void RunFrame() {
 }
 
 bool TickedLastFrame() { return gTicked; }
+
+std::optional<uint32_t> NextTickDue() {
+  uint32_t last;
+  switch (ChooseFrame()) {
+    case FrameKind::Game:
+      if (gFirstFrame || gDissolve) return std::nullopt;
+      last = gLastTick;
+      break;
+    case FrameKind::NoInput:
+      if (gDissolve) return std::nullopt;
+      last = gNoInputLastTick;
+      break;
+    case FrameKind::Automap:
+      last = gAutomapLastTick;
+      break;
+    default:
+      return std::nullopt;
+  }
+  return last + static_cast<uint32_t>(gTickPeriod) + 1;
+}
 
 void LogicTick() {
   ProfileStart(kSlotLogicTick);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 enum class FrameKind { Game, NoInput, Editor, Automap, Cluebook };
 
@@ -30,3 +31,7 @@ extern int gDebugView;
 extern int gBoxView;
 // Whether a logic tick ran in the last game frame.
 bool TickedLastFrame();
+// When the frame that the next pass runs is due to tick (a TimeMs time: the first millisecond
+// that is more than the tick period after its last tick); nothing when that frame has no tick
+// to wait for. The main loop rests between frames no longer than this.
+std::optional<uint32_t> NextTickDue();

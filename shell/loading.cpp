@@ -1,6 +1,7 @@
 // The loading sequence, the client's join waits and the game start.
 #include "shell/loading.h"
 
+#include <atomic>
 #include <iterator>
 #include <new>
 #include <vector>
@@ -21,6 +22,9 @@
 #include "core/history_list.h"
 #include "core/image_manager.h"
 #include "core/message_box.h"
+#include "core/options_record.h"
+#include "core/time_manager.h"
+#include "core/twilight.h"
 #include "effects/effect_processor.h"
 #include "effects/image_routines.h"
 #include "effects/magic_system.h"
@@ -42,16 +46,13 @@
 #include "render/light_blend.h"
 #include "render/light_manager.h"
 #include "render/ryn_font.h"
+#include "render/screen_size.h"
 #include "render/sprite_cache.h"
 #include "render/sprite_engine.h"
 #include "render/sprite_sorter.h"
 #include "render/video_mem.h"
 #include "shell/frames.h"
-#include "shell/game_globals.h"
 #include "shell/loading_screen.h"
-#include "shell/options.h"
-#include "shell/time_manager.h"
-#include "shell/twilight.h"
 #include "sound/sound_manager.h"
 #include "world/cell_manager.h"
 #include "world/cube_manager.h"
@@ -84,9 +85,9 @@ int PlayerNumber() {
 
 void Flush() { SendNetMessages(gOutQueue, gInQueue); }
 
-// Flushes the outgoing queue until the flag is set, under the join wait's rules.
-template <typename Flag>
-void FlushUntil(const Flag& flag, const char* escapeText, bool timed) {
+// Flushes the outgoing queue until the flag (set by the receive thread) is set, under the
+// join wait's rules.
+void FlushUntil(const std::atomic<int>& flag, const char* escapeText, bool timed) {
   while (!flag) {
     Flush();
     CheckJoinWait(escapeText, timed);

@@ -9,7 +9,7 @@
 #include "platform/display.h"
 #include "platform/dialogs/font.h"
 #include "render/direct_draw_display.h"
-#include "shell/game_globals.h"
+#include "render/screen_size.h"
 
 namespace {
 
@@ -26,17 +26,30 @@ int gRedraws = 0;
 int gPicture = 0;
 std::unique_ptr<plat::Surface> gBackground;
 std::unique_ptr<plat::Surface> gCorner[kCornerPictures];
+// A redraw is composed here and shown with one blit, so the display never takes half of it.
+std::unique_ptr<plat::Surface> gComposed;
 
 void CopyStatus(const char* text) { std::snprintf(gStatus, sizeof gStatus, "%s", text ? text : ""); }
 
-void DrawStatusLine(plat::Surface& primary, int height) {
+// False when the surface cannot be drawn on.
+bool DrawStatusLine(plat::Surface& surface, int height) {
   plat::LockedSurface locked;
-  if (primary.Lock(&locked, true) != plat::DisplayResult::Ok) return;
+  if (surface.Lock(&locked, true) != plat::DisplayResult::Ok) return false;
   plat::PixelBuffer buffer{locked.pixels, locked.width, locked.height, locked.pitch,
-                           plat::BufferFormatOf(primary.Format())};
+                           plat::BufferFormatOf(surface.Format())};
   plat::DrawText(buffer, {0, 0, locked.width, locked.height}, 0, height - 100, gStatus, 0xFFFFFFFFu,
                  0xFF0000FFu);
-  primary.Unlock();
+  surface.Unlock();
+  return true;
+}
+
+// The primary's rows below the play area, which the game's frames never cover, go black so
+// that they do not keep the loading picture (full screen with a panel).
+void ClearBelowPlayArea() {
+  plat::Surface* primary = gDisplay ? gDisplay->GetPrimary() : nullptr;
+  if (!primary || primary->Height() <= gScreenHeight) return;
+  plat::Rect rows{0, gScreenHeight, primary->Width(), primary->Height()};
+  primary->Fill(&rows, 0);
 }
 
 // The thread waits on its own event, which stays alive until the thread has been joined; each
@@ -60,6 +73,9 @@ void StartLoadingScreen(plat::Event* event) {
   gEvent = event;
   CopyStatus("RYN game activated");
   plat::Display* display = gDisplay ? gDisplay->GetDirectDraw() : nullptr;
+  plat::Surface* primary = gDisplay ? gDisplay->GetPrimary() : nullptr;
+  if (display && primary)
+    display->CreateSurface(primary->Width(), primary->Height(), plat::SurfaceKind::Offscreen, &gComposed);
   gBackground = LoadBitmapToSurface(display, "tscherm.bmp", gScreenWidth, gScreenHeight);
   for (int i = 0; i < kCornerPictures; ++i) {
     char name[32];
@@ -95,6 +111,8 @@ void EndLoadingScreen() {
   std::lock_guard<plat::RecursiveLock> guard(gLock);
   gBackground.reset();
   for (auto& picture : gCorner) picture.reset();
+  gComposed.reset();
+  ClearBelowPlayArea();
 }
 
 void RedrawLoadingScreen() {
@@ -102,13 +120,15 @@ void RedrawLoadingScreen() {
   ++gRedraws;
   plat::Surface* primary = gDisplay ? gDisplay->GetPrimary() : nullptr;
   if (!primary) return;
-  if (gBackground) primary->Blt(nullptr, *gBackground, nullptr, plat::kBltAsync);
+  plat::Surface& target = gComposed ? *gComposed : *primary;
+  if (gBackground) target.Blt(nullptr, *gBackground, nullptr, plat::kBltAsync);
   if (gRedraws % 7 == 0) ++gPicture;
   int width = gScreenWidth, height = gScreenHeight;
   plat::Rect corner{width - 160, height - 160, width - 32, height - 32};
   if (gCorner[gPicture % kCornerPictures])
-    primary->Blt(&corner, *gCorner[gPicture % kCornerPictures], nullptr, plat::kBltAsync);
-  DrawStatusLine(*primary, height);
+    target.Blt(&corner, *gCorner[gPicture % kCornerPictures], nullptr, plat::kBltAsync);
+  if (DrawStatusLine(target, height) && &target != primary)
+    primary->Blt(nullptr, target, nullptr, plat::kBltAsync);
 }
 
 bool LoadingScreenRunning() {

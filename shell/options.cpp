@@ -1,15 +1,13 @@
-// The options record, the OPTIONS dialog, the picture-data conversion and the display set-up.
+// The OPTIONS dialog, the picture-data conversion and the window and display set-up.
 #include "shell/options.h"
 
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/call_log.h"
-#include "core/debug_log.h"
-#include "core/little_endian.h"
 #include "core/message_box.h"
+#include "core/options_record.h"
 #include "net/console.h"
 #include "net/receive_thread.h"
 #include "platform/dialogs/dialog.h"
@@ -18,24 +16,15 @@
 #include "platform/window.h"
 #include "render/debug_draw.h"
 #include "render/direct_draw_display.h"
+#include "render/screen_size.h"
 #include "resources/dialog_templates.h"
 #include "shell/external_process.h"
-#include "shell/game_globals.h"
 #include "shell/winmain.h"
-
-OptionsRecord gOptions{};
 
 namespace {
 
 constexpr int kWantedFileHandles = 96;
 constexpr int kScreenHeight = 480;
-
-// The record's fields in stored order.
-constexpr int32_t OptionsRecord::*kFields[kOptionsBytes / 4] = {
-    &OptionsRecord::interlacedScroll, &OptionsRecord::debugMode,        &OptionsRecord::lights,
-    &OptionsRecord::rgb565,           &OptionsRecord::objectsEmitLight, &OptionsRecord::shroud,
-    &OptionsRecord::reserved,         &OptionsRecord::firstPercentage,  &OptionsRecord::secondPercentage,
-    &OptionsRecord::panelHeight};
 
 // The dialog's check boxes and the fields they edit.
 struct TOptionBox {
@@ -68,44 +57,6 @@ const char* ConverterArguments(int rgb565) { return rgb565 ? "565 s0 s1 t2 s3 s4
 
 }  // namespace
 
-OptionsRecord DecodeOptions(const uint8_t* bytes, size_t size) {
-  uint8_t stored[kOptionsBytes] = {};
-  for (size_t i = 0; i < size && i < sizeof stored; ++i) stored[i] = bytes[i];
-  OptionsRecord record{};
-  for (int i = 0; i < kOptionsBytes / 4; ++i)
-    record.*kFields[i] = static_cast<int32_t>(LoadLe32(stored + 4 * i));
-  return record;
-}
-
-void EncodeOptions(const OptionsRecord& record, uint8_t (&bytes)[kOptionsBytes]) {
-  for (int i = 0; i < kOptionsBytes / 4; ++i)
-    StoreLe32(bytes + 4 * i, static_cast<uint32_t>(record.*kFields[i]));
-}
-
-bool ReadOptionsFile(const char* name, OptionsRecord* record) {
-  uint8_t bytes[kOptionsBytes] = {};
-  size_t size = 0;
-  FILE* file = plat::OpenFile(name, "rb");
-  if (file) {
-    size = std::fread(bytes, 1, sizeof bytes, file);
-    std::fclose(file);
-  }
-  *record = DecodeOptions(bytes, size);
-  // The play area keeps at least one row.
-  if (record->panelHeight < 0 || record->panelHeight >= kScreenHeight) {
-    int clamped = record->panelHeight < 0 ? 0 : kScreenHeight - 1;
-    DebugLog("Panel height %d in %s taken as %d", record->panelHeight, name, clamped);
-    record->panelHeight = clamped;
-  }
-  return file != nullptr;
-}
-
-bool WriteOptionsFile(const char* name, const OptionsRecord& record) {
-  uint8_t bytes[kOptionsBytes];
-  EncodeOptions(record, bytes);
-  return plat::WriteWholeFile(name, bytes, sizeof bytes);
-}
-
 int ShowOptionsDialog(OptionsRecord* record) {
   RecordCall("ShowOptionsDialog");
   const plat::DialogTemplate* options = FindDialogTemplate("OPTIONS");
@@ -120,7 +71,8 @@ bool StartExternalProcess(const char* arguments) {
   std::vector<std::string> words;
   std::istringstream in(arguments);
   for (std::string word; in >> word;) words.push_back(word);
-  return RunExternalProcess("morvex.exe", words, "static");
+  // The converter lives in "static" and runs there (the design changes to that folder first).
+  return RunExternalProcess("static\\morvex.exe", words, "static");
 }
 
 void SetupOptionsAndDisplay(plat::Window window) {
@@ -153,7 +105,7 @@ void SetupOptionsAndDisplay(plat::Window window) {
     AttachMainWindow(window);
   else
     CreateMainWindow(windowed);
-  gDisplay = new CDirectDrawDisplay(gOptions.rgb565 ? plat::PixelFormat::Rgb565 : plat::PixelFormat::Rgb555);
+  gDisplay = new CDirectDrawDisplay(PixelFormatOf565(gOptions.rgb565));
   int code = gDisplay->Create(gMainWindow.load(), gScreenWidth, gScreenHeight + gOptions.panelHeight, 16, 0, windowed);
   if (code != 0) ErrorBox("Error setting up DirectDraw (%d)", code);
   // Full screen shows the display's picture from now on, so the loading screen can be seen.

@@ -6,15 +6,15 @@
 
 #include "core/call_log.h"
 #include "core/message_box.h"
+#include "core/options_record.h"
 #include "core/targa.h"
 #include "platform/clock.h"
-#include "platform/files.h"
 #include "platform/dialogs/msgbox.h"
+#include "platform/files.h"
+#include "render/screen_size.h"
 #include "render/sprite_engine.h"
 #include "render/video_mem.h"
 #include "shell/external_process.h"
-#include "shell/game_globals.h"
-#include "shell/options.h"
 
 TProfileSlot gProfileSlots[kProfileSlots];
 int gFrameCount = 0;

@@ -10,15 +10,18 @@
 #include "characters/player_controller.h"
 #include "characters/universal_inventory.h"
 #include "core/debug_dialog.h"
-#include "core/image_manager.h"
 #include "core/debug_log.h"
 #include "core/heap_check.h"
+#include "core/image_manager.h"
 #include "core/message_box.h"
+#include "core/options_record.h"
+#include "core/time_manager.h"
 #include "editor/builder.h"
 #include "editor/select_npc_dialog.h"
 #include "editor/world_editor.h"
 #include "effects/acid_magic.h"
 #include "effects/bliksem_magic.h"
+#include "effects/effect_processor.h"
 #include "effects/fireball_magic.h"
 #include "effects/magic_system.h"
 #include "effects/shield_magic.h"
@@ -28,22 +31,27 @@
 #include "net/console.h"
 #include "net/direct_play.h"
 #include "net/game_messages.h"
+#include "net/net_queue.h"
 #include "platform/input.h"
 #include "platform/window.h"
 #include "render/direct_draw_display.h"
 #include "render/fog_map.h"
 #include "render/screen_dissolve.h"
+#include "render/screen_size.h"
 #include "render/sprite_engine.h"
+#include "render/sprite_sorter.h"
 #include "render/video_mem.h"
 #include "render/weather.h"
 #include "shell/frames.h"
 #include "shell/game_globals.h"
-#include "shell/options.h"
 #include "shell/profiling.h"
-#include "shell/time_manager.h"
 #include "sound/cd_audio.h"
 #include "sound/sound_manager.h"
+#include "world/cube_manager.h"
 #include "world/egg_manager.h"
+#include "world/location_list.h"
+#include "world/map.h"
+#include "world/object_manager.h"
 
 int gLastKey = 0;
 int gKeyReleased = 1;
@@ -147,21 +155,21 @@ void EnterBuilder() {
     gBuilder = new CBuilder(gMap, gSpriteEngine, gImageManager, gCubeManager, gSpriteSorter, gObjectManager,
                             gLocations, gNpcManager, gEggManager, gEffectProcessor);
   gBuilder->ScrollTo(gPlayer->viewX, gPlayer->viewY);
-  gMode = 2;
+  gMode = kModeBuilder;
 }
 
 void SwitchEditor() {
   if (!gPlayer) return;
-  if (gMode == 0) {
+  if (gMode == kModeGame) {
     if (!gWorldEditor)
       gWorldEditor = new CWorldEditor(gMap, gSpriteEngine, gImageManager, gCubeManager, gSpriteSorter, gObjectManager,
                                       gLocations, gNpcManager, gEggManager, gEffectProcessor);
     gWorldEditor->ScrollTo(gPlayer->viewX, gPlayer->viewY);
-    gMode = 1;
+    gMode = kModeWorldEditor;
     return;
   }
   if (gWorldEditor) gPlayer->SetViewPosition(gWorldEditor->viewX, gWorldEditor->viewY);
-  gMode = 0;
+  gMode = kModeGame;
 }
 
 void ToggleAutomap() {
@@ -198,29 +206,29 @@ void ToggleWeather() {
 void KeyTable(int key) {
   switch (key) {
     case plat::kVkPause: ToggleDissolve(); break;
-    case plat::kVkEscape: if (gMode == 0) EndGame(); break;
-    case plat::kVkLeft: if (gMode == 0) MoveView(-kViewStep, 0); break;
-    case plat::kVkUp: if (gMode == 0) MoveView(0, -kViewStep); break;
-    case plat::kVkRight: if (gMode == 0) MoveView(kViewStep, 0); break;
-    case plat::kVkDown: if (gMode == 0) MoveView(0, kViewStep); break;
+    case plat::kVkEscape: if (gMode == kModeGame) EndGame(); break;
+    case plat::kVkLeft: if (gMode == kModeGame) MoveView(-kViewStep, 0); break;
+    case plat::kVkUp: if (gMode == kModeGame) MoveView(0, -kViewStep); break;
+    case plat::kVkRight: if (gMode == kModeGame) MoveView(kViewStep, 0); break;
+    case plat::kVkDown: if (gMode == kModeGame) MoveView(0, kViewStep); break;
     case 'A': ShowDebugDialog(); break;
-    case 'C': if (gMode == 0 && gConsole) gConsole->ShowDialog(); break;
+    case 'C': if (gMode == kModeGame && gConsole) gConsole->ShowDialog(); break;
     case 'D': if (CNpc* first = gNpcManager ? gNpcManager->GetNpc(0) : nullptr) first->Say(10, "Hello"); break;
     case 'F': if (gSpriteEngine) gSpriteEngine->GetFogMap()->RevealAll(); break;
     case 'H': if (gEggManager) gEggManager->HatchAll(); break;
-    case 'J': if (gMode == 0) { int npc = ShowSelectNpcDialog(); if (npc != -1) ToggleNpcFlagWord(npc); } break;
-    case 'N': if (gMode == 0) { int npc = ShowSelectNpcDialog(); if (npc != -1) CentreViewOn(npc); } break;
-    case 'O': if (gMode == 0 && gPlates) gPlates->ShowOverlay(1); break;
+    case 'J': if (gMode == kModeGame) { int npc = ShowSelectNpcDialog(); if (npc != -1) ToggleNpcFlagWord(npc); } break;
+    case 'N': if (gMode == kModeGame) { int npc = ShowSelectNpcDialog(); if (npc != -1) CentreViewOn(npc); } break;
+    case 'O': if (gMode == kModeGame && gPlates) gPlates->ShowOverlay(1); break;
     case 'Q': if (gOutQueue) SendNpcAction(gOutQueue, 0, 1, 0, 0, 0, 0); break;
     case 'R': ToggleWeather(); break;
     case 'W': if (gMessageBoard) gMessageBoard->Dump(); break;
-    case plat::kVkF1: if (gMode != 1) EnterBuilder(); break;
+    case plat::kVkF1: if (gMode != kModeWorldEditor) EnterBuilder(); break;
     case plat::kVkF2: if (!ModifierHeld()) SwitchEditor(); break;
     case plat::kVkF3: if (!ModifierHeld()) gDebugView = !gDebugView; break;
     case plat::kVkF4: if (!ModifierHeld()) gBoxView = !gBoxView; break;
     case plat::kVkF5: ToggleAutomap(); break;
     case plat::kVkF7: CastTestSpell(); break;
-    case plat::kVkF8: gMode = gMode == 3 ? 0 : 3; gTickPeriod = 50; break;
+    case plat::kVkF8: gMode = gMode == kModeNoInput ? kModeGame : kModeNoInput; gTickPeriod = 50; break;
     case plat::kVkF9: if (gTimeManager) gTimeManager->SkipHour(); break;
     case plat::kVkF12: gCaptureRequested = 1; PlayBeep(); break;
     default: break;  // Space, F6 and every other key do nothing
@@ -247,7 +255,7 @@ plat::LResult MainKeyUp(plat::Window window, plat::WParam wParam, plat::LParam l
 }
 
 CMouseCursor* MainInputDevice() {
-  if (gMode == 1) return gWorldEditor ? gWorldEditor->GetInputDevice() : nullptr;
+  if (gMode == kModeWorldEditor) return gWorldEditor ? gWorldEditor->GetInputDevice() : nullptr;
   return gPlayer ? gPlayer->GetInputDevice() : nullptr;
 }
 
@@ -257,7 +265,7 @@ plat::LResult BuilderKeyDown(int key) {
   switch (key) {
     case plat::kVkF1:
       if (gPlayer && gBuilder) gPlayer->SetViewPosition(gBuilder->viewX, gBuilder->viewY);
-      gMode = 0;
+      gMode = kModeGame;
       break;
     case plat::kVkF3: if (!ModifierHeld()) gDebugView = !gDebugView; break;
     case plat::kVkF4: if (!ModifierHeld()) gBoxView = !gBoxView; break;
@@ -270,7 +278,7 @@ plat::LResult BuilderKeyDown(int key) {
 }  // namespace
 
 plat::LResult MainWndProc(plat::Window window, uint32_t message, plat::WParam wParam, plat::LParam lParam) {
-  if (gMode == 2) return GameWndProc(window, message, wParam, lParam);
+  if (gMode == kModeBuilder) return GameWndProc(window, message, wParam, lParam);
   switch (message) {
     case plat::kMsgDestroy:
       ShutDown(false);

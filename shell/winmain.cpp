@@ -1,6 +1,8 @@
 // The game's entry: start-up in order, the main window and the main loop.
 #include "shell/winmain.h"
 
+#include <algorithm>
+
 #include "core/call_log.h"
 #include "core/heap_check.h"
 #include "core/message_box.h"
@@ -9,7 +11,9 @@
 #include "platform/messages.h"
 #include "platform/system.h"
 #include "platform/threads.h"
+#include "render/direct_draw_display.h"
 #include "render/light_blend.h"
+#include "render/screen_size.h"
 #include "shell/frames.h"
 #include "shell/game_globals.h"
 #include "shell/loading.h"
@@ -58,6 +62,9 @@ int MainLoop() {
   int exitCode = 0;
   plat::Message message;
   while (!gQuit) {
+    // The main thread rests until the display took the last frame (or the cap lets the next
+    // one come), but never past the next logic tick.
+    if (gDisplay) gDisplay->PaceFrames(NextTickDue());
     ProfileStart(kSlotMainLoop);
     bool quitTaken = false;
     while (plat::PeekMessage(&message, nullptr, false)) {
@@ -82,14 +89,26 @@ int WinMain(plat::ShowMode show) {
   return MainLoop();
 }
 
+plat::Size OpeningClientSize(plat::Size workArea, int width, int playHeight) {
+  constexpr int kScreenWidth = 640, kScreenHeight = 480;
+  int scale = std::max(1, std::min(workArea.width / kScreenWidth, workArea.height / kScreenHeight));
+  return {width * scale, playHeight * scale};
+}
+
 bool CreateMainWindow(int windowed) {
   plat::RegisterWindowClass({kMainWindowClass, MainWndProc, plat::kClassRedrawOnResize, plat::Background::None, ""});
-  uint32_t style = plat::kStyleScaled | (windowed ? plat::kStyleOverlapped : plat::kStylePopup | plat::kStyleTopmost);
+  uint32_t style = plat::kStyleScaled | (windowed ? plat::kStyleOverlapped | plat::kStyleResizable
+                                                  : plat::kStylePopup | plat::kStyleTopmost);
   plat::Window window =
       plat::CreateWindow(kMainWindowClass, kMainWindowClass, style, 0, 0, gScreenWidth, gScreenHeight);
   gMainWindow = window;
-  // A windowed game window is a visible window from the start.
-  if (window && windowed) plat::ShowWindow(window, plat::ShowMode::Normal);
+  // A windowed game window is a visible window from the start, as large as the desktop allows
+  // in whole steps (the picture is scaled into it).
+  if (window && windowed) {
+    plat::Size opening = OpeningClientSize(plat::WorkAreaSize(), gScreenWidth, gScreenHeight);
+    plat::SetWindowRealSize(window, opening.width, opening.height);
+    plat::ShowWindow(window, plat::ShowMode::Normal);
+  }
   return window != nullptr;
 }
 

@@ -12,9 +12,13 @@ void StartGame(plat::ShowMode show = plat::ShowMode::Normal);
 // exit code of the quit message.
 int MainLoop();
 
-// Registers the window class and creates the main window (windowed: a framed window, shown;
-// full screen: a pop-up above the others). True when the window was made.
+// Registers the window class and creates the main window (windowed: a framed window the user
+// may resize and maximise, shown at its opening size; full screen: a pop-up above the others).
+// Its logical client is gScreenWidth x gScreenHeight either way. True when the window was made.
 bool CreateMainWindow(int windowed);
+// The real client size the windowed game window opens at: its logical size times the largest
+// whole number (at least 1) by which the 640 x 480 screen still fits the work area.
+plat::Size OpeningClientSize(plat::Size workArea, int width, int playHeight);
 // Takes a window made elsewhere as the main window.
 void AttachMainWindow(plat::Window window);
 

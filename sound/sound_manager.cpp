@@ -3,6 +3,8 @@
 
 #include "core/call_log.h"
 
+CSoundManager* gSoundManager = nullptr;
+
 CSoundManager::CSoundManager(int tileCount, int objectCount) {
   RecordCall("CSoundManager(%d,%d)", tileCount, objectCount);
 }

@@ -22,5 +22,5 @@ class CSoundManager {
   int cdTrack_ = 0;
 };
 
-// The sound manager, made by the loading sequence.
+// The game's sound manager, made by the loading sequence (null until then).
 extern CSoundManager* gSoundManager;

@@ -3,6 +3,8 @@
 
 #include "core/call_log.h"
 
+CCellManager* gCellManager = nullptr;
+
 CCellManager::CCellManager(CCubeManager*, CObjectManager*) { RecordCall("CCellManager"); }
 void CCellManager::DrawDebugGrid(int viewX, int viewY, int detail, CSpriteEngine*) {
   RecordCall("CCellManager::DrawDebugGrid(%d,%d,%d)", viewX, viewY, detail);

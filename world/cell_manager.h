@@ -11,3 +11,6 @@ class CCellManager {
   CCellManager(CCubeManager* cubes, CObjectManager* objects);
   void DrawDebugGrid(int viewX, int viewY, int detail, CSpriteEngine* engine);
 };
+
+// The game's walk and sight grid, made by the loading sequence (null until then).
+extern CCellManager* gCellManager;

@@ -32,3 +32,6 @@ class CCubeManager {
   // Appends a template to an in-memory list. -> its index (the stand-in keeps nothing: 0).
   int AddTemplate(const TCube* cube, int list);
 };
+
+// The game's collision cubes, made by the loading sequence (null until then).
+extern CCubeManager* gCubeManager;

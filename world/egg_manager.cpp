@@ -3,6 +3,8 @@
 
 #include "core/call_log.h"
 
+CEggManager* gEggManager = nullptr;
+
 CEggManager::CEggManager(const char* fileName, CCellManager*, CNpcManager*, CAnimationManager*) {
   RecordCall("CEggManager(%s)", fileName);
 }

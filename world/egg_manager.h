@@ -11,3 +11,6 @@ class CEggManager {
   void DrawNames(int viewX, int viewY);
   void HatchAll();
 };
+
+// The game's eggs, made by the loading sequence (null until then).
+extern CEggManager* gEggManager;

@@ -8,3 +8,6 @@ class CLocationList {
   CLocationList(const char* fileName, CCellManager* cells);
   void DrawNames(int viewX, int viewY);
 };
+
+// The game's locations, made by the loading sequence (null until then).
+extern CLocationList* gLocations;

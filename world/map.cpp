@@ -3,6 +3,8 @@
 
 #include "core/call_log.h"
 
+CMap* gMap = nullptr;
+
 CMap::CMap(const char* fileName, int windowWidth, int windowHeight, CImageManager*, CSpriteEngine*, CObjectManager*,
            CCubeManager*, CSpriteSorter*, CAnimationManager*, CCellManager*) {
   RecordCall("CMap(%s,%d,%d)", fileName, windowWidth, windowHeight);

@@ -29,3 +29,6 @@ class CMap {
   int windowX_ = 0;
   int windowY_ = 0;
 };
+
+// The world map store, made by the loading sequence (null until then).
+extern CMap* gMap;

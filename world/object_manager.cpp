@@ -3,6 +3,8 @@
 
 #include "core/call_log.h"
 
+CObjectManager* gObjectManager = nullptr;
+
 CObjectManager::CObjectManager(const char* typeFile, CImageManager*, CCubeManager*, CAnimationManager*) {
   RecordCall("CObjectManager(%s)", typeFile);
 }

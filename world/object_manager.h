@@ -23,3 +23,6 @@ class CObjectManager {
   CMap* map_ = nullptr;
   CTrapManager* traps_ = nullptr;
 };
+
+// The game's object manager, made by the loading sequence (null until then).
+extern CObjectManager* gObjectManager;

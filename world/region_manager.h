@@ -6,3 +6,6 @@ class CRegionManager {
   CRegionManager();
   void Load(const char* fileName);
 };
+
+// The game's regions, made by the loading sequence (null until then).
+extern CRegionManager* gRegions;

@@ -3,6 +3,8 @@
 
 #include "core/call_log.h"
 
+CRetoucher* gRetoucher = nullptr;
+
 CRetoucher::CRetoucher(CCellManager*, CNpcManager*, CAnimationManager*, CObjectManager*, CMap*) {
   RecordCall("CRetoucher");
 }

@@ -14,3 +14,6 @@ class CRetoucher {
              CMap* map);
   void Tick();
 };
+
+// The game's retoucher, made by the loading sequence (null until then).
+extern CRetoucher* gRetoucher;

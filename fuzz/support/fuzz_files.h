@@ -1,12 +1,17 @@
-// Shared pieces of the fuzz targets: input bytes written as files, fatal boxes that throw
-// instead of ending the process, and the check that reports a finding.
+// Shared pieces of the fuzz targets: boxes answered at once and fatal boxes that throw instead
+// of ending the process, input bytes written as files in a folder kept in memory, and the
+// check that reports a finding.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
+#include <string>
 
+#include "platform/dialogs/msgbox.h"
+#include "platform/files.h"
 #include "platform/system.h"
 
 namespace fuzzsupport {
@@ -16,9 +21,11 @@ struct Ended : std::runtime_error {
   Ended() : std::runtime_error("ended") {}
 };
 
-// Boxes are answered without a window, and ending the program throws Ended.
+// Boxes are recorded and answered at once, without a window or the dialog engine, and
+// ending the program throws Ended.
 inline void AnswerBoxesAndThrowOnEnd() {
   plat::SetBackend(plat::Backend::Headless);
+  plat::SetAnswerBoxesAtOnce(true);
   plat::SetEndProcessOverride([](int) { throw Ended(); });
 }
 
@@ -33,13 +40,59 @@ bool Survives(F&& f) {
   }
 }
 
-// A finding: stops the run where a property does not hold.
-inline void Require(bool holds) {
-  if (!holds) std::abort();
+// A finding: stops the run where a property does not hold, naming it when a name is given.
+inline void Require(bool holds, const char* what = nullptr) {
+  if (holds) return;
+  if (what) std::fprintf(stderr, "Finding: %s\n", what);
+  std::abort();
 }
 
-inline void PutFile(const char* name, const uint8_t* bytes, size_t size) {
-  FILE* file = std::fopen(name, "wb");
+// The folder for the files the target writes, kept in memory where the machine allows: the
+// current folder when it lies in /dev/shm already (the fuzz script runs each target in a
+// folder there and removes it afterwards), else a folder of this process's own under
+// /dev/shm (or, without one, under the temp folder), made on first use and removed when the
+// process ends normally.
+class TScratchFolder {
+ public:
+  TScratchFolder() {
+    std::string current = plat::CurrentFolder();
+    if (current.rfind("/dev/shm/", 0) == 0) {
+      path_ = current;
+      return;
+    }
+    std::error_code ignored;
+    std::string parent = "/dev/shm";
+    if (!plat::FolderExists(parent)) parent = std::filesystem::temp_directory_path(ignored).string();
+    std::string pattern = parent + "/ryn-fuzz-XXXXXX";
+    if (!mkdtemp(pattern.data())) std::abort();
+    path_ = pattern;
+    made_ = true;
+  }
+  ~TScratchFolder() {
+    std::error_code ignored;
+    if (made_) std::filesystem::remove_all(path_, ignored);
+  }
+  TScratchFolder(const TScratchFolder&) = delete;
+  TScratchFolder& operator=(const TScratchFolder&) = delete;
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+  bool made_ = false;
+};
+
+inline const std::string& ScratchFolder() {
+  static const TScratchFolder folder;
+  return folder.Path();
+}
+
+// The full name of a file in the scratch folder.
+inline std::string ScratchPath(const char* name) { return ScratchFolder() + "/" + name; }
+
+// Writes the bytes as the whole file (a name from ScratchPath).
+inline void PutFile(const std::string& name, const uint8_t* bytes, size_t size) {
+  FILE* file = plat::OpenFile(name, "wb");
   if (!file) std::abort();
   if (size > 0 && std::fwrite(bytes, 1, size, file) != size) std::abort();
   std::fclose(file);

@@ -668,8 +668,12 @@ LResult RunDialog(const DialogSpec& spec, Window owner, DialogProc procedure, LP
     run.Loop(ActiveWindowDriver().Interactive(), idle);
   }
   if (ownerWasEnabled) EnableWindow(owner, true);
-  if (before != window && IsWindow(before)) SetFocusWindow(before);
+  if (before == window || !IsWindow(before)) before = nullptr;
+  if (before) SetFocusWindow(before);
   if (run.TheWindow()) DestroyWindow(window);
+  // The OS gave the keyboard to the dialog, and without a window manager nobody gives it
+  // back: the owner (else the window that had the focus) is raised and takes it.
+  if (Window back = IsWindow(owner) ? owner : before) ActiveWindowDriver().FocusOsWindow(back);
   return run.Result();
 }
 

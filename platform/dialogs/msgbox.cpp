@@ -23,6 +23,7 @@ std::mutex gMutex;
 std::vector<BoxRecord> gShown;
 std::deque<int> gAnswers;
 std::atomic<int> gBeeps{0};
+std::atomic<bool> gAnswerAtOnce{false};
 
 int DefaultAnswer(BoxButtons buttons) { return buttons == BoxButtons::YesNo ? kBoxYes : kBoxOk; }
 
@@ -124,6 +125,7 @@ LResult BoxProcedure(Window box, uint32_t message, WParam wParam, LParam lParam)
 
 int ShowMessageBox(Window owner, std::string_view text, std::string_view caption, BoxButtons buttons) {
   int answer = RecordBox(text, caption, buttons);
+  if (gAnswerAtOnce.load()) return answer;
   WindowDriver& driver = ActiveWindowDriver();
   bool headless = CurrentBackend() == Backend::Headless;
   // Without a user (no display, or SDL's dummy one) the box is logged and answered at once;
@@ -165,5 +167,7 @@ void QueueBoxAnswer(int result) {
 }
 
 int BeepCount() { return gBeeps.load(); }
+
+void SetAnswerBoxesAtOnce(bool on) { gAnswerAtOnce = on; }
 
 }  // namespace plat

@@ -31,4 +31,9 @@ void ClearShownBoxes();
 void QueueBoxAnswer(int result);
 int BeepCount();
 
+// For fuzzing and the tests that want it: while on, a box is recorded and answered at once
+// (a queued answer, else the default) without being shown or run, on any backend. Off by
+// default.
+void SetAnswerBoxesAtOnce(bool on);
+
 }  // namespace plat

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/frame.h"
@@ -42,8 +43,12 @@ void OnDialogShown(std::function<void(Window dialog)> hook);
 Rect DialogItemRect(Window dialog, int id);
 Rect DialogCloseBoxRect(Window dialog);
 
-// The desktop's size (full-screen and maximised windows take it); 1024 x 768 at start.
+// The desktop's size (full-screen and maximised windows take it, and here it is the work area
+// too); 1024 x 768 at start.
 void SetDesktopSize(Size size);
+// The last 64 windows the layer raised and gave the keyboard to (the owners of dialogs and
+// boxes that ended), oldest first.
+std::vector<Window> RaisedWindows();
 // Whether a display can be had at all; without one windows and displays cannot be made.
 void SetDisplayAvailable(bool available);
 

@@ -1,6 +1,7 @@
 // The headless backend: windows without an OS window, a desktop of a chosen size, and the
 // injection functions that tests use in place of a user.
 #include <atomic>
+#include <vector>
 
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/dialog_engine.h"
@@ -46,16 +47,27 @@ class HeadlessWindowDriver : public WindowDriver {
     if (fullScreen) window->origin = {0, 0};
     return true;
   }
+  void FocusOsWindow(Window window) override {
+    std::lock_guard<std::mutex> guard(mutex);
+    // Kept short: a program that shows boxes without end (a fuzz target) never resets it.
+    if (raised.size() == kRaisedKept) raised.erase(raised.begin());
+    raised.push_back(window);
+  }
   Size Desktop() override {
     std::lock_guard<std::mutex> guard(mutex);
     return desktop;
   }
+  Size WorkArea() override { return Desktop(); }
+  int RefreshRate() override { return 0; }
+  bool TakesFrames() override { return false; }
 
   static HeadlessWindow* Record(Window window) { return static_cast<HeadlessWindow*>(window->backendData); }
 
   std::atomic<bool> available{true};
   std::mutex mutex;
   Size desktop{1024, 768};
+  static constexpr size_t kRaisedKept = 64;
+  std::vector<Window> raised;  // the last windows raised and given the keyboard, in order
 };
 
 HeadlessWindowDriver* gHeadless = nullptr;
@@ -118,6 +130,13 @@ void SetDesktopSize(Size size) {
   }
 }
 
+std::vector<Window> RaisedWindows() {
+  HeadlessWindowDriver* d = TheDriver();
+  if (!d) return {};
+  std::lock_guard<std::mutex> guard(d->mutex);
+  return d->raised;
+}
+
 void SetDisplayAvailable(bool available) {
   if (HeadlessWindowDriver* d = TheDriver()) d->available = available;
 }
@@ -159,6 +178,10 @@ void Reset() {
   detail::ResetDisplay();
   SetDisplayAvailable(true);
   SetDesktopSize({1024, 768});
+  if (HeadlessWindowDriver* d = TheDriver()) {
+    std::lock_guard<std::mutex> guard(d->mutex);
+    d->raised.clear();
+  }
   detail::SetShownHook(nullptr);
   ClearDialogRecord();
   ClearShownBoxes();

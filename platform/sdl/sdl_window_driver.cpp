@@ -1,8 +1,12 @@
 // The SDL backend: one display thread owns SDL. It makes the OS windows, turns SDL's input
-// into the layer's messages, and shows each window's newest frame at the display's refresh.
+// into the layer's messages, and shows each window's newest frame, presenting with vsync (the
+// display thread is the only one that blocks on the screen).
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -11,6 +15,7 @@
 #include <unordered_map>
 
 #include "platform/internal.h"
+#include "platform/system.h"
 #include "platform/threads.h"
 
 namespace plat {
@@ -28,6 +33,32 @@ struct OsWindow {
   std::shared_ptr<FrameSlot> frames;
   bool dirty = true;  // shown again at the next refresh
 };
+
+// How long the display thread sleeps when nothing asks for it; input, requests and new
+// frames wake it earlier.
+constexpr int kIdleWaitMs = 250;
+
+// SDL's drivers that show nothing to anybody.
+bool ShowsNothing(const char* video) {
+  return video && (std::strcmp(video, "dummy") == 0 || std::strcmp(video, "offscreen") == 0);
+}
+
+// Whether SDL_VIDEODRIVER (a list of names, separated by commas) names the driver.
+bool NamedBySetting(const char* video) {
+  std::optional<std::string> setting = GetSetting("SDL_VIDEODRIVER");
+  if (!setting || !video) return false;
+  std::string list = *setting + ",";
+  std::string name;
+  for (char c : list) {
+    if (c != ',') {
+      name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      continue;
+    }
+    if (name == video) return true;
+    name.clear();
+  }
+  return false;
+}
 
 class SdlWindowDriver : public WindowDriver {
  public:
@@ -49,6 +80,7 @@ class SdlWindowDriver : public WindowDriver {
     Call([&] {
       auto* os = static_cast<OsWindow*>(window->backendData);
       if (!os) return;
+      os->frames->SetWaker(nullptr);
       byId_.erase(SDL_GetWindowID(os->sdl));
       Close(os);
       delete os;
@@ -112,7 +144,21 @@ class SdlWindowDriver : public WindowDriver {
     return done;
   }
 
+  void FocusOsWindow(Window window) override {
+    Call([&] {
+      OsWindow* os = Os(window);
+      // Without a window manager nobody gives the keyboard back once a dialog over the window
+      // is gone; an unmapped window cannot take it.
+      if (!os || !Visible(os)) return;
+      SDL_RaiseWindow(os->sdl);
+      SDL_SetWindowInputFocus(os->sdl);
+    });
+  }
+
   Size Desktop() override { return desktop_; }
+  Size WorkArea() override { return workArea_; }
+  int RefreshRate() override { return refresh_; }
+  bool TakesFrames() override { return available_.load(); }
 
   void Stop() {
     if (!thread_.joinable()) return;
@@ -123,6 +169,9 @@ class SdlWindowDriver : public WindowDriver {
 
  private:
   static OsWindow* Os(Window window) { return static_cast<OsWindow*>(window->backendData); }
+  static bool Visible(const OsWindow* os) {
+    return (SDL_GetWindowFlags(os->sdl) & (SDL_WINDOW_SHOWN | SDL_WINDOW_MINIMIZED)) == SDL_WINDOW_SHOWN;
+  }
 
   // Destroys the SDL side of the OS window.
   static void Close(OsWindow* os) {
@@ -177,7 +226,10 @@ class SdlWindowDriver : public WindowDriver {
     SDL_Window* sdl = SDL_CreateWindow(window->title.c_str(), x, y, window->client.width,
                                        window->client.height, flags);
     if (!sdl) return false;
-    SDL_Renderer* renderer = SDL_CreateRenderer(sdl, -1, 0);
+    // Presents wait for the vertical blank: no tearing, and each refresh shows one frame.
+    SDL_Renderer* renderer = SDL_CreateRenderer(sdl, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(sdl, -1, 0);
+    if (!renderer) renderer = SDL_CreateRenderer(sdl, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) renderer = SDL_CreateRenderer(sdl, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
       SDL_DestroyWindow(sdl);
@@ -194,6 +246,7 @@ class SdlWindowDriver : public WindowDriver {
       if (OsWindow* owner = Os(window->owner)) SDL_SetWindowModalFor(sdl, owner->sdl);
     window->backendData = os;
     byId_[SDL_GetWindowID(sdl)] = os;
+    os->frames->SetWaker([this] { Wake(); });
     return true;
   }
 
@@ -270,9 +323,16 @@ class SdlWindowDriver : public WindowDriver {
     }
   }
 
-  // Shows what changed: new frames, and windows uncovered or resized.
+  // Whether the window has something to show: a new frame, or a change of its own.
+  static bool Pending(const OsWindow* os) { return os->frames->HasUntaken() || (os->dirty && Visible(os)); }
+
+  // Shows what changed: new frames, and windows uncovered or resized. A hidden window takes
+  // its frames (so nobody waits for it) and is shown when it appears.
   void Render(OsWindow* os) {
-    if (const Frame* frame = os->frames->TakeNewest()) {
+    bool unchanged = false;
+    const Frame* frame = os->frames->TakeNewest(&unchanged);
+    // A frame like the one on the screen is not shown again (an idle game draws many).
+    if (frame && !(unchanged && os->texture)) {
       if (!os->texture || os->textureWidth != frame->width || os->textureHeight != frame->height) {
         if (os->texture) SDL_DestroyTexture(os->texture);
         os->texture = SDL_CreateTexture(os->renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
@@ -283,14 +343,17 @@ class SdlWindowDriver : public WindowDriver {
       if (os->texture) SDL_UpdateTexture(os->texture, nullptr, frame->pixels.data(), frame->width * 4);
       os->dirty = true;
     }
-    if (!os->dirty) return;
+    if (!os->dirty || !Visible(os)) return;
     os->dirty = false;
     int w, h;
     SDL_GetRendererOutputSize(os->renderer, &w, &h);
-    SDL_SetRenderDrawColor(os->renderer, 0, 0, 0, 255);
-    SDL_RenderClear(os->renderer);
+    Rect shown = os->texture ? FitPicture({os->textureWidth, os->textureHeight}, {w, h}) : Rect{};
+    // Bars beside a picture that does not fill the window are black.
+    if (shown.Width() != w || shown.Height() != h) {
+      SDL_SetRenderDrawColor(os->renderer, 0, 0, 0, 255);
+      SDL_RenderClear(os->renderer);
+    }
     if (os->texture) {
-      Rect shown = FitPicture({os->textureWidth, os->textureHeight}, {w, h});
       bool whole = shown.Width() % os->textureWidth == 0 && shown.Height() % os->textureHeight == 0;
       SDL_SetTextureScaleMode(os->texture, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
       SDL_Rect target{shown.left, shown.top, shown.Width(), shown.Height()};
@@ -299,48 +362,77 @@ class SdlWindowDriver : public WindowDriver {
     SDL_RenderPresent(os->renderer);
   }
 
-  void Run() {
+  // The screensaver stays off while a display shows its picture in a shown window (the
+  // game); the tools' windows leave it alone.
+  void KeepScreenAwake() {
+    bool awake = false;
+    for (auto& [id, os] : byId_)
+      if (os->window->displayBound.load() && Visible(os)) awake = true;
+    if (awake == screenKeptAwake_) return;
+    screenKeptAwake_ = awake;
+    if (awake)
+      SDL_DisableScreenSaver();
+    else
+      SDL_EnableScreenSaver();
+  }
+
+  // Opens SDL; false when there is no display. SDL's drivers that show nothing (its fallback
+  // without a display) count as none unless SDL_VIDEODRIVER asks for them.
+  bool Open() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       std::fprintf(stderr, "No display: %s\n", SDL_GetError());
+      return false;
+    }
+    const char* video = SDL_GetCurrentVideoDriver();
+    if (ShowsNothing(video) && !NamedBySetting(video)) {
+      std::fprintf(stderr, "No display: only SDL's \"%s\" video driver could be opened\n", video);
+      SDL_Quit();
+      return false;
+    }
+    // Without a real display nobody sees a window: the layer answers its boxes itself.
+    interactive_ = !ShowsNothing(video);
+    return true;
+  }
+
+  void Run() {
+    if (!Open()) {
       started_.Set();
       return;
     }
     wakeEvent_ = SDL_RegisterEvents(1);
-    // Without a real display nobody sees a window: the layer answers its boxes itself.
-    const char* video = SDL_GetCurrentVideoDriver();
-    interactive_ = video && std::strcmp(video, "dummy") != 0 && std::strcmp(video, "offscreen") != 0;
     SDL_StopTextInput();
     SDL_DisplayMode mode;
-    int refresh = 60;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
       desktop_ = {mode.w, mode.h};
-      if (mode.refresh_rate > 0) refresh = mode.refresh_rate;
+      refresh_ = std::max(mode.refresh_rate, 0);
     }
-    Uint32 period = static_cast<Uint32>(std::max(1, 1000 / refresh));
+    workArea_ = desktop_;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) workArea_ = {usable.w, usable.h};
     available_ = true;
     started_.Set();
-    Uint32 next = SDL_GetTicks();
     while (!stop_.load()) {
       RunRequests();
-      int32_t wait = static_cast<int32_t>(next - SDL_GetTicks());
+      bool pending = false;
+      for (auto& [id, os] : byId_) pending = pending || Pending(os);
       SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, std::clamp<int32_t>(wait, 0, static_cast<int32_t>(period)))) {
+      if (SDL_WaitEventTimeout(&event, pending ? 0 : kIdleWaitMs)) {
         Handle(event);
         while (SDL_PollEvent(&event)) Handle(event);
       }
       RunRequests();
-      Uint32 now = SDL_GetTicks();
-      if (static_cast<int32_t>(now - next) >= 0) {
-        for (auto& [id, os] : byId_) Render(os);
-        next += period;
-        if (static_cast<int32_t>(now - next) > 0) next = now + period;
-      }
+      // Each present waits for the vertical blank, which paces this loop to the refresh.
+      for (auto& [id, os] : byId_) Render(os);
+      KeepScreenAwake();
     }
     RunRequests();
-    for (auto& [id, os] : byId_) Close(os);
+    for (auto& [id, os] : byId_) {
+      os->frames->SetWaker(nullptr);
+      Close(os);
+    }
     byId_.clear();
     available_ = false;
     SDL_Quit();
@@ -350,8 +442,11 @@ class SdlWindowDriver : public WindowDriver {
   Event started_{Event::Kind::ManualReset};
   std::atomic<bool> available_{false};
   std::atomic<bool> stop_{false};
-  bool interactive_ = true;  // written before available_ is set
+  bool interactive_ = true;  // these four are written before available_ is set
   Size desktop_{1024, 768};
+  Size workArea_{1024, 768};
+  int refresh_ = 0;
+  bool screenKeptAwake_ = false;  // display thread only
   Uint32 wakeEvent_ = 0;
   std::mutex requestMutex_;
   std::deque<std::function<void()>> requests_;

@@ -165,6 +165,42 @@ TEST_F(AnimationManagerTest, BatchesLockAnimationsAndTheirPictures) {
   EXPECT_EQ(cache->LockCount(1), 2);
 }
 
+// A plain lock between the start and the end of a batch with pictures does not stop the
+// batch's pictures from loading: no picture request outlives the batch, so releasing an
+// animation and batching again touches no freed frames.
+TEST_F(AnimationManagerTest, APlainLockInsideABatchKeepsItsPictures) {
+  auto animations = Open();
+  TBlockCache* cache = animations->GetCache(0);
+  TBlockCache* pictures = images_->GetCache(0);
+  animations->BeginBatch(0, 1);
+  int held = anim_lock(animations.get(), 1, 0, 0);
+  uint16_t handles[2] = {0xAAAA, 0xAAAA};
+  EXPECT_EQ(cache->QueueAllocBlock(&handles[0], 1), held);  // served at once: pictures queued
+  EXPECT_EQ(cache->QueueAllocBlock(&handles[1], 0), -1);
+  int plain = anim_lock(animations.get(), 2, 0, 0);
+  animations->EndBatch(0);
+  EXPECT_FALSE(pictures->InBatch());
+  EXPECT_EQ(pictures->QueuedRequests(), 0);
+  for (uint16_t handle : handles) {
+    TAnimationDescriptor* animation = animations->GetAnimation(0, handle);
+    for (int f = 0; f < animation->frameCount; ++f)
+      EXPECT_EQ(animation->Frame(f).PictureSlot(), animation->Frame(f).PictureId());
+  }
+  EXPECT_EQ(animations->GetAnimation(0, plain)->Frame(0).PictureSlot(), TAnimationFrame::kNoSlot);
+  EXPECT_EQ(PictureLocks(1), 2);
+  // Animation 0 released for good, then a new batch with pictures.
+  animations->UnlockFramePictures(animations->GetAnimation(0, handles[1]), 0);
+  EXPECT_EQ(anim_unlock(animations.get(), handles[1], 0, 1), 0);
+  animations->BeginBatch(0, 1);
+  uint16_t again = 0xAAAA;
+  cache->QueueAllocBlock(&again, 2);
+  animations->EndBatch(0);
+  EXPECT_EQ(animations->GetAnimation(0, again)->Frame(0).PictureSlot(), 3);
+  EXPECT_EQ(PictureLocks(0), 0);
+  EXPECT_EQ(PictureLocks(1), 1);
+  EXPECT_EQ(PictureLocks(3), 1);
+}
+
 TEST_F(AnimationManagerTest, APictureListAlreadyInBatchModeLocksOneByOne) {
   auto animations = Open();
   images_->GetCache(0)->BeginBatch(4, nullptr);

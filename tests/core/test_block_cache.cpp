@@ -2,6 +2,7 @@
 // notices, growth, and batch loading into fixed and shared slots.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -36,7 +37,8 @@ void Load(int id, void** where, void*) {
 void Free(void* payload, void*) { gLog->frees.push_back(payload ? *static_cast<int*>(payload) : -1); }
 void LoadRange(int first, int last, int stride, uint8_t* where, void*) {
   gLog->ranges.push_back({first, last, stride});
-  for (int id = first; id <= last; ++id) StoreRangePayload(where, stride, id - first, NewPayload(id));
+  for (int64_t k = 0; k <= static_cast<int64_t>(last) - first; ++k)
+    StoreRangePayload(where, stride, static_cast<int>(k), NewPayload(first + static_cast<int>(k)));
 }
 void Served(int slot, void*, int id) { gLog->served.emplace_back(slot, id); }
 
@@ -154,6 +156,58 @@ TEST_F(BlockCacheTest, WithEverySharedSlotLockedTheCacheGrowsByItsStep) {
   EXPECT_EQ(cache->UsedSlots(), 3);
   EXPECT_EQ(cache->Age(4), 1);
   EXPECT_FALSE(cache->IsValid(4));
+}
+
+// Slot numbers stay below 0xFFFF: the cache never holds more slots, so a lock that would
+// need a new one gets -1 while released slots are still reused.
+TEST_F(BlockCacheTest, SlotsStopAtTheCap) {
+  constexpr int kMax = TBlockCache::kMaxSlots;
+  struct {
+    const char* what;
+    int initial, grow, fixed;
+    int shared;  // slots beyond the fixed ones that locks can still get
+  } cases[] = {
+      {"a group cut at the cap", kMax - 3, 256, kMax - 3, 3},
+      {"groups of one", kMax - 2, 1, kMax - 2, 2},
+      {"fixed ids fill the cap", 0, 256, kMax, 0},
+      {"asked beyond the cap", kMax + 10, 1, kMax + 10, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto cache = Make(c.initial, c.grow, c.fixed);
+    const int fixed = kMax - c.shared;
+    EXPECT_EQ(cache->FixedCount(), fixed);
+    for (int k = 0; k < c.shared; ++k) EXPECT_EQ(cache->AllocBlock(100000 + k), fixed + k);
+    EXPECT_EQ(cache->AllocBlock(100000 + c.shared), -1);
+    EXPECT_EQ(cache->SlotCount(), kMax);
+    EXPECT_EQ(cache->AllocBlock(kMax - 1 - c.shared), kMax - 1 - c.shared);  // a fixed id
+    if (c.shared > 0) {
+      EXPECT_EQ(cache->DeAllocBlock(fixed, 0), 0);
+      EXPECT_EQ(cache->AllocBlock(200000), fixed);
+    }
+  }
+}
+
+// A batch run of new ids with fewer slots left than ids: the requests that get no slot are
+// left unserved and their loaded blocks released.
+TEST_F(BlockCacheTest, BatchRequestsWithoutASlotAreLeftUnserved) {
+  constexpr int kMax = TBlockCache::kMaxSlots;
+  auto cache = Make(kMax - 2, 256, kMax - 2);
+  ASSERT_EQ(cache->BeginBatch(4, Served), 1);
+  const int ids[4] = {70000, 70001, 70002, 70002};
+  uint16_t out[4] = {0xAAAA, 0xAAAA, 0xAAAA, 0xAAAA};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(cache->QueueAllocBlock(&out[i], ids[i]), -1);
+  EXPECT_EQ(cache->RunBatch(LoadRange), 1);
+  ASSERT_EQ(log_.ranges.size(), 1u);
+  EXPECT_EQ(log_.ranges[0].last, 70002);
+  EXPECT_EQ(out[0], kMax - 2);
+  EXPECT_EQ(out[1], kMax - 1);
+  EXPECT_EQ(out[2], TBlockCache::kNoSlot);
+  EXPECT_EQ(out[3], TBlockCache::kNoSlot);
+  EXPECT_EQ(log_.served.size(), 2u);
+  EXPECT_EQ(log_.frees, std::vector<int>{70002});
+  EXPECT_EQ(cache->SlotCount(), kMax);
+  EXPECT_EQ(PayloadId(*cache, kMax - 1), 70001);
 }
 
 TEST_F(BlockCacheTest, FixedIdsHaveTheirOwnSlots) {
@@ -276,6 +330,41 @@ TEST_F(BlockCacheTest, BatchServesHeldBlocksAtOnce) {
   EXPECT_EQ(cache->QueuedRequests(), 0);
   EXPECT_EQ(cache->RunBatch(LoadRange), 1);
   EXPECT_TRUE(log_.ranges.empty());
+}
+
+// A block locked after its request was queued (a plain lock inside the batch) keeps its one
+// slot: the batch locks it again instead of loading a second copy, so both holders share it.
+TEST_F(BlockCacheTest, BatchLocksBlocksLoadedSinceTheyWereQueued) {
+  for (int fixed : {0, 8}) {
+    SCOPED_TRACE(fixed ? "fixed slots" : "shared slots");
+    log_ = Log{};
+    auto cache = Make(0, 4, fixed);
+    cache->BeginBatch(2, nullptr);
+    uint16_t out = 0xAAAA;
+    EXPECT_EQ(cache->QueueAllocBlock(&out, 5), -1);
+    int slot = cache->AllocBlock(5);
+    ASSERT_GE(slot, 0);
+    cache->RunBatch(LoadRange);
+    EXPECT_EQ(out, slot);
+    EXPECT_EQ(cache->LockCount(slot), 2);
+    EXPECT_EQ(PayloadId(*cache, slot), 5);
+    EXPECT_EQ(cache->DeAllocBlock(slot, 0), 1);
+    EXPECT_EQ(cache->DeAllocBlock(slot, 0), 0);
+    EXPECT_FALSE(cache->AnyLocked());
+    EXPECT_TRUE(plat::ShownBoxes().empty());
+  }
+}
+
+TEST_F(BlockCacheTest, ABatchRunEndingAtTheLargestIdEnds) {
+  auto cache = Make(0, 4, 0);
+  cache->BeginBatch(2, nullptr);
+  uint16_t out[2] = {0xAAAA, 0xAAAA};
+  cache->QueueAllocBlock(&out[0], INT32_MAX);
+  cache->QueueAllocBlock(&out[1], INT32_MAX - 1);
+  cache->RunBatch(LoadRange);
+  ASSERT_EQ(log_.ranges.size(), 1u);
+  EXPECT_EQ(PayloadId(*cache, out[0]), INT32_MAX);
+  EXPECT_EQ(PayloadId(*cache, out[1]), INT32_MAX - 1);
 }
 
 TEST_F(BlockCacheTest, OutsideABatchNothingIsQueued) {

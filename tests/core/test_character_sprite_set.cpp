@@ -7,6 +7,7 @@
 
 #include "core/animation_manager.h"
 #include "core/character_sprite_set.h"
+#include "tests/core/allocation_limit.h"
 #include "tests/support/pictures.h"
 #include "tests/support/temp_folder.h"
 
@@ -28,7 +29,8 @@ constexpr const char* kKeys =
     "damaged,29,33\n"
     "beyond,40,49\n"
     "over,34,43\n"
-    "body,10,19\n";
+    "body,10,19\n"
+    "hat5,10,14\n";
 
 constexpr uint16_t kHat[4] = {0xFFFF, 0x0020, 0xF800, 0x07E0};
 
@@ -105,7 +107,7 @@ TEST_F(SpriteSetTest, KeyFile) {
   EXPECT_EQ(set.ReadKeyFile("chars.key"), 1);
   EXPECT_EQ(set.GetWorkWidth(), 100);
   EXPECT_EQ(set.GetWorkHeight(), 80);
-  EXPECT_EQ(set.GetKeyCount(), 9);
+  EXPECT_EQ(set.GetKeyCount(), 10);
   EXPECT_EQ(set.FindKey("body"), 0);  // the first of two
   EXPECT_EQ(set.FindKey("hat"), 1);   // a CR-LF line
   EXPECT_EQ(set.GetKey(1).first, 10);
@@ -113,8 +115,15 @@ TEST_F(SpriteSetTest, KeyFile) {
   EXPECT_EQ(set.FindKey("Max"), -1);
   EXPECT_EQ(set.FindKey("over"), 7);
 
-  ASSERT_TRUE(Put("bad.key", "Max size 0,80\n"));
   CatchEnd end;
+  // The work area is as large as the key file says.
+  ASSERT_TRUE(Put("large.key", "Max size 2000,1500\n"));
+  EXPECT_EQ(set.ReadKeyFile("large.key"), 1);
+  EXPECT_EQ(set.GetWorkWidth(), 2000);
+  EXPECT_EQ(set.GetWorkHeight(), 1500);
+  EXPECT_TRUE(plat::ShownBoxes().empty());
+
+  ASSERT_TRUE(Put("bad.key", "Max size 0,80\n"));
   EXPECT_EQ(FatalText([&] { set.ReadKeyFile("bad.key"); }), "Bad work area 0 x 80 in bad.key");
 }
 
@@ -176,6 +185,81 @@ TEST_F(SpriteSetTest, TwoLayersSpanOneBoxAndConvertTo555) {
   EXPECT_EQ(pixels[25 + 23], 0x03E0);
   uint16_t body = BodyPixels(9)[5];  // part pixel (1, 1) at box (1 + 1, 15 + 1)
   EXPECT_EQ(pixels[16 * 25 + 2], static_cast<uint16_t>((body & 0x1F) | ((body >> 6) << 5)));
+}
+
+// A later layer may hold more records than the first: frame j is its record first + j.
+TEST_F(SpriteSetTest, ALongerLaterLayerGivesItsFirstFrames) {
+  auto set = MakeSet();
+  const char* keys[] = {"hat5", "body"};
+  int out[5];
+  CatchEnd end;
+  set->ComposeFrames(keys, 2, out, &animations_, 0);
+  EXPECT_TRUE(plat::ShownBoxes().empty());
+  for (int d = 0; d < 5; ++d) {
+    SCOPED_TRACE(d);
+    int slot = anim_lock(&animations_, out[d], 3, 0);
+    EXPECT_EQ(animations_.GetAnimation(3, slot)->frameCount, 1);
+    anim_unlock(&animations_, slot, 3, 0);
+    TAnimationFrame frame;
+    std::vector<uint16_t> pixels = FramePixels(out[d], 0, &frame);
+    // Box: x 10 + d .. 42, y 5 .. 23; body part d at (10 + d, 20).
+    ASSERT_EQ(frame.Width(), 42 - (10 + d) + 1);
+    EXPECT_EQ(frame.LeftOffset(), 10 + d);
+    EXPECT_EQ(pixels[15 * frame.Width() + 1], BodyPixels(d)[1]);
+    EXPECT_EQ(pixels[40 - (10 + d)], kHat[0]);
+  }
+}
+
+// A work area beyond what the frames' 16-bit margins can hold is refused when composing.
+TEST_F(SpriteSetTest, AWorkAreaTooLargeForTheMarginsEndsTheProgram) {
+  auto set = MakeSet();
+  const char* keys[] = {"body"};
+  int out[5];
+  CatchEnd end;
+  ASSERT_TRUE(Put("large.key", "Max size 33000,80\n"));
+  ASSERT_EQ(set->ReadKeyFile("large.key"), 1);
+  EXPECT_EQ(FatalText([&] { set->ComposeFrames(keys, 1, out, &animations_, 0); }),
+            "Work area 33000 x 80 is too large for the frame margins of key body");
+  EXPECT_EQ(animations_.GetAnimationCount(3), 0);
+  ASSERT_TRUE(Put("large.key", "Max size 32000,80\n"));
+  ASSERT_EQ(set->ReadKeyFile("large.key"), 1);
+  set->ComposeFrames(keys, 1, out, &animations_, 0);
+  TAnimationFrame frame;
+  FramePixels(out[0], 0, &frame);
+  EXPECT_EQ(frame.RightMargin(), 32000 - 10 - 6);
+}
+
+// Work areas and frame boxes are bounded by memory alone: one that cannot be had is refused
+// without harm (no work buffer, or the out-of-memory box when composing).
+TEST_F(SpriteSetTest, AreasTooLargeForMemoryAreRefused) {
+  // Two 1 x 1 parts a direction, at the corners of a 30000 x 30000 box.
+  ASSERT_TRUE(Put("far.bin", ""));
+  ASSERT_TRUE(Put("far.idx", ""));
+  {
+    TIndexedFile file("far.bin", "far.idx", kSpritePartRecordBytes, 0, 1);
+    ASSERT_EQ(file.Open("rb+"), 0);
+    for (int j = 0; j < 10; ++j) {
+      TSpritePartRecord part{};
+      part.x = part.y = static_cast<int16_t>(j % 2 ? 29999 : 0);
+      part.width = part.height = 1;
+      uint16_t pixel = 1;
+      ASSERT_EQ(file.WriteRecord(-1, &part, &pixel, 2), 0);
+    }
+  }
+  ASSERT_TRUE(Put("far.key", "Max size 30000,30000\nfar,0,9\n"));
+  CatchEnd end;
+  CCharacterSpriteSet set("far.bin", "far.idx", nullptr, 0);
+  ASSERT_EQ(set.ReadKeyFile("far.key"), 1);
+  const char* keys[] = {"far"};
+  int out[5];
+  {
+    testsupport::RefuseLargeBlocks refuse(size_t{1} << 28);
+    EXPECT_EQ(set.DrawKeyFrame(0, 0, 0), 0);
+    EXPECT_TRUE(set.GetWorkBuffer().empty());
+    EXPECT_EQ(FatalText([&] { set.ComposeFrames(keys, 1, out, &animations_, 0); }),
+              "Out of memory composing key far");
+  }
+  EXPECT_EQ(animations_.GetAnimationCount(3), 0);
 }
 
 TEST_F(SpriteSetTest, LaterLayersDrawOverEarlierOnes) {

@@ -145,6 +145,26 @@ TEST_F(Logs, ErrorBoxEndsWithCodeZeroAndTheLogWritten) {
   EXPECT_EQ(lines[1], "before the end");
 }
 
+// A fatal box from another thread ends the program with 0 while the main thread goes on
+// writing: the file holds every line in order, each one whole.
+TEST_F(Logs, ErrorBoxFromAnotherThreadEndsWithCodeZeroAndEveryLineWritten) {
+  EXPECT_EXIT(
+      {
+        for (int i = 0; i < 50; ++i) DebugLog("line %d", i);
+        std::thread([] { ErrorBox("Session lost"); }).detach();
+        // Bounded, so a box that ended nothing fails the test instead of hanging it.
+        for (int i = 50; i < 1000000; ++i) DebugLog("line %d", i);
+      },
+      ::testing::ExitedWithCode(0), "");
+  const std::string text = Slurp("debug.lst");
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.back(), '\n');
+  std::vector<std::string> lines = Lines(text);
+  ASSERT_GT(lines.size(), 50u);
+  EXPECT_EQ(lines[0].rfind("Debug Log.", 0), 0u);
+  for (size_t i = 1; i < lines.size(); ++i) ASSERT_EQ(lines[i], "line " + std::to_string(i - 1));
+}
+
 TEST_F(Logs, NoticeBoxReturnsTheAnswerAndGoesOn) {
   plat::ClearShownBoxes();
   plat::QueueBoxAnswer(plat::kBoxCancel);
@@ -159,8 +179,17 @@ TEST_F(Logs, NoticeBoxReturnsTheAnswerAndGoesOn) {
   EXPECT_EQ(plat::BeepCount(), beeps + 2);
 }
 
-TEST(HeapCheck, CountsAKeptAllocation) {
+// The address sanitizer's allocator keeps its own figures (gcc and clang name it apart).
 #if defined(__SANITIZE_ADDRESS__)
+#define HEAP_FIGURES_HIDDEN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HEAP_FIGURES_HIDDEN 1
+#endif
+#endif
+
+TEST(HeapCheck, CountsAKeptAllocation) {
+#if defined(HEAP_FIGURES_HIDDEN)
   GTEST_SKIP() << "the sanitizer's allocator keeps its own figures";
 #else
   const size_t size = 1 << 20;

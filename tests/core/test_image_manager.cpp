@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/debug_log.h"
 #include "core/image_manager.h"
 #include "tests/support/pictures.h"
 #include "tests/support/temp_folder.h"
@@ -145,9 +146,11 @@ TEST_F(ImageManagerTest, ReopeningLists) {
   EXPECT_EQ(images->AddPicture(sprites_[1].get(), 1), 0);
   EXPECT_EQ(SpriteBytes(images->GetPicture(1, images->LockPicture(1, 0))->image),
             SpriteBytes(sprites_[1].get()));
-  // A file list is opened again and its pictures load again.
+  // A file list is opened again, its index cached as before, and its pictures load again.
+  EXPECT_TRUE(images->GetListFile(0)->IndexCached());
   images->UnlockPicture(0, images->LockPicture(0, 0), 0);
   EXPECT_EQ(images->ReopenList(0), 0);
+  EXPECT_TRUE(images->GetListFile(0)->IndexCached());
   EXPECT_EQ(images->GetPictureCount(0), 3);
   EXPECT_EQ(SpriteBytes(images->GetPicture(0, images->LockPicture(0, 0))->image),
             SpriteBytes(sprites_[0].get()));
@@ -189,6 +192,81 @@ TEST_F(ImageManagerTest, DamagedPicturesAreRefused) {
   }
   EXPECT_EQ(FatalText([&] { images.LockPicture(0, 5); }),
             "Can't read picture 5 of picture list 0 (Badb.0):-1");
+}
+
+// A sprite whose own size disagrees with its record is refused while the game runs: the
+// picture locks without an image, and the debug log names it.
+TEST_F(ImageManagerTest, PicturesWhoseRecordDisagreesWithTheSpriteHaveNoImage) {
+  ResetLogsForTest();
+  auto list = testsupport::NewPair("Oddb", "Oddi", 0, kPictureRecordBytes, 0);
+  std::vector<uint8_t> good = SpriteBytes(sprites_[0].get());  // 5 x 3
+  std::vector<uint8_t> padded = good;
+  padded.resize(good.size() + 2, 0);
+  struct {
+    std::vector<uint8_t> bytes;
+    int width, height;
+  } cases[] = {
+      {good, 5, 3},  // agrees
+      {good, 6, 3},
+      {good, 5, 2},
+      {padded, 5, 3},
+  };
+  for (auto& c : cases) {
+    TPictureRecord record{0, c.width, c.height, kPictureRle, 0, 0, c.width, c.height, 0, 0};
+    ASSERT_EQ(list->WriteRecord(-1, &record, c.bytes.data(), static_cast<int>(c.bytes.size())), 0);
+  }
+  list->Close();
+  CImageManager images("Oddb", "Oddi", 1, 0);
+  // One by one and in a batch alike.
+  for (bool batch : {false, true}) {
+    SCOPED_TRACE(batch ? "batch" : "one by one");
+    ClearDebugLogLines();
+    TBlockCache* cache = images.GetCache(0);
+    cache->FreeAll();
+    uint16_t slots[4] = {0, 1, 2, 3};
+    if (batch) {
+      cache->BeginBatch(4, nullptr);
+      for (uint16_t id = 0; id < 4; ++id) cache->QueueAllocBlock(&slots[id], id);
+      images.RunBatch(0);
+    } else {
+      for (int id = 0; id < 4; ++id) slots[id] = static_cast<uint16_t>(images.LockPicture(0, id));
+    }
+    EXPECT_EQ(SpriteBytes(images.GetPicture(0, slots[0])->image), good);
+    for (int id = 1; id < 4; ++id) {
+      SCOPED_TRACE(id);
+      TPictureDescriptor* picture = images.GetPicture(0, slots[id]);
+      ASSERT_NE(picture, nullptr);
+      EXPECT_EQ(picture->image, nullptr);
+      EXPECT_EQ(picture->imageBytes, 0);
+      EXPECT_EQ(picture->width, cases[id].width);
+      EXPECT_EQ(images.UnlockPicture(0, slots[id], 1), 0);
+    }
+    std::vector<std::string> lines = DebugLogLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Picture 1 of picture list 0 (Oddb.0) refused: its record says 6 x 3 in " +
+                            std::to_string(good.size()) + " bytes, its sprite 5 x 3 in " +
+                            std::to_string(good.size()) + " bytes");
+    EXPECT_EQ(lines[2].substr(0, 35), "Picture 3 of picture list 0 (Oddb.0");
+  }
+  ResetLogsForTest();
+}
+
+// Slot numbers are kept in 16 bits: a list of more pictures than that ends the program.
+TEST_F(ImageManagerTest, AListOfMorePicturesThanSlotsEndsTheProgram) {
+  for (int count : {TBlockCache::kMaxSlots, TBlockCache::kMaxSlots + 1}) {
+    SCOPED_TRACE(count);
+    ASSERT_TRUE(testsupport::Put("Bigb.0", ""));
+    ASSERT_TRUE(testsupport::Put("Bigi.0", std::string(static_cast<size_t>(count) * kPictureRecordBytes, '\0')));
+    CatchEnd end;
+    if (count == TBlockCache::kMaxSlots) {
+      CImageManager images("Bigb", "Bigi", 1, 0);
+      EXPECT_EQ(images.GetPictureCount(0), count);
+      EXPECT_EQ(images.GetCache(0)->SlotCount(), count);
+    } else {
+      EXPECT_EQ(FatalText([&] { CImageManager images("Bigb", "Bigi", 1, 0); }),
+                "Picture list Bigb.0 holds 65536 pictures, more than 65535");
+    }
+  }
 }
 
 }  // namespace

@@ -126,12 +126,13 @@ TEST_P(RecordPairTable, EditsLeaveExactBytes) {
     const Step& step = Steps()[s];
     ASSERT_EQ(Write(file, step, param.field), 0);
     ExpectReadBack(file, step, param.field);
-    // A cached index reaches the file when it is synchronised.
-    if (param.cache) {
-      ASSERT_EQ(file.SyncIndex(1), 0);
-    }
+    // Every edit reaches both files at once, cached index or not.
     EXPECT_EQ(Slurp("list.bin"), step.data);
     EXPECT_EQ(Slurp("list.idx"), IndexBytes(step.entries, param.field));
+    if (param.cache) {
+      ASSERT_EQ(file.SyncIndex(1), 0);
+      EXPECT_EQ(Slurp("list.idx"), IndexBytes(step.entries, param.field));
+    }
   }
   ASSERT_EQ(file.Close(), 0);
   // Opened again, the pair reads the same.
@@ -190,6 +191,24 @@ TEST_F(ThreeRecords, OpenCodes) {
   ASSERT_TRUE(Put("short.idx", Record('1', 0, 0) + "xyz"));
   EXPECT_EQ(TIndexedFile("p.bin", "short.idx", kRecordSize, 0, 0).Open("rb"), -3);
   EXPECT_EQ(TIndexedFile("p.bin", "short.idx", kRecordSize, 0, 1).Open("rb"), -3);
+  // Refused, it leaves nothing open.
+  TIndexedFile cut("p.bin", "short.idx", kRecordSize, 0, 1);
+  EXPECT_EQ(cut.Open("rb+"), -3);
+  EXPECT_EQ(cut.GetCount(), 0);
+  std::string record = Record('x', 0, 0);
+  EXPECT_EQ(cut.WriteRecord(-1, record.data(), "x", 1), -1);
+  // A cache that cannot be read (the files are open for writing only) is dropped; the pair
+  // stays open, uncached, and appends.
+  TIndexedFile appending("p.bin", "p.idx", kRecordSize, 0, 1);
+  EXPECT_EQ(appending.Open("ab"), -3);
+  EXPECT_FALSE(appending.IndexCached());
+  EXPECT_EQ(appending.GetCount(), 3);
+  EXPECT_EQ(appending.WriteRecord(-1, record.data(), "dd", 2), 0);
+  EXPECT_EQ(appending.RecordOffset(record.data()), 6);
+  appending.Close();
+  EXPECT_EQ(Slurp("p.bin"), "aabbbcdd");
+  ASSERT_TRUE(Put("p.bin", "aabbbc"));
+  ASSERT_TRUE(Put("p.idx", Record('1', 0, 0) + Record('2', 2, 0) + Record('3', 5, 0)));
   // Names are mapped: letter case and '\'.
   ASSERT_TRUE(plat::MakeFolder("Static"));
   ASSERT_TRUE(Put("Static/Packedb.0", "aabbbc"));
@@ -209,6 +228,12 @@ TEST_F(ThreeRecords, SequentialAndRangeReads) {
     EXPECT_EQ(std::string(data.begin(), data.end()), "bbb");
     ASSERT_EQ(file.ReadNextRecord(2, nullptr, data), 1);
     EXPECT_EQ(std::string(data.begin(), data.end()), "c");
+    // A record that does not follow the one read last is found all the same.
+    ASSERT_EQ(file.ReadRecord(0, nullptr, data), 2);
+    ASSERT_EQ(file.ReadNextRecord(2, nullptr, data), 1);
+    EXPECT_EQ(std::string(data.begin(), data.end()), "c");
+    ASSERT_EQ(file.ReadNextRecord(0, nullptr, data), 2);
+    EXPECT_EQ(std::string(data.begin(), data.end()), "aa");
     std::vector<uint8_t> records;
     ASSERT_EQ(file.ReadRecords(1, 2, records, data), 4);
     EXPECT_EQ(std::string(data.begin(), data.end()), "bbbc");
@@ -227,28 +252,76 @@ TEST_F(ThreeRecords, SequentialAndRangeReads) {
 }
 
 TEST_F(ThreeRecords, SyncIndexDropsAndLoadsTheCache) {
-  const std::string original = Slurp("p.idx");
   std::string record = Record('Q', 2, 0);
   TIndexedFile file("p.bin", "p.idx", kRecordSize, 0, 1);
   ASSERT_EQ(file.Open("rb+"), 0);
-  // Cached: an index change stays in memory until the cache is written back.
+  EXPECT_TRUE(file.IndexCached());
+  // Cached or not, an index change goes straight to the file.
   ASSERT_EQ(file.WriteIndex(1, record.data()), 0);
-  EXPECT_EQ(Slurp("p.idx"), original);
-  ASSERT_EQ(file.SyncIndex(0), 0);
   EXPECT_EQ(Slurp("p.idx"), Record('1', 0, 0) + record + Record('3', 5, 0));
-  // Without the cache every index change goes straight to the file.
+  ASSERT_EQ(file.SyncIndex(0), 0);
+  EXPECT_FALSE(file.IndexCached());
   std::string other = Record('W', 2, 0);
   ASSERT_EQ(file.WriteIndex(1, other.data()), 0);
   EXPECT_EQ(Slurp("p.idx"), Record('1', 0, 0) + other + Record('3', 5, 0));
-  // SyncIndex(1) turns the cache on again.
-  ASSERT_EQ(file.SyncIndex(1), 0);
-  ASSERT_EQ(file.WriteIndex(1, record.data()), 0);
-  EXPECT_EQ(Slurp("p.idx"), Record('1', 0, 0) + other + Record('3', 5, 0));
+  // Uncached, index reads go to the file (changed here in place, behind the pair's back).
+  FILE* raw = plat::OpenFile("p.idx", "rb+");
+  ASSERT_NE(raw, nullptr);
+  ASSERT_EQ(std::fseek(raw, kRecordSize, SEEK_SET), 0);
+  ASSERT_EQ(std::fwrite(record.data(), 1, record.size(), raw), record.size());
+  std::fclose(raw);
   std::string read(kRecordSize, '\0');
   ASSERT_EQ(file.ReadIndex(1, read.data()), 0);
   EXPECT_EQ(read, record);
+  // SyncIndex(1) turns the cache on again.
+  ASSERT_EQ(file.SyncIndex(1), 0);
+  EXPECT_TRUE(file.IndexCached());
+  ASSERT_EQ(file.WriteIndex(1, other.data()), 0);
+  EXPECT_EQ(Slurp("p.idx"), Record('1', 0, 0) + other + Record('3', 5, 0));
+  ASSERT_EQ(file.ReadIndex(1, read.data()), 0);
+  EXPECT_EQ(read, other);
   ASSERT_EQ(file.Close(), 0);
-  EXPECT_EQ(Slurp("p.idx"), Record('1', 0, 0) + record + Record('3', 5, 0));
+  EXPECT_EQ(Slurp("p.idx"), Record('1', 0, 0) + other + Record('3', 5, 0));
+  // Opened again, the pair is cached as its constructor asked, whatever SyncIndex did.
+  ASSERT_EQ(file.Open("rb+"), 0);
+  EXPECT_TRUE(file.IndexCached());
+  ASSERT_EQ(file.SyncIndex(0), 0);
+  file.Close();
+  ASSERT_EQ(file.Open("rb"), 0);
+  EXPECT_TRUE(file.IndexCached());
+  TIndexedFile plain("p.bin", "p.idx", kRecordSize, 0, 0);
+  ASSERT_EQ(plain.Open("rb"), 0);
+  EXPECT_FALSE(plain.IndexCached());
+}
+
+// The pair on disk agrees with every edit of a cached pair while it is still open, and a
+// close that cannot write changes nothing there.
+TEST_F(ThreeRecords, CachedEditsReachTheFilesAtOnce) {
+  TIndexedFile file("p.bin", "p.idx", kRecordSize, 0, 1);
+  ASSERT_EQ(file.Open("rb+"), 0);
+  std::string longer = Record('B', 0, 0);
+  ASSERT_EQ(file.WriteRecord(1, longer.data(), "BBBBBBB", 7), 0);
+  std::string appended = Record('d', 0, 0);
+  ASSERT_EQ(file.WriteRecord(-1, appended.data(), "dd", 2), 0);
+  const std::string index = Record('1', 0, 0) + Record('B', 2, 0) + Record('3', 9, 0) + Record('d', 10, 0);
+  EXPECT_EQ(Slurp("p.bin"), "aaBBBBBBBcdd");
+  EXPECT_EQ(Slurp("p.idx"), index);
+  // Read from disk by a second pair while the first is open.
+  TIndexedFile disk("p.bin", "p.idx", kRecordSize, 0, 0);
+  ASSERT_EQ(disk.Open("rb"), 0);
+  const char* const expected[] = {"aa", "BBBBBBB", "c", "dd"};
+  ASSERT_EQ(disk.GetCount(), 4);
+  for (int i = 0; i < 4; ++i) {
+    std::vector<uint8_t> data;
+    ASSERT_GE(disk.ReadRecord(i, nullptr, data), 0);
+    EXPECT_EQ(std::string(data.begin(), data.end()), expected[i]) << "record " << i;
+  }
+  disk.Close();
+  plat::SetReplaceFaultForTest(1);
+  EXPECT_EQ(file.Close(), 0);
+  plat::SetReplaceFaultForTest(0);
+  EXPECT_EQ(Slurp("p.bin"), "aaBBBBBBBcdd");
+  EXPECT_EQ(Slurp("p.idx"), index);
 }
 
 TEST_F(ThreeRecords, ModesThatCannotWrite) {
@@ -270,28 +343,50 @@ TEST_F(ThreeRecords, ModesThatCannotWrite) {
   EXPECT_EQ(Slurp("p.idx").size(), 4u * kRecordSize);
 }
 
-// A failed rewrite (the temporary file cannot be finished or renamed) leaves both files and
-// the open pair as they were.
+// A replacement that fails at either file's commit, at writing or at renaming, leaves both
+// files and the open pair as they were: the pair reads its old records and appends where
+// its data ends.
 TEST_F(ThreeRecords, FailedReplacementLeavesBothFilesWhole) {
   const std::string data = Slurp("p.bin");
   const std::string index = Slurp("p.idx");
+  struct Edit {
+    int target;
+    const char* bytes;
+  } edits[] = {
+      {0, "longer bytes"}, {2, "longer bytes"}, {0, "A"},  // other sizes
+      {1, "BBB"}, {2, "C"},                              // the same size, middle and last
+  };
   for (int cache : {0, 1}) {
-    for (int fault : {1, 2}) {
-      for (int target : {0, 2}) {  // a middle and the last record
-        SCOPED_TRACE("cache " + std::to_string(cache) + " fault " + std::to_string(fault) + " record " +
-                     std::to_string(target));
-        TIndexedFile file("p.bin", "p.idx", kRecordSize, 0, cache);
-        ASSERT_EQ(file.Open("rb+"), 0);
-        std::string record = Record('N', 0, 0);
-        plat::SetReplaceFaultForTest(fault);
-        EXPECT_LT(file.WriteRecord(target, record.data(), "longer bytes", 12), 0);
-        plat::SetReplaceFaultForTest(0);
-        std::vector<uint8_t> bytes;
-        ASSERT_EQ(file.ReadRecord(1, nullptr, bytes), 3);
-        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "bbb");
-        EXPECT_EQ(file.Close(), 0);
-        EXPECT_EQ(Slurp("p.bin"), data);
-        EXPECT_EQ(Slurp("p.idx"), index);
+    for (int commit : {1, 2}) {
+      for (int step : {1, 2}) {
+        for (const Edit& edit : edits) {
+          SCOPED_TRACE("cache " + std::to_string(cache) + " commit " + std::to_string(commit) + " step " +
+                       std::to_string(step) + " record " + std::to_string(edit.target) + " " + edit.bytes);
+          TIndexedFile file("p.bin", "p.idx", kRecordSize, 0, cache);
+          ASSERT_EQ(file.Open("rb+"), 0);
+          std::string record = Record('N', 0, 0);
+          plat::SetReplaceFaultForTest(step, commit);
+          EXPECT_LT(file.WriteRecord(edit.target, record.data(), edit.bytes,
+                                     static_cast<int>(std::strlen(edit.bytes))),
+                    0);
+          plat::SetReplaceFaultForTest(0);
+          EXPECT_EQ(Slurp("p.bin"), data);
+          EXPECT_EQ(Slurp("p.idx"), index);
+          const char* const old[] = {"aa", "bbb", "c"};
+          for (int i = 0; i < 3; ++i) {
+            std::vector<uint8_t> bytes;
+            ASSERT_GE(file.ReadRecord(i, nullptr, bytes), 0);
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), old[i]);
+          }
+          std::string more = Record('m', 0, 0);
+          ASSERT_EQ(file.WriteRecord(-1, more.data(), "zz", 2), 0);
+          EXPECT_EQ(file.RecordOffset(more.data()), 6);
+          EXPECT_EQ(file.Close(), 0);
+          EXPECT_EQ(Slurp("p.bin"), data + "zz");
+          EXPECT_EQ(Slurp("p.idx"), index + Record('m', 6, 0));
+          ASSERT_TRUE(Put("p.bin", data));
+          ASSERT_TRUE(Put("p.idx", index));
+        }
       }
     }
   }

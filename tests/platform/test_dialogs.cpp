@@ -10,6 +10,7 @@
 
 #include "platform/dialogs/canvas.h"
 #include "platform/dialogs/dialog.h"
+#include "platform/dialogs/msgbox.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "platform/messages.h"
@@ -432,6 +433,41 @@ TEST_F(Dialogs, NestThreeDeepOverWindowsThatKeepRepainting) {
   EXPECT_EQ(FocusWindow(), main);
   EXPECT_EQ(ShownDialogs(), (std::vector<std::string>{"OUTER", "MIDDLE", "INNER"}));
   for (Window d : dialogs) EXPECT_FALSE(IsWindow(d));
+}
+
+// Without a window manager nobody gives the keyboard back to the window under a dialog once
+// the dialog is gone, so the layer raises its owner (else the window that had the focus).
+TEST_F(Dialogs, GiveTheKeyboardBackToTheirOwnerWhenTheyEnd) {
+  Window main = MakeWindow("Main", 0, kStyleOverlapped, 640, 480);
+  ShowWindow(main, ShowMode::Normal);
+  Pump();
+  const DialogTemplate outer{"OUTER", "Outer", 0, 0, {Button(5, "Open"), Button(1, "Ok", true)}};
+  const DialogTemplate inner{"INNER", "Inner", 0, 0, {Button(1, "Ok", true)}};
+  Window outerDialog = nullptr;
+  Behaviour innerBehaviour;
+  Behaviour outerBehaviour;
+  std::vector<Window> raisedWhileOuterRuns;
+  outerBehaviour.init = [&](Window d) { outerDialog = d; };
+  outerBehaviour.command = [&](Window d, int id, int) {
+    if (id != 5) return;
+    DialogBox(inner, d, TestProc, reinterpret_cast<LParam>(&innerBehaviour));
+    raisedWhileOuterRuns = headless::RaisedWindows();
+  };
+  QueueDialogScript("OUTER", {Press(5), Press(1)});
+  QueueDialogScript("INNER", {Press(1)});
+  DialogBox(outer, main, TestProc, reinterpret_cast<LParam>(&outerBehaviour));
+  EXPECT_EQ(raisedWhileOuterRuns, std::vector<Window>{outerDialog});
+  EXPECT_EQ(headless::RaisedWindows(), (std::vector<Window>{outerDialog, main}));
+  EXPECT_EQ(FocusWindow(), main);
+
+  // A box over the window, and a dialog of nobody's shown while the window has the focus.
+  ShowMessageBox(main, "Hello", "Note");
+  const DialogTemplate lone{"LONE", "Lone", 0, 0, {Button(1, "Ok", true)}};
+  Behaviour loneBehaviour;
+  QueueDialogScript("LONE", {Press(1)});
+  DialogBox(lone, nullptr, TestProc, reinterpret_cast<LParam>(&loneBehaviour));
+  EXPECT_EQ(headless::RaisedWindows(), (std::vector<Window>{outerDialog, main, main, main}));
+  EXPECT_EQ(FocusWindow(), main);
 }
 
 TEST_F(Dialogs, OpenBeforeAnyWindowAndEndWhenTheProgramIsToQuit) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/dialogs/font.h"
+#include "tests/support/golden.h"
 
 namespace {
 
@@ -154,17 +155,6 @@ TEST(Font, RendersAKnownPicture) {
   EXPECT_EQ(Picture(c, 0xFFFFFFFFu), expected);
 }
 
-uint64_t Fnv1a(const std::vector<uint16_t>& pixels) {
-  uint64_t hash = 1469598103934665603ull;
-  for (uint16_t p : pixels) {
-    for (int shift : {0, 8}) {
-      hash ^= (p >> shift) & 0xFF;
-      hash *= 1099511628211ull;
-    }
-  }
-  return hash;
-}
-
 // Every glyph, white on blue as the loading screen draws it: a change to any glyph shows here.
 TEST(Font, EveryGlyphMatchesItsStoredHash) {
   Canvas16 c(256, 3 * plat::kFontLineHeight, BufferFormat::Rgb565, 0);
@@ -174,7 +164,8 @@ TEST(Font, EveryGlyphMatchesItsStoredHash) {
     ASSERT_LE(plat::TextWidth(text), c.width);
     plat::DrawText(c.Buffer(), c.All(), 0, line * plat::kFontLineHeight, text, 0xFFFFFF, 0x0000FF);
   }
-  EXPECT_EQ(Fnv1a(c.pixels), 0x3135d03078cb8bb3ull) << std::hex << Fnv1a(c.pixels);
+  EXPECT_GOLDEN("every glyph", testsupport::HashSurface16(c.pixels.data(), c.width, c.height,
+                                                         c.stride * 2));
 }
 
 TEST(Font, ClipsAtEveryEdge) {

@@ -1,5 +1,6 @@
 // Message boxes on the headless backend: answers by keys and clicks, the record and queued
-// answers, boxes from a second thread and before any window, the layout of long texts.
+// answers, boxes answered at once, boxes from a second thread and before any window, the
+// layout of long texts.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -24,6 +25,10 @@ using testsupport::Centre;
 
 class Boxes : public testsupport::HeadlessTest {
  protected:
+  void TearDown() override {
+    SetAnswerBoxesAtOnce(false);
+    HeadlessTest::TearDown();
+  }
   // Shows a box whose user acts as 'user' says once it is up.
   static int Ask(BoxButtons buttons, std::function<void(Window)> user, Window owner = nullptr) {
     headless::OnDialogShown(std::move(user));
@@ -91,6 +96,26 @@ TEST_F(Boxes, AreRecordedAndAnsweredFromTheQueueOrByDefault) {
   int beeps = BeepCount();
   Beep();
   EXPECT_EQ(BeepCount(), beeps + 1);
+}
+
+TEST_F(Boxes, AnsweredAtOnceAreRecordedWithoutBeingShown) {
+  int shown = 0;
+  auto user = [&](Window b) {
+    ++shown;
+    Keys(b, {kVkTab, kVkReturn});
+  };
+  SetAnswerBoxesAtOnce(true);
+  QueueBoxAnswer(kBoxNo);
+  EXPECT_EQ(Ask(BoxButtons::YesNo, user), kBoxNo);
+  EXPECT_EQ(Ask(BoxButtons::YesNo, user), kBoxYes);
+  EXPECT_EQ(Ask(BoxButtons::Ok, user), kBoxOk);
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(ShownBoxes().size(), 3u);
+  // Switched off, boxes are shown and answered by their user again.
+  SetAnswerBoxesAtOnce(false);
+  EXPECT_EQ(Ask(BoxButtons::YesNo, user), kBoxNo);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(ShownBoxes().size(), 4u);
 }
 
 TEST_F(Boxes, OpenBeforeAnyWindowAndLeaveNoWindowBehind) {

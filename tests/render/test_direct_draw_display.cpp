@@ -6,14 +6,13 @@
 
 #include "core/call_log.h"
 #include "core/debug_log.h"
-#include "platform/headless/headless.h"
 #include "platform/dialogs/msgbox.h"
+#include "platform/headless/headless.h"
 #include "platform/window.h"
 #include "render/direct_draw_display.h"
 #include "render/screen_dissolve.h"
 #include "render/sprite_engine.h"
 #include "render/video_mem.h"
-#include "shell/game_globals.h"
 #include "tests/support/bmp_file.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -124,6 +123,27 @@ TEST_F(GameDisplay, AFailingBlitIsLoggedAndTheFrameGoesOn) {
   gDisplay->Present(0, gVideoMem, nullptr, 0, 0, window);
   EXPECT_EQ(DebugLogLines(), std::vector<std::string>{"Problems during blitting"});
   EXPECT_TRUE(plat::ShownBoxes().empty());
+}
+
+// A failure that lasts would otherwise log a line every frame, each kept in memory.
+TEST_F(GameDisplay, FailingBlitsAreLoggedOncePerRunWithACountWhenTheyWorkAgain) {
+  plat::Window window = Game();
+  SetUpGame(window, true);
+  auto present = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      ASSERT_TRUE(gVideoMem->Lock());
+      gDisplay->Present(0, gVideoMem, nullptr, 0, 0, window);
+    }
+  };
+  plat::headless::InjectSurfaceFault(plat::SurfaceKind::Primary, plat::SurfaceOp::Blt, DisplayResult::Busy, 3);
+  present(5);
+  plat::headless::InjectSurfaceFault(plat::SurfaceKind::Primary, plat::SurfaceOp::Blt, DisplayResult::Failed, 1);
+  present(2);
+  plat::headless::InjectSurfaceFault(plat::SurfaceKind::Primary, plat::SurfaceOp::Blt, DisplayResult::Failed, 2);
+  present(2);
+  EXPECT_EQ(DebugLogLines(), (std::vector<std::string>{"Problems during blitting", "Blitting works again after 3 failed blits",
+                                                       "Problems during blitting", "Blitting works again after 1 failed blit",
+                                                       "Problems during blitting"}));
 }
 
 TEST_F(GameDisplay, RepaintShowsTheLastFrameAgainWhenWindowed) {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "core/options_record.h"
 #include "platform/bitmap.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/types.h"
-#include "shell/options.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -1,5 +1,10 @@
 // The fixture of the shell's tests: the headless backend in a fresh folder, the call record on,
 // fatal ends turned into exceptions, and helpers that lay out the files the start-up reads.
+//
+// Tests that start the game run on the generated sample world, so that a manager which replaces
+// its stand-in finds real lists to read. The order tests read the call record: a real class
+// keeps RecordCall at the entry of each design call they name (a trace point, never inside a
+// loop); a test that asserted a stand-in's arguments moves to the real effect once one shows.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +16,7 @@
 #include <vector>
 
 #include "core/call_log.h"
+#include "core/options_record.h"
 #include "core/debug_log.h"
 #include "platform/clock.h"
 #include "platform/dialogs/dialog.h"
@@ -22,6 +28,7 @@
 #include "tests/support/fatal_end.h"
 #include "tests/support/file_text.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/sample_world.h"
 #include "tests/support/temp_folder.h"
 
 namespace testsupport {
@@ -92,17 +99,16 @@ class GameTest : public HeadlessTest {
     return fields;
   }
 
-  // Empty picture and animation list pairs: enough for the managers to open.
-  static void PutEmptyLists() {
-    ASSERT_TRUE(plat::MakeFolder("static"));
-    for (int i = 0; i < 7; ++i) {
-      ASSERT_TRUE(Put("static/Packedb." + std::to_string(i), ""));
-      ASSERT_TRUE(Put("static/Packedi." + std::to_string(i), ""));
-    }
-    for (int i = 0; i < 2; ++i) {
-      ASSERT_TRUE(Put("static/aPackedb." + std::to_string(i), ""));
-      ASSERT_TRUE(Put("static/aPackedi." + std::to_string(i), ""));
-    }
+  // The sample world with its own options record (windowed, RGB565): the OPTIONS dialog
+  // shows, and with no script closes at once, keeping the record.
+  static void PutSampleWorld() {
+    ASSERT_TRUE(testsupport::PutSampleWorld(plat::PixelFormat::Rgb565));
+  }
+  // A first start on fresh data: the sample world drawn in RGB555 (the format a missing
+  // record stands for) and no "options.000", so no dialog and full screen.
+  static void PutFirstStartWorld() {
+    ASSERT_TRUE(testsupport::PutSampleWorld(plat::PixelFormat::Rgb555));
+    ASSERT_TRUE(plat::RemoveFile(kOptionsFile));
   }
 
   // The recorded calls that begin with one of the prefixes, in order.

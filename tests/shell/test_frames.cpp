@@ -18,7 +18,6 @@
 #include "shell/frames.h"
 #include "shell/game_globals.h"
 #include "shell/loading.h"
-#include "shell/options.h"
 #include "shell/window_procs.h"
 #include "shell/winmain.h"
 #include "tests/shell/game_fixture.h"
@@ -34,11 +33,16 @@ TEST(FrameChoice, ModeAndOpenScreensChooseTheFrame) {
     bool automap;
     FrameKind frame;
   } cases[] = {
-      {3, false, false, FrameKind::NoInput}, {3, true, true, FrameKind::NoInput},
-      {1, false, true, FrameKind::Automap},  {1, false, false, FrameKind::Editor},
-      {0, false, false, FrameKind::Game},    {2, false, false, FrameKind::Game},
-      {0, true, false, FrameKind::Cluebook}, {0, true, true, FrameKind::Cluebook},
-      {0, false, true, FrameKind::Automap},  {1, true, false, FrameKind::Cluebook},
+      {kModeNoInput, false, false, FrameKind::NoInput},
+      {kModeNoInput, true, true, FrameKind::NoInput},
+      {kModeWorldEditor, false, true, FrameKind::Automap},
+      {kModeWorldEditor, false, false, FrameKind::Editor},
+      {kModeGame, false, false, FrameKind::Game},
+      {kModeBuilder, false, false, FrameKind::Game},
+      {kModeGame, true, false, FrameKind::Cluebook},
+      {kModeGame, true, true, FrameKind::Cluebook},
+      {kModeGame, false, true, FrameKind::Automap},
+      {kModeWorldEditor, true, false, FrameKind::Cluebook},
   };
   for (const Case& c : cases) {
     gMode = c.mode;
@@ -46,7 +50,7 @@ TEST(FrameChoice, ModeAndOpenScreensChooseTheFrame) {
     gAutomap = c.automap ? &automap : nullptr;
     EXPECT_EQ(ChooseFrame(), c.frame) << c.mode << " " << c.cluebook << " " << c.automap;
   }
-  gMode = 0;
+  gMode = kModeGame;
   gCluebook = nullptr;
   gAutomap = nullptr;
 }
@@ -57,7 +61,7 @@ class Frames : public testsupport::GameTest {
   void SetUp() override {
     GameTest::SetUp();
     plat::SetClockSource(&clock_);
-    PutEmptyLists();
+    PutFirstStartWorld();
     StartGame();
     ClearRecordedCalls();
   }
@@ -184,7 +188,7 @@ TEST_F(Frames, ACloseAmongTheMessagesEndsTheLoopWithoutAFrame) {
 }
 
 TEST_F(Frames, TheFrameWithoutInputShootsOnTickedFrames) {
-  gMode = 3;
+  gMode = kModeNoInput;
   NoInputFrame();  // its own first tick
   ASSERT_EQ(Calls({"CObjectManager::Update"}).size(), 1u);
   gPlayer->SetViewPosition(100, 200);
@@ -210,7 +214,7 @@ TEST_F(Frames, TheFrameWithoutInputShootsOnTickedFrames) {
 }
 
 TEST_F(Frames, TheFrameWithoutInputMovesAndSavesTheShootPosition) {
-  gMode = 3;
+  gMode = kModeNoInput;
   struct Case {
     int key;
     const char* call;
@@ -251,7 +255,7 @@ TEST_F(Frames, TheEditorFrameDrawsTheEditorsView) {
   plat::PostMessage(gMainWindow.load(), plat::kMsgKeyDown, plat::kVkF2, 1);
   plat::Message message;
   while (plat::PeekMessage(&message)) plat::DispatchMessage(message);
-  ASSERT_EQ(gMode, 1);
+  ASSERT_EQ(gMode, kModeWorldEditor);
   ClearRecordedCalls();
   RunFrame();
   EXPECT_TRUE(InOrder({"CWorldEditor::HandleInput", "CSpriteSorter::SetViewPosition(-320,-240)",

@@ -6,6 +6,7 @@
 #include "characters/npc.h"
 #include "characters/npc_manager.h"
 #include "characters/player_controller.h"
+#include "characters/universal_inventory.h"
 #include "core/animation_manager.h"
 #include "core/history_list.h"
 #include "core/image_manager.h"
@@ -18,7 +19,6 @@
 #include "platform/input.h"
 #include "render/direct_draw_display.h"
 #include "render/video_mem.h"
-#include "shell/game_globals.h"
 #include "shell/loading.h"
 #include "shell/loading_screen.h"
 #include "shell/options.h"
@@ -29,9 +29,13 @@ namespace {
 
 class Loading : public testsupport::GameTest {
  protected:
-  // The display of a first start and every manager.
+  // The display of a first start and every manager, on the sample world.
   void Load() {
-    PutEmptyLists();
+    PutFirstStartWorld();
+    LoadHere();
+  }
+  // The same on the files already in the folder.
+  void LoadHere() {
     SetupOptionsAndDisplay(nullptr);
     LoadGameData1();
     LoadGameData2();
@@ -62,12 +66,12 @@ TEST_F(Loading, StatusTextsComeOnceEachInTableOrder) {
 }
 
 TEST_F(Loading, RowsBuildTheirManagersWithTheirArguments) {
-  PutEmptyLists();
+  PutFirstStartWorld();
   ASSERT_TRUE(testsupport::Put("static/minventi.000", "x"));
   ASSERT_TRUE(testsupport::Put("static/minventb.000", "x"));
-  Load();
+  LoadHere();
   EXPECT_TRUE(InOrder({"SetLoadingStatus(Decompressing data)", "UnpackWorldFiles", "SetPixelFormat(0)",
-                       "BuildGammaTable(0,0.5)", "SetLoadingStatus(Loading sound manager)", "CSoundManager(0,0)",
+                       "BuildGammaTable(0,0.5)", "SetLoadingStatus(Loading sound manager)", "CSoundManager(7,7)",
                        "CSoundManager::SetAudioEnabled(0,1)", "CSoundManager::PlayCdTrack(10,255)",
                        "CSoundManager::Init", "CNetQueue(255)", "CNetQueue(255)", "CDirectPlay",
                        "CObjectManager(static\\objects.000)", "CObjectManager::CheckExternalInfo",

@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "core/message_box.h"
+#include "core/options_record.h"
+#include "net/console.h"
 #include "platform/headless/headless.h"
 #include "platform/window.h"
 #include "render/debug_draw.h"
 #include "render/direct_draw_display.h"
-#include "shell/game_globals.h"
+#include "render/screen_size.h"
 #include "shell/options.h"
 #include "tests/shell/game_fixture.h"
 
@@ -110,38 +113,62 @@ TEST_F(Options, PanelHeightSetsThePlayArea) {
   EXPECT_EQ(gDisplay->GetFormat(), plat::PixelFormat::Rgb565);
 }
 
-// Changing the pixel format starts the converter once; the record keeps the new format only
-// when the converter ran and succeeded.
+// Changing the pixel format starts the converter once, as "static\morvex.exe" in "static"; the
+// record keeps the new format only when the converter ended with 0: otherwise the data were not
+// converted and the old field still describes them.
 TEST_F(Options, ChangedPixelFormatRunsTheConverter) {
   struct Case {
     int32_t from;
-    bool refuse;
     int exitCode;
     int32_t kept;
     const char* arguments;
   } cases[] = {
-      {0, false, 0, 1, "565"}, {1, false, 0, 0, "555"}, {0, true, 0, 0, "565"}, {0, false, 3, 0, "565"},
+      {0, 0, 1, "565"},
+      {1, 0, 0, "555"},
+      {0, 3, 0, "565"},
+      {1, 1, 1, "555"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "from " << c.from << ", exit code " << c.exitCode);
     starter_ = {};
-    starter_.refuse = c.refuse;
+    starter_.refuse = false;
     starter_.exitCode = c.exitCode;
     plat::ClearShownBoxes();
     PutOptions({0, 1, 0, c.from, 0, 0, 0, 0, 0, 0});
     plat::QueueDialogScript("OPTIONS", {Check(103, !c.from), Press(1)});
-    OptionsRecord record{};
-    ReadOptionsFile("options.000", &record);
-    int old565 = record.rgb565;
-    ShowOptionsDialog(&record);
-    ASSERT_NE(record.rgb565, old565);
-    EXPECT_EQ(StartExternalProcess(record.rgb565 ? "565 s0 s1 t2 s3 s4 s5" : "555 s0 s1 t2 s3 s4 s5"),
-              !c.refuse && c.exitCode == 0);
+    SetupOptionsAndDisplay(nullptr);
     ASSERT_EQ(starter_.started.size(), 1u);
-    EXPECT_EQ(starter_.started[0].program, "morvex.exe");
+    EXPECT_EQ(starter_.started[0].program, "static\\morvex.exe");
     EXPECT_EQ(starter_.started[0].folder, "static");
     EXPECT_EQ(starter_.started[0].args,
               (std::vector<std::string>{c.arguments, "s0", "s1", "t2", "s3", "s4", "s5"}));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{"The graphic data does not match your pixelformat. "
+                                                   "Please wait while the data is updated"});
+    EXPECT_EQ(gOptions.rgb565, c.kept);
+    EXPECT_EQ(OptionsFields()[3], c.kept);
+    EXPECT_EQ(gDisplay->GetFormat(), PixelFormatOf565(c.kept));
+    delete gDisplay;
+    gDisplay = nullptr;
+    delete gConsole;
+    gConsole = nullptr;
   }
+}
+
+// A real converter: the one in "static" runs there, not one of the same name in the game's
+// folder.
+TEST_F(Options, TheConverterInStaticRunsThere) {
+  auto putScript = [](const std::string& name, const std::string& mark) {
+    ASSERT_TRUE(testsupport::Put(name, "#!/bin/sh\n{ echo " + mark + "; pwd; echo \"$@\"; } > ran.txt\n"));
+    std::filesystem::permissions(name, std::filesystem::perms::owner_all);
+  };
+  ASSERT_TRUE(plat::MakeFolder("static"));
+  putScript("morvex.exe", "game-folder");
+  putScript("static/morvex.exe", "static");
+  plat::SetProcessStarter(nullptr);
+  EXPECT_TRUE(StartExternalProcess("565 s0 s1 t2 s3 s4 s5"));
+  EXPECT_EQ(testsupport::Slurp("static/ran.txt"),
+            "static\n" + folder_->Path() + "/static\n565 s0 s1 t2 s3 s4 s5\n");
+  EXPECT_FALSE(plat::FileExists("ran.txt"));
 }
 
 TEST_F(Options, TheRecordKeepsTheOldFormatWhenTheConverterCannotStart) {

@@ -3,12 +3,12 @@
 
 #include <memory>
 
+#include "core/options_record.h"
 #include "platform/clock.h"
-#include "platform/files.h"
 #include "platform/dialogs/msgbox.h"
+#include "platform/files.h"
+#include "render/screen_size.h"
 #include "render/video_mem.h"
-#include "shell/game_globals.h"
-#include "shell/options.h"
 #include "shell/profiling.h"
 #include "tests/shell/game_fixture.h"
 

@@ -18,7 +18,7 @@ namespace {
 class StartUp : public testsupport::GameTest {};
 
 TEST_F(StartUp, StepsRunInOrder) {
-  PutEmptyLists();
+  PutFirstStartWorld();
   StartGame();
   EXPECT_EQ(Calls({"HeapCheck", "NoticeBox", "InitProfiling", "SetupOptionsAndDisplay", "StartLoadingScreen",
                    "LoadGameData", "ShowWindow", "StartSinglePlayer", "StartMultiPlayer", "EndLoadingScreen"}),
@@ -38,7 +38,7 @@ TEST_F(StartUp, StepsRunInOrder) {
 }
 
 TEST_F(StartUp, EscapeEndsTheGameWithCodeZero) {
-  PutEmptyLists();
+  PutSampleWorld();
   StartGame();
   plat::headless::PressKey(plat::kVkEscape, gMainWindow.load());
   EXPECT_EQ(MainLoop(), 0);
@@ -49,7 +49,7 @@ TEST_F(StartUp, EscapeEndsTheGameWithCodeZero) {
 }
 
 TEST_F(StartUp, ClosingTheWindowEndsTheGameWithCodeZero) {
-  PutEmptyLists();
+  PutSampleWorld();
   StartGame();
   plat::headless::Close(gMainWindow.load());
   EXPECT_EQ(MainLoop(), 0);

@@ -12,6 +12,7 @@
 #include "interface/automap.h"
 #include "interface/persistent_storage.h"
 #include "interface/plate_base.h"
+#include "net/direct_play.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "render/screen_dissolve.h"
@@ -28,7 +29,7 @@ class WindowProcs : public testsupport::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    PutEmptyLists();
+    PutFirstStartWorld();
     PrepareFolder();
     StartGame();
     window_ = gMainWindow.load();
@@ -65,7 +66,7 @@ TEST_F(WindowProcs, AHeldKeyCountsOnceUntilReleasedOutsideTheEditor) {
   KeyDownMessage(plat::kVkF2);
   KeyDownMessage(plat::kVkF2);
   ASSERT_NE(gWorldEditor, nullptr);
-  ASSERT_EQ(gMode, 0);
+  ASSERT_EQ(gMode, kModeGame);
   gLastKey = 0;
   KeyDownMessage('W', true);
   EXPECT_EQ(gLastKey, 'W');
@@ -76,7 +77,7 @@ TEST_F(WindowProcs, AHeldKeyCountsOnceUntilReleasedOutsideTheEditor) {
 
 TEST_F(WindowProcs, TheBuilderStoresEveryKey) {
   Press(plat::kVkF1);
-  ASSERT_EQ(gMode, 2);
+  ASSERT_EQ(gMode, kModeBuilder);
   gLastKey = 0;
   MainWndProc(window_, plat::kMsgKeyDown, 'Q', 1);
   EXPECT_EQ(gLastKey, 'Q');
@@ -109,23 +110,23 @@ TEST_F(WindowProcs, FunctionKeysSwitchModes) {
     std::initializer_list<int> held;
     int mode;
   } steps[] = {
-      {plat::kVkF2, {}, 1},
-      {plat::kVkF2, {}, 0},
-      {plat::kVkF2, {plat::kVkControl}, 0},  // Ctrl or Shift block F2
-      {plat::kVkF2, {plat::kVkShift}, 0},
-      {plat::kVkF8, {}, 3},
-      {plat::kVkF2, {}, 0},                  // F2 from mode 3 returns to the game
-      {plat::kVkF8, {}, 3},
-      {plat::kVkF8, {}, 0},
-      {plat::kVkF2, {}, 1},
-      {plat::kVkF8, {}, 3},                  // F8 from the editor
-      {plat::kVkF1, {}, 2},                  // F1 from mode 3
-      {plat::kVkF1, {}, 0},                  // F1 in the builder returns
-      {plat::kVkF1, {}, 2},
-      {plat::kVkF1, {}, 0},
-      {plat::kVkF2, {}, 1},
-      {plat::kVkF1, {}, 1},                  // no F1 in the editor
-      {plat::kVkEscape, {}, 1},              // Escape outside mode 0 does nothing
+      {plat::kVkF2, {}, kModeWorldEditor},
+      {plat::kVkF2, {}, kModeGame},
+      {plat::kVkF2, {plat::kVkControl}, kModeGame},    // Ctrl or Shift block F2
+      {plat::kVkF2, {plat::kVkShift}, kModeGame},
+      {plat::kVkF8, {}, kModeNoInput},
+      {plat::kVkF2, {}, kModeGame},                    // F2 from mode 3 returns to the game
+      {plat::kVkF8, {}, kModeNoInput},
+      {plat::kVkF8, {}, kModeGame},
+      {plat::kVkF2, {}, kModeWorldEditor},
+      {plat::kVkF8, {}, kModeNoInput},                 // F8 from the editor
+      {plat::kVkF1, {}, kModeBuilder},                 // F1 from mode 3
+      {plat::kVkF1, {}, kModeGame},                    // F1 in the builder returns
+      {plat::kVkF1, {}, kModeBuilder},
+      {plat::kVkF1, {}, kModeGame},
+      {plat::kVkF2, {}, kModeWorldEditor},
+      {plat::kVkF1, {}, kModeWorldEditor},             // no F1 in the editor
+      {plat::kVkEscape, {}, kModeWorldEditor},         // Escape outside mode 0 does nothing
   };
   for (const Step& s : steps) {
     gTickPeriod = 7;

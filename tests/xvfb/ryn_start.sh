@@ -8,81 +8,17 @@ set -eu
 ryn="$RYN_ROOT/build/ryn"
 sample="$RYN_ROOT/build/rynsample"
 . "$RYN_ROOT/tests/xvfb/lib/checks.sh"
-pid=""
+. "$RYN_ROOT/tests/xvfb/lib/ryn.sh"
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-
-# The id of the shown window with exactly this title, or nothing.
-window_named() {
-  xwininfo -root -tree 2>/dev/null | grep -F "\"$1\": (\"ryn\"" | head -n 1 | awk '{print $1}'
-}
-
-# Waits up to ten seconds for a window with the title.
-wait_window() {
-  n=0
-  while [ -z "$(window_named "$1")" ]; do
-    n=$((n + 1))
-    [ $n -gt 100 ] && return 1
-    sleep 0.1
-  done
-}
-
-# Waits for the window to go away.
-wait_gone() {
-  n=0
-  while [ -n "$(window_named "$1")" ]; do
-    n=$((n + 1))
-    [ $n -gt 100 ] && return 1
-    sleep 0.1
-  done
-}
-
-# The pointer over the middle of the window, so the keys go to it.
-point_at() {
-  geometry=$(xwininfo -id "$(window_named "$1")" 2>/dev/null | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-    /Width/ {w=$NF} /Height/ {h=$NF} END {print x + int(w / 2), y + int(h / 2)}')
-  xdotool mousemove $geometry
-  sleep 0.2
-}
-
-# Answers the box or dialog with that title by Return; the screenshot is taken first.
-answer() {
-  if ! wait_window "$1"; then
-    fail "$2" "no window '$1'"
-    return 1
-  fi
-  sleep 0.3
-  screenshot "$shots/ryn-$2.png"
-  point_at "$1"
-  xdotool key Return
-  wait_gone "$1" || fail "$2" "'$1' stayed after Return"
-}
-
-# Waits up to ten seconds for the game to end and checks its exit code.
-wait_end() {
-  wait_exit "$1" "$pid" 100
-  pid=""
-}
 
 # The game window, once no box is over it: its size, a screenshot, Escape, the frame-rate box.
 play_and_leave() {
-  if ! wait_window "Ostravel"; then
-    fail "$1" "no game window"
-    return
-  fi
-  n=0
-  while [ -n "$(window_named "Message from 'Ostravel'")" ] && [ $n -lt 50 ]; do n=$((n + 1)); sleep 0.1; done
-  sleep 0.5
-  size=$(xwininfo -id "$(window_named Ostravel)" 2>/dev/null | awk '/Width/ {w=$NF} /Height/ {h=$NF} END {print w "x" h}')
+  wait_game "$1" || return
+  size=$(window_size Ostravel)
   [ "$size" = "$2" ] || fail "$1" "game window $size, expected $2"
   screenshot "$shots/ryn-$1-game.png"
   point_at "Ostravel"
-  xdotool key Escape
-  answer "Message" "$1-frame-rate"
-}
-
-# The 40 bytes of a record of ten little-endian fields.
-record() {
-  for f in "$@"; do printf '%08x' "$f" | sed 's/\(..\)\(..\)\(..\)\(..\)/\4\3\2\1/'; done
+  leave_game "$1"
 }
 
 check_record() {

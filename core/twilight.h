@@ -14,3 +14,6 @@ class CTwilight {
  private:
   CSpriteEngine* engine_ = nullptr;
 };
+
+// The game's twilight, made by the loading sequence (null until then).
+extern CTwilight* gTwilight;

@@ -21,3 +21,6 @@ class CTimeManager {
   int hour_ = 0;
   int ticksPerHour_ = 0;
 };
+
+// The game clock, made by the loading sequence (null until then).
+extern CTimeManager* gTimeManager;

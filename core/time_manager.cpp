@@ -1,7 +1,9 @@
 // The game clock stand-in: keeps its rates and the hour it is given.
-#include "shell/time_manager.h"
+#include "core/time_manager.h"
 
 #include "core/call_log.h"
+
+CTimeManager* gTimeManager = nullptr;
 
 CTimeManager::CTimeManager(int startValue) { RecordCall("CTimeManager(%d)", startValue); }
 
