@@ -11,6 +11,7 @@
 #include "net/net_queue.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ const TNetHandlers kNoHandlers = {Ignore, Ignore};
 // A single-player server's queues, in a folder of their own for the debug log.
 struct Road {
   Road() {
+    // The queue's growth notices of the first fill are recorded, not shown.
+    plat::SetBackend(plat::Backend::Headless);
     std::string folder = (std::filesystem::temp_directory_path() / "ryn-bench-net-queue").string();
     plat::MakeFolder(folder);
     plat::SetCurrentFolder(folder);

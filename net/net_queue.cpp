@@ -28,6 +28,7 @@ constexpr int kQueueElements = 1024;
 // A receive pass takes at most this many messages before it lets the lock go; the receive
 // thread then runs another pass at once.
 constexpr int kMessagesPerPass = 1024;
+const char* const kQueueGrowthNotice = "Problem. Message queue will be reallocated. Your system might crash.";
 // Refusals logged per sender; later ones are counted in silence.
 constexpr int kRefusalsLogged = 16;
 
@@ -204,20 +205,29 @@ bool CNetQueue::CountRefusal(uint32_t from) {
 void CNetQueue::SetWelcome(const uint8_t* payload) { std::memcpy(welcome_, payload, kWelcomeSize); }
 
 void CNetQueue::Append(const NetMessage& message, const void* payload) {
-  std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
-  if (count_ == messages_.GetCount()) {
-    DebugLog("Problem. Message queue will be reallocated. Your system might crash.");
-    if (!messages_.SetCount(messages_.GetCount() + growStep_)) ErrorBox("Not enough memory for the message queue");
+  bool grown = false;
+  {
+    std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
+    if (count_ == messages_.GetCount()) {
+      if (!messages_.SetCount(messages_.GetCount() + growStep_)) ErrorBox("Not enough memory for the message queue");
+      grown = true;
+    }
+    NetMessage& slot = *static_cast<NetMessage*>(messages_.GetItem(count_));
+    slot = message;
+    slot.payload = nullptr;
+    if (message.size) {
+      slot.payload = new (std::nothrow) uint8_t[message.size];
+      if (!slot.payload) ErrorBox("Not enough memory for the message queue");
+      std::memcpy(slot.payload, payload, message.size);
+    }
+    ++count_;
   }
-  NetMessage& slot = *static_cast<NetMessage*>(messages_.GetItem(count_));
-  slot = message;
-  slot.payload = nullptr;
-  if (message.size) {
-    slot.payload = new (std::nothrow) uint8_t[message.size];
-    if (!slot.payload) ErrorBox("Not enough memory for the message queue");
-    std::memcpy(slot.payload, payload, message.size);
+  // The notice shows once the lock is free, so the receive thread is not held up while it is
+  // open; the receive thread itself never waits on a box and logs it instead.
+  if (grown) {
+    if (InReceivePass()) ThreadLog("%s", kQueueGrowthNotice);
+    else NoticeBox("%s", kQueueGrowthNotice);
   }
-  ++count_;
 }
 
 void CNetQueue::TakeAll(std::vector<NetMessage>& batch) {

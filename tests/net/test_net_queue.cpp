@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "core/call_log.h"
+#include "core/debug_log.h"
+#include "net/receive_thread.h"
 #include "platform/dialogs/msgbox.h"
 #include "tests/net/net_fixture.h"
 
@@ -199,11 +201,13 @@ TEST_F(Queues, TheProcessPassHandsOnWhatIsAddressedHereAndComplainsOfTheRest) {
   }
 }
 
-TEST_F(Queues, AFullQueueGrowsByItsStepWithALineEachTimeAndKeepsEveryMessage) {
+TEST_F(Queues, AFullQueueGrowsByItsStepWithANoticeEachTimeAndKeepsEveryMessage) {
   nettest::Machine& m = Local(0, 1);
   auto growthLines = [] {
-    auto lines = DebugLogLines();
-    return std::count(lines.begin(), lines.end(), "Problem. Message queue will be reallocated. Your system might crash.");
+    int n = 0;
+    for (const plat::BoxRecord& box : plat::ShownBoxes())
+      n += box.text == "Problem. Message queue will be reallocated. Your system might crash.";
+    return n;
   };
   for (int i = 0; i < 1281; ++i) {
     int32_t value = i;
@@ -229,6 +233,17 @@ TEST_F(Queues, AFullQueueGrowsByItsStepWithALineEachTimeAndKeepsEveryMessage) {
   EXPECT_EQ(m.in->GetCount(), 1);
   ClearNetQueue(m.in.get());
   EXPECT_EQ(m.in->GetCount(), 0);
+
+  // A queue that fills inside a receive pass shows no box there: the notice goes to the log.
+  SetReceiveBusy(true);
+  for (int i = 0; i < 1025; ++i) QueueNetMessage(m.in.get(), 9, 0, 0, 1, kNetServerMessage, nullptr);
+  SetReceiveBusy(false);
+  EXPECT_EQ(growthLines(), 2);
+  auto threadLines = ThreadLogLines();
+  EXPECT_EQ(std::count(threadLines.begin(), threadLines.end(),
+                       "Problem. Message queue will be reallocated. Your system might crash."),
+            1);
+  EXPECT_EQ(m.in->GetCount(), 1025);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // searches and answers that a reader takes or refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
