@@ -46,6 +46,8 @@ uint32_t SearchWaitMs() {
   return wait == 0 ? kDefaultSearchWaitMs : wait;
 }
 
+bool SearchBroadcasts() { return gSearchPort.load() == -1 && gSearchWait.load() == 0; }
+
 }  // namespace netcore
 
 std::vector<std::string> NetProviders() {

@@ -127,7 +127,8 @@ void SetNetLogHook(NetLogHook hook);
 // Tests: the largest message of sessions opened afterwards (0: the default).
 void SetNetMaxMessageForTest(size_t size);
 // Tests: the port hosts answer searches on (0: one the system chooses) and how long a search
-// waits for answers; a port of -1 and a wait of 0 restore the defaults.
+// waits for answers; a port of -1 and a wait of 0 restore the defaults. While a test has
+// changed them, searches ask only this machine and RYN_HOST, never the local network.
 void SetNetSearchForTest(int port, uint32_t waitMs);
 
 // The search port of a host when no test has changed it.

@@ -179,12 +179,14 @@ void TcpTransport::Find(const NetAppId& app, std::vector<NetSessionInfo>* found)
   int on = 1;
   setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
   std::vector<uint8_t> search = wire::EncodeSearch(app);
-  std::vector<sockaddr_in> targets = {Address(INADDR_BROADCAST, SearchTargetPort()),
-                                      Address(INADDR_LOOPBACK, SearchTargetPort())};
+  bool broadcast = SearchBroadcasts();
+  std::vector<sockaddr_in> targets;
+  if (broadcast) targets.push_back(Address(INADDR_BROADCAST, SearchTargetPort()));
+  targets.push_back(Address(INADDR_LOOPBACK, SearchTargetPort()));
   if (std::optional<sockaddr_in> host = SettingHost()) targets.push_back(*host);
   for (size_t i = 0; i < targets.size(); ++i) {
     if (sendto(fd, search.data(), search.size(), 0, reinterpret_cast<sockaddr*>(&targets[i]), sizeof targets[i]) < 0 &&
-        i == 0 && !gBroadcastRefusalLogged.exchange(true))
+        broadcast && i == 0 && !gBroadcastRefusalLogged.exchange(true))
       NetLog("Network: the local network refused the search broadcast (%s); searching this machine", std::strerror(errno));
   }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(SearchWaitMs());

@@ -34,5 +34,8 @@ size_t MaxMessageSetting();
 int HostSearchPortSetting();
 uint16_t SearchTargetPort();
 uint32_t SearchWaitMs();
+// False while a test has changed the search: searches then ask this machine and RYN_HOST
+// only, and no datagram leaves for the local network.
+bool SearchBroadcasts();
 
 }  // namespace plat::netcore
