@@ -1,11 +1,16 @@
 // The message road of a single-player game for 100,000 small messages: queueing them, the send
 // pass that copies them to the incoming queue, and the process pass that hands them on. Each
 // reports messages per second; the passes also the longest time one of them held the receive
-// lock (after a first pass that warms the road up).
+// lock (after a first pass that warms the road up). The baselines do the least the same work
+// needs, on a plain vector without a lock: a record and a heap copy of the payload per message
+// queued or copied, a call and a free per message handed on. The ratio of the two rates is the
+// road's cost.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "net/net_players.h"
 #include "net/net_queue.h"
@@ -109,5 +114,79 @@ void BM_ProcessPass(benchmark::State& state) {
   state.counters["lock_us"] = Microseconds(longest);
 }
 BENCHMARK(BM_ProcessPass)->Unit(benchmark::kMillisecond);
+
+// The baselines' records, in a vector that keeps its room from run to run.
+struct PlainRoad {
+  PlainRoad() {
+    from.reserve(kMessages);
+    to.reserve(kMessages);
+  }
+  static void Fill(std::vector<NetMessage>& into) {
+    int32_t payload[2] = {1, 2};
+    for (int i = 0; i < kMessages; ++i) {
+      payload[0] = i;
+      NetMessage m{12, sizeof payload, 0, 0x01, kNetRequest, new uint8_t[sizeof payload]};
+      std::memcpy(m.payload, payload, sizeof payload);
+      into.push_back(m);
+    }
+  }
+  static void Free(std::vector<NetMessage>& messages) {
+    for (NetMessage& m : messages) delete[] m.payload;
+    messages.clear();
+  }
+  std::vector<NetMessage> from;
+  std::vector<NetMessage> to;
+};
+
+void BM_BaselineQueue(benchmark::State& state) {
+  PlainRoad road;
+  for (auto _ : state) {
+    PlainRoad::Fill(road.from);
+    state.PauseTiming();
+    PlainRoad::Free(road.from);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kMessages);
+}
+BENCHMARK(BM_BaselineQueue)->Unit(benchmark::kMillisecond);
+
+void BM_BaselineSendPass(benchmark::State& state) {
+  PlainRoad road;
+  for (auto _ : state) {
+    state.PauseTiming();
+    PlainRoad::Fill(road.from);
+    state.ResumeTiming();
+    for (NetMessage& m : road.from) {
+      NetMessage copy = m;
+      copy.payload = new uint8_t[m.size];
+      std::memcpy(copy.payload, m.payload, m.size);
+      road.to.push_back(copy);
+      delete[] m.payload;
+    }
+    road.from.clear();
+    state.PauseTiming();
+    PlainRoad::Free(road.to);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kMessages);
+}
+BENCHMARK(BM_BaselineSendPass)->Unit(benchmark::kMillisecond);
+
+void BM_BaselineProcessPass(benchmark::State& state) {
+  PlainRoad road;
+  NetMessageHandler volatile handler = Ignore;
+  for (auto _ : state) {
+    state.PauseTiming();
+    PlainRoad::Fill(road.from);
+    state.ResumeTiming();
+    for (NetMessage& m : road.from) {
+      handler(nullptr, &m, nullptr);
+      delete[] m.payload;
+    }
+    road.from.clear();
+  }
+  state.SetItemsProcessed(state.iterations() * kMessages);
+}
+BENCHMARK(BM_BaselineProcessPass)->Unit(benchmark::kMillisecond);
 
 }  // namespace
