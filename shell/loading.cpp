@@ -71,8 +71,10 @@ constexpr uint32_t kListsInMemory(int a, int b) { return (1u << a) | (1u << b); 
 // The time of the client's first join wait.
 uint32_t gJoinStart = 0;
 
-// A fatal end when Escape is held during a join wait, or the join took too long.
+// A fatal end when Escape is held during a join wait, or the join took too long. The
+// session's notices (a lost session) show here too: the first wait sends nothing.
 void CheckJoinWait(const char* escapeText, bool timed) {
+  if (gDirectPlay) gDirectPlay->ShowPendingNotices();
   if (timed && plat::TimeMs() - gJoinStart > kJoinTimeoutMs) ErrorBox("Timed out connecting to server.");
   if (plat::IsKeyDown(plat::kVkEscape)) ErrorBox("%s", escapeText);
   plat::SleepMs(1);
