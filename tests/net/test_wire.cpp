@@ -58,6 +58,16 @@ TEST(Wire, FramesAreTheSameHoweverTheBytesAreCutAndAFaultStopsThemForGood) {
       EXPECT_NE(fault, nullptr) << c.what;
     }
   }
+  // A frame the session refuses is a fault too: nothing after it is given, whole or in pieces.
+  for (size_t chunk : {stream.size(), size_t{1}}) {
+    wire::FrameReader reader(16);
+    int given = 0;
+    for (size_t at = 0; at < stream.size(); at += chunk)
+      reader.Feed(stream.data() + at, std::min(chunk, stream.size() - at),
+                  [&](wire::FrameKind, const uint8_t*, size_t) { return ++given < 2; });
+    EXPECT_EQ(given, 2) << chunk;
+    EXPECT_NE(reader.Fault(), nullptr) << chunk;
+  }
 }
 
 TEST(Wire, SystemFramesSearchesAndAnswersAreTakenOnlyWhole) {
@@ -87,6 +97,12 @@ TEST(Wire, SystemFramesSearchesAndAnswersAreTakenOnlyWhole) {
       {"no known type", {9}},
   };
   for (const Case& c : refused) EXPECT_FALSE(parse(c.body)) << c.what;
+  wire::SystemFrame hello;
+  hello.type = wire::SystemType::Hello;
+  std::vector<uint8_t> helloBytes = wire::EncodeSystem(hello);
+  EXPECT_TRUE(parse(helloBytes));
+  helloBytes.pop_back();
+  EXPECT_FALSE(parse(helloBytes)) << "a hello a byte short";
 
   plat::NetAppId app{7};
   std::vector<uint8_t> search = wire::EncodeSearch(app);
@@ -114,7 +130,7 @@ TEST(Wire, SystemFramesSearchesAndAnswersAreTakenOnlyWhole) {
   };
   EXPECT_FALSE(with(38, 5)) << "more players than room";
   EXPECT_FALSE(with(39, 9)) << "room for more than eight";
-  EXPECT_FALSE(with(42, 8)) << "a name longer than the datagram";
+  EXPECT_FALSE(with(42, 8)) << "a name length past the bytes that came";
   EXPECT_FALSE(with(43, 0)) << "a NUL in the name";
   EXPECT_FALSE(wire::ParseAdvert(bytes.data(), bytes.size() - 1, &back));
 }
