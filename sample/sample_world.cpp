@@ -6,6 +6,7 @@ namespace sample {
 void GenerateSampleWorld(CSampleOutput& output, const TSampleOptions& options) {
   AddPictureLists(output, options);
   AddLoadingScreen(output);
+  AddTwilightRamp(output);
   AddOptionsRecord(output, options);
 }
 

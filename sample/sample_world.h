@@ -66,6 +66,8 @@ void AddPictureLists(CSampleOutput& output, const TSampleOptions& options);
 
 // The loading screen's pictures: "tscherm.bmp" and "setup\0.bmp" to "setup\9.bmp".
 void AddLoadingScreen(CSampleOutput& output);
+// The twilight's colour ramp "gradsmal.tga".
+void AddTwilightRamp(CSampleOutput& output);
 // The options record "options.000".
 void AddOptionsRecord(CSampleOutput& output, const TSampleOptions& options);
 

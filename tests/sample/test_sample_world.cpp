@@ -131,8 +131,9 @@ TEST_F(SampleWorldTest, RunsGiveTheSameFilesAndRewriteOnlyWhatChanged) {
   ASSERT_EQ(RunSample({World("b")}), 0);
   auto first = ReadTree(World("a"));
   EXPECT_EQ(first, ReadTree(World("b")));
-  // Picture and animation lists, the loading screen's eleven pictures, the options record.
-  EXPECT_EQ(first.size(), 2u * 7 + 2u * 2 + 11 + 1);
+  // Picture and animation lists, the loading screen's eleven pictures, the twilight's ramp, the
+  // options record.
+  EXPECT_EQ(first.size(), 2u * 7 + 2u * 2 + 11 + 1 + 1);
 
   const fs::path kept = World("a") + "/static/Packedb.0";
   const fs::path spoilt = World("a") + "/static/Packedi.2";
