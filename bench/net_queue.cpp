@@ -5,6 +5,8 @@
 // needs, on a plain vector without a lock: a record and a heap copy of the payload per message
 // queued or copied, a call and a free per message handed on. The ratio of the two rates is the
 // road's cost.
+#include "net/net_queue.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include <vector>
 
 #include "net/net_players.h"
-#include "net/net_queue.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -53,7 +54,8 @@ struct Road {
   }
   CNetQueue in{0};
   CNetQueue out{0};
-  CNetPlayers players{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &in, &out, nullptr, nullptr, nullptr};
+  CNetPlayers players{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                      &in,     &out,    nullptr, nullptr, nullptr};
 };
 
 Road& TheRoad() {

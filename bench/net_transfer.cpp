@@ -22,7 +22,8 @@ constexpr size_t kFileSize = 1 << 20;
 
 void EnterFolder() {
   static bool entered = [] {
-    std::string folder = (std::filesystem::temp_directory_path() / "ryn-bench-net-transfer").string();
+    std::string folder =
+        (std::filesystem::temp_directory_path() / "ryn-bench-net-transfer").string();
     plat::MakeFolder(folder);
     plat::SetCurrentFolder(folder);
     std::vector<uint8_t> bytes(kFileSize);
@@ -47,7 +48,8 @@ struct Pair {
     client.InitializeConnection(0);
     client.ListSessions();
     ok = client.GetSessionCount() == 1 && client.JoinSession(0) == plat::NetResult::Ok &&
-         client.GetObject()->CreatePlayer("RYN player", &clientEvent, &clientId) == plat::NetResult::Ok;
+         client.GetObject()->CreatePlayer("RYN player", &clientEvent, &clientId) ==
+             plat::NetResult::Ok;
     // The server hears of the player before it sends to it.
     std::vector<uint8_t> buffer(plat::kNetMaxMessage);
     uint32_t from = 1;
@@ -57,7 +59,8 @@ struct Pair {
     plat::SetNetSearchForTest(-1, 0);
   }
   // The next message of the session, waited for on its event.
-  static uint32_t Next(CDirectPlay& at, plat::Event& event, std::vector<uint8_t>& buffer, uint32_t* from) {
+  static uint32_t Next(CDirectPlay& at, plat::Event& event, std::vector<uint8_t>& buffer,
+                       uint32_t* from) {
     for (;;) {
       uint32_t size = static_cast<uint32_t>(buffer.size());
       if (at.Receive(buffer.data(), &size, from) == plat::NetResult::Ok) return size;
@@ -103,7 +106,12 @@ void BM_LayerTransfer(benchmark::State& state) {
     if (!pair.Transfer()) state.SkipWithError("the transfer did not complete");
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kFileSize));
 }
-BENCHMARK(BM_LayerTransfer)->Arg(500)->Arg(8192)->Arg(65488)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LayerTransfer)
+    ->Arg(500)
+    ->Arg(8192)
+    ->Arg(65488)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The raw socket in the same steps: a chunk one way, an 8-byte answer back.
 void BM_RawStopAndWait(benchmark::State& state) {
@@ -126,7 +134,12 @@ void BM_RawStopAndWait(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kFileSize));
 }
-BENCHMARK(BM_RawStopAndWait)->Arg(500)->Arg(8192)->Arg(65488)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RawStopAndWait)
+    ->Arg(500)
+    ->Arg(8192)
+    ->Arg(65488)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The raw socket streaming the megabyte with nothing in its way.
 void BM_RawStream(benchmark::State& state) {

@@ -83,13 +83,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t from = 0;
     if (host.Receive(&from, message.data(), &room) != plat::NetResult::Ok) break;
     plat::NetSystemMessage system;
-    if (from == plat::kNetSystem) Require(plat::ParseNetSystemMessage(message.data(), room, &system));
-    else Require(from > plat::kNetServerPlayer && room >= 1 && room <= kLargest && (mode & 1));
+    if (from == plat::kNetSystem)
+      Require(plat::ParseNetSystemMessage(message.data(), room, &system));
+    else
+      Require(from > plat::kNetServerPlayer && room >= 1 && room <= kLargest && (mode & 1));
   }
   // What the reader makes of the same bytes alone: frames within their limits, or a fault.
   plat::wire::FrameReader reader(kLargest);
   reader.Feed(data, size, [](plat::wire::FrameKind kind, const uint8_t* body, size_t n) {
-    Require(n >= 1 && n <= (kind == plat::wire::FrameKind::Data ? kLargest : plat::wire::kMaxSystemBody));
+    Require(n >= 1 &&
+            n <= (kind == plat::wire::FrameKind::Data ? kLargest : plat::wire::kMaxSystemBody));
     plat::wire::SystemFrame frame;
     if (kind == plat::wire::FrameKind::System) plat::wire::ParseSystem(body, n, &frame);
     return true;

@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CNetQueue out(in.playerNumber);
   in.SetJoinStep(static_cast<TJoinStep>(step));
   in.started = started;
-  CNetPlayers players(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &in, &out, nullptr, nullptr, nullptr);
+  CNetPlayers players(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &in, &out, nullptr,
+                      nullptr, nullptr);
   players.AddPlayer(nullptr, 0);
   players.AddPlayer(nullptr, 2);
   players.AddPlayer(nullptr, 3);
@@ -79,8 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < in.GetCount(); ++i) {
     const NetMessage& m = in.GetMessage(i);
     Require((m.size == 0) == (m.payload == nullptr) && m.size <= kNetMaxPayload);
-    if (hosting) Require(m.sender >= 1 && m.sender <= 2 && (m.flags & (kNetRequest | kNetServerMessage)) == kNetRequest);
-    else Require((m.flags & kNetServerMessage) && (m.receivers & 0x08));
+    if (hosting)
+      Require(m.sender >= 1 && m.sender <= 2 &&
+              (m.flags & (kNetRequest | kNetServerMessage)) == kNetRequest);
+    else
+      Require((m.flags & kNetServerMessage) && (m.receivers & 0x08));
   }
   Require(transfer.GetIncomingCount() <= 1);
   gTransferList = nullptr;

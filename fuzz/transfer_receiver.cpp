@@ -48,8 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t from = data[2] & 3;
     bool ack = data[2] & 0x80;
     fuzzsupport::Survives([&] {
-      if (ack) transfer.Acknowledge(data + 3, length, from);
-      else transfer.ReceivePacket(data + 3, length, from);
+      if (ack)
+        transfer.Acknowledge(data + 3, length, from);
+      else
+        transfer.ReceivePacket(data + 3, length, from);
     });
     data += 3 + length;
     size -= 3 + length;

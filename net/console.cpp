@@ -26,12 +26,14 @@ constexpr int kListBox = 103;
 constexpr int kEdit = 104;
 constexpr int kMaxSessionPlayers = 8;
 
-const char* const kCommands[] = {"run",         "exit", "list connections", "mem", "connect #", "create session #,$",
+const char* const kCommands[] = {"run",           "exit",          "list connections",
+                                 "mem",           "connect #",     "create session #,$",
                                  "list sessions", "join session #"};
 
 CConsole* gDialogConsole = nullptr;
 
-plat::LResult ConsoleDialogProc(plat::Window dialog, uint32_t message, plat::WParam wParam, plat::LParam) {
+plat::LResult ConsoleDialogProc(plat::Window dialog, uint32_t message, plat::WParam wParam,
+                                plat::LParam) {
   CConsole* console = gDialogConsole;
   switch (message) {
     case plat::kMsgInitDialog:
@@ -44,8 +46,10 @@ plat::LResult ConsoleDialogProc(plat::Window dialog, uint32_t message, plat::WPa
       console->Print("%s", text.c_str());
       plat::SetItemText(dialog, kEdit, "");
       console->RunCommand(text.c_str());
-      if (console->close) plat::EndDialog(dialog, 1);
-      else console->FillListBox(dialog, kListBox);
+      if (console->close)
+        plat::EndDialog(dialog, 1);
+      else
+        console->FillListBox(dialog, kListBox);
       return 1;
     }
     default:
@@ -119,14 +123,16 @@ int CConsole::RunCommand(const char* line) {
         return 1;
       }
       Print("Connecting to %s", dp->GetProviderName(index));
-      Print(dp->InitializeConnection(index) == plat::NetResult::Ok ? "Connection succesful !" : "Failed trying to connect");
+      Print(dp->InitializeConnection(index) == plat::NetResult::Ok ? "Connection succesful !"
+                                                                   : "Failed trying to connect");
       return 1;
     }
     case 5: {
       int players = std::min(sentence.Number(2), kMaxSessionPlayers);
       const std::string& name = sentence.Word(3);
       Print("Creating session %s with %d players", name.c_str(), players);
-      bool created = dp && players >= 1 && dp->CreateSession(players, name.c_str()) == plat::NetResult::Ok;
+      bool created =
+          dp && players >= 1 && dp->CreateSession(players, name.c_str()) == plat::NetResult::Ok;
       Print(created ? "Session created !" : "Failed creating session");
       return 1;
     }
@@ -137,7 +143,8 @@ int CConsole::RunCommand(const char* line) {
       }
       Print("Searching for sessions...");
       if (!dp || dp->ListSessions() != plat::NetResult::Ok) Print("Failure in ListSessions()");
-      for (int i = 0; dp && i < dp->GetSessionCount(); ++i) Print("Session %d:%s", i, dp->GetSessionName(i));
+      for (int i = 0; dp && i < dp->GetSessionCount(); ++i)
+        Print("Session %d:%s", i, dp->GetSessionName(i));
       return 1;
     case 7: {
       if (dp && dp->host) {
@@ -150,7 +157,8 @@ int CConsole::RunCommand(const char* line) {
         return 1;
       }
       Print("Joining session %s", dp->GetSessionName(index));
-      Print(dp->JoinSession(index) == plat::NetResult::Ok ? "Joined succesfully !" : "Failed joining session");
+      Print(dp->JoinSession(index) == plat::NetResult::Ok ? "Joined succesfully !"
+                                                          : "Failed joining session");
       return 1;
     }
     default:
@@ -214,6 +222,8 @@ void console_print(CConsole* console, const char* format, ...) {
 void SetUpSessionFromSetting(CConsole* console) {
   std::optional<std::string> setting = plat::GetSetting("RYN_NET");
   if (!setting || !console) return;
-  if (*setting == "console") console->ShowDialog();
-  else console->RunCommandFile(setting->c_str());
+  if (*setting == "console")
+    console->ShowDialog();
+  else
+    console->RunCommandFile(setting->c_str());
 }

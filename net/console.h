@@ -42,7 +42,8 @@ class CConsole {
 };
 
 // Formats one line into the console (nothing when there is none).
-void console_print(CConsole* console, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void console_print(CConsole* console, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 
 // The console, made by the start-up's options step (null until then).
 extern CConsole* gConsole;

@@ -22,33 +22,50 @@ thread_local int tThreadMark = 0;
 
 const char* CreatePlayerNotice(plat::NetResult result) {
   switch (result) {
-    case plat::NetResult::CantCreatePlayer: return "Can't create player";
-    case plat::NetResult::InvalidFlags: return "Invalid flags. Possible wrong version of directplay";
-    case plat::NetResult::NoConnection: return "Can't create player. No connection";
-    case plat::NetResult::InvalidParams: return "Invalid paramaters. Possible wrong version of directplay";
-    case plat::NetResult::CantAddPlayer: return "Can't add player";
-    default: return nullptr;
+    case plat::NetResult::CantCreatePlayer:
+      return "Can't create player";
+    case plat::NetResult::InvalidFlags:
+      return "Invalid flags. Possible wrong version of directplay";
+    case plat::NetResult::NoConnection:
+      return "Can't create player. No connection";
+    case plat::NetResult::InvalidParams:
+      return "Invalid paramaters. Possible wrong version of directplay";
+    case plat::NetResult::CantAddPlayer:
+      return "Can't add player";
+    default:
+      return nullptr;
   }
 }
 
 const char* ReceiveNotice(plat::NetResult result) {
   switch (result) {
-    case plat::NetResult::BufferTooSmall: return "Buffer too small in ReceivePackets()";
-    case plat::NetResult::Generic: return "Generic error in ReceivePackets()";
-    case plat::NetResult::InvalidObject: return "Invalid object in ReceivePackets()";
-    case plat::NetResult::InvalidPlayer: return "Invalid player in ReceivePackets()";
-    default: return nullptr;
+    case plat::NetResult::BufferTooSmall:
+      return "Buffer too small in ReceivePackets()";
+    case plat::NetResult::Generic:
+      return "Generic error in ReceivePackets()";
+    case plat::NetResult::InvalidObject:
+      return "Invalid object in ReceivePackets()";
+    case plat::NetResult::InvalidPlayer:
+      return "Invalid player in ReceivePackets()";
+    default:
+      return nullptr;
   }
 }
 
 const char* SendNotice(plat::NetResult result) {
   switch (result) {
-    case plat::NetResult::Busy: return "Transmission medium busy in SendPacket(). Retrying.";
-    case plat::NetResult::InvalidParams: return "SendPacket():Invalid parameters. Possible wrong version of directplay";
-    case plat::NetResult::InvalidPlayer: return "Invalid player in SendPacket()";
-    case plat::NetResult::SendTooBig: return "Packet too big in SendPacket()";
-    case plat::NetResult::NotLoggedIn: return "Not logged in in SendPacket()";
-    default: return nullptr;
+    case plat::NetResult::Busy:
+      return "Transmission medium busy in SendPacket(). Retrying.";
+    case plat::NetResult::InvalidParams:
+      return "SendPacket():Invalid parameters. Possible wrong version of directplay";
+    case plat::NetResult::InvalidPlayer:
+      return "Invalid player in SendPacket()";
+    case plat::NetResult::SendTooBig:
+      return "Packet too big in SendPacket()";
+    case plat::NetResult::NotLoggedIn:
+      return "Not logged in in SendPacket()";
+    default:
+      return nullptr;
   }
 }
 
@@ -75,7 +92,8 @@ plat::NetResult CDirectPlay::InitializeConnection(int provider) {
 
 plat::NetResult CDirectPlay::CreateSession(int maxPlayers, const char* name) {
   if (!session_) return plat::NetResult::NoConnection;
-  if (maxPlayers < 1 || maxPlayers > plat::kNetMaxPlayers || !name) return plat::NetResult::InvalidParams;
+  if (maxPlayers < 1 || maxPlayers > plat::kNetMaxPlayers || !name)
+    return plat::NetResult::InvalidParams;
   plat::NetResult result = session_->Host(maxPlayers, name);
   if (result == plat::NetResult::Ok) {
     multiplayer = 1;
@@ -126,7 +144,8 @@ plat::NetResult CDirectPlay::Receive(void* buffer, uint32_t* size, uint32_t* fro
   plat::NetSystemMessage system;
   if (result == plat::NetResult::Ok && *from == plat::kNetSystem &&
       plat::ParseNetSystemMessage(buffer, *size, &system)) {
-    if (system.type == plat::kNetSysSessionLost) Defer("Session lost", plat::kNetServerPlayer, result);
+    if (system.type == plat::kNetSysSessionLost)
+      Defer("Session lost", plat::kNetServerPlayer, result);
     if (system.type == plat::kNetSysPlayerGone) DebugLog("Player %u left the session", system.id);
   }
   return result;

@@ -27,7 +27,9 @@ class CDirectPlay {
   CDirectPlay& operator=(const CDirectPlay&) = delete;
 
   int GetProviderCount() const { return static_cast<int>(providers_.size()); }
-  const char* GetProviderName(int index) const { return providers_[static_cast<size_t>(index)].c_str(); }
+  const char* GetProviderName(int index) const {
+    return providers_[static_cast<size_t>(index)].c_str();
+  }
   // Connects through the provider (its index in the list).
   plat::NetResult InitializeConnection(int provider);
   // Makes this machine the server of a new session of at most maxPlayers (8 at most).
@@ -35,7 +37,9 @@ class CDirectPlay {
   // Searches again for sessions that have room; the list below is the last search's.
   plat::NetResult ListSessions();
   int GetSessionCount() const { return static_cast<int>(sessions_.size()); }
-  const char* GetSessionName(int index) const { return sessions_[static_cast<size_t>(index)].name.c_str(); }
+  const char* GetSessionName(int index) const {
+    return sessions_[static_cast<size_t>(index)].name.c_str();
+  }
   plat::NetResult JoinSession(int index);
   // Creates this machine's player and its receive thread (suspended until resumed); 0, or
   // the result's code. Its notices show at once.

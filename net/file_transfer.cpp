@@ -19,17 +19,20 @@ CFileTransfer* gTransferList = nullptr;
 
 namespace {
 
-const char* const kMasterNames[] = {"npclist.dat",        "static\\oinventb.000", "static\\oinventi.000",
-                                    "static\\inventb.000", "static\\inventi.000",  "static\\minventb.000",
-                                    "static\\minventi.000", "predict.tmp"};
-const char* const kInventoryNames[] = {"static\\inventi.000",  "static\\inventb.000", "static\\oinventi.000",
-                                       "static\\oinventb.000", "static\\minventi.000", "static\\minventb.000"};
+const char* const kMasterNames[] = {
+    "npclist.dat",         "static\\oinventb.000", "static\\oinventi.000", "static\\inventb.000",
+    "static\\inventi.000", "static\\minventb.000", "static\\minventi.000", "predict.tmp"};
+const char* const kInventoryNames[] = {"static\\inventi.000",  "static\\inventb.000",
+                                       "static\\oinventi.000", "static\\oinventb.000",
+                                       "static\\minventi.000", "static\\minventb.000"};
 
 int32_t LoadI32(const uint8_t* at) { return static_cast<int32_t>(LoadLe32(at)); }
 
 // Names match ignoring letter case, with either separator.
 bool SameName(const char* a, const char* b) {
-  auto fold = [](char c) { return c == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+  auto fold = [](char c) {
+    return c == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  };
   for (; *a && *b; ++a, ++b)
     if (fold(*a) != fold(*b)) return false;
   return *a == *b;
@@ -49,7 +52,8 @@ int CFileTransfer::QueueFile(FILE* file, const char* name, int kind, uint32_t de
   if (size < 0 || size > kMaxTransferSize) return 0;
   auto data = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(size));
   long at = std::ftell(file);
-  bool read = std::fseek(file, 0, SEEK_SET) == 0 && std::fread(data->data(), 1, data->size(), file) == data->size();
+  bool read = std::fseek(file, 0, SEEK_SET) == 0 &&
+              std::fread(data->data(), 1, data->size(), file) == data->size();
   std::fseek(file, at, SEEK_SET);
   if (!read) return 0;
 
@@ -62,7 +66,8 @@ int CFileTransfer::QueueFile(FILE* file, const char* name, int kind, uint32_t de
     if (name && other.name == t.name && *other.data == *data) t.data = other.data;
   t.destination = destination;
   CDirectPlay* session = session_ ? session_ : gDirectPlay;
-  uint32_t largest = session ? session->GetMaxMessageSize() : static_cast<uint32_t>(plat::kNetMaxMessage);
+  uint32_t largest =
+      session ? session->GetMaxMessageSize() : static_cast<uint32_t>(plat::kNetMaxMessage);
   t.payload = largest > kTransferMargin ? largest - kTransferMargin : 1;
   t.kind = kind;
   t.id = nextId_++;
@@ -107,7 +112,8 @@ int CFileTransfer::SendNextPacket(int index) {
   StoreLe32(packet.data() + 16, p);
   if (p) std::memcpy(packet.data() + kTransferHeaderSize, t.data->data() + t.position, p);
 
-  plat::NetResult result = SendThrough(packet.data(), static_cast<uint32_t>(packet.size()), t.destination);
+  plat::NetResult result =
+      SendThrough(packet.data(), static_cast<uint32_t>(packet.size()), t.destination);
   if (result == plat::NetResult::PlayerGone) return -1;
   if (result == plat::NetResult::Ok) {
     t.lastPacket = p;
@@ -136,8 +142,8 @@ void CFileTransfer::Acknowledge(const uint8_t* ack, size_t size, uint32_t sender
   for (TOutgoing& t : outgoing_) {
     if (t.id != id) continue;
     if (t.destination != sender) {
-      ThreadLog("Refused an acknowledgement of transfer %d from player %u: it went to player %u", id, sender,
-                t.destination);
+      ThreadLog("Refused an acknowledgement of transfer %d from player %u: it went to player %u",
+                id, sender, t.destination);
       return;
     }
     if (t.ready) {
@@ -149,8 +155,10 @@ void CFileTransfer::Acknowledge(const uint8_t* ack, size_t size, uint32_t sender
     Pump();
     return;
   }
-  if (id > 0 && id < nextId_) ThreadLog("Received acknowledge transfer for old id which was already finished");
-  else ThreadLog("Received acknowledge transfer but don't know what it's talking about !!!");
+  if (id > 0 && id < nextId_)
+    ThreadLog("Received acknowledge transfer for old id which was already finished");
+  else
+    ThreadLog("Received acknowledge transfer but don't know what it's talking about !!!");
 }
 
 int CFileTransfer::FindIncoming(int32_t id) const {
@@ -177,12 +185,17 @@ void CFileTransfer::ReceivePacket(const uint8_t* packet, size_t size, uint32_t s
   int index = FindIncoming(id);
   if (index < 0) {
     const char* refusal = nullptr;
-    if (type != kMsgTransferFirst) refusal = "a transfer starts with its first packet";
-    else if (kind != kTransferMasterBundle && kind != kTransferWorldDelta) refusal = "a kind no transfer has";
-    else if (Completed(kind)) refusal = "a transfer of its kind was received already";
-    else if (std::any_of(incoming_.begin(), incoming_.end(), [&](const TIncoming& t) { return t.kind == kind; }))
+    if (type != kMsgTransferFirst)
+      refusal = "a transfer starts with its first packet";
+    else if (kind != kTransferMasterBundle && kind != kTransferWorldDelta)
+      refusal = "a kind no transfer has";
+    else if (Completed(kind))
+      refusal = "a transfer of its kind was received already";
+    else if (std::any_of(incoming_.begin(), incoming_.end(),
+                         [&](const TIncoming& t) { return t.kind == kind; }))
       refusal = "a transfer of its kind is under way";
-    else if (position < 0 || position > kMaxTransferSize) refusal = "a size beyond what a machine takes";
+    else if (position < 0 || position > kMaxTransferSize)
+      refusal = "a size beyond what a machine takes";
     if (refusal) {
       ThreadLog("Refused a packet of transfer %d: %s", id, refusal);
       SendAck(id, sender);
@@ -202,9 +215,12 @@ void CFileTransfer::ReceivePacket(const uint8_t* packet, size_t size, uint32_t s
   } else {
     TIncoming& t = incoming_[static_cast<size_t>(index)];
     const char* refusal = nullptr;
-    if (type == kMsgTransferFirst) refusal = "a second first packet";
-    else if (kind != t.kind) refusal = "not the kind of its transfer";
-    else if (sender != t.sender) refusal = "not from the sender of its transfer";
+    if (type == kMsgTransferFirst)
+      refusal = "a second first packet";
+    else if (kind != t.kind)
+      refusal = "not the kind of its transfer";
+    else if (sender != t.sender)
+      refusal = "not from the sender of its transfer";
     if (refusal) {
       ThreadLog("Refused a packet of transfer %d: %s", id, refusal);
       SendAck(id, sender);
@@ -219,7 +235,8 @@ void CFileTransfer::ReceivePacket(const uint8_t* packet, size_t size, uint32_t s
     SendAck(id, sender);
     return;
   }
-  if (p) std::memcpy(t.buffer.data() + position, packet + kTransferHeaderSize, static_cast<size_t>(p));
+  if (p)
+    std::memcpy(t.buffer.data() + position, packet + kTransferHeaderSize, static_cast<size_t>(p));
   t.received += p;
   if (statusHook_) {
     char text[64];
@@ -248,7 +265,8 @@ void CFileTransfer::Complete(int index) {
     initDataReceived = 1;
   } else {
     ThreadLog("Received world delta information of size %d", t.size);
-    if (!plat::WriteWholeFile("delta.000", t.buffer.data(), t.buffer.size())) ErrorBox("Can't write %s", "delta.000");
+    if (!plat::WriteWholeFile("delta.000", t.buffer.data(), t.buffer.size()))
+      ErrorBox("Can't write %s", "delta.000");
     ThreadLog("Flagging delta received");
     deltaReceived = 1;
   }
@@ -296,7 +314,8 @@ void PackFiles(const char* path, FILE* const* files, const char* const* names, i
     size_t start = bundle.size();
     bundle.resize(start + static_cast<size_t>(size));
     if (size > 0 && (std::fseek(file, 0, SEEK_SET) != 0 ||
-                     std::fread(bundle.data() + start, 1, static_cast<size_t>(size), file) != static_cast<size_t>(size)))
+                     std::fread(bundle.data() + start, 1, static_cast<size_t>(size), file) !=
+                         static_cast<size_t>(size)))
       ErrorBox("Can't open %s", path);
     std::fseek(file, at, SEEK_SET);
   }
@@ -334,8 +353,9 @@ int UnpackFiles(const uint8_t* bytes, size_t size, std::span<const char* const> 
     const uint8_t* entry = bytes + 4 + kBundleEntrySize * static_cast<size_t>(i);
     size_t fileSize = LoadLe32(entry);
     const char* name = reinterpret_cast<const char*>(entry + 8);
-    bool allowed = plat::IsConfinedName(name) &&
-                   std::any_of(allowedNames.begin(), allowedNames.end(), [&](const char* n) { return SameName(n, name); });
+    bool allowed =
+        plat::IsConfinedName(name) && std::any_of(allowedNames.begin(), allowedNames.end(),
+                                                  [&](const char* n) { return SameName(n, name); });
     if (!allowed) {
       DebugLog("Skipped %s: not a file this bundle carries", name);
     } else {

@@ -6,8 +6,12 @@
 
 void RequestWorldDelta(CNetQueue*) { RecordCall("RequestWorldDelta"); }
 void SendClientReady(CNetQueue*) { RecordCall("SendClientReady"); }
-void SendResolution(CNetQueue*, int width, int height) { RecordCall("SendResolution(%d,%d)", width, height); }
-void SendSelectMember(CNetQueue*, int npc, int exclusive) { RecordCall("SendSelectMember(%d,%d)", npc, exclusive); }
+void SendResolution(CNetQueue*, int width, int height) {
+  RecordCall("SendResolution(%d,%d)", width, height);
+}
+void SendSelectMember(CNetQueue*, int npc, int exclusive) {
+  RecordCall("SendSelectMember(%d,%d)", npc, exclusive);
+}
 void SendNpcAction(CNetQueue*, int npc, int action, int a, int b, int c, int d) {
   RecordCall("SendNpcAction(%d,%d,%d,%d,%d,%d)", npc, action, a, b, c, d);
 }

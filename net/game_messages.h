@@ -21,6 +21,7 @@ void RelayClientRequest(CNetQueue* inQueue, NetMessage* message, CNetQueue* outQ
 // One server message applied on this machine.
 void DispatchClientMessage(CNetQueue* inQueue, NetMessage* message, CNetQueue* outQueue);
 // The server's reaction to a network system message (a player joining); receive thread.
-void HandleSystemMessage(CNetQueue* inQueue, const uint8_t* message, size_t size, CNetQueue* outQueue);
+void HandleSystemMessage(CNetQueue* inQueue, const uint8_t* message, size_t size,
+                         CNetQueue* outQueue);
 // The client's start signal; receive thread or dispatcher.
 void ApplyStartGame(CNetQueue* inQueue);

@@ -5,8 +5,9 @@
 
 CNetPlayers* gPlayers = nullptr;
 
-CNetPlayers::CNetPlayers(CMap*, CSpriteEngine*, CImageManager*, CCubeManager*, CSpriteSorter*, CObjectManager*,
-                         CNetQueue*, CNetQueue*, CNpcManager*, CAnimationManager*, CEggManager*) {
+CNetPlayers::CNetPlayers(CMap*, CSpriteEngine*, CImageManager*, CCubeManager*, CSpriteSorter*,
+                         CObjectManager*, CNetQueue*, CNetQueue*, CNpcManager*, CAnimationManager*,
+                         CEggManager*) {
   RecordCall("CNetPlayers");
 }
 

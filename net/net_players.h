@@ -20,8 +20,9 @@ class CParty;
 class CNetPlayers {
  public:
   CNetPlayers(CMap* map, CSpriteEngine* engine, CImageManager* images, CCubeManager* cubes,
-              CSpriteSorter* sorter, CObjectManager* objects, CNetQueue* inQueue, CNetQueue* outQueue,
-              CNpcManager* npcs, CAnimationManager* animations, CEggManager* eggs);
+              CSpriteSorter* sorter, CObjectManager* objects, CNetQueue* inQueue,
+              CNetQueue* outQueue, CNpcManager* npcs, CAnimationManager* animations,
+              CEggManager* eggs);
   // Appends a player; returns its index.
   int AddPlayer(CParty* party, uint32_t playerId);
   void CheckEggs();

@@ -28,7 +28,8 @@ constexpr int kQueueElements = 1024;
 // A receive pass takes at most this many messages before it lets the lock go; the receive
 // thread then runs another pass at once.
 constexpr int kMessagesPerPass = 1024;
-const char* const kQueueGrowthNotice = "Problem. Message queue will be reallocated. Your system might crash.";
+const char* const kQueueGrowthNotice =
+    "Problem. Message queue will be reallocated. Your system might crash.";
 // Refusals logged per sender; later ones are counted in silence.
 constexpr int kRefusalsLogged = 16;
 
@@ -57,7 +58,8 @@ void PlaySample(const char* name) {
 
 // The receive pass's refusals: logged, a few per sender, then counted in silence.
 void Refuse(CNetQueue* in, uint32_t from, int type, const char* why) {
-  if (in->CountRefusal(from)) ThreadLog("Refused a message of type %d from player %u: %s", type, from, why);
+  if (in->CountRefusal(from))
+    ThreadLog("Refused a message of type %d from player %u: %s", type, from, why);
 }
 
 bool Hosting() { return gDirectPlay && gDirectPlay->host; }
@@ -97,22 +99,29 @@ void TakeWelcome(CNetQueue* in, CNetQueue* out, const NetMessage& message) {
 // A transfer packet on a client: only the kind its join step waits for.
 void TakeTransferPacket(CNetQueue* in, const uint8_t* bytes, size_t size, uint32_t from) {
   TJoinStep step = in->GetJoinStep();
-  int kind = step == TJoinStep::InitData ? 0 : step == TJoinStep::WorldDelta && in->started ? 1 : -1;
+  int kind = step == TJoinStep::InitData                    ? 0
+             : step == TJoinStep::WorldDelta && in->started ? 1
+                                                            : -1;
   int type = static_cast<int16_t>(LoadLe16(bytes));
   if (!gTransferList || kind < 0) return Refuse(in, from, type, "no transfer is awaited");
   if (size < kTransferHeaderSize || static_cast<int32_t>(LoadLe32(bytes + 4)) != kind)
     return Refuse(in, from, type, "not the transfer awaited");
   gTransferList->ReceivePacket(bytes, size, from);
-  if (step == TJoinStep::InitData && gTransferList->Completed(0)) in->SetJoinStep(TJoinStep::WorldDelta);
-  if (step == TJoinStep::WorldDelta && gTransferList->Completed(1)) in->SetJoinStep(TJoinStep::StartSignal);
+  if (step == TJoinStep::InitData && gTransferList->Completed(0))
+    in->SetJoinStep(TJoinStep::WorldDelta);
+  if (step == TJoinStep::WorldDelta && gTransferList->Completed(1))
+    in->SetJoinStep(TJoinStep::StartSignal);
 }
 
 void TakeOnClient(CNetQueue* in, CNetQueue* out, const uint8_t* bytes, size_t size, uint32_t from) {
   int type = static_cast<int16_t>(LoadLe16(bytes));
-  if (from != plat::kNetServerPlayer) return Refuse(in, from, type, "a client hears only its server");
-  if (type >= kMsgTransferMiddle && type <= kMsgTransferLast) return TakeTransferPacket(in, bytes, size, from);
+  if (from != plat::kNetServerPlayer)
+    return Refuse(in, from, type, "a client hears only its server");
+  if (type >= kMsgTransferMiddle && type <= kMsgTransferLast)
+    return TakeTransferPacket(in, bytes, size, from);
   NetMessage message;
-  if (!ReadNetMessage(bytes, size, &message)) return Refuse(in, from, type, "its size does not fit what came");
+  if (!ReadNetMessage(bytes, size, &message))
+    return Refuse(in, from, type, "its size does not fit what came");
   switch (type) {
     case kMsgWelcome:
       if (in->GetJoinStep() != TJoinStep::Welcome || message.size != kWelcomeSize)
@@ -126,10 +135,12 @@ void TakeOnClient(CNetQueue* in, CNetQueue* out, const uint8_t* bytes, size_t si
     case kMsgTransferAck:
       return Refuse(in, from, type, "a client sends no files");
   }
-  if (!(message.flags & kNetServerMessage)) return Refuse(in, from, type, "a server message is all a server sends");
+  if (!(message.flags & kNetServerMessage))
+    return Refuse(in, from, type, "a server message is all a server sends");
   uint8_t local = in->playerNumber;
   if (local == kNoPlayerNumber || !(message.receivers & PlayerBit(local))) return;
-  QueueNetMessage(in, message.type, message.size, message.sender, message.receivers, message.flags, message.payload);
+  QueueNetMessage(in, message.type, message.size, message.sender, message.receivers, message.flags,
+                  message.payload);
 }
 
 void TakeOnServer(CNetQueue* in, const uint8_t* bytes, size_t size, uint32_t from) {
@@ -141,15 +152,17 @@ void TakeOnServer(CNetQueue* in, const uint8_t* bytes, size_t size, uint32_t fro
     if (gTransferList) gTransferList->Acknowledge(bytes, size, from);
     return;
   }
-  if (type == kMsgWelcome || type == kMsgStartGame || (type >= kMsgTransferMiddle && type <= kMsgTransferLast))
+  if (type == kMsgWelcome || type == kMsgStartGame ||
+      (type >= kMsgTransferMiddle && type <= kMsgTransferLast))
     return Refuse(in, from, type, "only a server sends it");
   NetMessage message;
-  if (!ReadNetMessage(bytes, size, &message)) return Refuse(in, from, type, "its size does not fit what came");
+  if (!ReadNetMessage(bytes, size, &message))
+    return Refuse(in, from, type, "its size does not fit what came");
   if ((message.flags & (kNetRequest | kNetServerMessage)) != kNetRequest)
     return Refuse(in, from, type, "a client's message is a request and nothing more");
   if (!(message.receivers & 1)) return;
-  QueueNetMessage(in, message.type, message.size, static_cast<uint8_t>(index), message.receivers, message.flags,
-                  message.payload);
+  QueueNetMessage(in, message.type, message.size, static_cast<uint8_t>(index), message.receivers,
+                  message.flags, message.payload);
 }
 
 }  // namespace
@@ -209,7 +222,8 @@ void CNetQueue::Append(const NetMessage& message, const void* payload) {
   {
     std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
     if (count_ == messages_.GetCount()) {
-      if (!messages_.SetCount(messages_.GetCount() + growStep_)) ErrorBox("Not enough memory for the message queue");
+      if (!messages_.SetCount(messages_.GetCount() + growStep_))
+        ErrorBox("Not enough memory for the message queue");
       grown = true;
     }
     NetMessage& slot = *static_cast<NetMessage*>(messages_.GetItem(count_));
@@ -225,8 +239,10 @@ void CNetQueue::Append(const NetMessage& message, const void* payload) {
   // The notice shows once the lock is free, so the receive thread is not held up while it is
   // open; the receive thread itself never waits on a box and logs it instead.
   if (grown) {
-    if (InReceivePass()) ThreadLog("%s", kQueueGrowthNotice);
-    else NoticeBox("%s", kQueueGrowthNotice);
+    if (InReceivePass())
+      ThreadLog("%s", kQueueGrowthNotice);
+    else
+      NoticeBox("%s", kQueueGrowthNotice);
   }
 }
 
@@ -245,8 +261,8 @@ void CNetQueue::Clear() {
   count_ = 0;
 }
 
-void QueueNetMessage(CNetQueue* queue, int16_t type, uint16_t size, uint8_t sender, uint8_t receivers, int16_t flags,
-                     const void* payload) {
+void QueueNetMessage(CNetQueue* queue, int16_t type, uint16_t size, uint8_t sender,
+                     uint8_t receivers, int16_t flags, const void* payload) {
   if (size > kNetMaxPayload) {
     DebugLog("Refused to queue a message of type %d: %u bytes do not fit a message", type, size);
     return;
@@ -266,10 +282,13 @@ void SendNetMessages(CNetQueue* outQueue, CNetQueue* inQueue) {
     bool guaranteed = m.flags & kNetGuaranteed;
     if (!server) {
       if (m.flags & kNetRequest)
-        Send(buffer, static_cast<uint32_t>(WriteNetMessage(m, buffer)), plat::kNetServerPlayer, guaranteed);
+        Send(buffer, static_cast<uint32_t>(WriteNetMessage(m, buffer)), plat::kNetServerPlayer,
+             guaranteed);
     } else {
-      if (m.receivers & 1) QueueNetMessage(inQueue, m.type, m.size, m.sender, m.receivers, m.flags, m.payload);
-      if (players && players->GetCount() > 1 && (m.flags & kNetServerMessage) && m.receivers != 0x01) {
+      if (m.receivers & 1)
+        QueueNetMessage(inQueue, m.type, m.size, m.sender, m.receivers, m.flags, m.payload);
+      if (players && players->GetCount() > 1 && (m.flags & kNetServerMessage) &&
+          m.receivers != 0x01) {
         uint32_t to = plat::kNetAllPlayers;
         uint8_t others = m.receivers & 0xFE;
         bool named = m.receivers != kNetEveryone && std::has_single_bit(others);
@@ -294,10 +313,14 @@ void ProcessNetMessages(CNetQueue* inQueue, CNetQueue* outQueue) {
   uint8_t local = inQueue->playerNumber;
   for (NetMessage& m : batch.messages) {
     if (m.receivers & PlayerBit(local)) {
-      if (m.flags & kNetServerMessage) handlers->dispatch(inQueue, &m, outQueue);
-      else if (local != 0) NoticeBox("!!!Client received a request !!!");
-      else if (m.flags & kNetRequest) handlers->relay(inQueue, &m, outQueue);
-      else NoticeBox("Don't know what to do with message !!!");
+      if (m.flags & kNetServerMessage)
+        handlers->dispatch(inQueue, &m, outQueue);
+      else if (local != 0)
+        NoticeBox("!!!Client received a request !!!");
+      else if (m.flags & kNetRequest)
+        handlers->relay(inQueue, &m, outQueue);
+      else
+        NoticeBox("Don't know what to do with message !!!");
     }
     delete[] m.payload;
   }
@@ -324,11 +347,13 @@ plat::NetResult ReceiveNetMessages(CNetQueue* inQueue, CNetQueue* outQueue) {
   return plat::NetResult::Ok;
 }
 
-void TakeReceivedMessage(CNetQueue* inQueue, CNetQueue* outQueue, const uint8_t* bytes, size_t size, uint32_t from,
-                         bool hosting) {
+void TakeReceivedMessage(CNetQueue* inQueue, CNetQueue* outQueue, const uint8_t* bytes, size_t size,
+                         uint32_t from, bool hosting) {
   if (size < 2) return Refuse(inQueue, from, -1, "it is too short to have a type");
-  if (hosting) TakeOnServer(inQueue, bytes, size, from);
-  else TakeOnClient(inQueue, outQueue, bytes, size, from);
+  if (hosting)
+    TakeOnServer(inQueue, bytes, size, from);
+  else
+    TakeOnClient(inQueue, outQueue, bytes, size, from);
 }
 
 void SetNetHandlers(const TNetHandlers* handlers) { gHandlers = handlers ? handlers : &kCatalogue; }

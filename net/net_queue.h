@@ -121,8 +121,8 @@ extern CNetQueue* gOutQueue;
 
 // Appends a message with a copy of the payload (none for size 0). A full queue grows by its
 // grow step after a line in the debug log. A payload longer than kNetMaxPayload is refused.
-void QueueNetMessage(CNetQueue* queue, int16_t type, uint16_t size, uint8_t sender, uint8_t receivers, int16_t flags,
-                     const void* payload);
+void QueueNetMessage(CNetQueue* queue, int16_t type, uint16_t size, uint8_t sender,
+                     uint8_t receivers, int16_t flags, const void* payload);
 // The send pass: a client sends its requests to the server; the server copies what it
 // addresses to itself into the incoming queue and sends the rest to its players.
 void SendNetMessages(CNetQueue* outQueue, CNetQueue* inQueue);
@@ -135,8 +135,8 @@ void ClearNetQueue(CNetQueue* queue);
 plat::NetResult ReceiveNetMessages(CNetQueue* inQueue, CNetQueue* outQueue);
 // What the receive pass does with one message of a player (not a system message): queues it,
 // handles it, or refuses and logs it, as a server or as a client takes it.
-void TakeReceivedMessage(CNetQueue* inQueue, CNetQueue* outQueue, const uint8_t* bytes, size_t size, uint32_t from,
-                         bool hosting);
+void TakeReceivedMessage(CNetQueue* inQueue, CNetQueue* outQueue, const uint8_t* bytes, size_t size,
+                         uint32_t from, bool hosting);
 
 // What the passes hand messages to: the message catalogue's handlers, or recorders in tests.
 using NetMessageHandler = void (*)(CNetQueue* inQueue, NetMessage* message, CNetQueue* outQueue);
@@ -147,7 +147,8 @@ struct TNetHandlers {
 // Null restores the catalogue's.
 void SetNetHandlers(const TNetHandlers* handlers);
 // How the send pass sends; null restores SendPacket and SendPacketGuaranteed.
-using NetSendFunction = plat::NetResult (*)(const void* data, uint32_t size, uint32_t to, bool guaranteed);
+using NetSendFunction = plat::NetResult (*)(const void* data, uint32_t size, uint32_t to,
+                                            bool guaranteed);
 void SetNetSendFunction(NetSendFunction send);
 
 // The longest time a send or process pass held the receive lock, in performance-counter

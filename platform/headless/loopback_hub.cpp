@@ -38,7 +38,7 @@ struct Machine {
 struct End {
   int machine = 0;
   LinkId peer = 0;
-  bool open = true;           // both ends may still send
+  bool open = true;            // both ends may still send
   bool closedByOwner = false;  // its own machine closed it: nothing more is delivered to it
 };
 
@@ -148,7 +148,8 @@ void LoopbackHub::State::Deliver(Delivery& d) {
     if (end == ends.end() || end->second.closedByOwner || it == machines.end()) return;
     m = it->second;
     if (m->raw) {
-      if (d.kind == Delivery::Kind::Bytes) m->rawReceived.insert(m->rawReceived.end(), d.bytes.begin(), d.bytes.end());
+      if (d.kind == Delivery::Kind::Bytes)
+        m->rawReceived.insert(m->rawReceived.end(), d.bytes.begin(), d.bytes.end());
       if (d.kind == Delivery::Kind::Close) m->rawClosed = true;
       return;
     }
@@ -156,9 +157,15 @@ void LoopbackHub::State::Deliver(Delivery& d) {
   std::lock_guard<std::mutex> call(m->call);
   if (!m->events) return;
   switch (d.kind) {
-    case Delivery::Kind::Open: m->events->LinkOpened(d.end); break;
-    case Delivery::Kind::Bytes: m->events->LinkBytes(d.end, d.bytes.data(), d.bytes.size()); break;
-    case Delivery::Kind::Close: m->events->LinkClosed(d.end); break;
+    case Delivery::Kind::Open:
+      m->events->LinkOpened(d.end);
+      break;
+    case Delivery::Kind::Bytes:
+      m->events->LinkBytes(d.end, d.bytes.data(), d.bytes.size());
+      break;
+    case Delivery::Kind::Close:
+      m->events->LinkClosed(d.end);
+      break;
   }
 }
 
@@ -181,7 +188,8 @@ namespace {
 // A session's side of the hub.
 class HubTransport : public netcore::Transport {
  public:
-  HubTransport(std::shared_ptr<LoopbackHub::State> state, LinkEvents& events) : state_(std::move(state)) {
+  HubTransport(std::shared_ptr<LoopbackHub::State> state, LinkEvents& events)
+      : state_(std::move(state)) {
     std::lock_guard<std::mutex> lock(state_->mutex);
     machine_ = state_->AddMachine(&events, false);
   }
@@ -255,7 +263,8 @@ class HubTransport : public netcore::Transport {
 
 class HubRawPeer : public LoopbackHub::RawPeer {
  public:
-  HubRawPeer(std::shared_ptr<LoopbackHub::State> state, std::shared_ptr<Machine> machine, LinkId end)
+  HubRawPeer(std::shared_ptr<LoopbackHub::State> state, std::shared_ptr<Machine> machine,
+             LinkId end)
       : state_(std::move(state)), machine_(std::move(machine)), end_(end) {}
   ~HubRawPeer() override {
     std::lock_guard<std::mutex> lock(state_->mutex);
@@ -345,7 +354,8 @@ void UseLoopbackNetwork(LoopbackHub* hub) {
   }
   gProvider.none = false;
   gProvider.name = "Loopback";
-  gProvider.make = [state = hub->state_](LinkEvents& events) -> std::unique_ptr<netcore::Transport> {
+  gProvider.make = [state =
+                        hub->state_](LinkEvents& events) -> std::unique_ptr<netcore::Transport> {
     return std::make_unique<HubTransport>(state, events);
   };
   netcore::SetProviderOverride(&gProvider);

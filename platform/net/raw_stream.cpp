@@ -16,7 +16,8 @@ RawStreamPair::RawStreamPair() {
   at.sin_family = AF_INET;
   at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t length = sizeof at;
-  if (bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 && listen(listener, 1) == 0 &&
+  if (bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 &&
+      listen(listener, 1) == 0 &&
       getsockname(listener, reinterpret_cast<sockaddr*>(&at), &length) == 0) {
     ends_[0] = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (ends_[0] >= 0 && connect(ends_[0], reinterpret_cast<sockaddr*>(&at), sizeof at) == 0)

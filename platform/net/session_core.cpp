@@ -43,7 +43,8 @@ NetInstanceId NewInstanceId() {
   return id;
 }
 
-SessionCore::SessionCore(const NetAppId& app, size_t maxMessage) : app_(app), maxMessage_(maxMessage) {}
+SessionCore::SessionCore(const NetAppId& app, size_t maxMessage)
+    : app_(app), maxMessage_(maxMessage) {}
 
 SessionCore::~SessionCore() {
   if (transport_) transport_->Shutdown();
@@ -76,7 +77,8 @@ NetResult SessionCore::FindSessions(std::vector<NetSessionInfo>* found) {
   transport_->Find(app_, &answers);
   found->clear();
   for (const NetSessionInfo& s : answers) {
-    bool seen = std::any_of(found->begin(), found->end(), [&](const NetSessionInfo& f) { return f.instance == s.instance; });
+    bool seen = std::any_of(found->begin(), found->end(),
+                            [&](const NetSessionInfo& f) { return f.instance == s.instance; });
     if (!seen && s.players < s.maxPlayers) found->push_back(s);
   }
   return NetResult::Ok;
@@ -111,7 +113,8 @@ NetResult SessionCore::Join(const NetSessionInfo& session) {
   joinAnswered_.wait_for(lock, std::chrono::milliseconds(kJoinWaitMs),
                          [this] { return client_ != ClientState::Joining; });
   if (client_ == ClientState::Joined) return NetResult::Ok;
-  if (client_ == ClientState::Refused) NetLog("Network: the host refused the join (reason %d)", static_cast<int>(refusal_));
+  if (client_ == ClientState::Refused)
+    NetLog("Network: the host refused the join (reason %d)", static_cast<int>(refusal_));
   NetResult result = client_ == ClientState::Refused ? NetResult::Refused : NetResult::NoConnection;
   if (peers_.count(link)) DropPeer(link, true, "the host did not answer");
   client_ = ClientState::None;
@@ -258,7 +261,8 @@ bool SessionCore::CurrentAdvert(wire::Advert* advert) {
   return true;
 }
 
-bool SessionCore::SendFrame(LinkId link, Peer& peer, wire::FrameKind kind, const void* body, size_t size) {
+bool SessionCore::SendFrame(LinkId link, Peer& peer, wire::FrameKind kind, const void* body,
+                            size_t size) {
   std::vector<uint8_t> frame;
   frame.reserve(wire::kFrameHeader + size);
   wire::AppendFrame(frame, kind, body, size);
@@ -271,13 +275,17 @@ bool SessionCore::SendSystem(LinkId link, Peer& peer, const wire::SystemFrame& f
   return SendFrame(link, peer, wire::FrameKind::System, body.data(), body.size());
 }
 
-bool SessionCore::TakeFrame(LinkId link, Peer& peer, wire::FrameKind kind, const uint8_t* body, size_t size) {
-  if (kind == wire::FrameKind::System && size == 1 && body[0] == static_cast<uint8_t>(wire::SystemType::Heartbeat))
+bool SessionCore::TakeFrame(LinkId link, Peer& peer, wire::FrameKind kind, const uint8_t* body,
+                            size_t size) {
+  if (kind == wire::FrameKind::System && size == 1 &&
+      body[0] == static_cast<uint8_t>(wire::SystemType::Heartbeat))
     return true;
-  return hosting_ ? TakeHostFrame(link, peer, kind, body, size) : TakeClientFrame(peer, kind, body, size);
+  return hosting_ ? TakeHostFrame(link, peer, kind, body, size)
+                  : TakeClientFrame(peer, kind, body, size);
 }
 
-bool SessionCore::TakeHostFrame(LinkId link, Peer& peer, wire::FrameKind kind, const uint8_t* body, size_t size) {
+bool SessionCore::TakeHostFrame(LinkId link, Peer& peer, wire::FrameKind kind, const uint8_t* body,
+                                size_t size) {
   if (kind == wire::FrameKind::Data) {
     if (peer.stage != Stage::Playing) return false;
     if (queuedBytes_ + size > kReceiveQueueBound) {
@@ -292,11 +300,16 @@ bool SessionCore::TakeHostFrame(LinkId link, Peer& peer, wire::FrameKind kind, c
   if (peer.stage == Stage::Hello && frame.type == wire::SystemType::Hello) {
     wire::SystemFrame answer;
     answer.type = wire::SystemType::Refuse;
-    if (frame.hello.magic != wire::kMagic || frame.hello.app != app_) answer.reason = wire::RefuseReason::OtherGame;
-    else if (frame.hello.version != wire::kVersion) answer.reason = wire::RefuseReason::OtherVersion;
-    else if (frame.hello.instance != instance_) answer.reason = wire::RefuseReason::OtherSession;
-    else if (PlayersLocked() >= maxPlayers_) answer.reason = wire::RefuseReason::Full;
-    else answer.type = wire::SystemType::Accept;
+    if (frame.hello.magic != wire::kMagic || frame.hello.app != app_)
+      answer.reason = wire::RefuseReason::OtherGame;
+    else if (frame.hello.version != wire::kVersion)
+      answer.reason = wire::RefuseReason::OtherVersion;
+    else if (frame.hello.instance != instance_)
+      answer.reason = wire::RefuseReason::OtherSession;
+    else if (PlayersLocked() >= maxPlayers_)
+      answer.reason = wire::RefuseReason::Full;
+    else
+      answer.type = wire::SystemType::Accept;
     if (answer.type == wire::SystemType::Refuse) {
       NetLog("Network: a join was refused (reason %d)", static_cast<int>(answer.reason));
       SendSystem(link, peer, answer);
@@ -324,7 +337,8 @@ bool SessionCore::TakeHostFrame(LinkId link, Peer& peer, wire::FrameKind kind, c
   return false;
 }
 
-bool SessionCore::TakeClientFrame(Peer& peer, wire::FrameKind kind, const uint8_t* body, size_t size) {
+bool SessionCore::TakeClientFrame(Peer& peer, wire::FrameKind kind, const uint8_t* body,
+                                  size_t size) {
   if (kind == wire::FrameKind::Data) {
     if (peer.stage != Stage::Playing) return false;
     if (queuedBytes_ + size > kReceiveQueueBound) {
@@ -335,7 +349,8 @@ bool SessionCore::TakeClientFrame(Peer& peer, wire::FrameKind kind, const uint8_
     return true;
   }
   wire::SystemFrame frame;
-  if (!wire::ParseSystem(body, size, &frame) || peer.stage != Stage::Hello || client_ != ClientState::Joining)
+  if (!wire::ParseSystem(body, size, &frame) || peer.stage != Stage::Hello ||
+      client_ != ClientState::Joining)
     return false;
   if (frame.type == wire::SystemType::Accept) {
     peer.stage = Stage::Accepted;

@@ -111,7 +111,8 @@ class SessionCore : public NetSession, public LinkEvents {
   bool SendFrame(LinkId link, Peer& peer, wire::FrameKind kind, const void* body, size_t size);
   bool SendSystem(LinkId link, Peer& peer, const wire::SystemFrame& frame);
   bool TakeFrame(LinkId link, Peer& peer, wire::FrameKind kind, const uint8_t* body, size_t size);
-  bool TakeHostFrame(LinkId link, Peer& peer, wire::FrameKind kind, const uint8_t* body, size_t size);
+  bool TakeHostFrame(LinkId link, Peer& peer, wire::FrameKind kind, const uint8_t* body,
+                     size_t size);
   bool TakeClientFrame(Peer& peer, wire::FrameKind kind, const uint8_t* body, size_t size);
   void Deliver(uint32_t from, const uint8_t* data, size_t size);
   void DeliverSystem(const NetSystemMessage& message);

@@ -148,7 +148,8 @@ bool TcpTransport::Listen() {
   setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   sockaddr_in any = Address(INADDR_ANY, 0);
   socklen_t length = sizeof any;
-  if (bind(listen_, reinterpret_cast<sockaddr*>(&any), sizeof any) != 0 || ::listen(listen_, 8) != 0 ||
+  if (bind(listen_, reinterpret_cast<sockaddr*>(&any), sizeof any) != 0 ||
+      ::listen(listen_, 8) != 0 ||
       getsockname(listen_, reinterpret_cast<sockaddr*>(&any), &length) != 0) {
     close(listen_);
     listen_ = -1;
@@ -161,13 +162,16 @@ bool TcpTransport::Listen() {
     int wanted = HostSearchPortSetting();
     sockaddr_in at = Address(INADDR_ANY, static_cast<uint16_t>(wanted));
     if (bind(search_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0) {
-      NetLog("Network: searches are answered on port %d already; this session is found only by its own port",
-             wanted);
+      NetLog(
+          "Network: searches are answered on port %d already; this session is found only by its "
+          "own port",
+          wanted);
       at = Address(INADDR_ANY, 0);
       bind(search_, reinterpret_cast<sockaddr*>(&at), sizeof at);
     }
     length = sizeof at;
-    if (getsockname(search_, reinterpret_cast<sockaddr*>(&at), &length) == 0) searchPort_ = ntohs(at.sin_port);
+    if (getsockname(search_, reinterpret_cast<sockaddr*>(&at), &length) == 0)
+      searchPort_ = ntohs(at.sin_port);
   }
   StartThread();
   return true;
@@ -185,14 +189,17 @@ void TcpTransport::Find(const NetAppId& app, std::vector<NetSessionInfo>* found)
   targets.push_back(Address(INADDR_LOOPBACK, SearchTargetPort()));
   if (std::optional<sockaddr_in> host = SettingHost()) targets.push_back(*host);
   for (size_t i = 0; i < targets.size(); ++i) {
-    if (sendto(fd, search.data(), search.size(), 0, reinterpret_cast<sockaddr*>(&targets[i]), sizeof targets[i]) < 0 &&
+    if (sendto(fd, search.data(), search.size(), 0, reinterpret_cast<sockaddr*>(&targets[i]),
+               sizeof targets[i]) < 0 &&
         broadcast && i == 0 && !gBroadcastRefusalLogged.exchange(true))
-      NetLog("Network: the local network refused the search broadcast (%s); searching this machine", std::strerror(errno));
+      NetLog("Network: the local network refused the search broadcast (%s); searching this machine",
+             std::strerror(errno));
   }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(SearchWaitMs());
   uint8_t buffer[512];
   for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
@@ -200,7 +207,8 @@ void TcpTransport::Find(const NetAppId& app, std::vector<NetSessionInfo>* found)
     socklen_t length = sizeof from;
     ssize_t n = recvfrom(fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length);
     wire::Advert advert;
-    if (n <= 0 || !wire::ParseAdvert(buffer, static_cast<size_t>(n), &advert) || advert.app != app) continue;
+    if (n <= 0 || !wire::ParseAdvert(buffer, static_cast<size_t>(n), &advert) || advert.app != app)
+      continue;
     NetSessionInfo info;
     info.name = advert.name;
     info.instance = advert.instance;
@@ -372,12 +380,13 @@ void TcpTransport::AnswerSearches() {
   for (int i = 0; i < 16; ++i) {
     sockaddr_in from{};
     socklen_t length = sizeof from;
-    ssize_t n = recvfrom(search_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length);
+    ssize_t n =
+        recvfrom(search_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length);
     if (n < 0) return;
     NetAppId app;
     wire::Advert advert;
-    if (!wire::ParseSearch(buffer, static_cast<size_t>(n), &app) || !events_.CurrentAdvert(&advert) ||
-        advert.app != app)
+    if (!wire::ParseSearch(buffer, static_cast<size_t>(n), &app) ||
+        !events_.CurrentAdvert(&advert) || advert.app != app)
       continue;
     advert.port = tcpPort_;
     std::vector<uint8_t> answer = wire::EncodeAdvert(advert);
@@ -405,7 +414,8 @@ bool TcpTransport::ReadLink(LinkId id, int fd, uint8_t* buffer, size_t size) {
 
 bool TcpTransport::Flush(Link& link) {
   while (link.sent < link.out.size()) {
-    ssize_t n = send(link.fd, link.out.data() + link.sent, link.out.size() - link.sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    ssize_t n = send(link.fd, link.out.data() + link.sent, link.out.size() - link.sent,
+                     MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n < 0) {
       if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
       // Keep the unsent tail only, so a slow peer does not make the buffer grow from its front.
@@ -437,7 +447,9 @@ void TcpTransport::Ended(LinkId id) {
 
 }  // namespace
 
-std::unique_ptr<Transport> MakeTcpTransport(LinkEvents& events) { return std::make_unique<TcpTransport>(events); }
+std::unique_ptr<Transport> MakeTcpTransport(LinkEvents& events) {
+  return std::make_unique<TcpTransport>(events);
+}
 
 bool SocketsAvailable() {
   int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);

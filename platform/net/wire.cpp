@@ -101,12 +101,14 @@ void AppendFrame(std::vector<uint8_t>& out, FrameKind kind, const void* body, si
 }
 
 bool FrameReader::CheckHeader(const uint8_t* header, FrameKind* kind, size_t* body) {
-  uint32_t length = header[0] | (header[1] << 8) | (header[2] << 16) | (static_cast<uint32_t>(header[3]) << 24);
+  uint32_t length =
+      header[0] | (header[1] << 8) | (header[2] << 16) | (static_cast<uint32_t>(header[3]) << 24);
   uint8_t k = header[4];
   if (k == static_cast<uint8_t>(FrameKind::Data)) {
     if (length == 0 || length > maxData_) fault_ = "a data frame of a length outside the session's";
   } else if (k == static_cast<uint8_t>(FrameKind::System)) {
-    if (length == 0 || length > kMaxSystemBody) fault_ = "a system frame of a length outside its own";
+    if (length == 0 || length > kMaxSystemBody)
+      fault_ = "a system frame of a length outside its own";
   } else {
     fault_ = "a frame of an unknown kind";
   }
@@ -157,12 +159,14 @@ bool ParseSystem(const uint8_t* body, size_t size, SystemFrame* out) {
   f.type = static_cast<SystemType>(type);
   switch (f.type) {
     case SystemType::Hello:
-      if (!r.U32(&f.hello.magic) || !r.U16(&f.hello.version) || !r.Array(&f.hello.app) || !r.Array(&f.hello.instance))
+      if (!r.U32(&f.hello.magic) || !r.U16(&f.hello.version) || !r.Array(&f.hello.app) ||
+          !r.Array(&f.hello.instance))
         return false;
       break;
     case SystemType::Accept:
       if (!r.U32(&f.id) || !r.U32(&f.maxMessage)) return false;
-      if (f.id <= kNetServerPlayer || f.maxMessage < 64 || f.maxMessage > kNetMaxMessage) return false;
+      if (f.id <= kNetServerPlayer || f.maxMessage < 64 || f.maxMessage > kNetMaxMessage)
+        return false;
       break;
     case SystemType::Refuse: {
       uint8_t reason;
@@ -200,7 +204,8 @@ bool ParseSearch(const uint8_t* data, size_t size, NetAppId* app) {
   Reader r(data, size);
   uint32_t magic;
   uint16_t version;
-  return r.U32(&magic) && magic == kSearchMagic && r.U16(&version) && version == kVersion && r.Array(app);
+  return r.U32(&magic) && magic == kSearchMagic && r.U16(&version) && version == kVersion &&
+         r.Array(app);
 }
 
 std::vector<uint8_t> EncodeAdvert(const Advert& advert) {
@@ -225,11 +230,14 @@ bool ParseAdvert(const uint8_t* data, size_t size, Advert* out) {
   uint16_t version;
   uint8_t nameLength;
   Advert a;
-  if (!r.U32(&magic) || magic != kAdvertMagic || !r.U16(&version) || version != kVersion || !r.Array(&a.app) ||
-      !r.Array(&a.instance) || !r.U8(&a.players) || !r.U8(&a.maxPlayers) || !r.U16(&a.port) || !r.U8(&nameLength))
+  if (!r.U32(&magic) || magic != kAdvertMagic || !r.U16(&version) || version != kVersion ||
+      !r.Array(&a.app) || !r.Array(&a.instance) || !r.U8(&a.players) || !r.U8(&a.maxPlayers) ||
+      !r.U16(&a.port) || !r.U8(&nameLength))
     return false;
-  if (nameLength > kNetMaxName || r.Left() != nameLength || !r.Text(nameLength, &a.name)) return false;
-  if (a.maxPlayers < 1 || a.maxPlayers > kNetMaxPlayers || a.players > a.maxPlayers || a.port == 0) return false;
+  if (nameLength > kNetMaxName || r.Left() != nameLength || !r.Text(nameLength, &a.name))
+    return false;
+  if (a.maxPlayers < 1 || a.maxPlayers > kNetMaxPlayers || a.players > a.maxPlayers || a.port == 0)
+    return false;
   if (!IsPlainName(a.name)) return false;
   *out = std::move(a);
   return true;
@@ -265,7 +273,8 @@ bool ParseNetSystemMessage(const void* data, size_t size, NetSystemMessage* out)
   if (!r.U32(&m.type)) return false;
   switch (m.type) {
     case kNetSysPlayerJoined:
-      if (!r.U32(&m.playerType) || !r.U32(&m.id) || !r.U32(&m.players) || !r.Field(64, &m.name)) return false;
+      if (!r.U32(&m.playerType) || !r.U32(&m.id) || !r.U32(&m.players) || !r.Field(64, &m.name))
+        return false;
       break;
     case kNetSysPlayerGone:
       if (!r.U32(&m.playerType) || !r.U32(&m.id)) return false;

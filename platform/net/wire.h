@@ -68,11 +68,11 @@ struct Hello {
 };
 struct SystemFrame {
   SystemType type = SystemType::Heartbeat;
-  Hello hello;                            // Hello
-  uint32_t id = 0;                        // Accept: the player id given
-  uint32_t maxMessage = 0;                // Accept: the session's largest message
+  Hello hello;                               // Hello
+  uint32_t id = 0;                           // Accept: the player id given
+  uint32_t maxMessage = 0;                   // Accept: the session's largest message
   RefuseReason reason = RefuseReason::Full;  // Refuse
-  std::string name;                       // Player: the player's name
+  std::string name;                          // Player: the player's name
 };
 std::vector<uint8_t> EncodeSystem(const SystemFrame& frame);
 // False unless the body is exactly one system frame of a known type with sane fields.

@@ -43,9 +43,13 @@ std::string Pattern(size_t size, int seed) {
   return s;
 }
 
-void Write(const char* name, const std::string& text) { plat::WriteWholeFile(name, text.data(), text.size()); }
+void Write(const char* name, const std::string& text) {
+  plat::WriteWholeFile(name, text.data(), text.size());
+}
 
-bool Expired(Clock::time_point start, int seconds) { return Clock::now() - start > std::chrono::seconds(seconds); }
+bool Expired(Clock::time_point start, int seconds) {
+  return Clock::now() - start > std::chrono::seconds(seconds);
+}
 
 int Host(bool stall, size_t largest, size_t size) {
   plat::SetNetMaxMessageForTest(largest);
@@ -55,7 +59,8 @@ int Host(bool stall, size_t largest, size_t size) {
   Write("src/inventb.000", Pattern(700, 2));
   Write("src/predict.tmp", Pattern(28 * 5, 3));
   Write("big.bin", Pattern(size, 4));
-  FILE* files[3] = {plat::OpenFile("src/npclist.dat", "rb"), plat::OpenFile("src/inventb.000", "rb"),
+  FILE* files[3] = {plat::OpenFile("src/npclist.dat", "rb"),
+                    plat::OpenFile("src/inventb.000", "rb"),
                     plat::OpenFile("src/predict.tmp", "rb")};
   const char* names[3] = {"npclist.dat", "static\\inventb.000", "predict.tmp"};
   PackFiles("master.ini", files, names, 3);
@@ -65,7 +70,8 @@ int Host(bool stall, size_t largest, size_t size) {
   CFileTransfer transfer;
   transfer.SetSession(&session);
   uint32_t id = 0;
-  if (session.InitializeConnection(0) != plat::NetResult::Ok || session.CreateSession(2, "Two processes") != plat::NetResult::Ok ||
+  if (session.InitializeConnection(0) != plat::NetResult::Ok ||
+      session.CreateSession(2, "Two processes") != plat::NetResult::Ok ||
       session.CreatePlayer("RYN player", &id) != 0)
     return 3;
   Write("port", std::to_string(session.GetObject()->SearchPort()));
@@ -137,8 +143,10 @@ int Client(bool expectLoss, const char* port) {
   gInQueue = new CNetQueue(kNoPlayerNumber);
   gOutQueue = new CNetQueue(kNoPlayerNumber);
   gDirectPlay->InitializeConnection(0);
-  for (int tries = 0; tries < 20 && gDirectPlay->GetSessionCount() == 0; ++tries) gDirectPlay->ListSessions();
-  if (gDirectPlay->GetSessionCount() != 1 || gDirectPlay->JoinSession(0) != plat::NetResult::Ok) return 3;
+  for (int tries = 0; tries < 20 && gDirectPlay->GetSessionCount() == 0; ++tries)
+    gDirectPlay->ListSessions();
+  if (gDirectPlay->GetSessionCount() != 1 || gDirectPlay->JoinSession(0) != plat::NetResult::Ok)
+    return 3;
   uint32_t id = 0;
   if (gDirectPlay->CreatePlayer("RYN player", &id) != 0) return 4;
   gTransferList = new CFileTransfer;
@@ -148,12 +156,14 @@ int Client(bool expectLoss, const char* port) {
   if (!FlushUntil([] { return gInQueue->playerNumber != kNoPlayerNumber; }, 10)) return 5;
   if (!FlushUntil([] { return gTransferList->initDataReceived.load() != 0; }, 10)) return 6;
   gInQueue->started = 1;
-  QueueNetMessage(gOutQueue, 37, 0, gOutQueue->playerNumber, 1, kNetRequest | kNetGuaranteed, nullptr);
+  QueueNetMessage(gOutQueue, 37, 0, gOutQueue->playerNumber, 1, kNetRequest | kNetGuaranteed,
+                  nullptr);
   SendNetMessages(gOutQueue, gInQueue);
 
   if (!expectLoss) {
     if (!FlushUntil([] { return gTransferList->deltaReceived.load() != 0; }, 20)) return 7;
-    Write("result", "player " + std::to_string(int(gInQueue->playerNumber)) + " joined as " + std::to_string(id));
+    Write("result", "player " + std::to_string(int(gInQueue->playerNumber)) + " joined as " +
+                        std::to_string(id));
     delete gDirectPlay;
     return 0;
   }
@@ -169,8 +179,9 @@ int Client(bool expectLoss, const char* port) {
     SendNetMessages(gOutQueue, gInQueue);
     gTransferList->Pump();
   }
-  Write("result", "lost " + std::to_string(lost()) + " boxes " + std::to_string(plat::ShownBoxes().size()) +
-                      " delta " + std::to_string(gTransferList->deltaReceived.load()));
+  Write("result", "lost " + std::to_string(lost()) + " boxes " +
+                      std::to_string(plat::ShownBoxes().size()) + " delta " +
+                      std::to_string(gTransferList->deltaReceived.load()));
   delete gDirectPlay;
   return 0;
 }
@@ -182,7 +193,8 @@ int main(int argc, char** argv) {
   if (argc < 3) return 2;
   std::string what = argv[1];
   if ((what == "host" || what == "host-stall") && argc == 4)
-    return Host(what == "host-stall", std::strtoul(argv[2], nullptr, 10), std::strtoul(argv[3], nullptr, 10));
+    return Host(what == "host-stall", std::strtoul(argv[2], nullptr, 10),
+                std::strtoul(argv[3], nullptr, 10));
   if (what == "client" || what == "client-lost") return Client(what == "client-lost", argv[2]);
   return 2;
 }

@@ -8,8 +8,8 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,7 +43,8 @@ bool WaitFor(F&& condition, int ms = 3000) {
 // A game message as it travels.
 inline std::vector<uint8_t> Message(int16_t type, uint8_t sender, uint8_t receivers, int16_t flags,
                                     std::vector<uint8_t> payload = {}) {
-  NetMessage m{type, static_cast<uint16_t>(payload.size()), sender, receivers, flags, payload.data()};
+  NetMessage m{type,          static_cast<uint16_t>(payload.size()), sender, receivers, flags,
+               payload.data()};
   std::vector<uint8_t> bytes(payload.size() + 12);
   bytes.resize(WriteNetMessage(m, bytes.data()));
   return bytes;
@@ -52,7 +53,8 @@ inline std::vector<uint8_t> Message(int16_t type, uint8_t sender, uint8_t receiv
 inline std::vector<uint8_t> Le32(std::initializer_list<int32_t> values) {
   std::vector<uint8_t> out;
   for (int32_t v : values)
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+      out.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
   return out;
 }
 
@@ -77,8 +79,8 @@ struct Machine {
   }
   // The server's players list: the local player and the clients' ids.
   void ListPlayers(std::initializer_list<uint32_t> clients) {
-    players = std::make_unique<CNetPlayers>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, in.get(), out.get(),
-                                            nullptr, nullptr, nullptr);
+    players = std::make_unique<CNetPlayers>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                            in.get(), out.get(), nullptr, nullptr, nullptr);
     players->AddPlayer(nullptr, 0);
     for (uint32_t c : clients) players->AddPlayer(nullptr, c);
     in->SetPlayers(players.get());
@@ -170,8 +172,8 @@ class NetTest : public testsupport::HeadlessTest {
     std::vector<uint8_t> bytes;
     uint32_t from = 99;
     while (m.Next(&bytes, &from)) {
-      if (from == plat::kNetSystem && plat::ParseNetSystemMessage(bytes.data(), bytes.size(), &message) &&
-          message.type == type)
+      if (from == plat::kNetSystem &&
+          plat::ParseNetSystemMessage(bytes.data(), bytes.size(), &message) && message.type == type)
         return message;
     }
     ADD_FAILURE() << "no system message of type " << type;

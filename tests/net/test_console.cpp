@@ -25,7 +25,8 @@ class Console : public nettest::NetTest {
     int r = console.RunCommand(line);
     if (result) *result = r;
     auto lines = console.Lines();
-    return std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end());
+    return std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(before),
+                                    lines.end());
   }
 };
 
@@ -43,18 +44,32 @@ TEST_F(Console, CommandsSetASessionUpAndAnswerAsTheyShould) {
       {&server, &serverConsole, "list connections", {"1 service providers", "Sp 0:Loopback"}},
       {&server, &serverConsole, "mem", {"Memory allocated:*"}},
       {&server, &serverConsole, "connect 3", {"There is no service provider 3"}},
-      {&server, &serverConsole, "create session 2,Early", {"Creating session Early with 2 players", "Failed creating session"}},
+      {&server,
+       &serverConsole,
+       "create session 2,Early",
+       {"Creating session Early with 2 players", "Failed creating session"}},
       {&server, &serverConsole, "connect 0", {"Connecting to Loopback", "Connection succesful !"}},
-      {&server, &serverConsole, "create session 0,Nobody", {"Creating session Nobody with 0 players", "Failed creating session"}},
-      {&server, &serverConsole, "CREATE  SESSION 12,\"Friday night\"",
+      {&server,
+       &serverConsole,
+       "create session 0,Nobody",
+       {"Creating session Nobody with 0 players", "Failed creating session"}},
+      {&server,
+       &serverConsole,
+       "CREATE  SESSION 12,\"Friday night\"",
        {"Creating session Friday night with 8 players", "Session created !"}},
       {&server, &serverConsole, "list sessions", {"Cannot compute. Machine is server"}},
       {&server, &serverConsole, "join session 0", {"Cannot compute. Machine is server"}},
       {&client, &clientConsole, "join session 0", {"There is no session 0"}},
       {&client, &clientConsole, "connect 0", {"Connecting to Loopback", "Connection succesful !"}},
-      {&client, &clientConsole, "list sessions", {"Searching for sessions...", "Session 0:Friday night"}},
+      {&client,
+       &clientConsole,
+       "list sessions",
+       {"Searching for sessions...", "Session 0:Friday night"}},
       {&client, &clientConsole, "join session 1", {"There is no session 1"}},
-      {&client, &clientConsole, "join session 0", {"Joining session Friday night", "Joined succesfully !"}},
+      {&client,
+       &clientConsole,
+       "join session 0",
+       {"Joining session Friday night", "Joined succesfully !"}},
       {&client, &clientConsole, "join  session", {"Syntax error"}},
       {&client, &clientConsole, "", {"Syntax error"}},
       {&client, &clientConsole, "run", {}},
@@ -65,8 +80,10 @@ TEST_F(Console, CommandsSetASessionUpAndAnswerAsTheyShould) {
     ASSERT_EQ(got.size(), c.replies.size()) << c.line;
     for (size_t i = 0; i < got.size(); ++i) {
       const std::string& want = c.replies[i];
-      if (!want.empty() && want.back() == '*') EXPECT_EQ(got[i].rfind(want.substr(0, want.size() - 1), 0), 0u) << c.line;
-      else EXPECT_EQ(got[i], want) << c.line;
+      if (!want.empty() && want.back() == '*')
+        EXPECT_EQ(got[i].rfind(want.substr(0, want.size() - 1), 0), 0u) << c.line;
+      else
+        EXPECT_EQ(got[i], want) << c.line;
     }
   }
   EXPECT_EQ(server.session->host, 1);
@@ -93,7 +110,8 @@ TEST_F(Console, TheLogStartsWithItsBannerAtTheFirstLineAndKeepsEveryLineAsItCome
   console.Print("%s", std::string(400, 'x').c_str());
   console_print(nullptr, "nowhere");
   std::string log = testsupport::Slurp("console.lst");
-  EXPECT_EQ(log, "Console log of the game's network sessions\nPlayer 1 (id=2)logged in\n" + std::string(255, 'x') + "\n");
+  EXPECT_EQ(log, "Console log of the game's network sessions\nPlayer 1 (id=2)logged in\n" +
+                     std::string(255, 'x') + "\n");
   EXPECT_EQ(console.Lines().back().size(), 255u);
   // Remote text is printed as it is.
   console_print(&console, "Session %d:%s", 0, "%s%n%d");
@@ -104,11 +122,13 @@ TEST_F(Console, ACommandFileRunsUntilItsFirstLineThatIsNoCommand) {
   Machine& m = NewMachine();
   m.Use();
   CConsole console;
-  ASSERT_TRUE(testsupport::Put("setup.txt", "connect 0\r\ncreate session 3,Night\nnonsense here\nmem\n"));
+  ASSERT_TRUE(
+      testsupport::Put("setup.txt", "connect 0\r\ncreate session 3,Night\nnonsense here\nmem\n"));
   console.RunCommandFile("setup.txt");
-  EXPECT_EQ(console.Lines(), (std::vector<std::string>{"Connecting to Loopback", "Connection succesful !",
-                                                         "Creating session Night with 3 players", "Session created !",
-                                                         "Syntax error"}));
+  EXPECT_EQ(console.Lines(),
+            (std::vector<std::string>{"Connecting to Loopback", "Connection succesful !",
+                                      "Creating session Night with 3 players", "Session created !",
+                                      "Syntax error"}));
   EXPECT_EQ(m.session->host, 1);
   console.RunCommandFile("missing.txt");
   EXPECT_EQ(console.Lines().back(), "Couldn't open missing.txt");
@@ -135,13 +155,18 @@ TEST_F(Console, TheDialogPrintsAndRunsEachLineUntilRun) {
   console.Print("Before the dialog");
   using plat::DialogAction;
   using Kind = DialogAction::Kind;
-  plat::QueueDialogScript("CONSOLE", {{Kind::Type, 104, 0, "list connections"}, {Kind::Press, 1, 0, ""},
-                                      {Kind::Press, 1, 0, ""}, {Kind::Type, 104, 0, "run"}, {Kind::Press, 1, 0, ""},
-                                      {Kind::Type, 104, 0, "mem"}, {Kind::Press, 1, 0, ""}});
+  plat::QueueDialogScript("CONSOLE", {{Kind::Type, 104, 0, "list connections"},
+                                      {Kind::Press, 1, 0, ""},
+                                      {Kind::Press, 1, 0, ""},
+                                      {Kind::Type, 104, 0, "run"},
+                                      {Kind::Press, 1, 0, ""},
+                                      {Kind::Type, 104, 0, "mem"},
+                                      {Kind::Press, 1, 0, ""}});
   console.ShowDialog();
   EXPECT_EQ(plat::ShownDialogs(), std::vector<std::string>{"CONSOLE"});
-  EXPECT_EQ(console.Lines(), (std::vector<std::string>{"Before the dialog", "list connections", "1 service providers",
-                                                         "Sp 0:Loopback", "", "Syntax error", "run"}));
+  EXPECT_EQ(console.Lines(), (std::vector<std::string>{"Before the dialog", "list connections",
+                                                       "1 service providers", "Sp 0:Loopback", "",
+                                                       "Syntax error", "run"}));
 }
 
 TEST_F(Console, RynNetSetsTheSessionUpFromAFileOrTheDialog) {
@@ -163,10 +188,14 @@ TEST_F(Console, RynNetSetsTheSessionUpFromAFileOrTheDialog) {
   client.Use();
   setenv("RYN_NET", "console", 1);
   using Kind = plat::DialogAction::Kind;
-  plat::QueueDialogScript("CONSOLE", {{Kind::Type, 104, 0, "connect 0"}, {Kind::Press, 1, 0, ""},
-                                      {Kind::Type, 104, 0, "list sessions"}, {Kind::Press, 1, 0, ""},
-                                      {Kind::Type, 104, 0, "join session 0"}, {Kind::Press, 1, 0, ""},
-                                      {Kind::Type, 104, 0, "run"}, {Kind::Press, 1, 0, ""}});
+  plat::QueueDialogScript("CONSOLE", {{Kind::Type, 104, 0, "connect 0"},
+                                      {Kind::Press, 1, 0, ""},
+                                      {Kind::Type, 104, 0, "list sessions"},
+                                      {Kind::Press, 1, 0, ""},
+                                      {Kind::Type, 104, 0, "join session 0"},
+                                      {Kind::Press, 1, 0, ""},
+                                      {Kind::Type, 104, 0, "run"},
+                                      {Kind::Press, 1, 0, ""}});
   SetUpSessionFromSetting(&console);
   EXPECT_EQ(plat::ShownDialogs(), std::vector<std::string>{"CONSOLE"});
   EXPECT_EQ(client.session->multiplayer, 1);

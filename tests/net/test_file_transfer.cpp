@@ -26,7 +26,8 @@ PacketHead Head(const std::vector<uint8_t>& p) {
 
 std::string Bytes(size_t n, int seed) {
   std::string s(n, '\0');
-  for (size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 7 + static_cast<size_t>(seed)) & 0xFF);
+  for (size_t i = 0; i < n; ++i)
+    s[i] = static_cast<char>((i * 7 + static_cast<size_t>(seed)) & 0xFF);
   return s;
 }
 
@@ -56,16 +57,19 @@ class Transfers : public nettest::NetTest {
       if (!client.Next(&packet, &from)) break;
       packets.push_back(packet);
       PacketHead head = Head(packet);
-      last = head.type == kMsgTransferLast || (head.type == kMsgTransferFirst && head.position == head.size);
+      last = head.type == kMsgTransferLast ||
+             (head.type == kMsgTransferFirst && head.position == head.size);
       server.transfer->Pump();  // nothing goes before the acknowledgement
       client.transfer->ReceivePacket(packet.data(), packet.size(), from);
       if (!server.Next(&ack, &from)) break;
-      EXPECT_EQ(ack, (std::vector<uint8_t>{35, 0, 0, 0, packet[8], packet[9], packet[10], packet[11]}));
+      EXPECT_EQ(ack,
+                (std::vector<uint8_t>{35, 0, 0, 0, packet[8], packet[9], packet[10], packet[11]}));
       server.transfer->Acknowledge(ack.data(), ack.size(), from);
     }
     std::vector<uint8_t> stray(64);
     uint32_t size = 64, from = 0;
-    EXPECT_EQ(client.session->Receive(stray.data(), &size, &from), plat::NetResult::NoMessages) << "one packet per ack";
+    EXPECT_EQ(client.session->Receive(stray.data(), &size, &from), plat::NetResult::NoMessages)
+        << "one packet per ack";
     return packets;
   }
 };
@@ -112,10 +116,15 @@ TEST_F(Transfers, The1200ByteExampleAt548GoesAsThreeExactPackets) {
   Queue(server, client, "delta.src", kTransferWorldDelta);
   auto packets = Run(server, client);
   ASSERT_EQ(packets.size(), 3u);
-  auto head = [](std::vector<uint8_t> p) { return std::vector<uint8_t>(p.begin(), p.begin() + 20); };
-  EXPECT_EQ(head(packets[0]), (std::vector<uint8_t>{0x21, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0xB0, 4, 0, 0, 0xF4, 1, 0, 0}));
-  EXPECT_EQ(head(packets[1]), (std::vector<uint8_t>{0x20, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0xF4, 1, 0, 0, 0xF4, 1, 0, 0}));
-  EXPECT_EQ(head(packets[2]), (std::vector<uint8_t>{0x22, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0xE8, 3, 0, 0, 0xC8, 0, 0, 0}));
+  auto head = [](std::vector<uint8_t> p) {
+    return std::vector<uint8_t>(p.begin(), p.begin() + 20);
+  };
+  EXPECT_EQ(head(packets[0]), (std::vector<uint8_t>{0x21, 0, 0,    0, 1, 0, 0,    0, 1, 0,
+                                                    0,    0, 0xB0, 4, 0, 0, 0xF4, 1, 0, 0}));
+  EXPECT_EQ(head(packets[1]), (std::vector<uint8_t>{0x20, 0, 0,    0, 1, 0, 0,    0, 1, 0,
+                                                    0,    0, 0xF4, 1, 0, 0, 0xF4, 1, 0, 0}));
+  EXPECT_EQ(head(packets[2]), (std::vector<uint8_t>{0x22, 0, 0,    0, 1, 0, 0,    0, 1, 0,
+                                                    0,    0, 0xE8, 3, 0, 0, 0xC8, 0, 0, 0}));
   EXPECT_EQ(std::string(packets[1].begin() + 20, packets[1].end()), source.substr(500, 500));
   EXPECT_EQ(testsupport::Slurp("delta.000"), source);
   EXPECT_EQ(client.transfer->deltaReceived, 1);
@@ -142,8 +151,9 @@ TEST_F(Transfers, TheMasterBundleIsUnpackedOnArrival) {
   EXPECT_EQ(client.transfer->deltaReceived, 0);
   EXPECT_EQ(testsupport::Slurp("npclist.dat"), Bytes(700, 1));
   EXPECT_EQ(testsupport::Slurp("static/inventb.000"), Bytes(90, 2));
-  EXPECT_EQ(statuses, (std::vector<std::string>{"Received 500 of 1322 bytes", "Received 1000 of 1322 bytes",
-                                                 "Received 1322 of 1322 bytes"}));
+  EXPECT_EQ(statuses,
+            (std::vector<std::string>{"Received 500 of 1322 bytes", "Received 1000 of 1322 bytes",
+                                      "Received 1322 of 1322 bytes"}));
 }
 
 TEST_F(Transfers, TransfersOfOneFileShareItsBytesOnlyWhileTheyAreTheSame) {
@@ -198,8 +208,10 @@ TEST_F(Transfers, AcknowledgementsAreMatchedByTransferAndPlayer) {
     uint32_t from;
     const char* line;
   } cases[] = {
-      {ack(1), other.id, "Refused an acknowledgement of transfer 1 from player 3: it went to player 2"},
-      {ack(7), client.id, "Received acknowledge transfer but don't know what it's talking about !!!"},
+      {ack(1), other.id,
+       "Refused an acknowledgement of transfer 1 from player 3: it went to player 2"},
+      {ack(7), client.id,
+       "Received acknowledge transfer but don't know what it's talking about !!!"},
       {{35, 0, 0, 0}, client.id, "Refused an acknowledgement of 4 bytes from player 2"},
   };
   for (const Case& c : cases) {
@@ -245,7 +257,8 @@ TEST_F(Transfers, AFailedSendIsTriedAgainAndATransferToAGonePlayerIsDropped) {
   server.transfer->Pump();
   EXPECT_EQ(server.transfer->GetOutgoingCount(), 1) << "the transfer to the gone player is dropped";
   auto lines = DebugLogLines();
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "Transfer dropped: its player is gone"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Transfer dropped: its player is gone"),
+            lines.end());
 }
 
 TEST_F(Transfers, AReceiverRefusesPacketsOutsideItsTransfer) {
@@ -256,7 +269,9 @@ TEST_F(Transfers, AReceiverRefusesPacketsOutsideItsTransfer) {
     p.insert(p.end(), bytes.begin(), bytes.end());
     return p;
   };
-  auto take = [&](const std::vector<uint8_t>& p, uint32_t from = 1) { receiver.ReceivePacket(p.data(), p.size(), from); };
+  auto take = [&](const std::vector<uint8_t>& p, uint32_t from = 1) {
+    receiver.ReceivePacket(p.data(), p.size(), from);
+  };
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
@@ -277,9 +292,10 @@ TEST_F(Transfers, AReceiverRefusesPacketsOutsideItsTransfer) {
   // A transfer of 6 bytes under way: only its next bytes, from its sender, of its kind.
   take(packet(33, 1, 5, 6, 2, {'a', 'b'}));
   ASSERT_EQ(receiver.GetIncomingCount(), 1);
-  for (const auto& bad : {packet(33, 1, 5, 6, 2, {'x', 'x'}), packet(32, 0, 5, 2, 2, {'x', 'x'}),
-                          packet(32, 1, 5, 4, 2, {'x', 'x'}), packet(32, 1, 5, 2, 5, {'x', 'x', 'x', 'x', 'x'}),
-                          packet(33, 1, 6, 3, 1, {'y'})})
+  for (const auto& bad :
+       {packet(33, 1, 5, 6, 2, {'x', 'x'}), packet(32, 0, 5, 2, 2, {'x', 'x'}),
+        packet(32, 1, 5, 4, 2, {'x', 'x'}), packet(32, 1, 5, 2, 5, {'x', 'x', 'x', 'x', 'x'}),
+        packet(33, 1, 6, 3, 1, {'y'})})
     take(bad);
   take(packet(32, 1, 5, 2, 2, {'x', 'x'}), 2);  // another sender
   // A last packet before the end completes nothing; the file is whole only with every byte.
@@ -322,12 +338,9 @@ TEST_F(Bundles, FilesComeBackWholeUnderTheNamesTheBundleMayCarry) {
     const char* stored;
     const char* source;
     std::string bytes;
-  } files[] = {{"npclist.dat", "src/1", Bytes(300, 1)},
-               {"static\\oinventi.000", "src/2", ""},
-               {"PREDICT.TMP", "src/3", Bytes(28, 3)},
-               {"options.000", "src/4", "not this"},
-               {"..\\npclist.dat", "src/5", "nor this"},
-               {"/tmp/x", "src/6", "nor this"},
+  } files[] = {{"npclist.dat", "src/1", Bytes(300, 1)},  {"static\\oinventi.000", "src/2", ""},
+               {"PREDICT.TMP", "src/3", Bytes(28, 3)},   {"options.000", "src/4", "not this"},
+               {"..\\npclist.dat", "src/5", "nor this"}, {"/tmp/x", "src/6", "nor this"},
                {"c:npclist.dat", "src/7", "nor this"}};
   std::vector<FILE*> open;
   std::vector<const char*> names;
@@ -352,7 +365,8 @@ TEST_F(Bundles, FilesComeBackWholeUnderTheNamesTheBundleMayCarry) {
 }
 
 TEST_F(Bundles, ADamagedTableWritesNothing) {
-  auto bundle = [](int32_t count, std::vector<std::pair<int32_t, std::string>> entries, size_t data) {
+  auto bundle = [](int32_t count, std::vector<std::pair<int32_t, std::string>> entries,
+                   size_t data) {
     std::vector<uint8_t> b = Le32({count});
     for (auto& [size, name] : entries) {
       auto head = Le32({size, 0});

@@ -43,10 +43,12 @@ int gTick = 0;
 // The relay of a single-player server: every request comes back as a server message to all.
 void RelayToAll(CNetQueue*, NetMessage* m, CNetQueue* out) {
   HandledMessages().push_back({'r', m->type, gTick, m->sender});
-  QueueNetMessage(out, m->type, m->size, 0, kNetEveryone, static_cast<int16_t>((m->flags & ~kNetRequest) | kNetServerMessage),
-                  m->payload);
+  QueueNetMessage(out, m->type, m->size, 0, kNetEveryone,
+                  static_cast<int16_t>((m->flags & ~kNetRequest) | kNetServerMessage), m->payload);
 }
-void RecordDispatch(CNetQueue*, NetMessage* m, CNetQueue*) { HandledMessages().push_back({'d', m->type, gTick, m->sender}); }
+void RecordDispatch(CNetQueue*, NetMessage* m, CNetQueue*) {
+  HandledMessages().push_back({'d', m->type, gTick, m->sender});
+}
 const TNetHandlers kRecorders = {RelayToAll, RecordDispatch};
 
 class Queues : public nettest::NetTest {
@@ -66,7 +68,8 @@ class Queues : public nettest::NetTest {
     m.out->playerNumber = playerNumber;
     if (players > 0) {
       m.ListPlayers({});
-      for (int i = 1; i < players; ++i) m.players->AddPlayer(nullptr, 10 + static_cast<uint32_t>(i));
+      for (int i = 1; i < players; ++i)
+        m.players->AddPlayer(nullptr, 10 + static_cast<uint32_t>(i));
     }
     return m;
   }
@@ -229,14 +232,16 @@ TEST_F(Queues, AFullQueueGrowsByItsStepWithANoticeEachTimeAndKeepsEveryMessage) 
   payload[0] = 0;
   EXPECT_EQ(m.in->GetMessage(0).payload[0], 5);
   std::vector<uint8_t> huge(kNetMaxPayload + 1);
-  QueueNetMessage(m.in.get(), 9, static_cast<uint16_t>(huge.size()), 0, 1, kNetRequest, huge.data());
+  QueueNetMessage(m.in.get(), 9, static_cast<uint16_t>(huge.size()), 0, 1, kNetRequest,
+                  huge.data());
   EXPECT_EQ(m.in->GetCount(), 1);
   ClearNetQueue(m.in.get());
   EXPECT_EQ(m.in->GetCount(), 0);
 
   // A queue that fills inside a receive pass shows no box there: the notice goes to the log.
   SetReceiveBusy(true);
-  for (int i = 0; i < 1025; ++i) QueueNetMessage(m.in.get(), 9, 0, 0, 1, kNetServerMessage, nullptr);
+  for (int i = 0; i < 1025; ++i)
+    QueueNetMessage(m.in.get(), 9, 0, 0, 1, kNetServerMessage, nullptr);
   SetReceiveBusy(false);
   EXPECT_EQ(growthLines(), 2);
   auto threadLines = ThreadLogLines();

@@ -44,7 +44,8 @@ class ReceiveThread : public nettest::NetTest {
   }
   plat::NetResult Send(int32_t seq, int16_t flags = kNetServerMessage) {
     auto bytes = Message(17, 0, kNetEveryone, flags, nettest::Le32({seq}));
-    return server_->session->Send(bytes.data(), static_cast<uint32_t>(bytes.size()), client_->id, false);
+    return server_->session->Send(bytes.data(), static_cast<uint32_t>(bytes.size()), client_->id,
+                                  false);
   }
   Machine* server_ = nullptr;
   Machine* client_ = nullptr;
@@ -76,12 +77,15 @@ TEST_F(ReceiveThread, EveryMessageReachesTheProcessPassOnceAndInOrderWhileBothTh
 
   // The main thread's lines all went to the debug log, the pass's refusals to the thread log.
   auto mainLines = DebugLogLines();
-  EXPECT_EQ(std::count_if(mainLines.begin(), mainLines.end(), [](const std::string& l) { return l.rfind("main pass", 0) == 0; }),
+  EXPECT_EQ(std::count_if(mainLines.begin(), mainLines.end(),
+                          [](const std::string& l) { return l.rfind("main pass", 0) == 0; }),
             passes);
   auto passLines = ThreadLogLines();
-  EXPECT_GE(std::count_if(passLines.begin(), passLines.end(), [](const std::string& l) { return l.rfind("Refused", 0) == 0; }),
+  EXPECT_GE(std::count_if(passLines.begin(), passLines.end(),
+                          [](const std::string& l) { return l.rfind("Refused", 0) == 0; }),
             1);
-  EXPECT_TRUE(std::none_of(passLines.begin(), passLines.end(), [](const std::string& l) { return l.rfind("main", 0) == 0; }));
+  EXPECT_TRUE(std::none_of(passLines.begin(), passLines.end(),
+                           [](const std::string& l) { return l.rfind("main", 0) == 0; }));
 }
 
 TEST_F(ReceiveThread, MessagesWaitWhileTheMainThreadHoldsTheLockAndNoneIsLost) {

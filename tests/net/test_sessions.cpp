@@ -86,7 +86,8 @@ TEST_F(Sessions, JoinsThatCannotBeAreRefused) {
   // No player without a session; its notice shows at once.
   Machine& idle = NewMachine();
   uint32_t id = 0;
-  EXPECT_EQ(idle.session->CreatePlayer("RYN player", &id), static_cast<int>(NetResult::NoConnection));
+  EXPECT_EQ(idle.session->CreatePlayer("RYN player", &id),
+            static_cast<int>(NetResult::NoConnection));
   EXPECT_EQ(BoxTexts().back(), "Can't create player. No connection");
 }
 
@@ -154,8 +155,10 @@ TEST_F(Sessions, AMessageLongerThanTheRoomStaysAndTooLongASendIsRefusedWithOneNo
   // Too long: refused each time, the notice kept for the main thread once.
   bytes.push_back(0);
   for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(client.session->Send(bytes.data(), 549, plat::kNetServerPlayer, true), NetResult::SendTooBig);
-  EXPECT_EQ(client.session->PendingNotices(), std::vector<std::string>{"Packet too big in SendPacket()"});
+    EXPECT_EQ(client.session->Send(bytes.data(), 549, plat::kNetServerPlayer, true),
+              NetResult::SendTooBig);
+  EXPECT_EQ(client.session->PendingNotices(),
+            std::vector<std::string>{"Packet too big in SendPacket()"});
   plat::ClearShownBoxes();
   client.session->ShowPendingNotices();
   client.session->ShowPendingNotices();
@@ -172,15 +175,17 @@ TEST_F(Sessions, NoticeTextsFollowTheResults) {
       {NetResult::Ok, nullptr, nullptr, nullptr},
       {NetResult::NoMessages, nullptr, nullptr, nullptr},
       {NetResult::CantCreatePlayer, "Can't create player", nullptr, nullptr},
-      {NetResult::InvalidFlags, "Invalid flags. Possible wrong version of directplay", nullptr, nullptr},
+      {NetResult::InvalidFlags, "Invalid flags. Possible wrong version of directplay", nullptr,
+       nullptr},
       {NetResult::NoConnection, "Can't create player. No connection", nullptr, nullptr},
-      {NetResult::InvalidParams, "Invalid paramaters. Possible wrong version of directplay", nullptr,
-       "SendPacket():Invalid parameters. Possible wrong version of directplay"},
+      {NetResult::InvalidParams, "Invalid paramaters. Possible wrong version of directplay",
+       nullptr, "SendPacket():Invalid parameters. Possible wrong version of directplay"},
       {NetResult::CantAddPlayer, "Can't add player", nullptr, nullptr},
       {NetResult::BufferTooSmall, nullptr, "Buffer too small in ReceivePackets()", nullptr},
       {NetResult::Generic, nullptr, "Generic error in ReceivePackets()", nullptr},
       {NetResult::InvalidObject, nullptr, "Invalid object in ReceivePackets()", nullptr},
-      {NetResult::InvalidPlayer, nullptr, "Invalid player in ReceivePackets()", "Invalid player in SendPacket()"},
+      {NetResult::InvalidPlayer, nullptr, "Invalid player in ReceivePackets()",
+       "Invalid player in SendPacket()"},
       {NetResult::Busy, nullptr, nullptr, "Transmission medium busy in SendPacket(). Retrying."},
       {NetResult::SendTooBig, nullptr, nullptr, "Packet too big in SendPacket()"},
       {NetResult::NotLoggedIn, nullptr, nullptr, "Not logged in in SendPacket()"},
@@ -202,7 +207,8 @@ TEST_F(Sessions, ADroppedConnectionIsReportedOnceAndLaterSendsFailQuietly) {
   plat::NetSystemMessage gone = SystemMessage(server, plat::kNetSysPlayerGone);
   EXPECT_EQ(gone.id, client.id);
   uint8_t byte = 1;
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(server.session->Send(&byte, 1, client.id, true), NetResult::PlayerGone);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(server.session->Send(&byte, 1, client.id, true), NetResult::PlayerGone);
   EXPECT_TRUE(server.session->PendingNotices().empty());
 
   // The client hears that its session is lost: one notice, however often it sends.
@@ -212,7 +218,8 @@ TEST_F(Sessions, ADroppedConnectionIsReportedOnceAndLaterSendsFailQuietly) {
     uint32_t size = 64, from = 0;
     return ReceivePackets(got.data(), &size, &from) == NetResult::Ok && from == plat::kNetSystem;
   }));
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(client.session->Send(&byte, 1, plat::kNetServerPlayer, true), NetResult::PlayerGone);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(client.session->Send(&byte, 1, plat::kNetServerPlayer, true), NetResult::PlayerGone);
   EXPECT_EQ(client.session->PendingNotices(), std::vector<std::string>{"Session lost"});
 }
 
@@ -227,7 +234,8 @@ TEST_F(Sessions, APeerThatFallsSilentIsGoneAfterTheTimeOut) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   std::vector<uint8_t> got(64);
   uint32_t size = 64, from = 0;
-  EXPECT_EQ(server.session->Receive(got.data(), &size, &from), NetResult::NoMessages) << "not yet gone after 9 s";
+  EXPECT_EQ(server.session->Receive(got.data(), &size, &from), NetResult::NoMessages)
+      << "not yet gone after 9 s";
   clock.Advance(1500);
   plat::NetSystemMessage gone = SystemMessage(server, plat::kNetSysPlayerGone);
   EXPECT_EQ(gone.id, client.id);
@@ -268,18 +276,29 @@ TEST_F(Sessions, HostileFramesAreRefusedAndEndTheirConnection) {
       {"a frame of an unknown kind", {1, 0, 0, 0, 9, 0}, 0},
       {"a system frame too long for one", {200, 0, 0, 0, 1}, 0},
       {"a system frame of no known type", frame(plat::wire::FrameKind::System, {42}), 0},
-      {"a hello with a byte too many", [&] { auto h = good; h[0] += 1; h.push_back(0); return h; }(), 0},
-      {"data before the player is made", [&] {
+      {"a hello with a byte too many",
+       [&] {
+         auto h = good;
+         h[0] += 1;
+         h.push_back(0);
+         return h;
+       }(),
+       0},
+      {"data before the player is made",
+       [&] {
          auto h = good;
          auto d = frame(plat::wire::FrameKind::Data, {5});
          h.insert(h.end(), d.begin(), d.end());
          return h;
-       }(), 0},
-      {"a data frame longer than a message", [&] {
+       }(),
+       0},
+      {"a data frame longer than a message",
+       [&] {
          auto h = good;
          h.insert(h.end(), oversize.begin(), oversize.end());
          return h;
-       }(), 0},
+       }(),
+       0},
   };
   for (const Case& c : cases) {
     auto peer = hub_.ConnectRaw();
@@ -290,7 +309,8 @@ TEST_F(Sessions, HostileFramesAreRefusedAndEndTheirConnection) {
     if (c.refusal) {
       plat::wire::SystemFrame answer;
       ASSERT_GE(received.size(), 5u) << c.what;
-      ASSERT_TRUE(plat::wire::ParseSystem(received.data() + 5, received.size() - 5, &answer)) << c.what;
+      ASSERT_TRUE(plat::wire::ParseSystem(received.data() + 5, received.size() - 5, &answer))
+          << c.what;
       EXPECT_EQ(answer.type, plat::wire::SystemType::Refuse) << c.what;
       EXPECT_EQ(static_cast<int>(answer.reason), c.refusal) << c.what;
     }

@@ -50,7 +50,8 @@ TEST_F(TwoProcesses, AClientFindsAndJoinsTheServerAndTakesABundleAndAMegabyteWho
   EXPECT_EQ(client->ExitCode(), 0);
   EXPECT_EQ(testsupport::Slurp("client/result"), "player 1 joined as 2");
   EXPECT_EQ(testsupport::Slurp("client/npclist.dat"), testsupport::Slurp("host/src/npclist.dat"));
-  EXPECT_EQ(testsupport::Slurp("client/static/inventb.000"), testsupport::Slurp("host/src/inventb.000"));
+  EXPECT_EQ(testsupport::Slurp("client/static/inventb.000"),
+            testsupport::Slurp("host/src/inventb.000"));
   EXPECT_EQ(testsupport::Slurp("client/predict.tmp"), testsupport::Slurp("host/src/predict.tmp"));
   std::string big = testsupport::Slurp("host/big.bin");
   EXPECT_EQ(big.size(), 1048576u);

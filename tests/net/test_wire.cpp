@@ -30,7 +30,8 @@ std::vector<std::string> Cut(const std::vector<uint8_t>& stream, size_t chunk, c
 
 TEST(Wire, FramesAreTheSameHoweverTheBytesAreCutAndAFaultStopsThemForGood) {
   std::vector<uint8_t> stream;
-  for (const char* text : {"a", "sixteen bytes!!!", "bc"}) wire::AppendFrame(stream, wire::FrameKind::Data, text, strlen(text));
+  for (const char* text : {"a", "sixteen bytes!!!", "bc"})
+    wire::AppendFrame(stream, wire::FrameKind::Data, text, strlen(text));
   wire::AppendFrame(stream, wire::FrameKind::System, "\x05", 1);
   const std::vector<std::string> expected = {"0:a", "0:sixteen bytes!!!", "0:bc", "1:\x05"};
   for (size_t chunk : {stream.size(), size_t{1}, size_t{3}, size_t{7}}) {
@@ -92,7 +93,12 @@ TEST(Wire, SystemFramesSearchesAndAnswersAreTakenOnlyWhole) {
       {"a refusal of no known reason", {3, 5}},
       {"a player name longer than it says", {4, 2, 'a'}},
       {"a player name with a line break", {4, 2, 'a', '\n'}},
-      {"a player name over the longest", [] { std::vector<uint8_t> b = {4, 64}; b.resize(66, 'n'); return b; }()},
+      {"a player name over the longest",
+       [] {
+         std::vector<uint8_t> b = {4, 64};
+         b.resize(66, 'n');
+         return b;
+       }()},
       {"a heartbeat with a tail", {5, 0}},
       {"no known type", {9}},
   };
@@ -110,7 +116,8 @@ TEST(Wire, SystemFramesSearchesAndAnswersAreTakenOnlyWhole) {
   EXPECT_EQ(search.size(), wire::kDatagramSize);
   EXPECT_TRUE(wire::ParseSearch(search.data(), search.size(), &read));
   EXPECT_EQ(read, app);
-  EXPECT_FALSE(wire::ParseSearch(search.data(), search.size() - 1, &read)) << "a short search is not answered";
+  EXPECT_FALSE(wire::ParseSearch(search.data(), search.size() - 1, &read))
+      << "a short search is not answered";
 
   wire::Advert advert;
   advert.app = app;
