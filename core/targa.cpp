@@ -1,6 +1,7 @@
 // TGA reading and writing: the 18-byte header field by field, then rows of 3-byte BGR pixels.
 #include "core/targa.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/little_endian.h"
@@ -122,10 +123,10 @@ int LoadTarga(std::vector<uint8_t>& pixels, int& width, int& height, const char*
   return 0;
 }
 
-int SaveTarga(const uint8_t* pixels, int width, int height, const char* fileName) {
-  if (!fileName || width < 0 || height < 0 || width > 0xFFFF || height > 0xFFFF) return -1;
+std::vector<uint8_t> EncodeTarga(const uint8_t* pixels, int width, int height) {
+  if (width < 0 || height < 0 || width > 0xFFFF || height > 0xFFFF) return {};
   size_t bytes = size_t(width) * size_t(height) * 3;
-  if (bytes > 0 && !pixels) return -1;
+  if (bytes > 0 && !pixels) return {};
 
   TTargaHeader header;
   header.imageType = kTrueColour;
@@ -133,11 +134,19 @@ int SaveTarga(const uint8_t* pixels, int width, int height, const char* fileName
   header.height = static_cast<uint16_t>(height);
   header.bitsPerPixel = 24;
   header.descriptor = 0x20;
-  uint8_t encoded[kHeaderSize];
-  EncodeHeader(header, encoded);
+  uint8_t head[kHeaderSize];
+  EncodeHeader(header, head);
+  std::vector<uint8_t> encoded(head, head + kHeaderSize);
+  encoded.resize(kHeaderSize + bytes);
+  if (bytes > 0) std::copy(pixels, pixels + bytes, encoded.begin() + kHeaderSize);
+  return encoded;
+}
 
+int SaveTarga(const uint8_t* pixels, int width, int height, const char* fileName) {
+  if (!fileName) return -1;
+  std::vector<uint8_t> encoded = EncodeTarga(pixels, width, height);
+  if (encoded.empty()) return -1;
   plat::SafeFileWriter writer(fileName);
-  if (!writer.Write(encoded, kHeaderSize)) return -1;
-  if (bytes > 0 && !writer.Write(pixels, bytes)) return -1;
+  if (!writer.Write(encoded.data(), encoded.size())) return -1;
   return writer.Commit() ? 0 : -1;
 }

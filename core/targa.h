@@ -21,6 +21,8 @@ int LoadTarga(std::vector<uint8_t>& pixels, int& width, int& height, const char*
 // the origin at the top. The old file stays whole unless the new one was written entirely.
 // Returns 0, or -1 when the size cannot be stored or the file cannot be written.
 int SaveTarga(const uint8_t* pixels, int width, int height, const char* fileName);
+// The bytes SaveTarga writes; empty when the size cannot be stored.
+std::vector<uint8_t> EncodeTarga(const uint8_t* pixels, int width, int height);
 
 // After a read from a TGA file: when the count read differs from the count wanted, shows
 // "File reading error" captioned "LoadTarga", closes the file (and nulls the handle) and

@@ -1,6 +1,345 @@
-// The processor test stand-in: the game always takes the MMX-shaped paths.
+// The light-blend span functions, their table and the level picker.
+// The arithmetic is the MMX code's, lane by lane: 16-bit products, signed saturating level
+// steps, and the run split into single head pixels up to an 8-byte boundary, an aligned body
+// of whole groups of four pixels and single tail pixels, which matters where a neutral channel
+// is computed one way in the body and another in the head and tail.
 #include "render/light_blend.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+TLightBlendTable gLightBlendTable;
+TMistColour gMistColour;
 int gMmxFlag = 1;
 
 int DetectMmx() { return 1; }
+
+namespace {
+
+// Field layout of a pixel format.
+template <bool k565>
+struct Format {
+  static constexpr uint16_t kBlue = 0x001F;
+  static constexpr uint16_t kGreen = k565 ? 0x07E0 : 0x03E0;
+  static constexpr uint16_t kRed = k565 ? 0xF800 : 0x7C00;
+  static constexpr int kRedShift = k565 ? 11 : 10;
+  static constexpr int kGreenBits = k565 ? 6 : 5;
+  // Masks of the neutral-channel shift, per channel and for all three.
+  static constexpr uint16_t Neutral(int keep, int shift) {
+    uint16_t mask = 0;
+    if (keep & 1) mask |= (kBlue >> shift) & kBlue;
+    if (keep & 2) mask |= (kGreen >> shift) & kGreen;
+    if (keep & 4) mask |= (kRed >> shift) & kRed;
+    return mask;
+  }
+  static constexpr uint16_t Fields(int keep) {
+    return static_cast<uint16_t>(((keep & 1) ? kBlue : 0) | ((keep & 2) ? kGreen : 0) |
+                                 ((keep & 4) ? kRed : 0));
+  }
+};
+static_assert(Format<true>::Neutral(7, 2) == 0x39E7 && Format<true>::Neutral(7, 1) == 0x7BEF);
+static_assert(Format<false>::Neutral(7, 2) == 0x1CE7 && Format<false>::Neutral(7, 1) == 0x3DEF);
+static_assert(Format<true>::Neutral(3, 2) == 0x01E7 && Format<true>::Neutral(5, 2) == 0x3807 &&
+              Format<true>::Neutral(6, 2) == 0x39E0);
+static_assert(Format<false>::Neutral(2, 2) == 0x00E0 && Format<false>::Neutral(4, 1) == 0x3C00);
+
+// Pixels done one by one before the aligned body: up to the source's next 8-byte boundary.
+int HeadPixels(const void* src, int count) {
+  if (count < 8) return count;
+  unsigned misalign = static_cast<unsigned>(reinterpret_cast<uintptr_t>(src) & 7);
+  return std::min(count, static_cast<int>(((8 - misalign) & 7) / 2));
+}
+
+// The running level after i steps. Adding a constant step with signed 16-bit saturation, as
+// the MMX code does pixel by pixel, is the same as clamping start + i x step once.
+inline int RunningLevel(int start, int step, int i) {
+  return std::clamp(start + step * i, -32768, 32767);
+}
+
+// Start and step of each channel's running 8.8 level.
+struct ChannelRamp {
+  int startB, stepB, startG, stepG, startR, stepR;
+};
+
+// Pixels lit by the per-pixel formula at their running levels: each channel expanded to 8 bits,
+// times the integer level, plus 128, kept as 16 bits (as the MMX code's 16-bit lanes keep it),
+// back to the field, no saturation.
+// kFixed: a fixed pixel count in place of n.
+template <bool k565, int kFixed = 0>
+inline void LitPixels(uint16_t* __restrict out, const uint16_t* __restrict in, int n,
+                      const ChannelRamp& ramp) {
+  using F = Format<k565>;
+  const int count = kFixed ? kFixed : n;
+  for (int i = 0; i < count; ++i) {
+    const uint16_t p = in[i];
+    const uint16_t lb = static_cast<uint16_t>(RunningLevel(ramp.startB, ramp.stepB, i)) >> 8;
+    const uint16_t lg = static_cast<uint16_t>(RunningLevel(ramp.startG, ramp.stepG, i)) >> 8;
+    const uint16_t lr = static_cast<uint16_t>(RunningLevel(ramp.startR, ramp.stepR, i)) >> 8;
+    const uint16_t b =
+        static_cast<uint16_t>(static_cast<uint16_t>((p & F::kBlue) << 3) * lb + 128) >> 9;
+    const uint16_t g =
+        k565 ? static_cast<uint16_t>(static_cast<uint16_t>((p & F::kGreen) >> 3) * lg + 128) >> 8
+             : static_cast<uint16_t>(static_cast<uint16_t>((p & F::kGreen) >> 2) * lg + 128) >> 9;
+    const uint16_t r = static_cast<uint16_t>(
+                           static_cast<uint16_t>((p & F::kRed) >> (F::kRedShift - 3)) * lr + 128) >>
+                       9;
+    out[i] =
+        static_cast<uint16_t>((b & 31) | (g & (k565 ? 63 : 31)) << 5 | (r & 31) << F::kRedShift);
+  }
+}
+
+// The neutral channels of kKeep in the run's aligned body: (pixel >> shift) AND mask.
+template <bool k565, int kKeep, int kMode>
+inline void PatchNeutralBody(uint16_t* __restrict dst, const uint16_t* __restrict src, int count) {
+  if constexpr (kKeep != 0) {
+    constexpr int kShift = kMode ? 2 : 1;
+    constexpr uint16_t kMask = Format<k565>::Neutral(kKeep, kShift);
+    constexpr uint16_t kFields = Format<k565>::Fields(kKeep);
+    const int head = HeadPixels(src, count);
+    const int bodyEnd = count < 8 ? count : head + ((count - head) & ~3);
+    for (int i = head; i < bodyEnd; ++i)
+      dst[i] = static_cast<uint16_t>((dst[i] & ~kFields) | ((src[i] >> kShift) & kMask));
+  }
+}
+
+// A colour span with the channels of kKeep taken at the neutral fraction of kMode. Every pixel
+// is first lit by the per-pixel formula (a neutral channel has step 0, so it is lit at the
+// left sample's level, as in the head and tail); then the neutral channels of the aligned body
+// are replaced by the shifted and masked pixel.
+template <bool k565, int kKeep, int kMode>
+void ColourSpan(uint16_t* __restrict dst, const uint16_t* __restrict src, const TLightSample* left,
+                const TLightSample* right, int count, int offset) {
+  auto stepOf = [](int from, int to, bool neutral) { return neutral ? 0 : (to - from) / 32; };
+  const int stepB = stepOf(left->blue, right->blue, kKeep & 1);
+  const int stepG = stepOf(left->green, right->green, kKeep & 2);
+  const int stepR = stepOf(left->red, right->red, kKeep & 4);
+  // The start advances by step x offset with 16-bit wrap-around.
+  const int startB = static_cast<int16_t>(left->blue + stepB * offset);
+  const int startG = static_cast<int16_t>(left->green + stepG * offset);
+  const int startR = static_cast<int16_t>(left->red + stepR * offset);
+  const ChannelRamp ramp = {startB, stepB, startG, stepG, startR, stepR};
+  if (count < 12 || count > 32) {
+    LitPixels<k565>(dst, src, count, ramp);
+    return PatchNeutralBody<k565, kKeep, kMode>(dst, src, count);
+  }
+  // Longer runs go through a fixed-length block, which the compiler turns into vector code.
+  alignas(32) uint16_t in[32];
+  alignas(32) uint16_t out[32];
+  std::memcpy(in, src, static_cast<size_t>(count) * 2);
+  if (count <= 16) {
+    std::memset(in + count, 0, static_cast<size_t>(16 - count) * 2);
+    LitPixels<k565, 16>(out, in, 16, ramp);
+  } else {
+    std::memset(in + count, 0, static_cast<size_t>(32 - count) * 2);
+    LitPixels<k565, 32>(out, in, 32, ramp);
+  }
+  std::memcpy(dst, out, static_cast<size_t>(count) * 2);
+  PatchNeutralBody<k565, kKeep, kMode>(dst, src, count);
+}
+
+// Every channel at the neutral fraction, by shift and mask; the samples are not read.
+template <bool k565, int kMode>
+void NeutralSpan(uint16_t* dst, const uint16_t* src, int count) {
+  constexpr int kShift = kMode ? 2 : 1;
+  constexpr uint16_t kMask = Format<k565>::Neutral(7, kShift);
+  for (int i = 0; i < count; ++i) dst[i] = static_cast<uint16_t>((src[i] >> kShift) & kMask);
+}
+
+// Flat eighths of the pixel by shifts and masks.
+template <bool k565, int kEighths>
+void ScaleRun(uint16_t* dst, const uint16_t* src, int count) {
+  constexpr unsigned kH = k565 ? 0x7BEF : 0x3DEF;
+  constexpr unsigned kQ = k565 ? 0x39E7 : 0x1CE7;
+  constexpr unsigned kE = k565 ? 0x18E3 : 0x0C63;
+  for (int i = 0; i < count; ++i) {
+    unsigned p = src[i], out = 0;
+    if constexpr (kEighths == 1) out = (p >> 3) & kE;
+    if constexpr (kEighths == 2) out = (p >> 2) & kQ;
+    if constexpr (kEighths == 3) out = ((p >> 2) & kQ) + ((p >> 3) & kE);
+    if constexpr (kEighths == 4) out = (p >> 1) & kH;
+    if constexpr (kEighths == 5) out = ((p >> 1) & kH) + ((p >> 3) & kE);
+    if constexpr (kEighths == 6) out = p - ((p >> 2) & kQ);
+    if constexpr (kEighths == 7) out = p - ((p >> 3) & kE);
+    dst[i] = static_cast<uint16_t>(out);
+  }
+}
+
+// The grey span: the blue level as a 16.16 level of 0-32, all three channels multiplied in one
+// 32-bit word with the green field moved to the upper half.
+template <bool k565>
+void GreySpan(uint16_t* dst, const uint16_t* src, const TLightSample* left,
+              const TLightSample* right, int count, int offset) {
+  constexpr uint32_t kSpread = k565 ? 0x07E0F81Fu : 0x03E07C1Fu;
+  const int32_t step = ((right->blue - left->blue) / 2) * 8;
+  int32_t level = static_cast<int32_t>(int64_t{left->blue / 2} * 256 + int64_t{step} * offset);
+  for (int i = 0; i < count; ++i) {
+    uint32_t p = src[i];
+    uint32_t word = ((p | p << 16) & kSpread) * static_cast<uint32_t>(level >> 16);
+    word = (word >> 5) & kSpread;
+    dst[i] = static_cast<uint16_t>(word | word >> 16);
+    level = static_cast<int32_t>(int64_t{level} + step);
+  }
+}
+
+// The mist span (kFill: every channel taken as 0, the source unread).
+template <bool k565, bool kFill>
+void MistRun(uint16_t* __restrict dst, const uint16_t* __restrict src, int left, int right,
+             int count, int offset) {
+  using F = Format<k565>;
+  const int step = static_cast<int16_t>((right - left) / 32);
+  const int start = static_cast<int16_t>(left + ((right - left) / 32) * offset);
+  const int mistB = gMistColour.blue, mistG = gMistColour.green, mistR = gMistColour.red;
+  for (int i = 0; i < count; ++i) {
+    const unsigned p = kFill ? 0 : src[i];
+    const int l = static_cast<uint16_t>(RunningLevel(start, step, i)) >> 8;
+    const unsigned b =
+        static_cast<uint16_t>((static_cast<int>((p & F::kBlue) << 3) - mistB) * l + 64 * mistB) >>
+        9;
+    const unsigned g =
+        k565 ? static_cast<uint16_t>((static_cast<int>((p & F::kGreen) >> 3) - mistG) * l +
+                                     64 * mistG) >>
+                   8
+             : static_cast<uint16_t>((static_cast<int>((p & F::kGreen) >> 2) - mistG) * l +
+                                     64 * mistG) >>
+                   9;
+    const unsigned r =
+        static_cast<uint16_t>((static_cast<int>((p & F::kRed) >> (F::kRedShift - 3)) - mistR) * l +
+                              64 * mistR) >>
+        9;
+    dst[i] =
+        static_cast<uint16_t>((b & 31) | (g & (k565 ? 63 : 31)) << 5 | (r & 31) << F::kRedShift);
+  }
+}
+
+}  // namespace
+
+void LightSpanRgb565(uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r,
+                     int c, int o) {
+  ColourSpan<true, 0, 0>(d, s, l, r, c, o);
+}
+void LightSpanRgb555(uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r,
+                     int c, int o) {
+  ColourSpan<false, 0, 0>(d, s, l, r, c, o);
+}
+
+// The Keep and Neutral spans of both modes.
+#define RYN_KEEP_SPAN(name, is565, keep)                                                           \
+  template <int kMode>                                                                             \
+  void name(uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r, int c,   \
+            int o) {                                                                               \
+    ColourSpan<is565, keep, kMode>(d, s, l, r, c, o);                                              \
+  }                                                                                                \
+  template void name<0>(uint16_t*, const uint16_t*, const TLightSample*, const TLightSample*, int, \
+                        int);                                                                      \
+  template void name<1>(uint16_t*, const uint16_t*, const TLightSample*, const TLightSample*, int, \
+                        int);
+RYN_KEEP_SPAN(LightSpanKeepB565, true, 1)
+RYN_KEEP_SPAN(LightSpanKeepB555, false, 1)
+RYN_KEEP_SPAN(LightSpanKeepG565, true, 2)
+RYN_KEEP_SPAN(LightSpanKeepG555, false, 2)
+RYN_KEEP_SPAN(LightSpanKeepBG565, true, 3)
+RYN_KEEP_SPAN(LightSpanKeepBG555, false, 3)
+RYN_KEEP_SPAN(LightSpanKeepR565, true, 4)
+RYN_KEEP_SPAN(LightSpanKeepR555, false, 4)
+RYN_KEEP_SPAN(LightSpanKeepBR565, true, 5)
+RYN_KEEP_SPAN(LightSpanKeepBR555, false, 5)
+RYN_KEEP_SPAN(LightSpanKeepGR565, true, 6)
+RYN_KEEP_SPAN(LightSpanKeepGR555, false, 6)
+#undef RYN_KEEP_SPAN
+
+template <int kMode>
+void LightSpanNeutral565(uint16_t* d, const uint16_t* s, const TLightSample*, const TLightSample*,
+                         int c, int) {
+  NeutralSpan<true, kMode>(d, s, c);
+}
+template <int kMode>
+void LightSpanNeutral555(uint16_t* d, const uint16_t* s, const TLightSample*, const TLightSample*,
+                         int c, int) {
+  NeutralSpan<false, kMode>(d, s, c);
+}
+template void LightSpanNeutral565<0>(uint16_t*, const uint16_t*, const TLightSample*,
+                                     const TLightSample*, int, int);
+template void LightSpanNeutral565<1>(uint16_t*, const uint16_t*, const TLightSample*,
+                                     const TLightSample*, int, int);
+template void LightSpanNeutral555<0>(uint16_t*, const uint16_t*, const TLightSample*,
+                                     const TLightSample*, int, int);
+template void LightSpanNeutral555<1>(uint16_t*, const uint16_t*, const TLightSample*,
+                                     const TLightSample*, int, int);
+
+template <int kEighths>
+void ScaleSpan565(uint16_t* d, const uint16_t* s, const TLightSample*, const TLightSample*, int c,
+                  int) {
+  ScaleRun<true, kEighths>(d, s, c);
+}
+template <int kEighths>
+void ScaleSpan555(uint16_t* d, const uint16_t* s, const TLightSample*, const TLightSample*, int c,
+                  int) {
+  ScaleRun<false, kEighths>(d, s, c);
+}
+
+void LightSpanGrey565(uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r,
+                      int c, int o) {
+  GreySpan<true>(d, s, l, r, c, o);
+}
+void LightSpanGrey555(uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r,
+                      int c, int o) {
+  GreySpan<false>(d, s, l, r, c, o);
+}
+
+void MistSpan565(uint16_t* d, const uint16_t* s, int l, int r, int c, int o) {
+  MistRun<true, false>(d, s, l, r, c, o);
+}
+void MistSpan555(uint16_t* d, const uint16_t* s, int l, int r, int c, int o) {
+  MistRun<false, false>(d, s, l, r, c, o);
+}
+void MistFillSpan565(uint16_t* d, const uint16_t* s, int l, int r, int c, int o) {
+  MistRun<true, true>(d, s, l, r, c, o);
+}
+void MistFillSpan555(uint16_t* d, const uint16_t* s, int l, int r, int c, int o) {
+  MistRun<false, true>(d, s, l, r, c, o);
+}
+
+namespace {
+
+// The eight scale spans of a format, by eighths.
+template <bool k565>
+constexpr LightSpanFn kScaleSpans[8] = {
+    k565 ? ScaleSpan565<0> : ScaleSpan555<0>, k565 ? ScaleSpan565<1> : ScaleSpan555<1>,
+    k565 ? ScaleSpan565<2> : ScaleSpan555<2>, k565 ? ScaleSpan565<3> : ScaleSpan555<3>,
+    k565 ? ScaleSpan565<4> : ScaleSpan555<4>, k565 ? ScaleSpan565<5> : ScaleSpan555<5>,
+    k565 ? ScaleSpan565<6> : ScaleSpan555<6>, k565 ? ScaleSpan565<7> : ScaleSpan555<7>};
+
+// The MMX colour spans of a format and mode, by neutral mask.
+template <bool k565, int kMode>
+constexpr LightSpanFn kColourSpans[8] = {
+    k565 ? LightSpanRgb565 : LightSpanRgb555,
+    k565 ? LightSpanKeepB565<kMode> : LightSpanKeepB555<kMode>,
+    k565 ? LightSpanKeepG565<kMode> : LightSpanKeepG555<kMode>,
+    k565 ? LightSpanKeepBG565<kMode> : LightSpanKeepBG555<kMode>,
+    k565 ? LightSpanKeepR565<kMode> : LightSpanKeepR555<kMode>,
+    k565 ? LightSpanKeepBR565<kMode> : LightSpanKeepBR555<kMode>,
+    k565 ? LightSpanKeepGR565<kMode> : LightSpanKeepGR555<kMode>,
+    k565 ? LightSpanNeutral565<kMode> : LightSpanNeutral555<kMode>};
+
+}  // namespace
+
+void FillLightBlendTable(int mode, int is565, int mmx) {
+  TLightBlendTable& table = gLightBlendTable;
+  table.is565 = is565 ? 1 : 0;
+  table.neutralLevel = mode ? 16 : 32;
+  if (mmx) {
+    const LightSpanFn* spans = is565 ? (mode ? kColourSpans<true, 1> : kColourSpans<true, 0>)
+                                     : (mode ? kColourSpans<false, 1> : kColourSpans<false, 0>);
+    std::copy(spans, spans + 8, table.spans);
+    return;
+  }
+  std::fill(table.spans, table.spans + 7, is565 ? LightSpanGrey565 : LightSpanGrey555);
+  table.spans[7] = (is565 ? kScaleSpans<true> : kScaleSpans<false>)[mode ? 2 : 4];
+}
+
+LightSpanFn PickScaleSpan(int level) {
+  if (level >= 61) return nullptr;
+  int eighths = level <= 4 ? 0 : (level + 3) / 8;
+  return (gLightBlendTable.is565 ? kScaleSpans<true> : kScaleSpans<false>)[eighths];
+}

@@ -27,17 +27,24 @@ else
 fi
 [ -n "$targets" ] || { echo "(no fuzz targets yet)"; exit 0; }
 
-failed=""
-for target in $targets; do
+# Targets run FUZZ_JOBS at a time (default: half the processors), each reporting into a file of
+# its own that is shown when its batch ends.
+jobs=${FUZZ_JOBS:-$(( $(nproc) / 2 ))}
+[ "$jobs" -ge 1 ] || jobs=1
+results=$(mktemp -d "$ram/ryn-fuzz-results-XXXXXX")
+
+fuzz_one() {
+  target=$1
   name=$(basename "$target" | sed 's/^fuzz_//')
-  [ -x "$target" ] || { echo "-- no fuzz target $name" >&2; failed="$failed $name"; continue; }
+  out="$results/$name"
+  [ -x "$target" ] || { echo "-- no fuzz target $name" >"$out.failed"; return; }
   # The target runs in an empty folder of its own; the corpus it grows is kept apart.
   work=$(mktemp -d "$ram/ryn-fuzz-run-XXXXXX")
   mkdir "$work/run" "$work/corpus"
   mkdir -p "$findings"
   seeds="$root/fuzz/corpus/$name"
   [ -d "$seeds" ] || seeds=""
-  echo "-- fuzzing $name for ${seconds}s"
+  echo "-- fuzzing $name for ${seconds}s" >"$out"
   status=0
   # shellcheck disable=SC2086
   (cd "$work/run" && "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
@@ -45,14 +52,34 @@ for target in $targets; do
     >"$work/log" 2>&1) || status=$?
   first=$(grep -n -m1 -E "$reports" "$work/log" | cut -d: -f1 || true)
   if [ "$status" -ne 0 ] || [ -n "$first" ]; then
-    if [ -n "$first" ]; then sed -n "$((first > 5 ? first - 5 : 1)),$((first + 80))p" "$work/log"; else tail -60 "$work/log"; fi
-    echo "-- $name FAILED (exit code $status); a reproducer it wrote is in $findings/$name-*" >&2
-    failed="$failed $name"
+    if [ -n "$first" ]; then sed -n "$((first > 5 ? first - 5 : 1)),$((first + 80))p" "$work/log"; else tail -60 "$work/log"; fi >>"$out"
+    echo "-- $name FAILED (exit code $status); a reproducer it wrote is in $findings/$name-*" >>"$out"
+    mv "$out" "$out.failed"
   else
-    grep -E "stat::(number_of_executed_units|average_exec_per_sec)" "$work/log" || true
+    grep -E "stat::(number_of_executed_units|average_exec_per_sec)" "$work/log" >>"$out" || true
   fi
   rm -rf "$work"
+}
+
+running=0
+for target in $targets; do
+  fuzz_one "$target" &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait
+    running=0
+  fi
 done
+wait
+failed=""
+for out in "$results"/*; do
+  [ -e "$out" ] || continue
+  cat "$out"
+  case "$out" in
+    *.failed) failed="$failed $(basename "$out" .failed)" ;;
+  esac
+done
+rm -rf "$results"
 if [ -n "$failed" ]; then
   echo "Fuzz targets failed:$failed" >&2
   exit 1
