@@ -70,6 +70,8 @@ void AddPictureLists(CSampleOutput& output, const TSampleOptions& options);
 
 // The loading screen's pictures: "tscherm.bmp" and "setup\0.bmp" to "setup\9.bmp".
 void AddLoadingScreen(CSampleOutput& output);
+// The inventory bundle "master.inv", empty.
+void AddInventoryBundle(CSampleOutput& output);
 // The twilight's colour ramp "gradsmal.tga".
 void AddTwilightRamp(CSampleOutput& output);
 // The options record "options.000".
