@@ -7,6 +7,7 @@ void GenerateSampleWorld(CSampleOutput& output, const TSampleOptions& options) {
   AddPictureLists(output, options);
   AddLoadingScreen(output);
   AddOptionsRecord(output, options);
+  AddSounds(output);
 }
 
 }  // namespace sample
