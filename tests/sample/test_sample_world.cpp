@@ -131,8 +131,10 @@ TEST_F(SampleWorldTest, RunsGiveTheSameFilesAndRewriteOnlyWhatChanged) {
   ASSERT_EQ(RunSample({World("b")}), 0);
   auto first = ReadTree(World("a"));
   EXPECT_EQ(first, ReadTree(World("b")));
-  // Picture and animation lists, the loading screen's eleven pictures, the options record.
-  EXPECT_EQ(first.size(), 2u * 7 + 2u * 2 + 11 + 1);
+  // Picture and animation lists, the loading screen's eleven pictures, the options record, and
+  // the sounds: eight footsteps, five door and chest waves, five general, four voices and the
+  // gulp, nine chimes, the fight loop and the sound table.
+  EXPECT_EQ(first.size(), 2u * 7 + 2u * 2 + 11 + 1 + (8 + 5 + 5 + 3 + 1 + 9 + 1 + 1));
 
   const fs::path kept = World("a") + "/static/Packedb.0";
   const fs::path spoilt = World("a") + "/static/Packedi.2";
