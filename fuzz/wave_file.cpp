@@ -7,8 +7,10 @@
 #include "fuzz/support/fuzz_files.h"
 #include "sound/wave_file.h"
 
+// Wave names are confined to the working folder: the scratch folder is made current.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzsupport::AnswerBoxesAndThrowOnEnd();
+  plat::SetCurrentFolder(fuzzsupport::ScratchFolder());
   return 0;
 }
 
@@ -17,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzsupport::PutFile(name, data, size);
   for (int loop = 0; loop < 2; ++loop) {
     WaveFile file;
-    if (!file.Open(name.c_str(), loop)) {
+    if (!file.Open("fuzz.wav", loop)) {
       if (file.Error() == 0) std::abort();
       continue;
     }
