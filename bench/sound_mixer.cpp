@@ -27,7 +27,8 @@ std::vector<plat::SoundVoice> Voices() {
     int bits = k % 3 == 0 ? 8 : 16;
     uint32_t rate = rates[k % 3];
     uint16_t align = uint16_t(channels * bits / 8);
-    v.format = {plat::kWaveFormatPcm, uint16_t(channels), rate, rate * align, align, uint16_t(bits)};
+    v.format = {plat::kWaveFormatPcm, uint16_t(channels), rate, rate * align, align,
+                uint16_t(bits)};
     v.frames = rate / 3;
     v.data.resize(size_t(v.frames) * align);
     for (size_t b = 0; b < v.data.size(); ++b) v.data[b] = uint8_t(b * 31 + k);
@@ -53,8 +54,8 @@ void BM_Mix12VoicesOneSecond(benchmark::State& state) {
     plat::SaturateSums(sums.data(), out.data(), int(out.size()));
     benchmark::DoNotOptimize(out.data());
   }
-  state.counters["fraction_of_real_time"] =
-      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["fraction_of_real_time"] = benchmark::Counter(
+      double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Mix12VoicesOneSecond)->Unit(benchmark::kMillisecond);
 
@@ -75,7 +76,8 @@ void BM_PlainSaturatingSum12(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainSaturatingSum12)->Unit(benchmark::kMillisecond);
 
-// A stream's service tick: 250 ms of 22,050 Hz 16-bit stereo (22,050 bytes) from its file into the buffer.
+// A stream's service tick: 250 ms of 22,050 Hz 16-bit stereo (22,050 bytes) from its file into the
+// buffer.
 void BM_StreamServiceTick(benchmark::State& state) {
   plat::SetBackend(plat::Backend::Headless);
   static plat::VirtualClock clock(1000);
@@ -83,8 +85,9 @@ void BM_StreamServiceTick(benchmark::State& state) {
   static plat::ManualTimerService timers;
   plat::SetTimerService(&timers);
   plat::headless::SetSoundRate(22050);
-  std::vector<uint8_t> file = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
-                               1, 0, 2, 0, 0x22, 0x56, 0, 0, 0x88, 0x58, 0x01, 0, 4, 0, 16, 0, 'd', 'a', 't', 'a'};
+  std::vector<uint8_t> file = {'R',  'I',  'F',  'F', 0, 0, 0,  0, 'W', 'A', 'V',  'E',  'f', 'm',
+                               't',  ' ',  16,   0,   0, 0, 1,  0, 2,   0,   0x22, 0x56, 0,   0,
+                               0x88, 0x58, 0x01, 0,   4, 0, 16, 0, 'd', 'a', 't',  'a'};
   uint32_t bytes = 88200 * 10;
   for (int k = 0; k < 4; ++k) file.push_back(uint8_t(bytes >> (8 * k)));
   file.resize(file.size() + bytes, 0x11);

@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (manager.FootstepOf(tile, foot) >= int(manager.FootstepSamples().size())) std::abort();
   for (int picture = 0; picture < 8; ++picture)
     for (int action = 0; action < CSoundManager::kActions; ++action)
-      if (manager.ObjectSoundOf(picture, action) >= int(manager.ObjectSamples().size())) std::abort();
+      if (manager.ObjectSoundOf(picture, action) >= int(manager.ObjectSamples().size()))
+        std::abort();
   plat::ClearShownBoxes();
   return 0;
 }

@@ -1,11 +1,13 @@
-// Fuzzes the wave reader: any file opens or fails with a kept code; an open one reads no more than its data.
+// Fuzzes the wave reader: any file opens or fails with a kept code; an open one reads no more than
+// its data.
+#include "sound/wave_file.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "fuzz/support/fuzz_files.h"
-#include "sound/wave_file.h"
 
 // Wave names are confined to the working folder: the scratch folder is made current.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -40,7 +40,8 @@ void PutTag(std::vector<uint8_t>& out, const char* tag) {
 }
 
 // A PCM RIFF file of samples in -1..1 (interleaved when stereo).
-std::vector<uint8_t> RiffWave(const std::vector<double>& samples, uint32_t rate, int channels, int bits) {
+std::vector<uint8_t> RiffWave(const std::vector<double>& samples, uint32_t rate, int channels,
+                              int bits) {
   std::vector<uint8_t> data;
   for (double s : samples) {
     double v = std::max(-1.0, std::min(1.0, s));
@@ -136,7 +137,8 @@ std::vector<double> Vowel(double seconds, double pitch, double f1, double f2) {
     double v = 0;
     for (int h = 1; h <= 12; ++h) {
       double f = pitch * h;
-      double weight = std::exp(-std::pow((f - f1) / 150, 2)) + 0.6 * std::exp(-std::pow((f - f2) / 250, 2)) + 0.05;
+      double weight = std::exp(-std::pow((f - f1) / 150, 2)) +
+                      0.6 * std::exp(-std::pow((f - f2) / 250, 2)) + 0.05;
       v += weight * std::sin(2 * kPi * f * t) / h;
     }
     out[k] = 0.35 * env * v;
@@ -147,7 +149,8 @@ std::vector<double> Vowel(double seconds, double pitch, double f1, double f2) {
 std::vector<double> Cry(uint32_t seed, double pitch) {
   std::vector<double> out = Vowel(0.45, pitch, 700, 1200);
   Noise noise(seed);
-  for (size_t k = 0; k < out.size(); ++k) out[k] = out[k] * (1 - double(k) / out.size()) + 0.05 * noise.Next();
+  for (size_t k = 0; k < out.size(); ++k)
+    out[k] = out[k] * (1 - double(k) / out.size()) + 0.05 * noise.Next();
   return out;
 }
 
@@ -157,7 +160,8 @@ std::vector<double> Chime(int n) {
   std::vector<double> out(len);
   for (size_t k = 0; k < len; ++k) {
     double t = double(k) / kRate;
-    out[k] = 0.4 * Envelope(t, 0.004, 0.2) * (std::sin(2 * kPi * f * t) + 0.3 * std::sin(2 * kPi * 2.76 * f * t));
+    out[k] = 0.4 * Envelope(t, 0.004, 0.2) *
+             (std::sin(2 * kPi * f * t) + 0.3 * std::sin(2 * kPi * 2.76 * f * t));
   }
   return out;
 }
@@ -209,8 +213,10 @@ struct Ground {
 }  // namespace
 
 void AddSounds(CSampleOutput& output) {
-  auto add = [&](const std::string& name, const std::vector<double>& wave, uint32_t rate = kRate, int channels = 1,
-                 int bits = 16) { output.Add("wav\\" + name, RiffWave(wave, rate, channels, bits)); };
+  auto add = [&](const std::string& name, const std::vector<double>& wave, uint32_t rate = kRate,
+                 int channels = 1, int bits = 16) {
+    output.Add("wav\\" + name, RiffWave(wave, rate, channels, bits));
+  };
   std::string dat;
   auto line = [&](const std::string& text) { dat += text + "\n"; };
 
@@ -228,9 +234,11 @@ void AddSounds(CSampleOutput& output) {
     int bits = water ? 8 : 16;
     double brightness = kind == "soft" ? 0.05 : kind == "hard" ? 0.9 : 0.4;
     double pitch = kind == "planks" ? 180 : 90;
-    add("step_" + kind + "_l.wav", water ? Splash(seed, rate) : Step(seed, rate, brightness, pitch), rate, 1, bits);
-    add("step_" + kind + "_r.wav", water ? Splash(seed + 1, rate) : Step(seed + 1, rate, brightness, pitch * 1.06),
+    add("step_" + kind + "_l.wav", water ? Splash(seed, rate) : Step(seed, rate, brightness, pitch),
         rate, 1, bits);
+    add("step_" + kind + "_r.wav",
+        water ? Splash(seed + 1, rate) : Step(seed + 1, rate, brightness, pitch * 1.06), rate, 1,
+        bits);
     seed += 2;
     for (const std::string& tile : ground.tiles) {
       int n = IndexOf(tiles, tile);
@@ -277,7 +285,8 @@ void AddSounds(CSampleOutput& output) {
   add("mmmo.wav", Vowel(0.6, 150, 450, 800));
   add("mmmb.wav", Vowel(0.6, 110, 300, 900));
   add("potion.wav", Gulp());
-  for (int k = 4; k <= 12; ++k) add("multi\\sound" + std::to_string(k) + ".wav", Chime(2 * (k - 4)));
+  for (int k = 4; k <= 12; ++k)
+    add("multi\\sound" + std::to_string(k) + ".wav", Chime(2 * (k - 4)));
   add("fight1.wav", FightLoop(), kRate, 2, 16);
   output.Add("wav\\sound.dat", std::vector<uint8_t>(dat.begin(), dat.end()));
 }

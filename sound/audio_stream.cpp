@@ -97,7 +97,9 @@ void AudioStream::StopFromService() {
   }
 }
 
-int AudioStream::IsPlaying() const { return playing_.load() && elapsed_.load() < playTime_.load() ? 1 : 0; }
+int AudioStream::IsPlaying() const {
+  return playing_.load() && elapsed_.load() < playTime_.load() ? 1 : 0;
+}
 
 int AudioStream::SetVolume(int hundredthsDb) {
   if (!buffer_) return 0;
@@ -147,7 +149,9 @@ int AudioStream::WriteSilence(uint32_t count) {
   return 1;
 }
 
-int AudioStream::ServiceCallback(void* user) { return static_cast<AudioStream*>(user)->ServiceBuffer(); }
+int AudioStream::ServiceCallback(void* user) {
+  return static_cast<AudioStream*>(user)->ServiceBuffer();
+}
 
 int AudioStream::ServiceBuffer() {
   if (busy_.exchange(1)) return 0;

@@ -16,7 +16,7 @@ constexpr int kFadeStep = 1024;
 constexpr int kSwitchStep = -512;
 constexpr int kFightTarget = -1500;
 constexpr int kFightStep = -40;
-constexpr int kHighTrack = 2;   // above y 32768
+constexpr int kHighTrack = 2;  // above y 32768
 constexpr int kOtherAreaTrack = 5;
 constexpr int kNoRegionTrack = 6;
 
@@ -25,7 +25,7 @@ struct RegionTrack {
   int track;
 };
 constexpr RegionTrack kRegionMusic[CSoundManager::kRegionMusicCount] = {
-    {"mstone", 3}, {"malduin", 7}, {"mlrak", 7}, {"marmo", 7}, {"mrow", 7},
+    {"mstone", 3}, {"malduin", 7}, {"mlrak", 7},  {"marmo", 7}, {"mrow", 7},
     {"mswamp", 8}, {"mdeath", 1},  {"mblack", 2}, {"mmage", 4}, {"mtemple", 2}};
 
 // The game's regions: read through gRegions. Its class does not yet look regions up by name,
@@ -202,7 +202,8 @@ void CSoundManager::Update() {
   if (cdDevice_ >= 0 && cdOn_) {
     if (cdVolume_ != cdTarget_) {
       cdVolume_ += cdStep_;
-      if ((cdStep_ < 0 && cdVolume_ < cdTarget_) || (cdStep_ > 0 && cdVolume_ > cdTarget_) || cdStep_ == 0)
+      if ((cdStep_ < 0 && cdVolume_ < cdTarget_) || (cdStep_ > 0 && cdVolume_ > cdTarget_) ||
+          cdStep_ == 0)
         cdVolume_ = cdTarget_;
       WriteCdVolume(cdVolume_);
     }
@@ -217,8 +218,8 @@ void CSoundManager::Update() {
   if (fightStream_ >= 0 && cdOn_ && channels_) {
     if (fightVolume_ != fightTarget_) {
       fightVolume_ += fightStep_;
-      if ((fightStep_ < 0 && fightVolume_ < fightTarget_) || (fightStep_ > 0 && fightVolume_ > fightTarget_) ||
-          fightStep_ == 0)
+      if ((fightStep_ < 0 && fightVolume_ < fightTarget_) ||
+          (fightStep_ > 0 && fightVolume_ > fightTarget_) || fightStep_ == 0)
         fightVolume_ = fightTarget_;
       channels_->SetStreamVolume(fightStream_, fightVolume_);
     }

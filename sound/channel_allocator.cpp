@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-CChannelAllocator::CChannelAllocator(int hardwareCount, int softwareCount, int threshold, int hardwareSizeLimit)
+CChannelAllocator::CChannelAllocator(int hardwareCount, int softwareCount, int threshold,
+                                     int hardwareSizeLimit)
     : hardware_(std::max(0, hardwareCount)),
       software_(std::max(0, softwareCount)),
       threshold_(threshold),

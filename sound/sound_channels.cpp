@@ -14,14 +14,17 @@ CSoundChannels::~CSoundChannels() {
   for (auto& channel : channels_) channel->Destroy();
 }
 
-int CSoundChannels::Init(plat::Window window, int streams, int channels, int samples, int reserveFirst, int limit3d) {
+int CSoundChannels::Init(plat::Window window, int streams, int channels, int samples,
+                         int reserveFirst, int limit3d) {
   reserveFirst_ = reserveFirst != 0;
   limit3d_ = limit3d != 0;
   if (reserveFirst_) channels = std::max(channels, 1);
   streams_.clear();
   channels_.clear();
-  for (int k = 0; k < std::max(streams, 0); ++k) streams_.push_back(std::make_unique<AudioStream>());
-  for (int k = 0; k < std::max(channels, 0); ++k) channels_.push_back(std::make_unique<StaticAudioStream>());
+  for (int k = 0; k < std::max(streams, 0); ++k)
+    streams_.push_back(std::make_unique<AudioStream>());
+  for (int k = 0; k < std::max(channels, 0); ++k)
+    channels_.push_back(std::make_unique<StaticAudioStream>());
   samples_.assign(size_t(std::max(samples, 0)), Sample{});
   samplesInUse_ = 0;
   int result = services_.Initialize(window);
@@ -31,18 +34,21 @@ int CSoundChannels::Init(plat::Window window, int streams, int channels, int sam
   hw3dBuffers_ = int(caps.maxHw3dStaticBuffers);
   hwMemoryPerChannel_ = hwChannels_ ? int(caps.totalHwMemBytes / uint32_t(hwChannels_)) : 0;
   if (hwChannels_ && reserveFirst_)
-    allocator_ = std::make_unique<CChannelAllocator>(hwChannels_ - 1, channels - hwChannels_, 16, hwMemoryPerChannel_);
+    allocator_ = std::make_unique<CChannelAllocator>(hwChannels_ - 1, channels - hwChannels_, 16,
+                                                     hwMemoryPerChannel_);
   else if (reserveFirst_)
     allocator_ = std::make_unique<CChannelAllocator>(0, channels - 1, 16, 0);
   else
-    allocator_ = std::make_unique<CChannelAllocator>(hwChannels_, channels - hwChannels_, 16, hwMemoryPerChannel_);
+    allocator_ = std::make_unique<CChannelAllocator>(hwChannels_, channels - hwChannels_, 16,
+                                                     hwMemoryPerChannel_);
   return result;
 }
 
 void CSoundChannels::SetMaxDistance(float distance) { maxDistance2_ = distance * distance; }
 
 int CSoundChannels::LoadSample(const char* path) {
-  auto slot = std::find_if(samples_.begin(), samples_.end(), [](const Sample& s) { return !s.used; });
+  auto slot =
+      std::find_if(samples_.begin(), samples_.end(), [](const Sample& s) { return !s.used; });
   if (slot == samples_.end()) return -1;
   WaveFile file;
   if (!file.Open(path, 0)) return -1;
@@ -71,7 +77,8 @@ int CSoundChannels::PlayStreamAt(const char* fileName, const Play& play, int* st
     s.Destroy();
     if (!s.Create(fileName, &services_, loop)) return 0;
     if (play.moving)
-      s.Play(play.at[0], play.at[1], play.at[2], play.velocity[0], play.velocity[1], play.velocity[2]);
+      s.Play(play.at[0], play.at[1], play.at[2], play.velocity[0], play.velocity[1],
+             play.velocity[2]);
     else if (play.positional)
       s.Play(play.at[0], play.at[1], play.at[2]);
     else
@@ -86,13 +93,14 @@ int CSoundChannels::PlayStream(const char* fileName, int* stream, int loop) {
   return PlayStreamAt(fileName, Play{}, stream, loop);
 }
 
-int CSoundChannels::PlayStream3D(const char* fileName, float x, float y, float z, int* stream, int loop) {
+int CSoundChannels::PlayStream3D(const char* fileName, float x, float y, float z, int* stream,
+                                 int loop) {
   Play play{true, {x, y, z}};
   return PlayStreamAt(fileName, play, stream, loop);
 }
 
-int CSoundChannels::PlayStream3DMoving(const char* fileName, float x, float y, float z, float vx, float vy, float vz,
-                                       int* stream, int loop) {
+int CSoundChannels::PlayStream3DMoving(const char* fileName, float x, float y, float z, float vx,
+                                       float vy, float vz, int* stream, int loop) {
   Play play{true, {x, y, z}, true, {vx, vy, vz}};
   return PlayStreamAt(fileName, play, stream, loop);
 }
@@ -107,7 +115,9 @@ void CSoundChannels::SetStreamVolume(int stream, int volume) {
   if (!streams_[stream]->SetVolume(volume)) NoticeBox("Failed switching volume to %d", volume);
 }
 
-bool CSoundChannels::TooFar(float x, float y, float z) const { return x * x + y * y + z * z > maxDistance2_; }
+bool CSoundChannels::TooFar(float x, float y, float z) const {
+  return x * x + y * y + z * z > maxDistance2_;
+}
 
 void CSoundChannels::ReleaseIdle() {
   if (!allocator_) return;
@@ -122,22 +132,24 @@ void CSoundChannels::DestroyChannel(int n) {
 
 void CSoundChannels::Start(StaticAudioStream& channel, const Play& play) {
   if (play.moving)
-    channel.Play(play.at[0], play.at[1], play.at[2], play.velocity[0], play.velocity[1], play.velocity[2]);
+    channel.Play(play.at[0], play.at[1], play.at[2], play.velocity[0], play.velocity[1],
+                 play.velocity[2]);
   else if (play.positional)
     channel.Play(play.at[0], play.at[1], play.at[2]);
   else
     channel.Play();
 }
 
-void CSoundChannels::PlaySlot(int slot, int owner, const Play& play, int toFirst, int effect, int extra) {
+void CSoundChannels::PlaySlot(int slot, int owner, const Play& play, int toFirst, int effect,
+                              int extra) {
   if (play.positional && TooFar(play.at[0], play.at[1], play.at[2])) return;
   ReleaseIdle();
   if (slot < 0 || slot >= int(samples_.size()) || !samples_[slot].used) return;
   const Sample& sample = samples_[slot];
   auto make = [&](int n) {
     bool want3d = play.positional && !(limit3d_ && channels3d_ >= hw3dBuffers_);
-    if (channels_[n]->Create(sample.data.data(), uint32_t(sample.data.size()), sample.format, sample.silence,
-                             &services_, want3d, effect) &&
+    if (channels_[n]->Create(sample.data.data(), uint32_t(sample.data.size()), sample.format,
+                             sample.silence, &services_, want3d, effect) &&
         want3d)
       ++channels3d_;
   };
@@ -166,15 +178,18 @@ void CSoundChannels::PlaySlot(int slot, int owner, const Play& play, int toFirst
   DebugLog("RYNSound:Playing channel %d", n);
 }
 
-void CSoundChannels::PlaySample(int slot, int owner, int toFirst) { PlaySlot(slot, owner, Play{}, toFirst, 0, 0); }
+void CSoundChannels::PlaySample(int slot, int owner, int toFirst) {
+  PlaySlot(slot, owner, Play{}, toFirst, 0, 0);
+}
 
-void CSoundChannels::PlaySample3D(int slot, int owner, float x, float y, float z, int toFirst, int effect) {
+void CSoundChannels::PlaySample3D(int slot, int owner, float x, float y, float z, int toFirst,
+                                  int effect) {
   Play play{true, {x, y, z}};
   PlaySlot(slot, owner, play, toFirst, effect, effect);
 }
 
-void CSoundChannels::PlaySample3DMoving(int slot, int owner, float x, float y, float z, float vx, float vy, float vz,
-                                        int toFirst) {
+void CSoundChannels::PlaySample3DMoving(int slot, int owner, float x, float y, float z, float vx,
+                                        float vy, float vz, int toFirst) {
   Play play{true, {x, y, z}, true, {vx, vy, vz}};
   PlaySlot(slot, owner, play, toFirst, 0, 0);
 }
@@ -210,15 +225,17 @@ void CSoundChannels::PlayNamedFile(const char* name, const Play& play, int toFir
   DebugLog("RYNSound:Playing channel %d", n);
 }
 
-void CSoundChannels::PlayFile(const char* name, int toFirst) { PlayNamedFile(name, Play{}, toFirst); }
+void CSoundChannels::PlayFile(const char* name, int toFirst) {
+  PlayNamedFile(name, Play{}, toFirst);
+}
 
 void CSoundChannels::PlayFile3D(const char* name, float x, float y, float z, int toFirst) {
   Play play{true, {x, y, z}};
   PlayNamedFile(name, play, toFirst);
 }
 
-void CSoundChannels::PlayFile3DMoving(const char* name, float x, float y, float z, float vx, float vy, float vz,
-                                      int toFirst) {
+void CSoundChannels::PlayFile3DMoving(const char* name, float x, float y, float z, float vx,
+                                      float vy, float vz, int toFirst) {
   Play play{true, {x, y, z}, true, {vx, vy, vz}};
   PlayNamedFile(name, play, toFirst);
 }

@@ -18,22 +18,25 @@ class CSoundChannels {
   CSoundChannels(const CSoundChannels&) = delete;
   CSoundChannels& operator=(const CSoundChannels&) = delete;
 
-  int Init(plat::Window window, int streams, int channels, int samples, int reserveFirst, int limit3d);
+  int Init(plat::Window window, int streams, int channels, int samples, int reserveFirst,
+           int limit3d);
   void SetMaxDistance(float distance);
   int LoadSample(const char* path);
   void UnloadSample(int slot);
   int PlayStream(const char* fileName, int* stream, int loop);
   int PlayStream3D(const char* fileName, float x, float y, float z, int* stream, int loop);
-  int PlayStream3DMoving(const char* fileName, float x, float y, float z, float vx, float vy, float vz, int* stream,
-                         int loop);
+  int PlayStream3DMoving(const char* fileName, float x, float y, float z, float vx, float vy,
+                         float vz, int* stream, int loop);
   void StopStream(int stream);
   void SetStreamVolume(int stream, int volume);
   void PlaySample(int slot, int owner, int toFirst);
   void PlaySample3D(int slot, int owner, float x, float y, float z, int toFirst, int effect);
-  void PlaySample3DMoving(int slot, int owner, float x, float y, float z, float vx, float vy, float vz, int toFirst);
+  void PlaySample3DMoving(int slot, int owner, float x, float y, float z, float vx, float vy,
+                          float vz, int toFirst);
   void PlayFile(const char* name, int toFirst);
   void PlayFile3D(const char* name, float x, float y, float z, int toFirst);
-  void PlayFile3DMoving(const char* name, float x, float y, float z, float vx, float vy, float vz, int toFirst);
+  void PlayFile3DMoving(const char* name, float x, float y, float z, float vx, float vy, float vz,
+                        int toFirst);
 
   CChannelAllocator* Allocator() const { return allocator_.get(); }
   AudioStreamServices* Services() { return &services_; }

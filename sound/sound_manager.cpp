@@ -1,11 +1,12 @@
 // The sound manager's tables, the sound table file and positional play.
 #include "sound/sound_manager.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "core/call_log.h"
 #include "core/debug_log.h"
@@ -20,7 +21,7 @@ CSoundManager* gSoundManager = nullptr;
 
 namespace {
 
-constexpr int kDeadZone = 128;     // pixels of each axis that play centred
+constexpr int kDeadZone = 128;    // pixels of each axis that play centred
 constexpr float kScale = 0.005f;  // world pixels to sound units
 constexpr int kStreams = 1;
 constexpr int kChannels = 12;
@@ -82,7 +83,8 @@ int CSoundManager::LoadSlot(Entry& entry) {
   return entry.slot;
 }
 
-int CSoundManager::RegisterTableSample(std::vector<Entry>& table, const char* name, bool noticeFailure) {
+int CSoundManager::RegisterTableSample(std::vector<Entry>& table, const char* name,
+                                       bool noticeFailure) {
   for (size_t k = 0; k < table.size(); ++k)
     if (strcasecmp(table[k].name.c_str(), name) == 0) return int(k);
   table.push_back({name, -1, false});
@@ -91,8 +93,12 @@ int CSoundManager::RegisterTableSample(std::vector<Entry>& table, const char* na
   return int(table.size()) - 1;
 }
 
-int CSoundManager::RegisterFootstepSample(const char* name) { return RegisterTableSample(footstepNames_, name, false); }
-int CSoundManager::RegisterObjectSample(const char* name) { return RegisterTableSample(objectNames_, name, true); }
+int CSoundManager::RegisterFootstepSample(const char* name) {
+  return RegisterTableSample(footstepNames_, name, false);
+}
+int CSoundManager::RegisterObjectSample(const char* name) {
+  return RegisterTableSample(objectNames_, name, true);
+}
 
 void CSoundManager::AddGeneralSound(int key, int chance, const char* name) {
   general_.push_back({RegisterSample(name), key, chance});
@@ -127,7 +133,8 @@ void CSoundManager::ParseSoundLine(const char* text) {
   if (left || line.Match("set right foot $")) {
     if (rangeEmpty_ || tileCount_ == 0) return;
     int name = RegisterFootstepSample(line.Word(3).c_str());
-    for (int tile = rangeFirst_; tile <= rangeLast_; ++tile) footsteps_[size_t(tile) * 2 + (left ? 0 : 1)] = name;
+    for (int tile = rangeFirst_; tile <= rangeLast_; ++tile)
+      footsteps_[size_t(tile) * 2 + (left ? 0 : 1)] = name;
     return;
   }
   if (line.Match("set object #,#,$")) {
@@ -137,7 +144,8 @@ void CSoundManager::ParseSoundLine(const char* text) {
     objectSounds_[size_t(picture) * kActions + action] = RegisterObjectSample(line.Word(4).c_str());
     return;
   }
-  if (line.Match("set general #,#,$")) AddGeneralSound(line.Number(2), line.Number(3), line.Word(4).c_str());
+  if (line.Match("set general #,#,$"))
+    AddGeneralSound(line.Number(2), line.Number(3), line.Word(4).c_str());
 }
 
 int CSoundManager::FootstepOf(int tile, int leftFoot) const {
@@ -146,7 +154,9 @@ int CSoundManager::FootstepOf(int tile, int leftFoot) const {
 }
 
 int CSoundManager::ObjectSoundOf(int picture, int action) const {
-  if (picture < 0 || picture >= objectCount_ || action < 0 || action >= kActions || objectSounds_.empty()) return -1;
+  if (picture < 0 || picture >= objectCount_ || action < 0 || action >= kActions ||
+      objectSounds_.empty())
+    return -1;
   return objectSounds_[size_t(picture) * kActions + action];
 }
 

@@ -24,16 +24,21 @@ int32_t Source(const uint8_t* source, uint32_t count, int64_t n) {
 // Output sample n of the effect.
 int32_t EffectSample(const uint8_t* source, uint32_t count, int64_t n, int effect) {
   switch (effect) {
-    case 0: return Source(source, count, n);
-    case 1: return Source(source, count, int64_t(count) - 1 - n);
-    case 3: return Source(source, count, n) + Source(source, count, n - kEchoDelay / 2);
-    case 4: return Source(source, count, n) + Source(source, count, n - kLongDelay / 2) / 2;
+    case 0:
+      return Source(source, count, n);
+    case 1:
+      return Source(source, count, int64_t(count) - 1 - n);
+    case 3:
+      return Source(source, count, n) + Source(source, count, n - kEchoDelay / 2);
+    case 4:
+      return Source(source, count, n) + Source(source, count, n - kLongDelay / 2) / 2;
     case 5: {
       const int64_t tap = kLongDelay / 2;
       return Source(source, count, n) + 3 * Source(source, count, n - tap) / 4 +
              Source(source, count, n - 2 * tap) / 2 + Source(source, count, n - 3 * tap) / 4;
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -41,16 +46,22 @@ int32_t EffectSample(const uint8_t* source, uint32_t count, int64_t n, int effec
 
 int SampleEffectTailSize(int, int effect) {
   switch (effect) {
-    case 0: case 1: return 0;
-    case 3: return kEchoDelay;
-    case 4: return kLongDelay;
-    case 5: return 3 * kLongDelay;
-    default: return -1;
+    case 0:
+    case 1:
+      return 0;
+    case 3:
+      return kEchoDelay;
+    case 4:
+      return kLongDelay;
+    case 5:
+      return 3 * kLongDelay;
+    default:
+      return -1;
   }
 }
 
-void ApplySampleEffect(const uint8_t* source, uint32_t sourceLength, uint32_t sourceOffset, uint32_t sampleCount,
-                       uint8_t* destination, int effect) {
+void ApplySampleEffect(const uint8_t* source, uint32_t sourceLength, uint32_t sourceOffset,
+                       uint32_t sampleCount, uint8_t* destination, int effect) {
   if (effect == 2) return;
   uint32_t count = sourceLength / 2;
   int64_t first = sourceOffset / 2;
@@ -74,7 +85,8 @@ int StaticAudioStream::MakeBuffer(const plat::WaveFormat& format) {
   return 1;
 }
 
-int StaticAudioStream::Create(const char* fileName, AudioStreamServices* services, int is3d, int effect) {
+int StaticAudioStream::Create(const char* fileName, AudioStreamServices* services, int is3d,
+                              int effect) {
   Destroy();
   if (!fileName || !services || !services->Ready()) return 0;
   auto file = std::make_unique<WaveFile>();
@@ -96,8 +108,9 @@ int StaticAudioStream::Create(const char* fileName, AudioStreamServices* service
   return 1;
 }
 
-int StaticAudioStream::Create(const uint8_t* data, uint32_t size, const plat::WaveFormat& format, uint8_t silence,
-                              AudioStreamServices* services, int is3d, int effect) {
+int StaticAudioStream::Create(const uint8_t* data, uint32_t size, const plat::WaveFormat& format,
+                              uint8_t silence, AudioStreamServices* services, int is3d,
+                              int effect) {
   Destroy();
   if (!data || !services || !services->Ready()) return 0;
   services_ = services;
@@ -177,12 +190,15 @@ void StaticAudioStream::Stop() {
   playing_ = false;
 }
 
-int StaticAudioStream::IsPlaying() const { return buffer_ && buffer_->Status() == plat::kSoundPlaying ? 1 : 0; }
+int StaticAudioStream::IsPlaying() const {
+  return buffer_ && buffer_->Status() == plat::kSoundPlaying ? 1 : 0;
+}
 
 int StaticAudioStream::WriteWaveData(uint32_t count) {
   uint32_t play = 0, write = 0;
   buffer_->GetPosition(&play, &write);
-  uint32_t lockSize = std::min(bufSize_, count + uint32_t(std::max(0, SampleEffectTailSize(int(count), effect_))));
+  uint32_t lockSize =
+      std::min(bufSize_, count + uint32_t(std::max(0, SampleEffectTailSize(int(count), effect_))));
   if (lockSize == 0) return 0;
   void *p1 = nullptr, *p2 = nullptr;
   uint32_t n1 = 0, n2 = 0;
@@ -196,7 +212,8 @@ int StaticAudioStream::WriteWaveData(uint32_t count) {
   if (fromMemory_) {
     if (format_.bitsPerSample == 16) {
       ApplySampleEffect(readPointer_, count, 0, n1 / 2, static_cast<uint8_t*>(p1), effect_);
-      if (p2 && n2) ApplySampleEffect(readPointer_, count, n1, n2 / 2, static_cast<uint8_t*>(p2), effect_);
+      if (p2 && n2)
+        ApplySampleEffect(readPointer_, count, n1, n2 / 2, static_cast<uint8_t*>(p2), effect_);
     } else {
       std::memcpy(p1, readPointer_, std::min(n1, count));
       if (p2 && n2 && count > n1) std::memcpy(p2, readPointer_ + n1, std::min(n2, count - n1));
@@ -215,7 +232,8 @@ void StaticAudioStream::WriteSilence(uint32_t count) {
   if (!buffer_ || count == 0) return;
   void *p1 = nullptr, *p2 = nullptr;
   uint32_t n1 = 0, n2 = 0;
-  if (buffer_->Lock(bufOffset_, std::min(count, bufSize_), &p1, &n1, &p2, &n2) != plat::kSoundOk) return;
+  if (buffer_->Lock(bufOffset_, std::min(count, bufSize_), &p1, &n1, &p2, &n2) != plat::kSoundOk)
+    return;
   std::memset(p1, silence_, n1);
   if (p2) std::memset(p2, silence_, n2);
   buffer_->Unlock(p1, n1, p2, n2);
@@ -229,8 +247,8 @@ uint32_t StaticAudioStream::GetMaxWriteSize() {
   return play > bufOffset_ ? play - bufOffset_ : play + bufSize_ - bufOffset_;
 }
 
-int StaticAudioStream::Copy(const uint8_t* data, uint32_t size, const plat::WaveFormat& format, uint8_t silence,
-                            AudioStreamServices*) {
+int StaticAudioStream::Copy(const uint8_t* data, uint32_t size, const plat::WaveFormat& format,
+                            uint8_t silence, AudioStreamServices*) {
   if (!created_ || !buffer_ || !data) return 0;
   // Another format would play wrongly: refused.
   if (std::memcmp(&format, &format_, sizeof format) != 0) {

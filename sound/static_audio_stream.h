@@ -12,8 +12,8 @@
 int SampleEffectTailSize(int sampleSize, int effect);
 // Writes 'sampleCount' 16-bit samples of the effect's output, from output sample sourceOffset / 2
 // on, over a source of sourceLength bytes; sums saturate.
-void ApplySampleEffect(const uint8_t* source, uint32_t sourceLength, uint32_t sourceOffset, uint32_t sampleCount,
-                       uint8_t* destination, int effect);
+void ApplySampleEffect(const uint8_t* source, uint32_t sourceLength, uint32_t sourceOffset,
+                       uint32_t sampleCount, uint8_t* destination, int effect);
 
 class StaticAudioStream {
  public:

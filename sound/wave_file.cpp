@@ -12,7 +12,9 @@ namespace {
 constexpr long kFormTypeEnd = 12;  // "RIFF", size, "WAVE"
 
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t U32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 }  // namespace
 
@@ -62,8 +64,10 @@ int WaveFile::Open(const char* name, int loop) {
   if (!file_) return Fail(kWaveErrorNotOpened);
   long fileSize = plat::FileSize(file_);
   uint8_t riff[12];
-  if (fileSize < kFormTypeEnd || std::fread(riff, 1, 12, file_) != 12) return Fail(kWaveErrorNotWave);
-  if (std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0) return Fail(kWaveErrorNotWave);
+  if (fileSize < kFormTypeEnd || std::fread(riff, 1, 12, file_) != 12)
+    return Fail(kWaveErrorNotWave);
+  if (std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
+    return Fail(kWaveErrorNotWave);
   riffEnd_ = std::min<long>(fileSize, 8 + long(U32(riff + 4)));
 
   long fmtAt = 0;
@@ -71,7 +75,8 @@ int WaveFile::Open(const char* name, int loop) {
   if (!FindChunk("fmt ", kFormTypeEnd, riffEnd_, &fmtAt, &fmtSize)) return Fail(kWaveErrorNotWave);
   if (fmtSize < 16 || fmtAt + long(fmtSize) > riffEnd_) return Fail(kWaveErrorNotWave);
   std::vector<uint8_t> fmt(std::min<uint32_t>(fmtSize, 18 + 65535));
-  if (std::fseek(file_, fmtAt, SEEK_SET) != 0 || std::fread(fmt.data(), 1, fmt.size(), file_) != fmt.size())
+  if (std::fseek(file_, fmtAt, SEEK_SET) != 0 ||
+      std::fread(fmt.data(), 1, fmt.size(), file_) != fmt.size())
     return Fail(kWaveErrorRead);
   format_.formatTag = U16(&fmt[0]);
   format_.channels = U16(&fmt[2]);
@@ -90,7 +95,8 @@ int WaveFile::Open(const char* name, int loop) {
     return Fail(kWaveErrorNotWave);
   hasFormat_ = true;
   if (!Cue()) return 0;
-  playLength_ = uint32_t(std::min<uint64_t>(uint64_t(dataSize_) * 1000 / format_.avgBytesPerSec, 0xFFFFFFFEu));
+  playLength_ = uint32_t(
+      std::min<uint64_t>(uint64_t(dataSize_) * 1000 / format_.avgBytesPerSec, 0xFFFFFFFEu));
   return 1;
 }
 
@@ -138,4 +144,6 @@ uint32_t WaveFile::Read(uint8_t* destination, uint32_t count) {
   return done;
 }
 
-uint8_t WaveFile::GetSilenceData() const { return hasFormat_ && format_.bitsPerSample == 8 ? 0x80 : 0; }
+uint8_t WaveFile::GetSilenceData() const {
+  return hasFormat_ && format_.bitsPerSample == 8 ? 0x80 : 0;
+}

@@ -66,7 +66,8 @@ class HeadlessSoundDriver : public SoundDriver {
       mixed_ += chunk;
     }
     if (recording.size() > kMaxRecordedFrames * 2)
-      recording.erase(recording.begin(), recording.begin() + (recording.size() - kMaxRecordedFrames * 2));
+      recording.erase(recording.begin(),
+                      recording.begin() + (recording.size() - kMaxRecordedFrames * 2));
   }
 
   bool Records() const override { return true; }
@@ -150,7 +151,8 @@ void LoseSoundBuffers() {
   ForEachVoice([](SoundVoice& voice) {
     voice.lost = true;
     voice.playing = false;
-    std::fill(voice.data.begin(), voice.data.end(), uint8_t(voice.format.bitsPerSample == 8 ? 0x80 : 0));
+    std::fill(voice.data.begin(), voice.data.end(),
+              uint8_t(voice.format.bitsPerSample == 8 ? 0x80 : 0));
   });
 }
 

@@ -61,7 +61,8 @@ class ScriptedCd : public CdService {
   int openError = 0;
   int playError = 0;
   uint32_t volume = 0xFFFFFFFF;
-  std::vector<std::string> commands;  // "open cdaudio", "play 3 4", "stop", "close", "setvolume 0x..."...
+  std::vector<std::string>
+      commands;  // "open cdaudio", "play 3 4", "stop", "close", "setvolume 0x..."...
 
  private:
   uint32_t nextDevice_ = 1;

@@ -27,7 +27,8 @@ struct OutputState {
 };
 
 OutputState& State() {
-  static OutputState* state = new OutputState;  // never destroyed: the mixer thread may outlive statics
+  static OutputState* state =
+      new OutputState;  // never destroyed: the mixer thread may outlive statics
   return *state;
 }
 
@@ -87,7 +88,9 @@ bool OpenSoundOutput() {
     OutputState& s = State();
     if (s.tried) return s.open;
     s.tried = true;
-    if (!s.driver) s.driver = CurrentBackend() == Backend::Headless ? MakeHeadlessSoundDriver() : MakeSdlSoundDriver();
+    if (!s.driver)
+      s.driver =
+          CurrentBackend() == Backend::Headless ? MakeHeadlessSoundDriver() : MakeSdlSoundDriver();
     driver = s.driver;
   }
   uint32_t rate = 0;
@@ -149,9 +152,10 @@ SoundCaps GetSoundCaps() {
 SoundBuffer* CreateSoundBuffer(uint32_t flags, uint32_t bytes, const WaveFormat& format) {
   Entry entry;
   OutputState& s = State();
-  Note("create flags 0x%x bytes %u format %u %ux%u %u", flags, bytes, format.formatTag, format.channels,
-       format.bitsPerSample, format.samplesPerSec);
-  if (!s.open || !IsPlayableFormat(format) || bytes == 0 || bytes % format.blockAlign != 0) return nullptr;
+  Note("create flags 0x%x bytes %u format %u %ux%u %u", flags, bytes, format.formatTag,
+       format.channels, format.bitsPerSample, format.samplesPerSec);
+  if (!s.open || !IsPlayableFormat(format) || bytes == 0 || bytes % format.blockAlign != 0)
+    return nullptr;
   if (flags & kBufferPrimary) return nullptr;  // the output's own format is the mixer's
   auto voice = std::make_unique<SoundVoice>();
   voice->id = s.nextId++;
@@ -172,7 +176,8 @@ void SetSoundListener(float x, float y, float z, float dopplerFactor) {
   Note("listener %g %g %g doppler %g", x, y, z, dopplerFactor);
 }
 
-int SoundBuffer::Lock(uint32_t offset, uint32_t bytes, void** p1, uint32_t* n1, void** p2, uint32_t* n2) {
+int SoundBuffer::Lock(uint32_t offset, uint32_t bytes, void** p1, uint32_t* n1, void** p2,
+                      uint32_t* n2) {
   Entry entry;
   SoundVoice& v = *voice_;
   Note("lock %d %u %u", v.id, offset, bytes);

@@ -74,7 +74,8 @@ class ThreadTimerService : public TimerService {
       Entry& entry = next->second;
       entry.due += std::chrono::milliseconds(entry.period);
       // A tick that fell behind is not made up for: the next one is a period from now.
-      if (entry.due < Clock::now()) entry.due = Clock::now() + std::chrono::milliseconds(entry.period);
+      if (entry.due < Clock::now())
+        entry.due = Clock::now() + std::chrono::milliseconds(entry.period);
       std::shared_ptr<TimerCallback> callback = entry.callback;
       running_ = id;
       lock.unlock();
@@ -147,7 +148,8 @@ void ManualTimerService::Advance(uint32_t ms) {
   for (;;) {
     auto next = timers_.end();
     for (auto it = timers_.begin(); it != timers_.end(); ++it)
-      if (it->second.due <= target && (next == timers_.end() || it->second.due < next->second.due)) next = it;
+      if (it->second.due <= target && (next == timers_.end() || it->second.due < next->second.due))
+        next = it;
     if (next == timers_.end()) break;
     now_ = next->second.due;
     next->second.due += next->second.period;

@@ -2,12 +2,12 @@
 // callback of that timer will start, waiting for a running one unless called from inside it.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
-#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace plat {

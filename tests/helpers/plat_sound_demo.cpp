@@ -2,11 +2,11 @@
 // second refilled up to its play cursor by a periodic timer, for the seconds given (default 2).
 // Under SDL's "disk" driver the file it writes must hold the sequence unchanged: with a file name
 // as second argument the demo reads it back and checks. Prints the rate and what it found.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
-#include <chrono>
 
 #include "platform/sound/sound.h"
 #include "platform/sound/timer.h"

@@ -109,7 +109,8 @@ TEST_F(Channels, BeyondHearingNothingHappensAndTheFirstChannelIsCut) {
   EXPECT_TRUE(channels.Channel(0)->IsPlaying());
   (void)first;
   int recreated = 0;
-  for (const std::string& call : plat::headless::SoundCalls()) recreated += call.rfind("create flags 0x2 ", 0) == 0;
+  for (const std::string& call : plat::headless::SoundCalls())
+    recreated += call.rfind("create flags 0x2 ", 0) == 0;
   EXPECT_EQ(recreated, 2);  // destroyed and made again each time
 }
 
@@ -139,7 +140,8 @@ std::vector<int16_t> Effect(const std::vector<int16_t>& in, int effect) {
   std::memcpy(src.data(), in.data(), src.size());
   int tail = SampleEffectTailSize(int(src.size()), effect);
   std::vector<uint8_t> dst(src.size() + size_t(tail));
-  ApplySampleEffect(src.data(), uint32_t(src.size()), 0, uint32_t(dst.size() / 2), dst.data(), effect);
+  ApplySampleEffect(src.data(), uint32_t(src.size()), 0, uint32_t(dst.size() / 2), dst.data(),
+                    effect);
   std::vector<int16_t> out(dst.size() / 2);
   std::memcpy(out.data(), dst.data(), dst.size());
   return out;
@@ -155,10 +157,10 @@ TEST(SampleEffects, TailsReverseMultiTapAndSaturation) {
   EXPECT_EQ(Effect({1, 2}, 1), (std::vector<int16_t>{2, 1}));
   std::vector<int16_t> multi = Effect(std::vector<int16_t>(20000, 100), 5);
   ASSERT_EQ(multi.size(), 35000u);
-  const std::pair<size_t, int16_t> expected[] = {{0, 100},     {4999, 100},  {5000, 175},  {9999, 175},
-                                                 {10000, 225}, {14999, 225}, {15000, 250}, {19999, 250},
-                                                 {20000, 150}, {24999, 150}, {25000, 75},  {30000, 25},
-                                                 {34999, 25}};
+  const std::pair<size_t, int16_t> expected[] = {
+      {0, 100},     {4999, 100},  {5000, 175},  {9999, 175},  {10000, 225},
+      {14999, 225}, {15000, 250}, {19999, 250}, {20000, 150}, {24999, 150},
+      {25000, 75},  {30000, 25},  {34999, 25}};
   for (auto [k, v] : expected) EXPECT_EQ(multi[k], v) << k;
   std::vector<int16_t> loud = Effect(std::vector<int16_t>(200, 30000), 3);
   EXPECT_EQ(loud[150], 32767);  // sums saturate

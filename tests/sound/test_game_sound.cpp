@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/headless/headless_sound.h"
 #include "core/message_box.h"
 #include "platform/clock.h"
 #include "platform/dialogs/msgbox.h"
+#include "platform/headless/headless_sound.h"
 #include "platform/input.h"
 #include "shell/game_globals.h"
 #include "shell/window_procs.h"
@@ -47,11 +47,15 @@ TEST_F(GameSound, StartsWithSoundAndTheChestAndBeepAreHeard) {
   plat::headless::ClearSoundCalls();
   gSoundManager->PlayObjectSound(1003, 3, 0, 400, 0, 0);
   std::vector<std::string> calls = plat::headless::SoundCalls();
+  EXPECT_NE(
+      std::find_if(calls.begin(), calls.end(),
+                   [](const std::string& c) { return c.rfind("create flags 0x12 ", 0) == 0; }),
+      calls.end());
   EXPECT_NE(std::find_if(calls.begin(), calls.end(),
-                         [](const std::string& c) { return c.rfind("create flags 0x12 ", 0) == 0; }),
-            calls.end());
-  EXPECT_NE(std::find_if(calls.begin(), calls.end(),
-                         [](const std::string& c) { return c.find("position3d") == 0 && c.find(" 2 0 0") != std::string::npos; }),
+                         [](const std::string& c) {
+                           return c.find("position3d") == 0 &&
+                                  c.find(" 2 0 0") != std::string::npos;
+                         }),
             calls.end());
   // F12: the beep's tone.
   plat::headless::ClearSoundRecording();

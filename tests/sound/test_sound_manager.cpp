@@ -44,10 +44,19 @@ TEST_F(Manager, TheSoundTableFillsTheTables) {
   CSoundManager m(10, 100);
   m.SetAudioEnabled(0, 1);
   ASSERT_EQ(m.Init(Win()), 1);
-  const char* lines[] = {"set left foot step1.wav", "set tile range 3,5", "set left foot step1.wav",
-                         "SET RIGHT FOOT step2.wav", "set object 10,4,door.wav", "set object 11,0,gone.wav",
-                         "set general 7,30,hit.wav", "set object 99999,0,x.wav", "set object 10,5,door.wav",
-                         "set tile range -5,99999", "rubbish line", "set tile range 20,30", "set left foot x.wav"};
+  const char* lines[] = {"set left foot step1.wav",
+                         "set tile range 3,5",
+                         "set left foot step1.wav",
+                         "SET RIGHT FOOT step2.wav",
+                         "set object 10,4,door.wav",
+                         "set object 11,0,gone.wav",
+                         "set general 7,30,hit.wav",
+                         "set object 99999,0,x.wav",
+                         "set object 10,5,door.wav",
+                         "set tile range -5,99999",
+                         "rubbish line",
+                         "set tile range 20,30",
+                         "set left foot x.wav"};
   for (const char* line : lines) m.ParseSoundLine(line);
   EXPECT_EQ(m.FootstepOf(0, 1), 0);  // before any range: tile 0 only
   for (int tile : {3, 4, 5}) {
@@ -63,7 +72,7 @@ TEST_F(Manager, TheSoundTableFillsTheTables) {
   EXPECT_EQ(m.GeneralSounds()[0].key, 7);
   EXPECT_EQ(m.GeneralSounds()[0].chance, 30);
   EXPECT_FALSE(m.Samples()[m.GeneralSounds()[0].sample].loaded);
-  EXPECT_EQ(m.ObjectSamples().size(), 2u);  // 99999 and action 5 ignored
+  EXPECT_EQ(m.ObjectSamples().size(), 2u);    // 99999 and action 5 ignored
   EXPECT_EQ(m.FootstepSamples().size(), 2u);  // an empty range skips its foot lines
   std::vector<plat::BoxRecord> boxes = plat::ShownBoxes();
   ASSERT_EQ(boxes.size(), 1u);
@@ -94,7 +103,10 @@ TEST_F(Manager, GeneralSoundsPositionsAndSoundOff) {
   struct Case {
     int r1, r2, force, result;
     const char* loaded;
-  } cases[] = {{4, 29, 0, 1, "b.wav"}, {3, 30, 0, 0, nullptr}, {5, 0, 0, 0, nullptr}, {5, 99, 1, 1, "c.wav"}};
+  } cases[] = {{4, 29, 0, 1, "b.wav"},
+               {3, 30, 0, 0, nullptr},
+               {5, 0, 0, 0, nullptr},
+               {5, 99, 1, 1, "c.wav"}};
   for (const Case& c : cases) {
     gRolls[0] = c.r1;
     gRolls[1] = c.r2;
@@ -205,8 +217,12 @@ TEST_F(Music, CdOffIsInert) {
 
 class FakeRegions : public CMusicRegions {
  public:
-  int FindByName(const char* name) override { return std::string(name) == "mswamp" ? 5 : std::string(name) == "mstone" ? 9 : 1; }
-  int Contains(int region, int x, int) override { return (region == 5 && x < 100) || (region == 9 && x >= 100 && x < 200); }
+  int FindByName(const char* name) override {
+    return std::string(name) == "mswamp" ? 5 : std::string(name) == "mstone" ? 9 : 1;
+  }
+  int Contains(int region, int x, int) override {
+    return (region == 5 && x < 100) || (region == 9 && x >= 100 && x < 200);
+  }
 };
 
 TEST_F(Music, RegionMusic) {
@@ -269,8 +285,10 @@ TEST_F(Manager, TheSampleWorldsChestSoundsAtItsPoint) {
   plat::headless::ClearSoundRecording();
   m.PlayObjectSound(1003, 3, 0, 400, 0, 0);  // x 2 units to the right
   std::vector<std::string> calls = plat::headless::SoundCalls();
-  EXPECT_NE(std::find_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("create flags 0x12 ", 0) == 0; }),
-            calls.end());
+  EXPECT_NE(
+      std::find_if(calls.begin(), calls.end(),
+                   [](const std::string& c) { return c.rfind("create flags 0x12 ", 0) == 0; }),
+      calls.end());
   EXPECT_EQ(Positions(), (std::vector<std::string>{"2 0 0"}));
   Pass(300);
   std::vector<int16_t> out = plat::headless::SoundRecording();

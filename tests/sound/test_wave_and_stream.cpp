@@ -151,14 +151,16 @@ TEST_F(Stream, AFileLongerThanItsBufferComesOutWholeThenSilenceThenStops) {
   std::vector<int16_t> out = plat::headless::SoundRecording();
   ASSERT_GE(out.size() / 2, values.size() + 22050 / 4);
   size_t wrong = 0;
-  for (size_t k = 0; k < values.size(); ++k) wrong += out[2 * k] != values[k] || out[2 * k + 1] != values[k];
+  for (size_t k = 0; k < values.size(); ++k)
+    wrong += out[2 * k] != values[k] || out[2 * k + 1] != values[k];
   EXPECT_EQ(wrong, 0u);
   for (size_t k = values.size(); k < out.size() / 2; ++k) ASSERT_EQ(out[2 * k], 0) << k;
 }
 
 TEST_F(Stream, ALoopRepeatsWithoutAGapUntilStopped) {
   testsupport::TempFolder folder;
-  std::vector<int16_t> values = PutFile("loop.wav", 22050 * 5 / 2);  // 2.5 s: reads wrap in the file
+  std::vector<int16_t> values =
+      PutFile("loop.wav", 22050 * 5 / 2);  // 2.5 s: reads wrap in the file
   Start();
   AudioStream stream;
   ASSERT_EQ(stream.Create("loop.wav", &services, 1), 1);
