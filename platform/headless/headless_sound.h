@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ uint64_t MixedFrames();
 // "play 3 loop", "position3d 3 0.5 0 0", ...).
 std::vector<std::string> SoundCalls();
 void ClearSoundCalls();
+
+// A function run at the entry of every buffer call (after the catch-up); null removes it.
+void OnSoundCall(std::function<void()> hook);
 
 // Every buffer loses its memory (contents cleared, calls answer "lost" until restored).
 void LoseSoundBuffers();

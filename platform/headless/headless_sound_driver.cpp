@@ -70,6 +70,14 @@ class HeadlessSoundDriver : public SoundDriver {
                       recording.begin() + (recording.size() - kMaxRecordedFrames * 2));
   }
 
+  void Entered() override {
+    if (hook && !inHook_) {
+      inHook_ = true;
+      hook();
+      inHook_ = false;
+    }
+  }
+
   bool Records() const override { return true; }
   void Note(const std::string& text) override {
     if (calls.size() < kMaxCalls) calls.push_back(text);
@@ -81,8 +89,10 @@ class HeadlessSoundDriver : public SoundDriver {
   Settings settings;
   std::vector<int16_t> recording;
   std::vector<std::string> calls;
+  std::function<void()> hook;
 
  private:
+  bool inHook_ = false;
   bool open_ = false;
   uint32_t rate_ = 44100;
   uint32_t openMs_ = 0;
@@ -145,6 +155,11 @@ void ClearSoundCalls() {
   Driver().calls.clear();
 }
 
+void OnSoundCall(std::function<void()> hook) {
+  std::lock_guard<std::recursive_mutex> guard(AudioLock());
+  Driver().hook = std::move(hook);
+}
+
 void LoseSoundBuffers() {
   std::lock_guard<std::recursive_mutex> guard(AudioLock());
   Driver().CatchUp();
@@ -164,6 +179,7 @@ void ResetSound() {
   d.settings = Settings{};
   d.recording.clear();
   d.calls.clear();
+  d.hook = nullptr;
 }
 
 }  // namespace headless

@@ -49,7 +49,10 @@ struct Entry {
   std::lock_guard<std::recursive_mutex> guard{AudioLock()};
   Entry() {
     OutputState& s = State();
-    if (s.open && s.driver) s.driver->CatchUp();
+    if (s.open && s.driver) {
+      s.driver->CatchUp();
+      s.driver->Entered();
+    }
   }
 };
 

@@ -18,6 +18,8 @@ class SoundDriver {
   // Called at the entry of every buffer call, with the audio lock held: the headless output
   // mixes the frames due by the layer's clock here.
   virtual void CatchUp() {}
+  // Called at the entry of every buffer call after CatchUp (the headless output's test hook).
+  virtual void Entered() {}
   // Whether buffer calls are noted (the headless output keeps them for tests).
   virtual bool Records() const { return false; }
   virtual void Note(const std::string&) {}

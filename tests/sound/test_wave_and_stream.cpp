@@ -1,6 +1,8 @@
 // Wave files to results and codes, and streams against the headless output at the file's rate.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "sound/audio_stream.h"
 #include "sound/wave_file.h"
 #include "tests/support/sound_fixture.h"
@@ -175,6 +177,34 @@ TEST_F(Stream, ALoopRepeatsWithoutAGapUntilStopped) {
   stream.Stop();
   EXPECT_FALSE(stream.IsPlaying());
   EXPECT_EQ(timers.Count(), 0u);
+}
+
+// A tick that comes while the previous one still runs writes nothing.
+TEST_F(Stream, ABusyTickWritesNothing) {
+  testsupport::TempFolder folder;
+  std::vector<int16_t> values = PutFile("long.wav", 22050 * 3);
+  Start();
+  AudioStream stream;
+  ASSERT_EQ(stream.Create("long.wav", &services, 0), 1);
+  plat::headless::ClearSoundRecording();
+  stream.Play();
+  std::vector<int> nested;
+  uint32_t offsetInside = 0;
+  plat::headless::OnSoundCall([&] {
+    uint32_t before = stream.WriteOffset();
+    nested.push_back(stream.ServiceBuffer());
+    offsetInside = stream.WriteOffset() - before;
+  });
+  Pass(250);
+  plat::headless::OnSoundCall(nullptr);
+  ASSERT_FALSE(nested.empty());
+  EXPECT_EQ(std::count(nested.begin(), nested.end(), 1), 0);
+  EXPECT_EQ(offsetInside, 0u);
+  Pass(3000);
+  std::vector<int16_t> out = plat::headless::SoundRecording();
+  size_t wrong = 0;
+  for (size_t k = 0; k < values.size(); ++k) wrong += out[2 * k] != values[k];
+  EXPECT_EQ(wrong, 0u);
 }
 
 TEST_F(Stream, AStreamThatNeverPlayedIsNotPlaying) {
