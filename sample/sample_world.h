@@ -77,6 +77,9 @@ void AddTwilightRamp(CSampleOutput& output);
 // The options record "options.000".
 void AddOptionsRecord(CSampleOutput& output, const TSampleOptions& options);
 
+// The sounds under "wav\\" and their table "wav\\sound.dat".
+void AddSounds(CSampleOutput& output);
+
 // Everything, in order.
 void GenerateSampleWorld(CSampleOutput& output, const TSampleOptions& options);
 
