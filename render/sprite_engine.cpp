@@ -10,7 +10,7 @@ CSpriteEngine* gSpriteEngine = nullptr;
 
 CSpriteEngine::CSpriteEngine(int width, int height, int is565, int tileOption)
     : width_(width), height_(height), lightManager_(new CLightManager), spriteCache_(new CSpriteCache),
-      fogMap_(new CFogMap) {
+      fogMap_(new CFogMap(width, height)) {
   RecordCall("CSpriteEngine(%d,%d,%d,%d)", width, height, is565, tileOption);
 }
 
