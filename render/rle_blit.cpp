@@ -1,13 +1,748 @@
 // Run-length sprite blitters: drawing sprites into 16-bit pixel buffers, and the run copiers.
 #include "render/rle_blit.h"
 
+#include <algorithm>
 #include <cstring>
 
-// Stand-ins until the blitters are built: plain copies, which sprite copies rely on.
+#include "render/light_blend.h"
+#include "render/rle_sprite.h"
+
+// --- run copiers and the zero filler
+
 void CopyRunPlain(void* destination, const void* source, size_t bytes) {
-  std::memcpy(destination, source, bytes);
+  auto* d = static_cast<uint8_t*>(destination);
+  const auto* s = static_cast<const uint8_t*>(source);
+  if (bytes < 8) {
+    std::memcpy(d, s, bytes);
+    return;
+  }
+  // Bytes until the destination is 8-byte aligned, then 4-byte words, then the bytes left.
+  while (reinterpret_cast<uintptr_t>(d) & 7) {
+    *d++ = *s++;
+    --bytes;
+  }
+  for (; bytes >= 4; bytes -= 4, d += 4, s += 4) std::memcpy(d, s, 4);
+  while (bytes--) *d++ = *s++;
 }
 
+namespace {
+
+// Fixed-size moves the compiler turns into single loads and stores.
+template <size_t kBytes>
+inline void Move(uint8_t* d, const uint8_t* s) {
+  std::memcpy(d, s, kBytes);
+}
+
+// The copy of the MMX-shaped copier. Its shape (a plain copy below 48 bytes; else the
+// destination brought to a 32-byte boundary, 16-byte blocks, then words and bytes) writes every
+// byte once from its source, and so does this: 16-byte moves, the last one ending at the end
+// (overlapping the one before), and short stretches as two moves that may overlap.
+[[gnu::always_inline]] inline void CopyFast(uint8_t* d, const uint8_t* s, size_t bytes) {
+  if (bytes >= 16) {
+    uint8_t* last = d + bytes - 16;
+    const uint8_t* lastSource = s + bytes - 16;
+    do {
+      Move<16>(d, s);
+      d += 16;
+      s += 16;
+    } while (d < last);
+    Move<16>(last, lastSource);
+  } else if (bytes >= 8) {
+    Move<8>(d, s);
+    Move<8>(d + bytes - 8, s + bytes - 8);
+  } else if (bytes >= 4) {
+    Move<4>(d, s);
+    Move<4>(d + bytes - 4, s + bytes - 4);
+  } else if (bytes >= 2) {
+    Move<2>(d, s);
+    Move<2>(d + bytes - 2, s + bytes - 2);
+  } else if (bytes == 1) {
+    *d = *s;
+  }
+}
+
+}  // namespace
+
 void CopyRunMmx(void* destination, const void* source, size_t bytes) {
-  std::memcpy(destination, source, bytes);
+  CopyFast(static_cast<uint8_t*>(destination), static_cast<const uint8_t*>(source), bytes);
+}
+
+void FillZeroMmx(void* destination, size_t bytes) {
+  auto* d = static_cast<uint8_t*>(destination);
+  if (bytes < 48) {
+    std::memset(d, 0, bytes);
+    return;
+  }
+  while (reinterpret_cast<uintptr_t>(d) & 31) {
+    *d++ = 0;
+    --bytes;
+  }
+  for (; bytes >= 16; bytes -= 16, d += 16) std::memset(d, 0, 16);
+  for (; bytes >= 4; bytes -= 4, d += 4) std::memset(d, 0, 4);
+  while (bytes--) *d++ = 0;
+}
+
+namespace {
+
+// --- pixel formats and masks
+
+struct TMasks {
+  uint16_t half;
+  uint16_t quarter;
+  uint32_t half2;
+  uint32_t quarter2;
+};
+constexpr TMasks kMasks565{0x7BEF, 0x39E7, 0x7BEF7BEF, 0x39E739E7};
+constexpr TMasks kMasks555{0x3DEF, 0x1CE7, 0x3DEF3DEF, 0x1CE71CE7};
+const TMasks& MasksFor(int is565) { return is565 ? kMasks565 : kMasks555; }
+
+inline uint32_t Load32(const uint16_t* at) {
+  uint32_t value;
+  std::memcpy(&value, at, 4);
+  return value;
+}
+inline void Store32(uint16_t* at, uint32_t value) { std::memcpy(at, &value, 4); }
+
+// --- the walk over an image's rows and runs
+
+// The clip rectangle inside the buffer, and the buffer's row length in pixels.
+struct TTarget {
+  uint16_t* buffer;
+  ptrdiff_t pitch;
+  int L, T, R, B;
+};
+
+// Checks the common arguments and settles the clip rectangle; false when nothing can be drawn.
+bool MakeTarget(uint16_t* buffer, const TRleSprite* image, int W, int H, int E, int L, int T, int R,
+                int B, TTarget& target) {
+  if (!buffer || !image || image->IsGroup() || W < 1 || H < 1 || E < 0) return false;
+  if (R == -1) R = W;
+  if (B == -1) B = H;
+  target = TTarget{buffer,         static_cast<ptrdiff_t>(W) + E,
+                   std::max(L, 0), std::max(T, 0),
+                   std::min(R, W), std::min(B, H)};
+  return target.L < target.R && target.T < target.B;
+}
+
+// Narrows the clip rectangle to a 64 x 64 background cell.
+bool KeepInsideCell(TTarget& target, int backgroundX, int backgroundY) {
+  target.L = std::max(target.L, backgroundX);
+  target.T = std::max(target.T, backgroundY);
+  target.R = std::min(target.R, backgroundX + 64);
+  target.B = std::min(target.B, backgroundY + 64);
+  return target.L < target.R && target.T < target.B;
+}
+
+// How the image's rows are laid out on the destination.
+struct TLayout {
+  bool flipped = false;
+  bool squashed = false;
+};
+
+// One row: every run clipped to [L, R) (or, with kClip false, known to lie inside it).
+// Op::Run(d, s, n, X, Y) draws n pixels rightward from d at column X; Op::RunBack(d, s, n, X, Y)
+// draws them leftward from d at column X (mirrored). s is the source of the first pixel drawn.
+template <bool kMirrored, bool kClip, class Op>
+inline void DrawRow(const TRleSprite* image, TRleRow row, uint16_t* destRow, int Y, int left, int L,
+                    int R, Op& op) {
+  int n = row.RunCount();
+  if (n == 0) return;
+  const uint8_t* source = nullptr;
+  if constexpr (Op::kPixelBytes > 0) source = image->PixelArea() + row.PixelOffset();
+  for (int k = 0; k < n; ++k) {
+    TRleRun run = row.Run(k);
+    const uint8_t* s = source;
+    if constexpr (Op::kPixelBytes > 0) source += Op::kPixelBytes * run.length;
+    if constexpr (!kMirrored) {
+      int gx = left + run.x;
+      if constexpr (kClip) {
+        if (gx >= R) return;
+        int lo = std::max(gx, L);
+        int hi = std::min(gx + run.length, R);
+        if (hi <= lo) continue;
+        op.Run(destRow + lo, s + Op::kPixelBytes * (lo - gx), hi - lo, lo, Y);
+      } else {
+        op.Run(destRow + gx, s, run.length, gx, Y);
+      }
+    } else {
+      int right = left + image->Width() - 1 - run.x;  // where the run's first pixel lands
+      if constexpr (kClip) {
+        if (right < L) return;
+        int kLo = std::max(0, right - (R - 1));
+        int kHi = std::min<int>(run.length, right - L + 1);
+        if (kHi <= kLo) continue;
+        op.RunBack(destRow + (right - kLo), s + Op::kPixelBytes * kLo, kHi - kLo, right - kLo, Y);
+      } else {
+        op.RunBack(destRow + right, s, run.length, right, Y);
+      }
+    }
+  }
+}
+
+// Draws the image at (x, y) into the target through the op, row by row.
+template <bool kMirrored, class Op>
+void Walk(const TTarget& t, const TRleSprite* image, int x, int y, TLayout layout, Op& op) {
+  const int width = image->Width();
+  const int height = image->Height();
+  if constexpr (Op::kPixelBytes > 0) {
+    if (image->TotalBytes() <= image->HeaderBytes()) return;  // shape only, or no pixel at all
+  }
+  const int rows = layout.squashed ? height / 2 : height;
+  const int top = layout.squashed ? y + height / 2 : y;
+  const int step = layout.squashed ? 2 : 1;
+  const int maxSkew = layout.squashed ? height / 4 : 0;
+  if (width <= 0 || rows <= 0) return;
+  if (x >= t.R || x + width + maxSkew <= t.L || top >= t.B || top + rows <= t.T) return;
+  const int j0 = std::max(0, t.T - top);
+  const int j1 = std::min(rows, t.B - top);
+  const bool whole = x >= t.L && x + width + maxSkew <= t.R;
+
+  // The image row of drawn row j0: rows are taken downward, or upward from the last.
+  TRleRow row = layout.flipped ? TRleRow::EndingAt(image->RowTableEnd()) : image->FirstRow();
+  auto advance = [&](int count) {
+    for (int i = 0; i < count; ++i)
+      row = layout.flipped ? TRleRow::EndingAt(row.Entry()) : row.Next();
+  };
+  advance(j0 * step);
+  for (int j = j0; j < j1; ++j) {
+    const int skew = layout.squashed ? std::max(0, maxSkew - j / 2) : 0;
+    const int Y = top + j;
+    uint16_t* destRow = t.buffer + static_cast<ptrdiff_t>(Y) * t.pitch;
+    if (whole)
+      DrawRow<kMirrored, false>(image, row, destRow, Y, x + skew, t.L, t.R, op);
+    else
+      DrawRow<kMirrored, true>(image, row, destRow, Y, x + skew, t.L, t.R, op);
+    if (j + 1 < j1) advance(step);
+  }
+}
+
+template <class Op>
+void WalkOriented(const TTarget& t, const TRleSprite* image, int x, int y, bool mirrored,
+                  TLayout layout, Op& op) {
+  if (mirrored)
+    Walk<true>(t, image, x, y, layout, op);
+  else
+    Walk<false>(t, image, x, y, layout, op);
+}
+
+const uint16_t* Pixels16(const uint8_t* s) { return reinterpret_cast<const uint16_t*>(s); }
+
+// --- what the members write
+
+template <bool kMmx>
+struct TCopyOp {
+  static constexpr int kPixelBytes = 2;
+  void Run(uint16_t* d, const uint8_t* s, int n, int, int) {
+    if constexpr (kMmx)
+      CopyFast(reinterpret_cast<uint8_t*>(d), s, static_cast<size_t>(n) * 2);
+    else
+      CopyRunPlain(d, s, static_cast<size_t>(n) * 2);
+  }
+  // The reversed copy, four pixels a 64-bit word with its 16-bit lanes reversed.
+  void RunBack(uint16_t* d, const uint8_t* s, int n, int, int) {
+    const uint16_t* p = Pixels16(s);
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+      uint64_t v;
+      std::memcpy(&v, p + k, 8);
+      v = (v >> 32) | (v << 32);
+      v = ((v >> 16) & 0x0000FFFF0000FFFFull) | ((v & 0x0000FFFF0000FFFFull) << 16);
+      std::memcpy(d - k - 3, &v, 8);
+    }
+    for (; k < n; ++k) d[-k] = p[k];
+  }
+};
+
+// 50 % blend of the members clipped to the buffer. As stored, an odd first pixel singly, then
+// pairs; a pixel or pair equal to the destination is kept. Mirrored, pairs from the first source
+// pixel (the right end); the write is left out where the halved source equals the halved
+// destination.
+struct THalfOp {
+  static constexpr int kPixelBytes = 2;
+  TMasks m;
+  uint16_t Half(uint16_t p) const { return static_cast<uint16_t>((p >> 1) & m.half); }
+  void Run(uint16_t* d, const uint8_t* source, int n, int, int) {
+    const uint16_t* s = Pixels16(source);
+    int i = 0;
+    if (n & 1) {
+      if (s[0] != d[0]) d[0] = static_cast<uint16_t>(Half(s[0]) + Half(d[0]));
+      i = 1;
+    }
+    for (; i < n; i += 2) {
+      uint32_t sp = Load32(s + i), dp = Load32(d + i);
+      if (sp != dp) Store32(d + i, ((sp >> 1) & m.half2) + ((dp >> 1) & m.half2));
+    }
+  }
+  void RunBack(uint16_t* d, const uint8_t* source, int n, int, int) {
+    const uint16_t* s = Pixels16(source);
+    int k = 0;
+    if (n & 1) {
+      uint16_t hs = Half(s[0]), hd = Half(d[0]);
+      if (hs != hd) d[0] = static_cast<uint16_t>(hs + hd);
+      k = 1;
+    }
+    for (; k < n; k += 2) {
+      // The destination word d[-k-1], d[-k] takes s[k + 1], s[k]: the halves swapped.
+      uint16_t hs0 = Half(s[k]), hs1 = Half(s[k + 1]);
+      uint16_t hd0 = Half(d[-k]), hd1 = Half(d[-k - 1]);
+      if (hs0 != hd0 || hs1 != hd1) {
+        d[-k] = static_cast<uint16_t>(hs0 + hd0);
+        d[-k - 1] = static_cast<uint16_t>(hs1 + hd1);
+      }
+    }
+  }
+};
+
+// The translucent blends: every covered pixel written. Pairs of pixels as 32-bit words give
+// the same values as single pixels, so the runs go two pixels at a time.
+enum TBlendKind { kBlend25, kBlend50, kBlend75 };
+
+template <TBlendKind kKind>
+struct TBlendOp {
+  static constexpr int kPixelBytes = 2;
+  TMasks m;
+  uint32_t Pair(uint32_t s, uint32_t d, uint32_t half, uint32_t quarter) const {
+    if constexpr (kKind == kBlend50) return ((s >> 1) & half) + ((d >> 1) & half);
+    if constexpr (kKind == kBlend25) return ((s >> 2) & quarter) + d - ((d >> 2) & quarter);
+    return s - ((s >> 2) & quarter) + ((d >> 2) & quarter);
+  }
+  uint16_t One(uint16_t s, uint16_t d) const {
+    return static_cast<uint16_t>(Pair(s, d, m.half, m.quarter));
+  }
+  void Run(uint16_t* d, const uint8_t* source, int n, int, int) {
+    const uint16_t* s = Pixels16(source);
+    int i = 0;
+    for (; i + 2 <= n; i += 2)
+      Store32(d + i, Pair(Load32(s + i), Load32(d + i), m.half2, m.quarter2));
+    if (i < n) d[i] = One(s[i], d[i]);
+  }
+  void RunBack(uint16_t* d, const uint8_t* source, int n, int, int) {
+    const uint16_t* s = Pixels16(source);
+    for (int k = 0; k < n; ++k) d[-k] = One(s[k], d[-k]);
+  }
+};
+
+// Alpha blend of 4-byte pixels (blue, green, red, alpha) onto 16-bit pixels.
+template <bool kMmx, bool k565>
+struct TAlphaOp {
+  static constexpr int kPixelBytes = 4;
+  static int Mix(int c, int s, int a) {
+    if constexpr (kMmx)
+      return (c * (256 - a) + s * a + 128) >> 8;
+    else
+      return c + (((s - c) * a) >> 8);  // arithmetic shift: toward minus infinity
+  }
+  void Run(uint16_t* d, const uint8_t* s, int n, int, int) {
+    for (int i = 0; i < n; ++i, s += 4) {
+      int p = d[i];
+      int a = s[3];
+      if constexpr (k565) {
+        int r = Mix((p >> 11) << 3, s[2], a) >> 3;
+        int g = Mix(((p >> 5) & 63) << 2, s[1], a) >> 2;
+        int b = Mix((p & 31) << 3, s[0], a) >> 3;
+        d[i] = static_cast<uint16_t>((r << 11) | (g << 5) | b);
+      } else {
+        int r = Mix(((p >> 10) & 31) << 3, s[2], a) >> 3;
+        int g = Mix(((p >> 5) & 31) << 3, s[1], a) >> 3;
+        int b = Mix((p & 31) << 3, s[0], a) >> 3;
+        d[i] = static_cast<uint16_t>((r << 10) | (g << 5) | b);
+      }
+    }
+  }
+};
+
+template <bool kMmx>
+struct TSilhouetteOp {
+  static constexpr int kPixelBytes = 0;
+  void Run(uint16_t* d, const uint8_t*, int n, int, int) {
+    if constexpr (kMmx)
+      FillZeroMmx(d, static_cast<size_t>(n) * 2);
+    else
+      std::fill(d, d + n, uint16_t{0});
+  }
+};
+
+template <bool k565>
+struct TLightenOp {
+  static constexpr int kPixelBytes = 0;
+  static uint16_t Lighten(uint16_t p) {
+    if constexpr (k565) {
+      int r = std::min((p >> 11) + 3, 31), g = std::min(((p >> 5) & 63) + 7, 63);
+      int b = std::min((p & 31) + 3, 31);
+      return static_cast<uint16_t>((r << 11) | (g << 5) | b);
+    } else {
+      int r = std::min(((p >> 10) & 31) + 3, 31), g = std::min(((p >> 5) & 31) + 3, 31);
+      int b = std::min((p & 31) + 3, 31);
+      return static_cast<uint16_t>((r << 10) | (g << 5) | b);
+    }
+  }
+  void Run(uint16_t* d, const uint8_t*, int n, int, int) {
+    for (int i = 0; i < n; ++i) d[i] = Lighten(d[i]);
+  }
+};
+
+// Shadow: the background cell's pixel under each covered pixel, halved or quartered. The
+// MMX-shaped helper goes singly until the destination is 8-byte aligned, then four pixels a
+// 64-bit word, then singly; the plain one an odd first pixel singly, then pairs.
+template <bool kMmx>
+struct TShadowOp {
+  static constexpr int kPixelBytes = 0;
+  const uint16_t* background;
+  int backgroundX, backgroundY;
+  int shift;      // 1 halved, 2 quartered
+  uint16_t mask;  // half or quarter
+  const uint16_t* Under(int X, int Y) const {
+    return background + static_cast<ptrdiff_t>(Y - backgroundY) * 64 + (X - backgroundX);
+  }
+  uint16_t Shade(uint16_t b) const { return static_cast<uint16_t>((b >> shift) & mask); }
+  void Run(uint16_t* d, const uint8_t*, int n, int X, int Y) {
+    const uint16_t* b = Under(X, Y);
+    int i = 0;
+    if constexpr (kMmx) {
+      const uint64_t mask4 = uint64_t{mask} * 0x0001000100010001ull;
+      for (; i < n && (reinterpret_cast<uintptr_t>(d + i) & 7); ++i) d[i] = Shade(b[i]);
+      for (; i + 4 <= n; i += 4) {
+        uint64_t four;
+        std::memcpy(&four, b + i, 8);
+        four = (four >> shift) & mask4;
+        std::memcpy(d + i, &four, 8);
+      }
+      for (; i < n; ++i) d[i] = Shade(b[i]);
+    } else {
+      const uint32_t mask2 = uint32_t{mask} * 0x00010001u;
+      if (n & 1) d[i++] = Shade(b[0]);
+      for (; i < n; i += 2) Store32(d + i, (Load32(b + i) >> shift) & mask2);
+    }
+  }
+  // The shape alone: the covered columns X - n + 1 .. X, drawn rightward.
+  void RunBack(uint16_t* d, const uint8_t* s, int n, int X, int Y) {
+    Run(d - (n - 1), s, n, X - (n - 1), Y);
+  }
+};
+
+// 50 % of the sprite over 50 % of the background cell.
+struct TOverBackgroundOp {
+  static constexpr int kPixelBytes = 2;
+  const uint16_t* background;
+  int backgroundX, backgroundY;
+  TMasks m;
+  const uint16_t* Under(int X, int Y) const {
+    return background + static_cast<ptrdiff_t>(Y - backgroundY) * 64 + (X - backgroundX);
+  }
+  uint16_t One(uint16_t s, uint16_t b) const {
+    return static_cast<uint16_t>(((s >> 1) & m.half) + ((b >> 1) & m.half));
+  }
+  void Run(uint16_t* d, const uint8_t* source, int n, int X, int Y) {
+    const uint16_t* s = Pixels16(source);
+    const uint16_t* b = Under(X, Y);
+    int i = 0;
+    for (; i + 2 <= n; i += 2)
+      Store32(d + i, ((Load32(s + i) >> 1) & m.half2) + ((Load32(b + i) >> 1) & m.half2));
+    if (i < n) d[i] = One(s[i], b[i]);
+  }
+  void RunBack(uint16_t* d, const uint8_t* source, int n, int X, int Y) {
+    const uint16_t* s = Pixels16(source);
+    const uint16_t* b = Under(X, Y);
+    for (int k = 0; k < n; ++k) d[-k] = One(s[k], b[-k]);
+  }
+};
+
+// Depth values by column (mode 0), by row (mode 1) or one value (mode 2).
+struct TCoordinateOp {
+  static constexpr int kPixelBytes = 0;
+  int mode;
+  uint32_t value;
+  uint32_t halfW, halfH;  // W/2 and H/2; the sums wrap to 16 bits
+  void Run(uint16_t* d, const uint8_t*, int n, int X, int Y) {
+    if (mode == 0) {
+      uint16_t v = static_cast<uint16_t>((static_cast<uint32_t>(X) - halfW - value) * 2u);
+      for (int i = 0; i < n; ++i, v = static_cast<uint16_t>(v + 2)) d[i] = v;
+    } else {
+      uint16_t v = static_cast<uint16_t>(mode == 1 ? (halfH - static_cast<uint32_t>(Y) - value) * 2u
+                                                   : value);
+      std::fill(d, d + n, v);
+    }
+  }
+  void RunBack(uint16_t* d, const uint8_t* s, int n, int X, int Y) {
+    Run(d - (n - 1), s, n, X - (n - 1), Y);
+  }
+};
+
+// --- member bodies
+
+void Copy(uint16_t* buffer, const TRleSprite* image, int W, int H, int x, int y, int E,
+          bool mirrored, bool flipped) {
+  TTarget t;
+  if (!MakeTarget(buffer, image, W, H, E, 0, 0, W, H, t)) return;
+  TLayout layout{flipped, false};
+  if (gMmxFlag) {
+    TCopyOp<true> op;
+    WalkOriented(t, image, x, y, mirrored, layout, op);
+  } else {
+    TCopyOp<false> op;
+    WalkOriented(t, image, x, y, mirrored, layout, op);
+  }
+}
+
+void Half(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565, int x, int y, int E,
+          bool mirrored, bool flipped) {
+  TTarget t;
+  if (!MakeTarget(buffer, image, W, H, E, 0, 0, W, H, t)) return;
+  THalfOp op{MasksFor(is565)};
+  WalkOriented(t, image, x, y, mirrored, TLayout{flipped, false}, op);
+}
+
+template <TBlendKind kKind>
+void Blend(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565, int x, int y, int E,
+           bool mirrored, int flipped, int L, int T, int R, int B) {
+  TTarget t;
+  if (!MakeTarget(buffer, image, W, H, E, L, T, R, B, t)) return;
+  TBlendOp<kKind> op{MasksFor(is565)};
+  WalkOriented(t, image, x, y, mirrored, TLayout{flipped != 0, false}, op);
+}
+
+void OverBackground(uint16_t* buffer, const TRleSprite* image, int W, int H,
+                    const uint16_t* background, int backgroundX, int backgroundY, int is565,
+                    int squashed, int x, int y, int E, int L, int T, int R, int B, bool mirrored,
+                    bool flipped) {
+  TTarget t;
+  if (!background || !MakeTarget(buffer, image, W, H, E, L, T, R, B, t) ||
+      !KeepInsideCell(t, backgroundX, backgroundY))
+    return;
+  TOverBackgroundOp op{background, backgroundX, backgroundY, MasksFor(is565)};
+  WalkOriented(t, image, x, y, mirrored, TLayout{flipped, squashed != 0}, op);
+}
+
+void Shadow(uint16_t* buffer, const TRleSprite* image, int W, int H, const uint16_t* background,
+            int backgroundX, int backgroundY, int is565, int squashed, int dark, int x, int y,
+            int E, int L, int T, int R, int B, bool mirrored, bool flipped) {
+  TTarget t;
+  if (!background || !MakeTarget(buffer, image, W, H, E, L, T, R, B, t) ||
+      !KeepInsideCell(t, backgroundX, backgroundY))
+    return;
+  const TMasks& m = MasksFor(is565);
+  int shift = dark ? 2 : 1;
+  uint16_t mask = dark ? m.quarter : m.half;
+  TLayout layout{flipped, squashed != 0};
+  if (gMmxFlag) {
+    TShadowOp<true> op{background, backgroundX, backgroundY, shift, mask};
+    WalkOriented(t, image, x, y, mirrored, layout, op);
+  } else {
+    TShadowOp<false> op{background, backgroundX, backgroundY, shift, mask};
+    WalkOriented(t, image, x, y, mirrored, layout, op);
+  }
+}
+
+void Coordinates(int16_t* buffer, const TRleSprite* image, int W, int H, int x, int y, int mode,
+                 int value, int E, int L, int T, int R, int B, bool mirrored, bool flipped) {
+  TTarget t;
+  if (!MakeTarget(reinterpret_cast<uint16_t*>(buffer), image, W, H, E, L, T, R, B, t)) return;
+  TCoordinateOp op{mode, static_cast<uint32_t>(value), static_cast<uint16_t>(W / 2),
+                   static_cast<uint16_t>(H / 2)};
+  WalkOriented(t, image, x, y, mirrored, TLayout{flipped, false}, op);
+}
+
+}  // namespace
+
+// --- copies
+
+void DrawRleSprite(uint16_t* buffer, const TRleSprite* image, int W, int H, int x, int y, int E) {
+  Copy(buffer, image, W, H, x, y, E, false, false);
+}
+void DrawRleSpriteMirrored(uint16_t* buffer, const TRleSprite* image, int W, int H, int x, int y,
+                           int E) {
+  Copy(buffer, image, W, H, x, y, E, true, false);
+}
+void DrawRleSpriteFlipped(uint16_t* buffer, const TRleSprite* image, int W, int H, int x, int y,
+                          int E) {
+  Copy(buffer, image, W, H, x, y, E, false, true);
+}
+void DrawRleSpriteMirroredFlipped(uint16_t* buffer, const TRleSprite* image, int W, int H, int x,
+                                  int y, int E) {
+  Copy(buffer, image, W, H, x, y, E, true, true);
+}
+
+// --- 50 % blends clipped to the buffer
+
+void DrawRleSpriteHalf(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565, int x,
+                       int y, int E) {
+  Half(buffer, image, W, H, is565, x, y, E, false, false);
+}
+void DrawRleSpriteHalfMirrored(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565,
+                               int x, int y, int E) {
+  Half(buffer, image, W, H, is565, x, y, E, true, false);
+}
+void DrawRleSpriteHalfFlipped(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565,
+                              int x, int y, int E) {
+  Half(buffer, image, W, H, is565, x, y, E, false, true);
+}
+void DrawRleSpriteHalfMirroredFlipped(uint16_t* buffer, const TRleSprite* image, int W, int H,
+                                      int is565, int x, int y, int E) {
+  Half(buffer, image, W, H, is565, x, y, E, true, true);
+}
+
+// --- alpha, silhouette, lighten
+
+void DrawRleSpriteAlpha(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565, int x,
+                        int y, int E) {
+  TTarget t;
+  if (!MakeTarget(buffer, image, W, H, E, 0, 0, W, H, t)) return;
+  TLayout layout;
+  if (gMmxFlag && is565) {
+    TAlphaOp<true, true> op;
+    Walk<false>(t, image, x, y, layout, op);
+  } else if (gMmxFlag) {
+    TAlphaOp<true, false> op;
+    Walk<false>(t, image, x, y, layout, op);
+  } else if (is565) {
+    TAlphaOp<false, true> op;
+    Walk<false>(t, image, x, y, layout, op);
+  } else {
+    TAlphaOp<false, false> op;
+    Walk<false>(t, image, x, y, layout, op);
+  }
+}
+
+void DrawRleSilhouette(uint16_t* buffer, const TRleSprite* image, int W, int H, int x, int y,
+                       int E) {
+  TTarget t;
+  if (!MakeTarget(buffer, image, W, H, E, 0, 0, W, H, t)) return;
+  if (gMmxFlag) {
+    TSilhouetteOp<true> op;
+    Walk<false>(t, image, x, y, TLayout{}, op);
+  } else {
+    TSilhouetteOp<false> op;
+    Walk<false>(t, image, x, y, TLayout{}, op);
+  }
+}
+
+void LightenRleSprite565(uint16_t* buffer, const TRleSprite* image, int W, int H, int x, int y,
+                         int E) {
+  TTarget t;
+  if (!MakeTarget(buffer, image, W, H, E, 0, 0, W, H, t)) return;
+  TLightenOp<true> op;
+  Walk<false>(t, image, x, y, TLayout{}, op);
+}
+
+void LightenRleSprite555(uint16_t* buffer, const TRleSprite* image, int W, int H, int x, int y,
+                         int E) {
+  TTarget t;
+  if (!MakeTarget(buffer, image, W, H, E, 0, 0, W, H, t)) return;
+  TLightenOp<false> op;
+  Walk<false>(t, image, x, y, TLayout{}, op);
+}
+
+// --- translucent members clipped to a rectangle
+
+void DrawRleSpriteBlend50(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565, int x,
+                          int y, int E, int flipped, int L, int T, int R, int B) {
+  Blend<kBlend50>(buffer, image, W, H, is565, x, y, E, false, flipped, L, T, R, B);
+}
+void DrawRleSpriteBlend50Mirrored(uint16_t* buffer, const TRleSprite* image, int W, int H,
+                                  int is565, int x, int y, int E, int flipped, int L, int T, int R,
+                                  int B) {
+  Blend<kBlend50>(buffer, image, W, H, is565, x, y, E, true, flipped, L, T, R, B);
+}
+void DrawRleSpriteBlend25(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565, int x,
+                          int y, int E, int flipped, int L, int T, int R, int B) {
+  Blend<kBlend25>(buffer, image, W, H, is565, x, y, E, false, flipped, L, T, R, B);
+}
+void DrawRleSpriteBlend25Mirrored(uint16_t* buffer, const TRleSprite* image, int W, int H,
+                                  int is565, int x, int y, int E, int flipped, int L, int T, int R,
+                                  int B) {
+  Blend<kBlend25>(buffer, image, W, H, is565, x, y, E, true, flipped, L, T, R, B);
+}
+void DrawRleSpriteBlend75(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565, int x,
+                          int y, int E, int flipped, int L, int T, int R, int B) {
+  Blend<kBlend75>(buffer, image, W, H, is565, x, y, E, false, flipped, L, T, R, B);
+}
+void DrawRleSpriteBlend75Mirrored(uint16_t* buffer, const TRleSprite* image, int W, int H,
+                                  int is565, int x, int y, int E, int flipped, int L, int T, int R,
+                                  int B) {
+  Blend<kBlend75>(buffer, image, W, H, is565, x, y, E, true, flipped, L, T, R, B);
+}
+
+TTranslucentBlitter GetTranslucentBlitter(int level, int mirrored) {
+  if (level < 32) return nullptr;
+  if (level < 96) return mirrored ? DrawRleSpriteBlend25Mirrored : DrawRleSpriteBlend25;
+  if (level < 160) return mirrored ? DrawRleSpriteBlend50Mirrored : DrawRleSpriteBlend50;
+  return mirrored ? DrawRleSpriteBlend75Mirrored : DrawRleSpriteBlend75;
+}
+
+// --- against a background cell
+
+void DrawRleSpriteOverBackground(uint16_t* buffer, const TRleSprite* image, int W, int H,
+                                 const uint16_t* background, int backgroundX, int backgroundY,
+                                 int is565, int squashed, int x, int y, int E, int L, int T, int R,
+                                 int B) {
+  OverBackground(buffer, image, W, H, background, backgroundX, backgroundY, is565, squashed, x, y,
+                 E, L, T, R, B, false, false);
+}
+void DrawRleSpriteOverBackgroundMirrored(uint16_t* buffer, const TRleSprite* image, int W, int H,
+                                         const uint16_t* background, int backgroundX,
+                                         int backgroundY, int is565, int squashed, int x, int y,
+                                         int E, int L, int T, int R, int B) {
+  OverBackground(buffer, image, W, H, background, backgroundX, backgroundY, is565, squashed, x, y,
+                 E, L, T, R, B, true, false);
+}
+void DrawRleSpriteOverBackgroundFlipped(uint16_t* buffer, const TRleSprite* image, int W, int H,
+                                        const uint16_t* background, int backgroundX,
+                                        int backgroundY, int is565, int squashed, int x, int y,
+                                        int E, int L, int T, int R, int B) {
+  OverBackground(buffer, image, W, H, background, backgroundX, backgroundY, is565, squashed, x, y,
+                 E, L, T, R, B, false, true);
+}
+void DrawRleSpriteOverBackgroundMirroredFlipped(uint16_t* buffer, const TRleSprite* image, int W,
+                                                int H, const uint16_t* background, int backgroundX,
+                                                int backgroundY, int is565, int squashed, int x,
+                                                int y, int E, int L, int T, int R, int B) {
+  OverBackground(buffer, image, W, H, background, backgroundX, backgroundY, is565, squashed, x, y,
+                 E, L, T, R, B, true, true);
+}
+
+void DrawRleShadow(uint16_t* buffer, const TRleSprite* image, int W, int H,
+                   const uint16_t* background, int backgroundX, int backgroundY, int is565,
+                   int squashed, int dark, int x, int y, int E, int L, int T, int R, int B) {
+  Shadow(buffer, image, W, H, background, backgroundX, backgroundY, is565, squashed, dark, x, y, E,
+         L, T, R, B, false, false);
+}
+void DrawRleShadowMirrored(uint16_t* buffer, const TRleSprite* image, int W, int H,
+                           const uint16_t* background, int backgroundX, int backgroundY, int is565,
+                           int squashed, int dark, int x, int y, int E, int L, int T, int R,
+                           int B) {
+  Shadow(buffer, image, W, H, background, backgroundX, backgroundY, is565, squashed, dark, x, y, E,
+         L, T, R, B, true, false);
+}
+void DrawRleShadowFlipped(uint16_t* buffer, const TRleSprite* image, int W, int H,
+                          const uint16_t* background, int backgroundX, int backgroundY, int is565,
+                          int squashed, int dark, int x, int y, int E, int L, int T, int R, int B) {
+  Shadow(buffer, image, W, H, background, backgroundX, backgroundY, is565, squashed, dark, x, y, E,
+         L, T, R, B, false, true);
+}
+void DrawRleShadowMirroredFlipped(uint16_t* buffer, const TRleSprite* image, int W, int H,
+                                  const uint16_t* background, int backgroundX, int backgroundY,
+                                  int is565, int squashed, int dark, int x, int y, int E, int L,
+                                  int T, int R, int B) {
+  Shadow(buffer, image, W, H, background, backgroundX, backgroundY, is565, squashed, dark, x, y, E,
+         L, T, R, B, true, true);
+}
+
+// --- coordinates
+
+void WriteRleCoordinates(int16_t* buffer, const TRleSprite* image, int W, int H, int x, int y,
+                         int mode, int value, int E, int L, int T, int R, int B) {
+  Coordinates(buffer, image, W, H, x, y, mode, value, E, L, T, R, B, false, false);
+}
+void WriteRleCoordinatesMirrored(int16_t* buffer, const TRleSprite* image, int W, int H, int x,
+                                 int y, int mode, int value, int E, int L, int T, int R, int B) {
+  Coordinates(buffer, image, W, H, x, y, mode, value, E, L, T, R, B, true, false);
+}
+void WriteRleCoordinatesFlipped(int16_t* buffer, const TRleSprite* image, int W, int H, int x,
+                                int y, int mode, int value, int E, int L, int T, int R, int B) {
+  Coordinates(buffer, image, W, H, x, y, mode, value, E, L, T, R, B, false, true);
+}
+void WriteRleCoordinatesMirroredFlipped(int16_t* buffer, const TRleSprite* image, int W, int H,
+                                        int x, int y, int mode, int value, int E, int L, int T,
+                                        int R, int B) {
+  Coordinates(buffer, image, W, H, x, y, mode, value, E, L, T, R, B, true, true);
 }

@@ -2,7 +2,145 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
-// Copy `bytes` bytes of run pixels (the plain and the MMX-shaped copier give the same bytes).
+struct TRleSprite;
+
+// Every member draws one 16-bit image (not a group) into a buffer of 16-bit pixels whose visible
+// part is W x H; E is the extra pixels per row, so row Y starts (W + E) x Y pixels in. (x, y)
+// places the image's top-left corner and may lie anywhere. Only pixels that the runs cover are
+// touched. Members that read the image's pixels draw nothing for a shape-only image (total bytes
+// = header bytes, as NewRleSprite makes without a source); the shape members (silhouette,
+// lighten, shadow, coordinates) draw it. A null buffer or image, a group, a W or H below 1 or a
+// negative E draws nothing. Images are checked when they arrive (RelocateRleSprite); the
+// blitters trust their runs.
+//
+// Clip-rectangle members draw only where L <= X < R and T <= Y < B; R = -1 means W, B = -1 means
+// H, and the rectangle is kept inside the W x H buffer.
+//
+// The 565 flag picks RGB565 (1) or RGB555 (0) pixels. Mirrored puts image column c at
+// x + width - 1 - c; flipped puts image row height - 1 at y. The game's MMX flag (gMmxFlag)
+// picks the MMX-shaped run helpers; both shapes give the same pixels except where a member says
+// otherwise (the alpha blend's rounding).
+
+// Run copiers: the same bytes by either (the game's MMX flag picks the MMX-shaped one).
 void CopyRunPlain(void* destination, const void* source, size_t bytes);
 void CopyRunMmx(void* destination, const void* source, size_t bytes);
+// Zero filler of the silhouette.
+void FillZeroMmx(void* destination, size_t bytes);
+
+// Copies, clipped to the buffer.
+void DrawRleSprite(uint16_t* buffer, const TRleSprite* image, int W, int H, int x, int y, int E);
+void DrawRleSpriteMirrored(uint16_t* buffer, const TRleSprite* image, int W, int H, int x, int y,
+                           int E);
+void DrawRleSpriteFlipped(uint16_t* buffer, const TRleSprite* image, int W, int H, int x, int y,
+                          int E);
+void DrawRleSpriteMirroredFlipped(uint16_t* buffer, const TRleSprite* image, int W, int H, int x,
+                                  int y, int E);
+
+// 50 % blends, clipped to the buffer: d = ((s >> 1) & half) + ((d >> 1) & half). The drawn part
+// of a run takes an odd first pixel singly, then pairs of pixels (the mirrored ones pair from
+// the run's first pixel, which lands at the right end). As stored and flipped, a pixel or pair
+// equal to the destination (a pair compared as one 32-bit word) is left as it is; mirrored, the
+// write is left out where the halved source equals the halved destination.
+void DrawRleSpriteHalf(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565, int x,
+                       int y, int E);
+void DrawRleSpriteHalfMirrored(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565,
+                               int x, int y, int E);
+void DrawRleSpriteHalfFlipped(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565,
+                              int x, int y, int E);
+void DrawRleSpriteHalfMirroredFlipped(uint16_t* buffer, const TRleSprite* image, int W, int H,
+                                      int is565, int x, int y, int E);
+
+// Alpha blend of a 32-bit image (pixels blue, green, red, alpha), clipped to the buffer. Each
+// channel widened to 8 bits: with the MMX flag c = (c x (256 - a) + s x a + 128) >> 8, without
+// it c = c + (((s - c) x a) >> 8), the shift rounding toward minus infinity.
+void DrawRleSpriteAlpha(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565, int x,
+                        int y, int E);
+
+// The shape in black (0), clipped to the buffer.
+void DrawRleSilhouette(uint16_t* buffer, const TRleSprite* image, int W, int H, int x, int y,
+                       int E);
+// The shape lightened: red + 3, green + 7 (565) or + 3 (555), blue + 3, each saturating.
+void LightenRleSprite565(uint16_t* buffer, const TRleSprite* image, int W, int H, int x, int y,
+                         int E);
+void LightenRleSprite555(uint16_t* buffer, const TRleSprite* image, int W, int H, int x, int y,
+                         int E);
+
+// Translucent members, clipped to a rectangle, upside down when `flipped` is non-zero; every
+// covered pixel is written. 50 %: ((s >> 1) & half) + ((d >> 1) & half); 25 %: ((s >> 2) &
+// quarter) + d - ((d >> 2) & quarter); 75 %: s - ((s >> 2) & quarter) + ((d >> 2) & quarter).
+using TTranslucentBlitter = void (*)(uint16_t* buffer, const TRleSprite* image, int W, int H,
+                                     int is565, int x, int y, int E, int flipped, int L, int T,
+                                     int R, int B);
+void DrawRleSpriteBlend50(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565, int x,
+                          int y, int E, int flipped, int L, int T, int R, int B);
+void DrawRleSpriteBlend50Mirrored(uint16_t* buffer, const TRleSprite* image, int W, int H,
+                                  int is565, int x, int y, int E, int flipped, int L, int T, int R,
+                                  int B);
+void DrawRleSpriteBlend25(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565, int x,
+                          int y, int E, int flipped, int L, int T, int R, int B);
+void DrawRleSpriteBlend25Mirrored(uint16_t* buffer, const TRleSprite* image, int W, int H,
+                                  int is565, int x, int y, int E, int flipped, int L, int T, int R,
+                                  int B);
+void DrawRleSpriteBlend75(uint16_t* buffer, const TRleSprite* image, int W, int H, int is565, int x,
+                          int y, int E, int flipped, int L, int T, int R, int B);
+void DrawRleSpriteBlend75Mirrored(uint16_t* buffer, const TRleSprite* image, int W, int H,
+                                  int is565, int x, int y, int E, int flipped, int L, int T, int R,
+                                  int B);
+// The member for a translucency level 0-255: below 32 none (null: nothing is drawn), 32-95 the
+// 25 % member, 96-159 the 50 % member, 160 and above the 75 % member; `mirrored` non-zero picks
+// the mirrored member.
+TTranslucentBlitter GetTranslucentBlitter(int level, int mirrored);
+
+// Members against a background cell: 64 x 64 pixels, 64 a row, its top-left at (background x,
+// background y) in destination coordinates; besides the clip rectangle, drawing stays inside
+// the cell. Squashed, the image is drawn half as high (height / 2 rows, none for a height below
+// 2) from y + height / 2 down, from image rows 0, 2, 4 ... (flipped: from the last row up, every
+// second one), each drawn row j shifted right by max(0, height / 4 - j / 2), so the copy leans
+// right at its top; the shift belongs to the drawn row, so clipping moves nothing.
+// Over background: d = ((s >> 1) & half) + ((b >> 1) & half).
+void DrawRleSpriteOverBackground(uint16_t* buffer, const TRleSprite* image, int W, int H,
+                                 const uint16_t* background, int backgroundX, int backgroundY,
+                                 int is565, int squashed, int x, int y, int E, int L, int T, int R,
+                                 int B);
+void DrawRleSpriteOverBackgroundMirrored(uint16_t* buffer, const TRleSprite* image, int W, int H,
+                                         const uint16_t* background, int backgroundX,
+                                         int backgroundY, int is565, int squashed, int x, int y,
+                                         int E, int L, int T, int R, int B);
+void DrawRleSpriteOverBackgroundFlipped(uint16_t* buffer, const TRleSprite* image, int W, int H,
+                                        const uint16_t* background, int backgroundX,
+                                        int backgroundY, int is565, int squashed, int x, int y,
+                                        int E, int L, int T, int R, int B);
+void DrawRleSpriteOverBackgroundMirroredFlipped(uint16_t* buffer, const TRleSprite* image, int W,
+                                                int H, const uint16_t* background, int backgroundX,
+                                                int backgroundY, int is565, int squashed, int x,
+                                                int y, int E, int L, int T, int R, int B);
+// Shadow: the shape only; each covered pixel becomes the background pixel under it halved,
+// (b >> 1) & half, or, when dark, quartered, (b >> 2) & quarter.
+void DrawRleShadow(uint16_t* buffer, const TRleSprite* image, int W, int H,
+                   const uint16_t* background, int backgroundX, int backgroundY, int is565,
+                   int squashed, int dark, int x, int y, int E, int L, int T, int R, int B);
+void DrawRleShadowMirrored(uint16_t* buffer, const TRleSprite* image, int W, int H,
+                           const uint16_t* background, int backgroundX, int backgroundY, int is565,
+                           int squashed, int dark, int x, int y, int E, int L, int T, int R, int B);
+void DrawRleShadowFlipped(uint16_t* buffer, const TRleSprite* image, int W, int H,
+                          const uint16_t* background, int backgroundX, int backgroundY, int is565,
+                          int squashed, int dark, int x, int y, int E, int L, int T, int R, int B);
+void DrawRleShadowMirroredFlipped(uint16_t* buffer, const TRleSprite* image, int W, int H,
+                                  const uint16_t* background, int backgroundX, int backgroundY,
+                                  int is565, int squashed, int dark, int x, int y, int E, int L,
+                                  int T, int R, int B);
+
+// Depth values under the shape, clipped to a rectangle: mode 0 (X - W/2 - value) x 2 for buffer
+// column X, mode 1 (H/2 - Y - value) x 2 for row Y, mode 2 the value itself, each kept to 16
+// bits (W/2 and H/2 of the sizes as unsigned 16-bit numbers).
+void WriteRleCoordinates(int16_t* buffer, const TRleSprite* image, int W, int H, int x, int y,
+                         int mode, int value, int E, int L, int T, int R, int B);
+void WriteRleCoordinatesMirrored(int16_t* buffer, const TRleSprite* image, int W, int H, int x,
+                                 int y, int mode, int value, int E, int L, int T, int R, int B);
+void WriteRleCoordinatesFlipped(int16_t* buffer, const TRleSprite* image, int W, int H, int x,
+                                int y, int mode, int value, int E, int L, int T, int R, int B);
+void WriteRleCoordinatesMirroredFlipped(int16_t* buffer, const TRleSprite* image, int W, int H,
+                                        int x, int y, int mode, int value, int E, int L, int T,
+                                        int R, int B);

@@ -1,0 +1,197 @@
+// Dirty rectangles: merging, clipping, the walk; depth written by tiles and sprites inside them;
+// outlines.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "render/dirty_rect_list.h"
+#include "render/rle_sprite.h"
+#include "render/sprite_engine.h"
+
+std::ostream& operator<<(std::ostream& out, const TRect& r) {
+  return out << "(" << r.x1 << "," << r.y1 << "," << r.x2 << "," << r.y2 << ")";
+}
+
+namespace {
+
+std::vector<TRect> Walk(CDirtyRectList& list) {
+  std::vector<TRect> out;
+  for (const TRect* r = list.First(); r; r = list.Next()) out.push_back(*r);
+  return out;
+}
+
+TEST(DirtyRectList, AddMergesWhenItPays) {
+  struct TCase {
+    const char* name;
+    std::vector<TRect> added;
+    std::vector<TRect> want;  // the used slots in slot order
+  };
+  const TCase cases[] = {
+      {"touching", {{0, 0, 10, 10}, {10, 0, 20, 10}}, {{0, 0, 10, 10}, {10, 0, 20, 10}}},
+      {"union not below the sum",
+       {{0, 0, 10, 10}, {5, 5, 15, 15}},
+       {{0, 0, 10, 10}, {5, 5, 15, 15}}},
+      {"union below the sum", {{0, 0, 10, 10}, {2, 2, 12, 12}}, {{0, 0, 12, 12}}},
+      {"one add swallows two", {{0, 0, 10, 10}, {12, 0, 22, 10}, {5, 0, 17, 10}}, {{0, 0, 22, 10}}},
+      {"wholly off screen",
+       {{640, 0, 700, 10}, {-20, 0, 0, 10}, {0, 480, 5, 500}, {0, -5, 5, 0}},
+       {}},
+      {"partly off screen",
+       {{-5, -6, 10, 10}, {630, 470, 650, 490}},
+       {{0, 0, 10, 10}, {630, 470, 640, 480}}},
+      {"empty", {{5, 5, 5, 9}, {9, 9, 3, 3}}, {}},
+  };
+  for (const TCase& c : cases) {
+    CDirtyRectList list(640, 480);
+    for (const TRect& r : c.added) list.AddRect(r);
+    EXPECT_EQ(Walk(list), c.want) << c.name;
+    EXPECT_EQ(list.GetChanged(), 1) << c.name;
+  }
+}
+
+TEST(DirtyRectList, TheMergedRectangleTakesTheLastSlotRemembered) {
+  CDirtyRectList list(640, 480);
+  const TRectList& rects = list.GetRects();
+  list.AddRect({0, 0, 10, 10});   // slot 0 of the first four
+  list.AddRect({12, 0, 22, 10});  // the last free slot met: 3
+  ASSERT_EQ(rects.GetSlotCount(), 4);
+  EXPECT_EQ(rects.GetSlot(3), (TRect{12, 0, 22, 10}));
+  // Swallowing both: the last slot remembered is B's; A's is free.
+  list.AddRect({5, 0, 17, 10});
+  EXPECT_EQ(rects.GetSlot(0).x1, -1);
+  EXPECT_EQ(rects.GetSlot(3), (TRect{0, 0, 22, 10}));
+  list.AddRect({100, 100, 110, 110});
+  EXPECT_EQ(rects.GetSlot(2), (TRect{100, 100, 110, 110}));
+  EXPECT_EQ(rects.GetSlotCount(), 4);
+}
+
+TEST(DirtyRectList, SlotsGrowByFourAndClearKeepsThem) {
+  CDirtyRectList list(640, 480);
+  for (int i = 0; i < 5; ++i) list.AddRect({i * 20, 0, i * 20 + 10, 10});
+  EXPECT_EQ(list.GetRects().GetSlotCount(), 8);
+  list.Clear();
+  EXPECT_EQ(list.GetRects().GetSlotCount(), 8);
+  EXPECT_EQ(list.GetChanged(), 0);
+  EXPECT_EQ(list.First(), nullptr);
+  list.AddRect({1, 1, 2, 2});
+  EXPECT_EQ(list.GetRects().GetSlotCount(), 8);
+}
+
+TEST(DirtyRectList, MergeAlwaysJoinsDisjointRectangles) {
+  CDirtyRectList list(640, 480);
+  list.GetRects().SetMergeAlways(1);
+  list.AddRect({0, 0, 10, 10});
+  list.AddRect({100, 100, 110, 110});
+  EXPECT_EQ(Walk(list), (std::vector<TRect>{{0, 0, 110, 110}}));
+}
+
+TEST(DirtyRectList, TileDepthInsideDirtyRectanglesOnly) {
+  CDirtyRectList list(640, 480);
+  int16_t* depth = list.GetDepthBuffer();
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(depth) % 32, 0u);
+  list.AddRect({300, 100, 340, 120});
+  struct TCase {
+    int mode, base, x, y;
+    int16_t want;
+  };
+  const TCase cases[] = {{0, 0, 330, 110, 20},
+                         {0, 4, 301, 100, -46},
+                         {1, 0, 330, 110, 2 * (240 - 110)},
+                         {1, -3, 339, 119, 2 * (240 - 119 + 3)},
+                         {2, 777, 320, 105, 777},
+                         {2, -5, 339, 119, -5}};
+  for (const TCase& c : cases) {
+    std::fill(depth, depth + 640 * 480, int16_t{0x5555});
+    list.FillTileDepth(288, 64, c.mode, c.base);  // the tile covers 288-351 x 64-127
+    EXPECT_EQ(depth[c.y * 640 + c.x], c.want) << "mode " << c.mode << " at " << c.x;
+    for (int Y = 60; Y < 130; ++Y)
+      for (int X = 280; X < 360; ++X) {
+        bool inside = X >= 300 && X < 340 && Y >= 100 && Y < 120;
+        if (!inside) {
+          ASSERT_EQ(depth[Y * 640 + X], 0x5555) << X << "," << Y;
+        }
+      }
+  }
+}
+
+TEST(DirtyRectList, SpriteDepthClippedToEachRectangleAndOriented) {
+  // A 4 x 2 sprite whose top row covers columns 0-1 only.
+  std::vector<uint16_t> px = {1, 1, 0, 0, 1, 1, 1, 1};
+  TRleSpritePtr sprite(EncodeRleSprite(px.data(), 4, 2));
+  struct TCase {
+    const char* name;
+    int flags;
+    std::vector<std::pair<int, int>> covered;  // (X, Y) written
+  };
+  const TCase cases[] = {
+      {"as stored", 0, {{10, 20}, {11, 20}, {10, 21}, {11, 21}, {12, 21}, {13, 21}}},
+      {"mirrored", 0x20, {{12, 20}, {13, 20}, {10, 21}, {11, 21}, {12, 21}, {13, 21}}},
+      {"flipped", 0x40, {{10, 20}, {11, 20}, {12, 20}, {13, 20}, {10, 21}, {11, 21}}},
+      {"both", 0x60, {{10, 20}, {11, 20}, {12, 20}, {13, 20}, {12, 21}, {13, 21}}},
+  };
+  for (const TCase& c : cases) {
+    CDirtyRectList list(64, 48);
+    // Two rectangles: one holds column 10 only, the other columns 12-13 of row 21 and below.
+    list.AddRect({0, 0, 11, 48});
+    list.AddRect({12, 21, 64, 48});
+    int16_t* depth = list.GetDepthBuffer();
+    std::fill(depth, depth + 64 * 48, int16_t{-1});
+    list.DrawSpriteDepth(sprite.get(), c.flags, 10, 20, 0, 3);
+    for (int Y = 0; Y < 48; ++Y)
+      for (int X = 0; X < 64; ++X) {
+        bool inRect = X < 11 || (X >= 12 && Y >= 21);
+        bool covered = false;
+        for (auto [cx, cy] : c.covered) covered = covered || (cx == X && cy == Y);
+        int16_t want = (covered && inRect) ? static_cast<int16_t>(2 * (X - 32 - 3)) : -1;
+        ASSERT_EQ(depth[Y * 64 + X], want) << c.name << " at " << X << "," << Y;
+      }
+  }
+}
+
+TEST(DirtyRectList, DepthTargetWithExtraPixels) {
+  CDirtyRectList list(8, 4);
+  list.AddRect({0, 0, 8, 4});
+  std::vector<int16_t> target((8 + 2) * 4, 9);
+  list.SetDepthTarget(target.data(), 2);
+  list.FillTileDepth(0, 0, 2, 7);
+  for (int Y = 0; Y < 4; ++Y)
+    for (int X = 0; X < 10; ++X) ASSERT_EQ(target[Y * 10 + X], X < 8 ? 7 : 9) << X << "," << Y;
+  list.SetDepthTarget(nullptr, 5);
+  list.FillTileDepth(0, 0, 2, 1);
+  EXPECT_EQ(list.GetDepthBuffer()[3 * 8 + 7], 1);
+}
+
+TEST(DirtyRectList, OutlinesEveryRectangle) {
+  const int w = 30, h = 20, e = 4;
+  CDirtyRectList list(w, h);
+  list.AddRect({2, 3, 9, 8});
+  list.AddRect({20, 10, 30, 20});
+  std::vector<uint16_t> pixels((w + e) * h, 0);
+  list.DrawOutlines(pixels.data(), e);
+  auto onBorder = [](int X, int Y, TRect r) {
+    bool inside = X >= r.x1 && X < r.x2 && Y >= r.y1 && Y < r.y2;
+    return inside && (X == r.x1 || X == r.x2 - 1 || Y == r.y1 || Y == r.y2 - 1);
+  };
+  for (int Y = 0; Y < h; ++Y)
+    for (int X = 0; X < w + e; ++X) {
+      bool border = onBorder(X, Y, {2, 3, 9, 8}) || onBorder(X, Y, {20, 10, 30, 20});
+      ASSERT_EQ(pixels[Y * (w + e) + X], border ? 62755 : 0) << X << "," << Y;
+    }
+}
+
+TEST(DirtyRectList, TheEngineOutlinesWhenSwitchedOn) {
+  CSpriteEngine engine(16, 8, 1, 0);
+  engine.AddDirtyRect(0, 0, 4, 4);
+  std::vector<uint16_t> pixels(16 * 8, 0);
+  uint8_t* at = reinterpret_cast<uint8_t*>(pixels.data());
+  engine.Draw(&at, 32);
+  EXPECT_EQ(pixels[0], 0);
+  engine.SetOutlineSwitch(1);
+  engine.Draw(&at, 32);
+  EXPECT_EQ(pixels[0], 0xF523);
+  engine.BeginFrame(0, 0);
+  EXPECT_EQ(engine.GetDirtyRectList()->First(), nullptr);
+}
+
+}  // namespace
