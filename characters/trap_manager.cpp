@@ -6,3 +6,6 @@
 CTrapManager* gTraps = nullptr;
 
 CTrapManager::CTrapManager(CMap*, CWeaponManager*, CLocationList*, CPlayerController*) { RecordCall("CTrapManager"); }
+void CTrap::Tick(int x, int y, int z, int objectIndex) {
+  RecordCall("CTrap::Tick(%d,%d,%d,%d)", x, y, z, objectIndex);
+}

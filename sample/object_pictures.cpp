@@ -226,6 +226,110 @@ TCanvas Bush() {
   return c;
 }
 
+// A wall piece: a stone wall a cell long and high enough to block sight.
+TCanvas Wall() {
+  TCanvas c(80, 140);
+  TNoise noise(1801);
+  auto stones = [&](float u, float v, float rows, float columns) {
+    float row = std::floor(v * rows);
+    float shift = std::fmod(row, 2.0f) * 0.5f;
+    float column = u * columns + shift;
+    bool joint = v * rows - row < 0.08f || column - std::floor(column) < 0.05f;
+    TColour stone =
+        Scale(Rgb(132, 126, 116), 0.8f + 0.3f * noise.At(std::floor(column) * 13, row * 7, 8));
+    return joint ? Scale(stone, 0.55f) : stone;
+  };
+  TBox wall{12, 4, 64, 16, 120};
+  DrawBox(
+      c, wall, [&](float u, float v) { return stones(u, v, 1, 5); },
+      [&](float u, float v) { return stones(u, v, 10, 5); },
+      [&](float u, float v) { return stones(u, v, 10, 1); });
+  return c;
+}
+
+// A door: planks in a dark frame, with an iron ring.
+TCanvas Door() {
+  TCanvas c(72, 116);
+  TNoise noise(1901);
+  const TColour oak = Rgb(120, 78, 42), frame = Rgb(70, 50, 34);
+  auto planks = [&](float u, float v) {
+    if (u < 0.08f || u > 0.92f || v < 0.05f) return Wood(noise, frame, v, u, 2);
+    TColour col = Wood(noise, oak, u, v, 3);
+    if (std::fmod(u * 6, 1.0f) < 0.06f) col = Scale(col, 0.55f);
+    return col;
+  };
+  TBox door{8, 4, 56, 8, 100};
+  DrawBox(c, door, planks, planks, [&](float u, float v) { return Wood(noise, frame, u, v, 2); });
+  c.FillEllipse(46, 62, 3, 3.5f, [](float nx, float ny, float, float) {
+    float ring = std::sqrt(nx * nx + ny * ny);
+    return ring > 0.55f ? Shade(Rgb(80, 80, 86), TVector{nx, ny, 0.6f}, 0.8f) : Rgb(60, 40, 26);
+  });
+  return c;
+}
+
+// A torch: a wooden pole with a burning head.
+TCanvas Torch() {
+  TCanvas c(24, 72);
+  TNoise noise(2001);
+  c.FillPolygon({10, 22, 14, 22, 14, 70, 10, 70}, [&](float x, float y) {
+    float nx = (x - 12) / 2;
+    return Shade(Scale(Rgb(104, 72, 44), 0.85f + 0.25f * noise.At(x * 4, y, 16)),
+                 TVector{nx, 0, Dome(nx, 0) + 0.1f});
+  });
+  c.FillEllipse(12, 22, 4, 3, [](float nx, float ny, float, float) {
+    return Shade(Rgb(60, 44, 30), TVector{nx, ny, Dome(nx, ny)});
+  });
+  c.FillEllipse(12, 13, 6, 10, [&](float nx, float ny, float x, float y) {
+    float heat = 1 - std::sqrt(nx * nx + ny * ny) + 0.2f * noise.At(x * 3, y * 3, 16);
+    return Mix(Rgb(204, 60, 20), Rgb(255, 236, 140), std::clamp(heat, 0.0f, 1.0f));
+  });
+  return c;
+}
+
+// Food: a round loaf of bread.
+TCanvas Food() {
+  TCanvas c(32, 24);
+  TNoise noise(2101);
+  c.FillEllipse(16, 13, 13, 8, [&](float nx, float ny, float x, float y) {
+    TColour crust =
+        Mix(Rgb(150, 92, 40), Rgb(212, 160, 90), 0.5f + 0.5f * noise.At(x * 3, y * 3, 16));
+    if (std::fabs(nx - 0.3f * ny) < 0.06f) crust = Rgb(236, 208, 150);  // the cut
+    return Shade(crust, TVector{nx, ny, Dome(nx, ny) + 0.1f}, 0.2f);
+  });
+  return c;
+}
+
+// A table: a plank top on four legs, at the height others are put on.
+TCanvas Table() {
+  TCanvas c(64, 72);
+  TNoise noise(2201);
+  const TColour wood = Rgb(150, 104, 62);
+  // The legs under the top's corners, the back ones first.
+  const float legs[4][2] = {{17, 22}, {55, 22}, {5, 30}, {43, 30}};
+  for (const auto& leg : legs) c.Line(leg[0], leg[1], leg[0], leg[1] + 38, 3, Scale(wood, 0.7f));
+  TBox top{14, 20, 44, 24, 5};
+  DrawBox(
+      c, top, [&](float u, float v) { return Wood(noise, wood, u, v, 6); },
+      [&](float u, float v) { return Scale(Wood(noise, wood, u, v, 2), 0.85f); },
+      [&](float u, float v) { return Scale(Wood(noise, wood, u, v, 2), 0.85f); });
+  return c;
+}
+
+// A jug: a round clay body with a narrow neck.
+TCanvas Jug() {
+  TCanvas c(24, 32);
+  const TColour clay = Rgb(176, 100, 64);
+  c.FillPolygon({9, 4, 15, 4, 14, 14, 10, 14}, [&](float x, float) {
+    float nx = (x - 12) / 3;
+    return Shade(clay, TVector{nx, 0, Dome(nx, 0) + 0.1f}, 0.3f);
+  });
+  c.FillEllipse(12, 21, 9, 9, [&](float nx, float ny, float, float) {
+    return Shade(clay, TVector{nx, ny, Dome(nx, ny) + 0.1f}, 0.3f);
+  });
+  c.FillEllipse(12, 4, 3, 1.2f, [](float, float, float, float) { return Rgb(60, 30, 20); });
+  return c;
+}
+
 }  // namespace
 
 std::vector<TDrawnPicture> DrawObjectPictures() {
@@ -237,6 +341,12 @@ std::vector<TDrawnPicture> DrawObjectPictures() {
   objects.push_back({"crate", Crate()});
   objects.push_back({"signpost", Signpost()});
   objects.push_back({"bush", Bush()});
+  objects.push_back({"wall", Wall()});
+  objects.push_back({"door", Door()});
+  objects.push_back({"torch", Torch()});
+  objects.push_back({"food", Food()});
+  objects.push_back({"table", Table()});
+  objects.push_back({"jug", Jug()});
   return objects;
 }
 

@@ -1,6 +1,8 @@
 // The sample world generator's order of work: each kind of content adds its files.
 #include "sample/sample_world.h"
 
+#include "sample/sample_objects.h"
+
 namespace sample {
 
 void GenerateSampleWorld(CSampleOutput& output, const TSampleOptions& options) {
@@ -8,6 +10,9 @@ void GenerateSampleWorld(CSampleOutput& output, const TSampleOptions& options) {
   AddLoadingScreen(output);
   AddTwilightRamp(output);
   AddOptionsRecord(output, options);
+  AddObjectTypes(output);
+  // No object is placed yet: the attribute file and its free list start empty.
+  CSampleObjects().Store(output);
 }
 
 }  // namespace sample

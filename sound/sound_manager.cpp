@@ -20,3 +20,6 @@ void CSoundManager::SetListener(int x, int y, int z) { RecordCall("CSoundManager
 void CSoundManager::Update() { RecordCall("CSoundManager::Update"); }
 void CSoundManager::RestoreCdVolume() { RecordCall("CSoundManager::RestoreCdVolume"); }
 void CSoundManager::PlaySampleByName(const char* name) { RecordCall("CSoundManager::PlaySampleByName(%s)", name); }
+void CSoundManager::PlayObjectSound(int ownerKey, int type, int action, int x, int y, int z) {
+  RecordCall("CSoundManager::PlayObjectSound(%d,%d,%d,%d,%d,%d)", ownerKey, type, action, x, y, z);
+}

@@ -17,6 +17,9 @@ class CSoundManager {
   void RestoreCdVolume();
   int GetCurrentCdTrack() const { return cdTrack_; }
   void PlaySampleByName(const char* name);
+  // An object's sound of an action (0 open, trap, transform; 1 close; 3 unlock; 4 use
+  // animation) at a position; owner key = the object's record number + 1000.
+  void PlayObjectSound(int ownerKey, int type, int action, int x, int y, int z);
 
  private:
   int cdTrack_ = 0;

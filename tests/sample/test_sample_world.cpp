@@ -22,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kObjects = 7;
+constexpr int kObjects = 13;
 constexpr int kTiles = 7;
 
 int RunSample(std::vector<std::string> args) {
@@ -132,8 +132,8 @@ TEST_F(SampleWorldTest, RunsGiveTheSameFilesAndRewriteOnlyWhatChanged) {
   auto first = ReadTree(World("a"));
   EXPECT_EQ(first, ReadTree(World("b")));
   // Picture and animation lists, the loading screen's eleven pictures, the twilight's ramp, the
-  // options record.
-  EXPECT_EQ(first.size(), 2u * 7 + 2u * 2 + 11 + 1 + 1);
+  // options record, the object types with their cubes, the attribute file and its free list.
+  EXPECT_EQ(first.size(), 2u * 7 + 2u * 2 + 11 + 1 + 1 + 2 + 2);
 
   const fs::path kept = World("a") + "/static/Packedb.0";
   const fs::path spoilt = World("a") + "/static/Packedi.2";

@@ -70,24 +70,60 @@ TEST_F(Loading, RowsBuildTheirManagersWithTheirArguments) {
   ASSERT_TRUE(testsupport::Put("static/minventi.000", "x"));
   ASSERT_TRUE(testsupport::Put("static/minventb.000", "x"));
   LoadHere();
-  EXPECT_TRUE(InOrder({"SetLoadingStatus(Decompressing data)", "UnpackWorldFiles", "SetPixelFormat(0)",
-                       "BuildGammaTable(0,0.5)", "SetLoadingStatus(Loading sound manager)", "CSoundManager(7,7)",
-                       "CSoundManager::SetAudioEnabled(0,1)", "CSoundManager::PlayCdTrack(10,255)",
-                       "CSoundManager::Init", "CNetQueue(255)", "CNetQueue(255)", "CDirectPlay",
-                       "CObjectManager(static\\objects.000)", "CObjectManager::CheckExternalInfo",
-                       "TUniversalInventory(static\\invent,0)", "TUniversalInventory(static\\oinvent,1)",
-                       "TUniversalInventory(static\\minvent,2)", "CSpriteEngine(640,480,0,0)",
-                       "CLightManager::SetBlendMode(0)", "CSpriteCache::SetRefreshPeriod(1)",
-                       "CTwilight(gradsmal.tga)", "CreateTextFont(1)", "CreateNumberFont", "CSpriteSorter",
-                       "CCellManager", "CLocationList(location.000)", "CTimeManager(0)",
-                       "CTimeManager::SetRates(1800,10,10)", "CRegionManager", "CRegionManager::Load(region.000)",
-                       "TAreaMemoryTable", "CNpcManager", "CConversationManager(convlist.dat)",
-                       "CEggManager(eggs.000)", "CAlertBoard(1)", "CAlertBoard(2)", "TPathObjectList",
-                       "CWeaponManager", "CNpcManager::LoadNpcData", "CMap(world.000,64,64)", "CRetoucher",
-                       "CNetQueue::SetManagerLinks", "CNetQueue::SetManagerLinks", "CEffectProcessor",
-                       "CPlayerController(1,0)", "CTrapManager", "CMagicSystem", "CGaManager", "CProjectileManager",
-                       "CParticleSystem", "CMagicSystem::SetLinks", "CPlateBase::SetSize(640,480)",
-                       "CPlateBase::LoadFramePictures", "COptionsPlate"}));
+  EXPECT_TRUE(InOrder({"SetLoadingStatus(Decompressing data)",
+                       "UnpackWorldFiles",
+                       "SetPixelFormat(0)",
+                       "BuildGammaTable(0,0.5)",
+                       "SetLoadingStatus(Loading sound manager)",
+                       "CSoundManager(7,13)",
+                       "CSoundManager::SetAudioEnabled(0,1)",
+                       "CSoundManager::PlayCdTrack(10,255)",
+                       "CSoundManager::Init",
+                       "CNetQueue(255)",
+                       "CNetQueue(255)",
+                       "CDirectPlay",
+                       "CObjectManager(static\\objects.000)",
+                       "CObjectManager::CheckExternalInfo",
+                       "TUniversalInventory(static\\invent,0)",
+                       "TUniversalInventory(static\\oinvent,1)",
+                       "TUniversalInventory(static\\minvent,2)",
+                       "CSpriteEngine(640,480,0,0)",
+                       "CLightManager::SetBlendMode(0)",
+                       "CSpriteCache::SetRefreshPeriod(1)",
+                       "CTwilight(gradsmal.tga)",
+                       "CreateTextFont(1)",
+                       "CreateNumberFont",
+                       "CSpriteSorter",
+                       "CCellManager",
+                       "CLocationList(location.000)",
+                       "CTimeManager(0)",
+                       "CTimeManager::SetRates(1800,10,10)",
+                       "CRegionManager",
+                       "CRegionManager::Load(region.000)",
+                       "TAreaMemoryTable",
+                       "CNpcManager",
+                       "CConversationManager(convlist.dat)",
+                       "CEggManager(eggs.000)",
+                       "CAlertBoard(1)",
+                       "CAlertBoard(2)",
+                       "TPathObjectList",
+                       "CWeaponManager",
+                       "CNpcManager::LoadNpcData",
+                       "CMap(world.000,64,64)",
+                       "CRetoucher",
+                       "CNetQueue::SetManagerLinks",
+                       "CNetQueue::SetManagerLinks",
+                       "CEffectProcessor",
+                       "CPlayerController(1,0)",
+                       "CTrapManager",
+                       "CMagicSystem",
+                       "CGaManager",
+                       "CProjectileManager",
+                       "CParticleSystem",
+                       "CMagicSystem::SetLinks",
+                       "CPlateBase::SetSize(640,480)",
+                       "CPlateBase::LoadFramePictures",
+                       "COptionsPlate"}));
   EXPECT_EQ(gImageManager->GetListCount(), 9);
   EXPECT_TRUE(gImageManager->IsInMemory(7));
   EXPECT_TRUE(gImageManager->IsInMemory(8));
@@ -196,6 +232,7 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
 
   // With the delta and the start signal the start runs through.
   ASSERT_TRUE(testsupport::Put("delta.000", "12345"));
+  ASSERT_TRUE(testsupport::Put("objects.new", ""));  // what applying the delta writes
   gTransferList->deltaReceived = 1;
   gPlayer->gameStarted = 1;
   ClearRecordedCalls();

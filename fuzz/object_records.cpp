@@ -1,0 +1,71 @@
+// Fuzzes the attribute file and its free list as the object manager reads them at start:
+// any bytes as "extfree.000" and "objects.000". The list is read or refused whole; after the
+// start-up repair it names each free record of the file exactly once and nothing else;
+// records read back only as records that fit (or the fatal box); allocation hands out listed
+// records first and stays within the map's twenty bits.
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fuzz/support/fuzz_files.h"
+#include "world/object_manager.h"
+
+using fuzzsupport::Require;
+using fuzzsupport::Survives;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  static const bool ready = [] {
+    fuzzsupport::AnswerBoxesAndThrowOnEnd();
+    plat::SetCurrentFolder(fuzzsupport::ScratchFolder());
+    TObjectType type = MakeDefaultObjectType(0);
+    uint8_t stored[kObjectTypeBytes];
+    EncodeObjectType(type, stored);
+    fuzzsupport::PutFile(fuzzsupport::ScratchPath("objtypes"), stored, sizeof stored);
+    return true;
+  }();
+  (void)ready;
+  if (size < 1 || size > 4096) return 0;
+  const size_t listBytes = std::min<size_t>(size - 1, bytes[0]);
+  fuzzsupport::PutFile(fuzzsupport::ScratchPath("extfree.000"), bytes + 1, listBytes);
+  fuzzsupport::PutFile(fuzzsupport::ScratchPath("objects.000"), bytes + 1 + listBytes,
+                       size - 1 - listBytes);
+  const std::string typeFile = fuzzsupport::ScratchPath("objtypes");
+
+  std::unique_ptr<CObjectManager> objects;
+  if (!Survives([&] {
+        objects = std::make_unique<CObjectManager>(typeFile.c_str(), nullptr, nullptr, nullptr);
+      }))
+    return 0;  // a free list that is not what it says
+  Require(Survives([&] { objects->CheckExternalInfo(); }), "the repair ended the program");
+
+  const int records = objects->GetRecordCount();
+  std::set<int> listed;
+  for (int32_t number : objects->GetFreeList()) {
+    if (number == kNoRecord) continue;
+    Require(number >= 0 && number < records, "a listed record outside the file");
+    Require(listed.insert(number).second, "a record listed twice");
+  }
+  for (int record = 0; record < records; ++record) {
+    TObjectSemantics s;
+    bool read = false;
+    if (!Survives([&] { read = objects->ReadRecord(record, &s); }))
+      continue;  // does not fit: refused
+    Require(read, "a record inside the file was not read");
+    Require(IsFreeSemantics(s) == (listed.count(record) == 1),
+            "the free list and the file disagree");
+    if (!IsFreeSemantics(s))
+      Require(ObjectSemanticsFit(s.mask), "a record that does not fit was read");
+  }
+  for (size_t i = 0; i < listed.size(); ++i) {
+    const int record = objects->AllocRecord();
+    Require(listed.count(record) == 1, "a listed record was not handed out first");
+  }
+  const int fresh = objects->AllocRecord();
+  Require(fresh == records && objects->GetRecordCount() == records + 1,
+          "a new record not at the end");
+  objects->FreeRecord(fresh);
+  Require(objects->AllocRecord() == fresh, "a freed record not reused");
+  return 0;
+}

@@ -1,0 +1,62 @@
+// The sample world's objects: its object types ("static\objects.000", one per picture of
+// picture list 0, in picture order), their cube templates ("static\collide.0"), and the
+// attribute records of the placed objects ("objects.000" with its free list "extfree.000").
+#pragma once
+
+#include <vector>
+
+#include "sample/sample_world.h"
+#include "world/cube_manager.h"
+#include "world/object_semantics.h"
+#include "world/object_type.h"
+
+namespace sample {
+
+// The object types, numbered as the pictures of list 0 (DrawObjectPictures' order).
+enum TSampleType : int {
+  kTypeTree,
+  kTypeRock,
+  kTypeBarrel,
+  kTypeChest,
+  kTypeCrate,
+  kTypeSignpost,
+  kTypeBush,
+  kTypeWall,
+  kTypeDoor,
+  kTypeTorch,
+  kTypeFood,
+  kTypeTable,
+  kTypeJug,
+  kSampleTypeCount
+};
+
+// The key number of the sample door (attribute 5) and its chest (attribute 10).
+constexpr int kSampleDoorKey = 1;
+constexpr int kSampleChestKey = 2;
+// The inventory number of the chest's contents (attribute 30).
+constexpr int kSampleChestInventory = 1;
+
+// The type records, in type order.
+std::vector<TObjectType> SampleObjectTypes();
+// The cube template of each type (list 0), in type order.
+std::vector<TCube> SampleCubeTemplates();
+
+// "static\objects.000" and "static\collide.0".
+void AddObjectTypes(CSampleOutput& output);
+
+// The attribute records of the world's placed objects: the world's builder adds one for
+// each object it places and writes the record number into the object's map entry.
+class CSampleObjects {
+ public:
+  // A new record holding the type's default semantics. -> its record number.
+  int Add(int type);
+  TObjectSemantics& Record(int record) { return records_[record]; }
+  int Count() const { return static_cast<int>(records_.size()); }
+  // "objects.000" (the records) and "extfree.000" (no free records).
+  void Store(CSampleOutput& output) const;
+
+ private:
+  std::vector<TObjectSemantics> records_;
+};
+
+}  // namespace sample

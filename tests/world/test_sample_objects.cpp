@@ -1,0 +1,98 @@
+// The sample world's objects as the game loads them: one type per object picture with the
+// attributes its kind needs, cube templates that block sight and carry what is put on them,
+// and an attribute file with a free list that needs no repair.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/image_manager.h"
+#include "platform/dialogs/msgbox.h"
+#include "sample/sample_objects.h"
+#include "tests/support/file_text.h"
+#include "tests/support/sample_world.h"
+#include "tests/support/temp_folder.h"
+#include "world/cube_manager.h"
+#include "world/object_manager.h"
+
+namespace {
+
+class SampleObjects : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(testsupport::PutSampleWorld());
+    typesBefore_ = testsupport::Slurp("static/objects.000");
+    cubesBefore_ = testsupport::Slurp("static/collide.0");
+    plat::ClearShownBoxes();
+    // As the loading rows make them.
+    images_ =
+        std::make_unique<CImageManager>("static\\Packedb", "static\\Packedi", 9, 1u << 7 | 1u << 8);
+    cubes_ =
+        std::make_unique<CCubeManager>("static\\collide", 9, images_.get(), 1u << 7 | 1u << 8, 12);
+    objects_ = std::make_unique<CObjectManager>("static\\objects.000", images_.get(), cubes_.get(),
+                                                nullptr);
+  }
+
+  testsupport::TempFolder folder_;
+  std::string typesBefore_, cubesBefore_;
+  std::unique_ptr<CImageManager> images_;
+  std::unique_ptr<CCubeManager> cubes_;
+  std::unique_ptr<CObjectManager> objects_;
+};
+
+TEST_F(SampleObjects, EveryPictureHasItsTypeAndCubeAsShipped) {
+  EXPECT_EQ(images_->GetPictureCount(0), sample::kSampleTypeCount);
+  EXPECT_EQ(objects_->GetTypeCount(), sample::kSampleTypeCount);
+  EXPECT_EQ(cubes_->GetTemplateCount(0), sample::kSampleTypeCount);
+  EXPECT_EQ(testsupport::Slurp("static/objects.000"), typesBefore_) << "no padding needed";
+  EXPECT_EQ(testsupport::Slurp("static/collide.0"), cubesBefore_);
+  EXPECT_TRUE(plat::ShownBoxes().empty());
+  for (int type = 0; type < sample::kSampleTypeCount; ++type) {
+    EXPECT_EQ(objects_->GetType(type)->animation, kNoAnimation) << type;
+    EXPECT_GT(cubes_->GetTemplate(0, type)->length, 0) << type;
+  }
+  EXPECT_STREQ(objects_->GetType(sample::kTypeJug)->name, "Jug");
+}
+
+TEST_F(SampleObjects, TypesCarryTheAttributesTheirKindsUse) {
+  struct {
+    int type;
+    std::vector<int> attributes;
+  } kinds[] = {
+      {sample::kTypeDoor, {kAttrDoor, kAttrClosed}},
+      {sample::kTypeChest, {kAttrChest, kAttrInventory}},
+      {sample::kTypeTorch, {kAttrLight}},
+      {sample::kTypeFood, {kAttrFood, kAttrUse}},
+      {sample::kTypeTable, {kAttrPutOn}},
+      {sample::kTypeJug, {kAttrMove}},
+      {sample::kTypeWall, {}},
+  };
+  for (const auto& kind : kinds) {
+    uint32_t mask = 0;
+    for (int attribute : kind.attributes) mask |= 1u << attribute;
+    EXPECT_EQ(objects_->GetType(kind.type)->semantics.mask, mask)
+        << objects_->GetType(kind.type)->name;
+  }
+  const TObjectSemantics& door = objects_->GetType(sample::kTypeDoor)->semantics;
+  EXPECT_EQ(GetAttribute(door, kAttrDoor), sample::kSampleDoorKey);
+  EXPECT_GT(GetAttribute(objects_->GetType(sample::kTypeTorch)->semantics, kAttrLight), 0);
+  EXPECT_GT(GetAttribute(objects_->GetType(sample::kTypeFood)->semantics, kAttrFood), 0);
+}
+
+TEST_F(SampleObjects, WallsBlockSightAndTablesCarry) {
+  EXPECT_GE(cubes_->GetTemplate(0, sample::kTypeWall)->height, 100);
+  EXPECT_EQ(cubes_->GetTemplate(0, sample::kTypeWall)->length, 64);
+  EXPECT_EQ(cubes_->GetTemplate(0, sample::kTypeTable)->height, 40);
+  EXPECT_LT(cubes_->GetTemplate(0, sample::kTypeJug)->height, 40);
+  EXPECT_TRUE(objects_->GetType(sample::kTypeWall)->flags & kTypeNoLookThrough);
+  EXPECT_EQ(objects_->GetType(sample::kTypeWall)->drawFlags & kTypeDrawBackWall, kTypeDrawBackWall);
+}
+
+TEST_F(SampleObjects, AttributeFileNeedsNoRepair) {
+  objects_->CheckExternalInfo();
+  EXPECT_TRUE(plat::ShownBoxes().empty());
+  EXPECT_EQ(objects_->GetRecordCount(), 0);
+  EXPECT_TRUE(objects_->GetFreeList().empty());
+}
+
+}  // namespace
