@@ -214,7 +214,7 @@ void CSpriteCache::Update() {
         const int rerender = force_ || r.request.image != item->source ||
                              (r.request.flags & kSpriteForceRender);
         Take(*item, r);
-        if (rerender || item->refreshPhase == counter_) {
+        if (rerender || (period_ > 0 && item->refreshPhase == counter_)) {
           item->source = r.request.image;
           Render(*item, rerender ? 1 : 0);
           item->refreshed = rerender ? 0 : 1;
