@@ -35,6 +35,12 @@ bool AllAtLevel(const TLightSample* const c[4], int lane, int level, bool atLeas
   return true;
 }
 
+// Whether the main pass draws the item (scenery and mist copies have passes of their own).
+bool InMainPass(int flags) {
+  if (flags & kSpriteUnlit) return true;
+  return !(((flags & kSpriteScenery) && !(flags & kSpriteHalf)) || (flags & kSpriteMistCopy));
+}
+
 int ImageBytes(const TRleSprite* image) { return image && !image->IsGroup() ? image->TotalBytes() : 0; }
 int LatticeColumns(int width) { return (width - 1) / kCell + 2; }
 int LatticeRows(int height) { return (height - 1) / kCell + 2; }
@@ -265,6 +271,14 @@ void CSpriteCache::Update() {
   }
   // 8.
   force_ = 0;
+  // The rectangles of the sprites the main pass draws become dirty before anything is drawn,
+  // so that the floor's depth is written under them too.
+  if (dirtyRects_)
+    for (size_t q = 0; q < requestCount_; ++q) {
+      const TSpriteRequest& rq = requests_[q].request;
+      if (!InMainPass(rq.flags) || rq.image->IsGroup()) continue;
+      dirtyRects_->AddRect(TRect{rq.x, rq.y, rq.x + rq.image->Width(), rq.y + rq.image->Height()});
+    }
 }
 
 void CSpriteCache::Render(TCachedSprite& item, int full) {
@@ -452,21 +466,17 @@ void CSpriteCache::Draw(uint16_t* pixels, int extra) {
       DrawItem(pixels, extra, *item, DrawnImage(*item),
                (f & kSpriteScenery) ? 255 : item->request.translucency);
     }
-  // 6. Main pass, back to front; each sprite's rectangle becomes dirty and takes its depth.
+  // 6. Main pass, back to front; each sprite writes its depth inside the dirty rectangles.
   if (mainPass_)
     for (TCachedSprite* item : drawn) {
       const TSpriteRequest& rq = item->request;
       const int f = rq.flags;
-      if (f & kSpriteUnlit) {
+      if (!InMainPass(f)) continue;
+      if (f & kSpriteUnlit)
         DrawItem(pixels, extra, *item, rq.image, 255);
-      } else if (((f & kSpriteScenery) && !(f & kSpriteHalf)) || (f & kSpriteMistCopy)) {
-        continue;
-      } else {
+      else
         DrawItem(pixels, extra, *item, DrawnImage(*item), rq.translucency);
-      }
       if (dirtyRects_ && rq.image && !rq.image->IsGroup()) {
-        const int w = rq.image->Width(), h = rq.image->Height();
-        dirtyRects_->AddRect(TRect{rq.x, rq.y, rq.x + w, rq.y + h});
         const int mode = rq.boxKind == kSurfacePlaneX ? 0 : rq.boxKind == kSurfaceGround ? 1 : 2;
         dirtyRects_->DrawSpriteDepth(rq.image, f, rq.x, rq.y, mode, rq.plane);
       }
