@@ -440,6 +440,25 @@ void CSpriteCache::DrawItem(uint16_t* pixels, int extra, const TCachedSprite& it
     DrawRleSprite(pixels, image, width_, height_, x, y, extra);
 }
 
+void CSpriteCache::WriteDepth(const TSpriteRequest& rq) {
+  // The sprite's depth in its shape, inside each dirty rectangle that meets it (as
+  // CDirtyRectList::DrawSpriteDepth, passing over the rectangles elsewhere on the screen).
+  using TWriter =
+      void (*)(int16_t*, const TRleSprite*, int, int, int, int, int, int, int, int, int, int, int);
+  static constexpr TWriter kWriters[4] = {WriteRleCoordinates, WriteRleCoordinatesMirrored,
+                                          WriteRleCoordinatesFlipped,
+                                          WriteRleCoordinatesMirroredFlipped};
+  const TWriter writer =
+      kWriters[((rq.flags & kSpriteMirrored) ? 1 : 0) + ((rq.flags & kSpriteFlipped) ? 2 : 0)];
+  const int mode = rq.boxKind == kSurfacePlaneX ? 0 : rq.boxKind == kSurfaceGround ? 1 : 2;
+  const int x2 = rq.x + rq.image->Width(), y2 = rq.y + rq.image->Height();
+  for (const TRect* r = dirtyRects_->First(); r; r = dirtyRects_->Next()) {
+    if (r->x2 <= rq.x || r->x1 >= x2 || r->y2 <= rq.y || r->y1 >= y2) continue;
+    writer(dirtyRects_->GetDepthBuffer(), rq.image, width_, height_, rq.x, rq.y, mode, rq.plane, 0,
+           r->x1, r->y1, r->x2, r->y2);
+  }
+}
+
 void CSpriteCache::Draw(uint16_t* pixels, int extra) {
   // 1. The live items, compacted and sorted by draw order, larger first.
   if (!pixels || items_.empty()) return;
@@ -476,10 +495,7 @@ void CSpriteCache::Draw(uint16_t* pixels, int extra) {
         DrawItem(pixels, extra, *item, rq.image, 255);
       else
         DrawItem(pixels, extra, *item, DrawnImage(*item), rq.translucency);
-      if (dirtyRects_ && rq.image && !rq.image->IsGroup()) {
-        const int mode = rq.boxKind == kSurfacePlaneX ? 0 : rq.boxKind == kSurfaceGround ? 1 : 2;
-        dirtyRects_->DrawSpriteDepth(rq.image, f, rq.x, rq.y, mode, rq.plane);
-      }
+      if (dirtyRects_ && rq.image && !rq.image->IsGroup()) WriteDepth(rq);
     }
 }
 

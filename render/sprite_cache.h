@@ -164,6 +164,7 @@ class CSpriteCache {
   void DrawItem(uint16_t* pixels, int extra, const TCachedSprite& item, const TRleSprite* image,
                 int translucency);
   void SetPeriod(int period);
+  void WriteDepth(const TSpriteRequest& request);
 
   int mistCellPass_ = 1, sceneryPass_ = 1, mainPass_ = 1, perCellPass_ = 1;
   CLightManager* lights_;
