@@ -187,6 +187,9 @@ void Walk(const TTarget& t, const TRleSprite* image, int x, int y, TLayout layou
   if constexpr (Op::kPixelBytes > 0) {
     if (image->TotalBytes() <= image->HeaderBytes()) return;  // shape only, or no pixel at all
   }
+  // Positions this far out lie off every buffer (and keep the sums below from overflowing).
+  constexpr int kFar = 1 << 28;
+  if (x < -kFar || x > kFar || y < -kFar || y > kFar) return;
   const int rows = layout.squashed ? height / 2 : height;
   const int top = layout.squashed ? y + height / 2 : y;
   const int step = layout.squashed ? 2 : 1;

@@ -1,5 +1,6 @@
 // The game's picture and animation lists of the sample world: floor tiles in list 2, object
-// pictures in list 0, the other lists empty until their pictures are drawn.
+// pictures in list 0, the number font in list 3, the text font in list 6, the other lists empty
+// until their pictures are drawn.
 #include <cstdio>
 #include <string>
 
@@ -13,6 +14,8 @@ constexpr int kPictureLists = 7;    // lists 7 and 8 are filled by the game whil
 constexpr int kAnimationLists = 2;  // lists 2 and 3 likewise
 constexpr int kObjectList = 0;
 constexpr int kFloorList = 2;
+constexpr int kNumberFontList = 3;
+constexpr int kTextFontList = 6;
 
 std::string Numbered(const char* base, int n) { return std::string(base) + "." + std::to_string(n); }
 
@@ -29,6 +32,15 @@ void AddPictureLists(CSampleOutput& output, const TSampleOptions& options) {
     TRleSpritePtr sprite(EncodeRleSprite(pixels.data(), object.canvas.Width(), object.canvas.Height()));
     if (sprite) lists[kObjectList].AddSprite(sprite.get());
   }
+  auto addSprites = [&](CSamplePictureList& list, const std::vector<TDrawnPicture>& pictures) {
+    for (const TDrawnPicture& picture : pictures) {
+      std::vector<uint16_t> pixels = picture.canvas.ToPixels16(options.format);
+      TRleSpritePtr sprite(EncodeRleSprite(pixels.data(), picture.canvas.Width(), picture.canvas.Height()));
+      if (sprite) list.AddSprite(sprite.get());
+    }
+  };
+  addSprites(lists[kNumberFontList], DrawNumberFontGlyphs());
+  addSprites(lists[kTextFontList], DrawTextFontGlyphs());
   for (int n = 0; n < kPictureLists; ++n)
     lists[n].Store(output, Numbered("static\\Packedb", n), Numbered("static\\Packedi", n));
   for (int n = 0; n < kAnimationLists; ++n) {

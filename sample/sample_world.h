@@ -59,6 +59,10 @@ struct TDrawnPicture {
 std::vector<TDrawnPicture> DrawFloorTiles();
 // Objects standing in the world, drawn as seen in the game's view.
 std::vector<TDrawnPicture> DrawObjectPictures();
+// The text font's glyph pictures: the font's character table twice (two faces), 164 pictures.
+std::vector<TDrawnPicture> DrawTextFontGlyphs();
+// The number font's glyph pictures: the digits, "/", "+" and "D".
+std::vector<TDrawnPicture> DrawNumberFontGlyphs();
 
 // The game's picture lists ("static\Packedb.N" / "static\Packedi.N", N = 0 to 6) and
 // animation lists ("static\aPackedb.N" / "static\aPackedi.N", N = 0, 1).

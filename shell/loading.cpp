@@ -102,7 +102,7 @@ void PlaySample(const char* name) {
 void Decompress() {
   UnpackWorldFiles();
   SetPixelFormat(Is565());
-  BuildGammaTable(Is565(), 0.5f);
+  BuildGammaTable(Is565(), 0, 0, 0, 0.5f);
 }
 
 void ImageManagers() {

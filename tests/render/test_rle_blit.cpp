@@ -685,6 +685,8 @@ TEST(RleBlitters, BadArgumentsDrawNothing) {
   DrawRleSprite(got.data(), sprite.get(), 0, kH, 0, 0, kE);
   DrawRleSprite(got.data(), nullptr, kW, kH, 0, 0, kE);
   DrawRleSprite(nullptr, sprite.get(), kW, kH, 0, 0, kE);
+  DrawRleSprite(got.data(), sprite.get(), kW, kH, 2147483647 - 2, 0, kE);
+  DrawRleSpriteMirrored(got.data(), sprite.get(), kW, kH, -2147483647, -2147483647, kE);
   DrawRleSpriteBlend50(got.data(), sprite.get(), kW, kH, 1, 0, 0, kE, 0, 10, 10, 10, 20);
   EXPECT_EQ(got, want);
 }

@@ -10,10 +10,12 @@
 
 #include "core/animation_manager.h"
 #include "core/image_manager.h"
+#include "platform/dialogs/font.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/system.h"
 #include "platform/types.h"
+#include "render/ryn_font.h"
 #include "tests/support/pictures.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/temp_folder.h"
@@ -97,7 +99,19 @@ TEST_F(SampleWorldTest, TheGameOpensEveryListAndLoadsEveryPicture) {
   CAnimationManager animations("static\\aPackedb", "static\\aPackedi", &images, 4, 0xC);
   EXPECT_EQ(animations.GetAnimationCount(0), 0);
   EXPECT_EQ(animations.GetAnimationCount(1), 0);
-  for (int list : {1, 3, 4, 5, 6}) EXPECT_EQ(images.GetPictureCount(list), 0) << list;
+  for (int list : {1, 4, 5}) EXPECT_EQ(images.GetPictureCount(list), 0) << list;
+  // The fonts' glyphs: run-length pictures as tall as the face's cell.
+  ASSERT_EQ(images.GetPictureCount(kNumberFontList), kNumberFontGlyphs);
+  ASSERT_EQ(images.GetPictureCount(kTextFontList), kTextFontPictures);
+  for (auto [list, count] : {std::pair{kNumberFontList, kNumberFontGlyphs}, std::pair{kTextFontList, kTextFontPictures}})
+    for (int id = 0; id < count; ++id) {
+      TPictureDescriptor* glyph = images.GetPicture(list, images.LockPicture(list, id));
+      ASSERT_NE(glyph, nullptr);
+      ASSERT_NE(glyph->image, nullptr) << list << " " << id;
+      EXPECT_EQ(glyph->flags, kPictureRle);
+      EXPECT_EQ(glyph->height, plat::kFontLineHeight);
+      EXPECT_GT(glyph->width, 1);
+    }
 
   std::vector<std::vector<uint16_t>> tiles;
   ASSERT_EQ(images.GetPictureCount(2), kTiles);
