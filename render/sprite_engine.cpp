@@ -53,8 +53,14 @@ CSpriteEngine::~CSpriteEngine() {
 
 void CSpriteEngine::SetAmbient(int mode, float r, float g, float b) {
   RecordCall("CSpriteEngine::SetAmbient(%d,%g,%g,%g)", mode, r, g, b);
-  lightManager_->SetAmbientMode(mode);
+  lightManager_->SetAmbientMode(lightsOn_ ? mode : kAmbientFull);
   lightManager_->SetAmbient(r, g, b);
+}
+
+void CSpriteEngine::SetLightsOption(int on) {
+  lightsOn_ = on ? 1 : 0;
+  lightManager_->SetLighting(lightsOn_);
+  if (!lightsOn_) lightManager_->SetAmbientMode(kAmbientFull);
 }
 
 void CSpriteEngine::BeginFrame(int viewX, int viewY) {

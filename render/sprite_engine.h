@@ -29,6 +29,9 @@ class CSpriteEngine {
 
   // The light manager's ambient mode, then its ambient colour (the twilight ramp).
   void SetAmbient(int mode, float r, float g, float b);
+  // The options' lights field: 0 turns the lighting switch off and holds the ambient mode at 0
+  // (full light), so that pictures are drawn without the lights.
+  void SetLightsOption(int on);
   // Starts a frame at the view origin (map pixels): the tiles scroll, the fog, the light grid
   // and the cache follow, the lights are freed, the overlay and the dirty rectangles emptied.
   void BeginFrame(int viewX, int viewY);
@@ -88,6 +91,7 @@ class CSpriteEngine {
   int height_;
   int outlineSwitch_ = 0;
   int runningTile_ = -1;
+  int lightsOn_ = 1;
 };
 
 // The game's sprite engine, made by the loading sequence (null until then).

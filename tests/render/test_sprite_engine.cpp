@@ -192,3 +192,19 @@ TEST(SpriteEngine, ANullBufferGetsNothingButTheTextureManagerDrawsTheTiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SpriteEngine, WithoutTheLightsOptionNoLightIsAddedAndTheAmbientStaysFull) {
+  TEngineScene s(320, 240);
+  s.engine->SetLightsOption(0);
+  s.engine->SetAmbient(kAmbientObject, 0.2f, 0.2f, 0.2f);
+  EXPECT_EQ(s.engine->GetLightManager()->GetAmbientMode(), kAmbientFull);
+  s.engine->GetLightManager()->AddLight(TLightInfo{});
+  EXPECT_EQ(s.engine->GetLightManager()->GetSlotCount(), 0);
+  s.engine->SetLightsOption(1);
+  s.engine->SetAmbient(kAmbientObject, 0.2f, 0.2f, 0.2f);
+  EXPECT_EQ(s.engine->GetLightManager()->GetAmbientMode(), kAmbientObject);
+}
+
+}  // namespace
