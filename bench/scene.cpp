@@ -45,7 +45,9 @@ struct TScene {
     for (int y = 0; y < 80; ++y)
       for (int x = 0; x < 48; ++x) {
         const int dx = x - 24, dy = (y - 40) / 2;
-        pixels[y * 48 + x] = dx * dx + dy * dy < 500 && (x + y) % 17 ? static_cast<uint16_t>(0x4210 + x * 33 + y) : 0;
+        pixels[y * 48 + x] = dx * dx + dy * dy < 500 && (x + y) % 17
+                                 ? static_cast<uint16_t>(0x4210 + x * 33 + y)
+                                 : 0;
       }
     for (int i = 0; i < kSprites; ++i) {
       sprites.emplace_back(EncodeRleSprite(pixels.data(), 48, 80));
@@ -64,7 +66,8 @@ struct TScene {
     for (int r = 0; r < t->GetScanRows(); ++r)
       for (int c = 0; c < t->GetScanColumns(); ++c) {
         engine->GetLightGrid()->PushCell(0.0f);
-        engine->SetTile(tiles[static_cast<size_t>((c + r) & 3)].data(), nullptr, nullptr, 1, 0, 0, 1);
+        engine->SetTile(tiles[static_cast<size_t>((c + r) & 3)].data(), nullptr, nullptr, 1, 0, 0,
+                        1);
       }
     TLightInfo light;
     light.x = -100;

@@ -41,7 +41,9 @@ bool InMainPass(int flags) {
   return !(((flags & kSpriteScenery) && !(flags & kSpriteHalf)) || (flags & kSpriteMistCopy));
 }
 
-int ImageBytes(const TRleSprite* image) { return image && !image->IsGroup() ? image->TotalBytes() : 0; }
+int ImageBytes(const TRleSprite* image) {
+  return image && !image->IsGroup() ? image->TotalBytes() : 0;
+}
 int LatticeColumns(int width) { return (width - 1) / kCell + 2; }
 int LatticeRows(int height) { return (height - 1) / kCell + 2; }
 
@@ -185,7 +187,9 @@ std::unique_ptr<TCachedSprite> CSpriteCache::NewItem(const TFrameRequest& r) {
   item->doubleBuffer = doubleBuffer_;
   item->keepSource = (flags & kSpriteKeepSource) ? 1 : 0;
   item->drawLitCopy =
-      (flags & (kSpriteUnlit | kSpriteFromSource)) || flags == kTilePictureFlags || image->IsGroup() ? 0 : 1;
+      (flags & (kSpriteUnlit | kSpriteFromSource)) || flags == kTilePictureFlags || image->IsGroup()
+          ? 0
+          : 1;
   item->itemValue = itemValue_;
   item->mistBlend = (flags & kSpriteMistCopy) ? 1 : 0;
   item->width = image->IsGroup() ? 1 : image->Width();
@@ -194,7 +198,8 @@ std::unique_ptr<TCachedSprite> CSpriteCache::NewItem(const TFrameRequest& r) {
   item->columns = LatticeColumns(item->width);
   item->rows = LatticeRows(item->height);
   item->mesh = std::make_unique<CLightMesh>(item->width, item->height, lights_, grid_, fog_);
-  item->cellCodes.assign(static_cast<size_t>((item->columns - 1) * (item->rows - 1)), kUnchangedCell);
+  item->cellCodes.assign(static_cast<size_t>((item->columns - 1) * (item->rows - 1)),
+                         kUnchangedCell);
   item->refreshPhase = counter_;
   Take(*item, r);
   Render(*item, 1);
@@ -217,8 +222,8 @@ void CSpriteCache::Update() {
       const int score = Match(*item, r);
       if (score < 0) continue;
       if (score == 0) {
-        const int rerender = force_ || r.request.image != item->source ||
-                             (r.request.flags & kSpriteForceRender);
+        const int rerender =
+            force_ || r.request.image != item->source || (r.request.flags & kSpriteForceRender);
         Take(*item, r);
         if (rerender || (period_ > 0 && item->refreshPhase == counter_)) {
           item->source = r.request.image;
@@ -292,8 +297,10 @@ void CSpriteCache::Render(TCachedSprite& item, int full) {
     item.nothingToDraw = 0;
     return;
   }
-  if (full) ++fullRenders_;
-  else ++partialRenders_;
+  if (full)
+    ++fullRenders_;
+  else
+    ++partialRenders_;
   // 2. The sizes follow the image; a larger image than the copy's block gets a new block.
   const TSpriteRequest& rq = item.request;
   item.width = image->Width();
@@ -303,7 +310,8 @@ void CSpriteCache::Render(TCachedSprite& item, int full) {
     item.columns = LatticeColumns(item.width);
     item.rows = LatticeRows(item.height);
     item.mesh = std::make_unique<CLightMesh>(item.width, item.height, lights_, grid_, fog_);
-    item.cellCodes.assign(static_cast<size_t>((item.columns - 1) * (item.rows - 1)), kUnchangedCell);
+    item.cellCodes.assign(static_cast<size_t>((item.columns - 1) * (item.rows - 1)),
+                          kUnchangedCell);
     full = 1;
   }
   if (bytes > item.copyCapacity) {
@@ -346,7 +354,8 @@ void CSpriteCache::Render(TCachedSprite& item, int full) {
   bool anyChanged = false;
   for (int r = 0; r + 1 < item.rows; ++r)
     for (int c = 0; c + 1 < cols; ++c) {
-      const int at[4] = {r * cols + c, r * cols + c + 1, (r + 1) * cols + c, (r + 1) * cols + c + 1};
+      const int at[4] = {r * cols + c, r * cols + c + 1, (r + 1) * cols + c,
+                         (r + 1) * cols + c + 1};
       const TLightSample* corners[4] = {&now[at[0]], &now[at[1]], &now[at[2]], &now[at[3]]};
       int code = kUnchangedCell;
       if (full || !(now[at[0]] == before[at[0]] && now[at[1]] == before[at[1]] &&
@@ -427,7 +436,8 @@ void CSpriteCache::DrawItem(uint16_t* pixels, int extra, const TCachedSprite& it
   const int mirrored = flags & kSpriteMirrored, flipped = flags & kSpriteFlipped;
   if (translucency < 255) {
     TTranslucentBlitter blit = GetTranslucentBlitter(translucency, mirrored);
-    if (blit) blit(pixels, image, width_, height_, is565_, x, y, extra, flipped ? 1 : 0, 0, 0, -1, -1);
+    if (blit)
+      blit(pixels, image, width_, height_, is565_, x, y, extra, flipped ? 1 : 0, 0, 0, -1, -1);
     return;
   }
   if (mirrored && flipped)

@@ -19,18 +19,18 @@ struct TRleSprite;
 struct TTileOption;
 
 // Flag bits of a sprite request.
-constexpr int kSpriteHalf = 0x2;              // translucency 128
-constexpr int kSpriteMayMist = 0x8;           // may receive the light grid's mist
-constexpr int kSpriteMirrored = 0x20;         // drawn mirrored; the lattice runs from the right
-constexpr int kSpriteFlipped = 0x40;          // drawn upside down; the lattice runs from the bottom
-constexpr int kSpriteWideMist = 0x80;         // its mist copy lies on the ground before it
-constexpr int kSpriteOverlay = 0x200;         // goes to the overlay (the engine's test)
-constexpr int kSpriteScenery = 0x2000;        // a scenery picture: every light reaches it
-constexpr int kSpriteUnlit = 0x4000;          // drawn as stored in the main pass
-constexpr int kSpriteMistCopy = 0x8000;       // a mist copy, blended towards the mist colour
-constexpr int kSpriteKeepSource = 0x10000;    // a new item keeps its source
-constexpr int kSpriteForceRender = 0x20000;   // lit again in full this frame
-constexpr int kSpriteFromSource = 0x40000;    // drawn from the request's image, not a lit copy
+constexpr int kSpriteHalf = 0x2;             // translucency 128
+constexpr int kSpriteMayMist = 0x8;          // may receive the light grid's mist
+constexpr int kSpriteMirrored = 0x20;        // drawn mirrored; the lattice runs from the right
+constexpr int kSpriteFlipped = 0x40;         // drawn upside down; the lattice runs from the bottom
+constexpr int kSpriteWideMist = 0x80;        // its mist copy lies on the ground before it
+constexpr int kSpriteOverlay = 0x200;        // goes to the overlay (the engine's test)
+constexpr int kSpriteScenery = 0x2000;       // a scenery picture: every light reaches it
+constexpr int kSpriteUnlit = 0x4000;         // drawn as stored in the main pass
+constexpr int kSpriteMistCopy = 0x8000;      // a mist copy, blended towards the mist colour
+constexpr int kSpriteKeepSource = 0x10000;   // a new item keeps its source
+constexpr int kSpriteForceRender = 0x20000;  // lit again in full this frame
+constexpr int kSpriteFromSource = 0x40000;   // drawn from the request's image, not a lit copy
 // The engine's tile pictures: scenery that may receive mist.
 constexpr int kTilePictureFlags = kSpriteScenery | kSpriteMayMist;
 
@@ -99,8 +99,8 @@ class CSpriteCache {
   static constexpr int kPartialMatchLimit = 4;
   static constexpr int kGrowth = 16;
 
-  CSpriteCache(int width, int height, CLightManager* lights, CTileRenderer* tiles,
-               CLightGrid* grid, CFogMap* fog, int doubleBuffer, const TTileOption* option);
+  CSpriteCache(int width, int height, CLightManager* lights, CTileRenderer* tiles, CLightGrid* grid,
+               CFogMap* fog, int doubleBuffer, const TTileOption* option);
   ~CSpriteCache();
   CSpriteCache(const CSpriteCache&) = delete;
   CSpriteCache& operator=(const CSpriteCache&) = delete;

@@ -31,9 +31,9 @@ CSpriteEngine::CSpriteEngine(int width, int height, int is565, const TTileOption
   if (!gMmxFlag) lightManager_->SetLightColourMode(kLightWhite);
   tileRenderer_ = std::make_unique<CTileRenderer>(width, height, lightManager_.get(),
                                                   lightGrid_.get(), fogMap_.get(), tileOption);
-  spriteCache_ = std::make_unique<CSpriteCache>(width, height, lightManager_.get(),
-                                                tileRenderer_.get(), lightGrid_.get(),
-                                                fogMap_.get(), 0, tileOption);
+  spriteCache_ =
+      std::make_unique<CSpriteCache>(width, height, lightManager_.get(), tileRenderer_.get(),
+                                     lightGrid_.get(), fogMap_.get(), 0, tileOption);
   spriteCache_->SetIs565(is565);
   tileRenderer_->SetSpriteCache(spriteCache_.get());
   tileRenderer_->SetDirtyRectList(dirtyRects_.get());
@@ -72,6 +72,7 @@ void CSpriteEngine::BeginFrame(int viewX, int viewY) {
   lightManager_->ClearUseFlags();
   runningTile_ = -1;
   overlay_->Clear();
+  overlayPresented_ = 0;
   dirtyRects_->Clear();
 }
 
@@ -124,7 +125,10 @@ void CSpriteEngine::AddSprite(const TRleSprite* image, int x, int y, int drawOrd
 }
 
 void CSpriteEngine::AddOverlayItem(const TRleSprite* image, int x, int y, int depth, int kind) {
-  if (overlay_->GetCount() >= kOverlayLimit) overlay_->Clear();
+  // Views that start no frame (no map drawn) present their overlay once: the next item after a
+  // present begins the next frame's overlay.
+  if (overlayPresented_ || overlay_->GetCount() >= kOverlayLimit) overlay_->Clear();
+  overlayPresented_ = 0;
   overlay_->Add(TOverlayItem{image, x, y, depth, kind});
 }
 
@@ -140,8 +144,8 @@ void CSpriteEngine::Update() {
 
 void CSpriteEngine::Draw(uint8_t** pixels, int pitch) {
   RecordCall("CSpriteEngine::Draw(%d)", pitch);
-  uint16_t* buffer = pixels && *pixels && pitch >= width_ * 2 ? reinterpret_cast<uint16_t*>(*pixels)
-                                                              : nullptr;
+  uint16_t* buffer =
+      pixels && *pixels && pitch >= width_ * 2 ? reinterpret_cast<uint16_t*>(*pixels) : nullptr;
   const int extra = pitch / 2 - width_;
   tileRenderer_->Draw(buffer, extra);
   spriteCache_->Draw(buffer, extra);
@@ -152,6 +156,7 @@ void CSpriteEngine::DrawOverlay(uint8_t** pixels, int pitch) {
   RecordCall("CSpriteEngine::DrawOverlay(%d)", pitch);
   if (pixels && *pixels && pitch >= width_ * 2)
     overlay_->Draw(reinterpret_cast<uint16_t*>(*pixels), pitch / 2 - width_);
+  overlayPresented_ = 1;
 }
 
 int CSpriteEngine::GetMemoryUsed() { return spriteCache_->GetMemoryUsed(); }

@@ -92,6 +92,7 @@ class CSpriteEngine {
   int outlineSwitch_ = 0;
   int runningTile_ = -1;
   int lightsOn_ = 1;
+  int overlayPresented_ = 0;  // DrawOverlay ran since the last item was added
 };
 
 // The game's sprite engine, made by the loading sequence (null until then).

@@ -102,8 +102,8 @@ void CSpriteSorter::Submit(const TSortSprite& e, int drawOrder) {
   if (!engine_) return;
   const TLightBox box = e.hasBox ? e.box : UprightBox(e);
   engine_->AddSprite(e.alternative ? e.alternative : e.image, e.x, e.y, drawOrder,
-                     e.hasBox ? e.boxKind : 2, e.flags, e.passThrough, e.objectId, e.notLit, box,
-                     0, e.translucency);
+                     e.hasBox ? e.boxKind : 2, e.flags, e.passThrough, e.objectId, e.notLit, box, 0,
+                     e.translucency);
 }
 
 void CSpriteSorter::Pick(const TSortSprite& e) {

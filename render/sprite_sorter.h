@@ -29,8 +29,8 @@ struct TSortSprite {
   int32_t passThrough = 0;
   int32_t hasBox = 0;  // 0: the light box is made from the picture, upright at its foot
   TLightBox box;
-  int32_t notLit = 0;  // the request's not-lit word
-  int32_t cycle = 0;   // set when two entries each lie behind the other
+  int32_t notLit = 0;                       // the request's not-lit word
+  int32_t cycle = 0;                        // set when two entries each lie behind the other
   const TRleSprite* alternative = nullptr;  // drawn in place of the picture when set
   int32_t translucency = 255;
   int32_t objectId = 0;

@@ -130,7 +130,8 @@ void CTileRenderer::FlushDirtyRun() {
   // Runs that reach the view's edges are left to the sprites' rectangles.
   const bool touchesEdge =
       runX1_ <= 0 || runX2_ >= width_ || runY_ <= 0 || runY_ + kTileSide >= height_;
-  if (!touchesEdge && dirtyRects_) dirtyRects_->AddRect(TRect{runX1_, runY_, runX2_, runY_ + kTileSide});
+  if (!touchesEdge && dirtyRects_)
+    dirtyRects_->AddRect(TRect{runX1_, runY_, runX2_, runY_ + kTileSide});
   runX1_ = runY_ = runX2_ = -1;
 }
 
@@ -155,7 +156,8 @@ void CTileRenderer::SetTile(const uint16_t* tile, const TRleSprite* overlay, int
       runX2_ = x + kTileSide;
     }
     if (overlay && cache_) {
-      TSpriteKey key{-1, (originX_ / kTileSide) + scanColumn_, (originY_ / kTileSide) + scanRow_, 0};
+      TSpriteKey key{-1, (originX_ / kTileSide) + scanColumn_, (originY_ / kTileSide) + scanRow_,
+                     0};
       TSpriteRequest request;
       request.image = overlay;
       request.x = x;
@@ -301,8 +303,10 @@ void CTileRenderer::Update() {
       // The samples of the cell's ground, the left and upper neighbours' edges shared, are
       // taken every frame: a slot whose samples changed (the ambient, a light that reaches it,
       // the fog) is lit again where they changed.
-      const CLightMesh* left = c > 0 && meshed[r * columns_ + c - 1] ? GetSlot(c - 1, r).mesh.get() : nullptr;
-      const CLightMesh* upper = r > 0 && meshed[(r - 1) * columns_ + c] ? GetSlot(c, r - 1).mesh.get() : nullptr;
+      const CLightMesh* left =
+          c > 0 && meshed[r * columns_ + c - 1] ? GetSlot(c - 1, r).mesh.get() : nullptr;
+      const CLightMesh* upper =
+          r > 0 && meshed[(r - 1) * columns_ + c] ? GetSlot(c, r - 1).mesh.get() : nullptr;
       const int fogFlag =
           fog_ && fog_->HasFog(slot.x, slot.y, slot.x + kTileSide, slot.y + kTileSide) ? 1 : 0;
       slot.mesh->SwapSamples();

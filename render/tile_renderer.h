@@ -39,9 +39,9 @@ struct TTileOption {
 // One view cell's slot.
 struct TTileSlot {
   int refreshPhase = 0;
-  int valid = 0;    // the lit output matches the composed picture and the samples
-  int unlit = 0;    // drawn as stored, without the lights
-  int fogged = 0;   // wholly fogged: nothing drawn
+  int valid = 0;   // the lit output matches the composed picture and the samples
+  int unlit = 0;   // drawn as stored, without the lights
+  int fogged = 0;  // wholly fogged: nothing drawn
   int a = 0, b = 0, c = 0;
   std::unique_ptr<CLightMesh> mesh;
   // The samples the lit output was made with (3 x 3 lattice of the 64 x 64 cell).

@@ -23,9 +23,9 @@ inline std::array<std::vector<uint16_t>, 3> MakeTiles() {
     tiles[t].resize(kTilePixels);
     for (int y = 0; y < 64; ++y)
       for (int x = 0; x < 64; ++x)
-        tiles[t][y * 64 + x] = static_cast<uint16_t>(((x * 7 + y * 3 + t * 11) & 31) << 11 |
-                                                      ((x + 2 * y + t * 5) & 63) << 5 |
-                                                      ((3 * x + y * (t + 1)) & 31));
+        tiles[t][y * 64 + x] =
+            static_cast<uint16_t>(((x * 7 + y * 3 + t * 11) & 31) << 11 |
+                                  ((x + 2 * y + t * 5) & 63) << 5 | ((3 * x + y * (t + 1)) & 31));
   }
   return tiles;
 }

@@ -50,7 +50,8 @@ struct TCacheScene {
     gViewCentreY = 240;
   }
 
-  void Request(const TRleSprite* image, int id, int x = 50, int y = 40, int flags = 0, int order = 10) {
+  void Request(const TRleSprite* image, int id, int x = 50, int y = 40, int flags = 0,
+               int order = 10) {
     TSpriteKey key{-3, id, 0, 0};
     TSpriteRequest r;
     r.image = image;

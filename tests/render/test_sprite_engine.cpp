@@ -43,9 +43,8 @@ TEST(SpriteEngine, TheRequestTakesItsPlaneFromTheBoxAndHalfTranslucencyFromFlag2
   struct TCase {
     int boxKind, flags, translucency, plane, wantTranslucency, wantFlags;
   };
-  const TCase cases[] = {{0, 0, 200, 4, 200, 0},
-                         {1, 0, 255, 5, 255, 0},
-                         {2, kSpriteHalf, 40, 3, 128, kSpriteHalf}};
+  const TCase cases[] = {
+      {0, 0, 200, 4, 200, 0}, {1, 0, 255, 5, 255, 0}, {2, kSpriteHalf, 40, 3, 128, kSpriteHalf}};
   s.engine->BeginFrame(0, 0);
   for (const TCase& c : cases)
     s.engine->AddSprite(a.get(), 10, 10, 30, c.boxKind, c.flags, 9, 42, 0, box, 0, c.translucency);
@@ -113,12 +112,14 @@ std::vector<uint16_t> DrawScene(TEngineScene& s, int viewX, int viewY, int extra
   s.engine->GetLightManager()->AddLight(light);
   auto upright = [&](const TRleSprite* image, int x, int y) {
     const int z = 2 * (h / 2 - (y + image->Height()));
-    return TLightBox{x - w / 2 - z / 2, 0, z, x - w / 2 - z / 2 + image->Width(), image->Height(), z};
+    return TLightBox{x - w / 2 - z / 2, 0, z, x - w / 2 - z / 2 + image->Width(),
+                     image->Height(),   z};
   };
   s.engine->AddSprite(tall.get(), 60, 40, 30, 2, 0, 0, 1, 0, upright(tall.get(), 60, 40), 0, 255);
-  s.engine->AddSprite(wide.get(), 120, 110, 22, 2, 0, 0, 2, 0, upright(wide.get(), 120, 110), 0, 255);
-  s.engine->AddSprite(small.get(), 200, 60, 14, 2, kSpriteHalf, 0, 3, 0, upright(small.get(), 200, 60), 0,
+  s.engine->AddSprite(wide.get(), 120, 110, 22, 2, 0, 0, 2, 0, upright(wide.get(), 120, 110), 0,
                       255);
+  s.engine->AddSprite(small.get(), 200, 60, 14, 2, kSpriteHalf, 0, 3, 0,
+                      upright(small.get(), 200, 60), 0, 255);
   s.engine->Update();
   std::vector<uint16_t> frame(static_cast<size_t>((w + extra) * h), 0x5555);
   uint8_t* pixels = reinterpret_cast<uint8_t*>(frame.data());
@@ -152,7 +153,8 @@ TEST(SpriteEngine, DepthIsWrittenOnlyInsideTheDirtyRectangles) {
   CTileRenderer* t = s.engine->GetTileRenderer();
   for (int i = 0; i < t->GetScanRows() * t->GetScanColumns(); ++i)
     s.engine->SetTile(tiles[0].data(), nullptr, nullptr, 1, 0, 0, 1);
-  s.engine->AddSprite(a.get(), 100, 100, 30, 2, 0, 0, 1, 0, TLightBox{0, 0, 77, 40, 40, 77}, 0, 255);
+  s.engine->AddSprite(a.get(), 100, 100, 30, 2, 0, 0, 1, 0, TLightBox{0, 0, 77, 40, 40, 77}, 0,
+                      255);
   s.engine->Update();
   std::vector<uint16_t> frame(320 * 240);
   uint8_t* pixels = reinterpret_cast<uint8_t*>(frame.data());
@@ -205,6 +207,24 @@ TEST(SpriteEngine, WithoutTheLightsOptionNoLightIsAddedAndTheAmbientStaysFull) {
   s.engine->SetLightsOption(1);
   s.engine->SetAmbient(kAmbientObject, 0.2f, 0.2f, 0.2f);
   EXPECT_EQ(s.engine->GetLightManager()->GetAmbientMode(), kAmbientObject);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SpriteEngine, AnOverlayPresentedWithoutANewFrameIsNotDrawnAgainWithTheNext) {
+  TEngineScene s(64, 32);
+  TRleSpritePtr a = Box(4, 4, 0xFFFF);
+  std::vector<uint16_t> frame(64 * 32);
+  uint8_t* pixels = reinterpret_cast<uint8_t*>(frame.data());
+  s.engine->AddOverlayItem(a.get(), 1, 1, 0, 0);
+  s.engine->DrawOverlay(&pixels, 128);
+  s.engine->DrawOverlay(&pixels, 128);  // a capture of the same frame sees the same items
+  EXPECT_EQ(s.engine->GetOverlay()->GetCount(), 1);
+  s.engine->AddOverlayItem(a.get(), 8, 1, 0, 0);  // no BeginFrame came: a new overlay
+  EXPECT_EQ(s.engine->GetOverlay()->GetCount(), 1);
+  EXPECT_EQ(s.engine->GetOverlay()->GetItem(0).x, 8);
 }
 
 }  // namespace

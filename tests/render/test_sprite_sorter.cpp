@@ -74,8 +74,9 @@ TEST(SpriteSorter, OverlappingBoxesGoBackToFrontByTheirCubes) {
     TRleSpritePtr a = Box(30, 30, 0xFFFF);
     for (size_t i = 0; i < c.cubes.size(); ++i) {
       const auto& q = c.cubes[i];
-      s.sorter.AddSprite(a.get(), 10 + static_cast<int>(i) * 5, 10, s.cubes.Add(q[0], q[1], q[2], q[3]), 0,
-                         nullptr, static_cast<int>(i) + 1, 0);
+      s.sorter.AddSprite(a.get(), 10 + static_cast<int>(i) * 5, 10,
+                         s.cubes.Add(q[0], q[1], q[2], q[3]), 0, nullptr, static_cast<int>(i) + 1,
+                         0);
     }
     sortspr(&s.sorter);
     std::vector<int> got;
@@ -142,7 +143,8 @@ TEST(SpriteSorter, ThePickListHoldsWhatIsUnderThePointerFrontFirst) {
   // At most 32 hits, the front-most.
   s.scene.engine->BeginFrame(0, 0);
   for (int i = 0; i < 40; ++i) {
-    e = s.sorter.AddSprite(solid.get(), 20, 20, s.cubes.Add(i * 20, 10, 0, 50), 0, nullptr, 100 + i, 0);
+    e = s.sorter.AddSprite(solid.get(), 20, 20, s.cubes.Add(i * 20, 10, 0, 50), 0, nullptr, 100 + i,
+                           0);
     e->pickKind = kPickObject;
   }
   sortspr(&s.sorter);

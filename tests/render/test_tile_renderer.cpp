@@ -28,9 +28,9 @@ std::array<std::vector<uint16_t>, 3> MakeTiles() {
     tiles[t].resize(kTilePixels);
     for (int y = 0; y < 64; ++y)
       for (int x = 0; x < 64; ++x)
-        tiles[t][y * 64 + x] = static_cast<uint16_t>(((x * 7 + y * 3 + t * 11) & 31) << 11 |
-                                                      ((x + 2 * y + t * 5) & 63) << 5 |
-                                                      ((3 * x + y * (t + 1)) & 31));
+        tiles[t][y * 64 + x] =
+            static_cast<uint16_t>(((x * 7 + y * 3 + t * 11) & 31) << 11 |
+                                  ((x + 2 * y + t * 5) & 63) << 5 | ((3 * x + y * (t + 1)) & 31));
   }
   return tiles;
 }
@@ -47,7 +47,12 @@ struct TScene {
   int lightX = 300, lightY = 260;  // map pixels
 
   TScene(int w, int h)
-      : width(w), height(h), grid(w, h), fog(w, h), rects(w, h), renderer(w, h, &lights, &grid, &fog, nullptr) {
+      : width(w),
+        height(h),
+        grid(w, h),
+        fog(w, h),
+        rects(w, h),
+        renderer(w, h, &lights, &grid, &fog, nullptr) {
     gViewCentreX = w / 2;
     gViewCentreY = h / 2;
     lights.SetBlendMode(0);
@@ -93,7 +98,8 @@ TEST(TileRenderer, SlotsCoverTheViewWithOneSpareCellEachWay) {
   struct TCase {
     int w, h, columns, rows, margin;
   };
-  for (const TCase& c : {TCase{640, 480, 11, 9, 0}, TCase{640, 416, 11, 8, 0}, TCase{100, 70, 3, 3, 28}}) {
+  for (const TCase& c :
+       {TCase{640, 480, 11, 9, 0}, TCase{640, 416, 11, 8, 0}, TCase{100, 70, 3, 3, 28}}) {
     CTileRenderer r(c.w, c.h, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(r.GetColumns(), c.columns) << c.w;
     EXPECT_EQ(r.GetRows(), c.rows) << c.h;
@@ -135,7 +141,8 @@ TEST(TileRenderer, AWholeTileScrollKeepsTheLitTilesOfTheCellsStillInView) {
   EXPECT_EQ(scene.renderer.GetLightings(), scene.renderer.GetScanRows());
   scene.renderer.ResetLightings();
   scene.Frame(64 + 321, 0);  // more than half the width: a jump
-  EXPECT_EQ(scene.renderer.GetLightings(), scene.renderer.GetScanRows() * scene.renderer.GetScanColumns());
+  EXPECT_EQ(scene.renderer.GetLightings(),
+            scene.renderer.GetScanRows() * scene.renderer.GetScanColumns());
 }
 
 TEST(TileRenderer, FoggedAndEmptyCellsDrawBlackAndAskNothingOfTheCache) {
@@ -218,7 +225,8 @@ TEST(TileRenderer, AChangedAmbientOrLightRelightsWhatItReaches) {
   scene.lights.SetAmbientMode(kAmbientColour);
   scene.lights.SetAmbient(0.8f, 0.8f, 0.8f);
   scene.Frame(0, 0);
-  EXPECT_EQ(scene.renderer.GetLightings(), scene.renderer.GetScanColumns() * scene.renderer.GetScanRows());
+  EXPECT_EQ(scene.renderer.GetLightings(),
+            scene.renderer.GetScanColumns() * scene.renderer.GetScanRows());
 }
 
 TEST(TileRenderer, UnlitCellsAreDrawnAsStored) {
