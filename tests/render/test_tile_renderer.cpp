@@ -21,10 +21,10 @@
 
 namespace {
 
-// Three tile pictures with texture, so that lighting and seams show.
-std::array<std::vector<uint16_t>, 3> MakeTiles() {
-  std::array<std::vector<uint16_t>, 3> tiles;
-  for (int t = 0; t < 3; ++t) {
+// Four tile pictures with texture, so that lighting and seams show.
+std::array<std::vector<uint16_t>, 4> MakeTiles() {
+  std::array<std::vector<uint16_t>, 4> tiles;
+  for (int t = 0; t < 4; ++t) {
     tiles[t].resize(kTilePixels);
     for (int y = 0; y < 64; ++y)
       for (int x = 0; x < 64; ++x)
@@ -38,7 +38,7 @@ std::array<std::vector<uint16_t>, 3> MakeTiles() {
 // A small world of floor cells lit by one light fixed on the ground.
 struct TScene {
   int width, height;
-  std::array<std::vector<uint16_t>, 3> tiles = MakeTiles();
+  std::array<std::vector<uint16_t>, 4> tiles = MakeTiles();
   CLightManager lights;
   CLightGrid grid;
   CFogMap fog;
@@ -66,7 +66,8 @@ struct TScene {
   }
 
   const uint16_t* TileAt(int column, int row) const {
-    return tiles[static_cast<size_t>(((column * 5 + row * 3) % 3 + 3) % 3)].data();
+    // Neighbours differ, and so do cells a whole slot table apart (11 columns, 9 rows).
+    return tiles[static_cast<size_t>(((column + 2 * row) % 4 + 4) % 4)].data();
   }
 
   // One frame at the view origin: every visible cell, the light, update and draw.
@@ -137,8 +138,15 @@ TEST(TileRenderer, AWholeTileScrollKeepsTheLitTilesOfTheCellsStillInView) {
   scene.Frame(0, 0);
   scene.renderer.ResetLightings();
   scene.Frame(64, 0);
-  // Only the column that came into view is lit.
+  // Only the column that came into view is lit; then the row.
   EXPECT_EQ(scene.renderer.GetLightings(), scene.renderer.GetScanRows());
+  scene.renderer.ResetLightings();
+  scene.Frame(64, 64);
+  EXPECT_EQ(scene.renderer.GetLightings(), scene.renderer.GetScanColumns());
+  // Back again: the row and column that return were kept in the spare slots, still lit.
+  scene.renderer.ResetLightings();
+  scene.Frame(0, 0);
+  EXPECT_EQ(scene.renderer.GetLightings(), 0);
   scene.renderer.ResetLightings();
   scene.Frame(64 + 321, 0);  // more than half the width: a jump
   EXPECT_EQ(scene.renderer.GetLightings(),
