@@ -43,6 +43,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "render/fog_map.h"
 #include "render/light_blend.h"
 #include "render/light_manager.h"
 #include "render/ryn_font.h"
@@ -173,6 +174,10 @@ void SpriteEngine() {
   gSpriteEngine = new CSpriteEngine(gScreenWidth, gScreenHeight, Is565(), 0);
   gSpriteEngine->GetLightManager()->SetBlendMode(0);
   gSpriteEngine->GetSpriteCache()->SetRefreshPeriod(1);
+  // The options: without lights pictures are drawn as stored; without the shroud the whole
+  // world is seen from the start.
+  gSpriteEngine->SetLightsOption(gOptions.lights);
+  if (!gOptions.shroud) gSpriteEngine->GetFogMap()->RevealAll();
 }
 
 void Twilight() {
