@@ -5,9 +5,12 @@
 #include <functional>
 #include <memory>
 
+#include "core/block_cache.h"
+#include "core/image_manager.h"
 #include "platform/dialogs/msgbox.h"
 #include "platform/files.h"
 #include "tests/support/fatal_end.h"
+#include "tests/support/sample_world.h"
 #include "tests/support/temp_folder.h"
 #include "world/cell_manager.h"
 #include "world/cube_manager.h"
@@ -463,6 +466,59 @@ TEST_F(Map, ExtraObjectsRoundTripThroughTheModifyFile) {
   ASSERT_EQ(map_->GetExtraObjects().size(), 2u);
   EXPECT_EQ(map_->GetExtraObjects()[0].cell, -1);
   EXPECT_EQ(map_->GetExtraObjects()[1].cell, CellNumber(5, 6));
+}
+
+}  // namespace
+
+namespace {
+
+// The window on the sample world's pictures: floors and second pictures locked in list 2.
+class MapPictures : public Map {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(testsupport::PutSampleWorld());
+    images_ = std::make_unique<CImageManager>("static\\Packedb", "static\\Packedi", 9, 1u << 7 | 1u << 8);
+    cubes_ = std::make_unique<CCubeManager>("static\\collide", 9, images_.get(), 1u << 7 | 1u << 8, 12);
+    objects_ = std::make_unique<CObjectManager>("static\\objects.000", images_.get(), cubes_.get(), nullptr);
+    grid_ = std::make_unique<CCellManager>(cubes_.get(), objects_.get());
+  }
+  void OpenWithPictures() {
+    map_ = std::make_unique<CMap>("world.000", 64, 64, images_.get(), nullptr, objects_.get(), cubes_.get(),
+                                  nullptr, nullptr, grid_.get());
+    objects_->SetMap(map_.get());
+  }
+  int PictureOf(int slot) { return slot < 0 ? -1 : images_->GetCache(CMap::kTileList)->SlotId(slot); }
+  std::unique_ptr<CImageManager> images_;
+};
+
+TEST_F(MapPictures, FloorsAndSecondPicturesAreLockedWhileLoaded) {
+  ASSERT_GE(images_->GetPictureCount(CMap::kTileList), 4);
+  TMapCell hidden = Cell({}, 3);
+  hidden.flags = kCellFloorHidden;
+  hidden.second = 2;
+  PutWorld({{{1, 1}, Cell({}, -1)}, {{2, 1}, hidden}, {{3, 1}, Cell({}, 3)}});
+  OpenWithPictures();
+  map_->SetView(0, 0);
+  TWindowCell* none = map_->GetLoadedCell(1, 1);
+  TWindowCell* laid = map_->GetLoadedCell(2, 1);
+  TWindowCell* plain = map_->GetLoadedCell(3, 1);
+  ASSERT_TRUE(none && laid && plain);
+  EXPECT_EQ(PictureOf(none->floorSlot), 0);
+  EXPECT_EQ(none->secondSlot, -1);
+  EXPECT_EQ(PictureOf(laid->floorSlot), 0);
+  EXPECT_EQ(PictureOf(laid->secondSlot), 2);
+  EXPECT_EQ(PictureOf(plain->floorSlot), 3);
+
+  // A floor changed in the window is locked at once; the old one is let go.
+  const int oldSlot = plain->floorSlot;
+  map_->SetFloorTile(3, 1, 2);
+  EXPECT_EQ(PictureOf(plain->floorSlot), 2);
+  EXPECT_EQ(images_->GetCache(CMap::kTileList)->LockCount(oldSlot), 0);
+  EXPECT_EQ(map_->GetFloorTileAt(3 * 64, 64), 2);
+
+  map_->FreeWindow();
+  TBlockCache* cache = images_->GetCache(CMap::kTileList);
+  for (int slot = 0; slot < cache->SlotCount(); ++slot) EXPECT_EQ(cache->LockCount(slot), 0) << slot;
 }
 
 }  // namespace
