@@ -720,15 +720,83 @@ void CMap::ReadModifyFile() { ReadExtraObjectFile("modify.000", Limits(), extras
 
 bool CMap::Compress() {
   NoticeBox("Stand by for compression of world");
+  int objects = 0;
+  if (!WriteCompressedWorld(false, &objects)) return false;
+  NoticeBox("Map compressed. (%d Objects)", objects);
+  return true;
+}
+
+bool CMap::CompressAndUpdate() {
+  NoticeBox("Stand by for world updating");
+  int objects = 0;
+  if (!WriteCompressedWorld(true, &objects)) return false;
+  NoticeBox("Map updated. (%d Objects)", objects);
+  return true;
+}
+
+uint32_t CMap::UpdateEntry(uint32_t position, uint32_t shape, bool extra) {
+  if (!objects_) return shape;
+  int type = static_cast<int>((shape >> 10) & 0x3FFF);
+  if (type >= objects_->GetTypeCount()) {
+    NoticeBox("Corrupt object parent index %d. Max is %d. Defaulting it to parent 0", type,
+              objects_->GetTypeCount());
+    type = 0;
+  }
+  TObjectType* kind = objects_->GetType(type);
+  if (!kind) return shape;
+  // Lockable doors and chests: the type table keeps the bit for the rest of the run.
+  if (HasAttribute(kind->semantics, kAttrDoor) || HasAttribute(kind->semantics, kAttrChest))
+    SetAttribute(kind->semantics, kAttrClosed, 0);
+  const int record = static_cast<int>(position >> 12);
+  TObjectSemantics current{};
+  if (!objects_->ReadRecord(record, &current) || IsFreeSemantics(current)) current = TObjectSemantics{};
+  TObjectSemantics updated = kind->semantics;
+  for (int attribute : {kAttrDoor, kAttrChest, kAttrTrap, kAttrKey})
+    if (HasAttribute(current, attribute) && HasAttribute(updated, attribute))
+      SetAttribute(updated, attribute, GetAttribute(current, attribute));
+  if (HasAttribute(current, kAttrProperty)) SetAttribute(updated, kAttrProperty, GetAttribute(current, kAttrProperty));
+  if (HasAttribute(current, kAttrLocked)) SetAttribute(updated, kAttrLocked, 0);
+  // Containers keep their inventory number (the stores have no count to check it against here).
+  if (HasAttribute(updated, kAttrInventory) && HasAttribute(current, kAttrInventory) &&
+      GetAttribute(current, kAttrInventory) >= 1)
+    SetAttribute(updated, kAttrInventory, GetAttribute(current, kAttrInventory));
+  uint32_t flags = shape & 0xFF000000u;
+  auto setFlag = [&](uint32_t flag, bool on) { flags = on ? (flags | flag) : (flags & ~flag); };
+  if (!extra) {
+    if (HasAttribute(current, kAttrRoof))
+      SetAttribute(updated, kAttrRoof, 0);
+    else
+      RemoveAttribute(updated, kAttrRoof);
+    setFlag(kMapObjectRoof, HasAttribute(current, kAttrRoof));
+    setFlag(kMapObjectBreakable, false);
+    objects_->WriteRecord(record, updated);
+  } else {
+    objects_->WriteRecord(record, updated);
+    setFlag(kMapObjectRoof, HasAttribute(current, kAttrRoof));
+    setFlag(kMapObjectBreakable, HasAttribute(current, kAttrBreakable));
+  }
+  setFlag(kMapObjectWalkThrough, HasAttribute(updated, kAttrWalkThrough));
+  setFlag(kMapObjectMove, HasAttribute(updated, kAttrMove));
+  return (shape & 0x3FFu) | (uint32_t(type) << 10) | flags;
+}
+
+bool CMap::WriteCompressedWorld(bool update, int* objectsWritten) {
   CWorldFileWriter writer("world.001");
   std::vector<TMapCell> cells(kMapColumns);
+  TWorldLimits limits = Limits();
+  // Updating repairs type numbers past the table instead of leaving such entries out.
+  if (update) limits.typeCount = kMaxTypeNumbers;
   for (int r = 0; r < kMapRows; ++r) {
-    file_.SetLimits(Limits());
+    file_.SetLimits(limits);
     file_.ReadRow(r, cells.data());
     for (TMapCell& cell : cells) {
       int kept = 0;
-      for (int i = 0; i < cell.count; ++i)
-        if (!cell.objects[i].IsRemoved()) cell.objects[kept++] = cell.objects[i];
+      for (int i = 0; i < cell.count; ++i) {
+        TMapObject entry = cell.objects[i];
+        if (entry.IsRemoved()) continue;
+        if (update) entry.shape = UpdateEntry(entry.position, entry.shape, false);
+        cell.objects[kept++] = entry;
+      }
       cell.count = static_cast<uint8_t>(kept);
     }
     for (const TMapExtraObject& extra : extras_) {
@@ -739,7 +807,8 @@ bool CMap::Compress() {
                   extra.cell % kMapColumns);
         return false;
       }
-      cell.objects[cell.count++] = {extra.position, extra.shape};
+      const uint32_t shape = update ? UpdateEntry(extra.position, extra.shape, true) : extra.shape;
+      cell.objects[cell.count++] = {extra.position, shape};
     }
     if (!writer.AddRow(cells.data())) {
       NoticeBox("Error in world compression: world.001 cannot be written");
@@ -751,10 +820,15 @@ bool CMap::Compress() {
     return false;
   }
   if (objects_) {
-    objects_->SaveFreeList("extfree.001");
-    objects_->CopySemanticsFile("objects.001");
+    if (update) {
+      objects_->CopySemanticsFile("objects.001");
+      objects_->SaveFreeList("extfree.001");
+    } else {
+      objects_->SaveFreeList("extfree.001");
+      objects_->CopySemanticsFile("objects.001");
+    }
   }
-  NoticeBox("Map compressed. (%d Objects)", writer.ObjectsWritten());
+  *objectsWritten = writer.ObjectsWritten();
   return true;
 }
 

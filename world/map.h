@@ -127,6 +127,8 @@ class CMap {
   // Compression: "world.001", "extfree.001", "objects.001" beside the working files. False,
   // with a notice naming the cell, on an object overflow; the previous ".001" files stay.
   bool Compress();
+  // The same with every object's attributes rebuilt from its type's defaults first.
+  bool CompressAndUpdate();
   // A new "world.001" from "tobrek.tga", and "extfree.001".
   bool CreateWorld();
 
@@ -152,7 +154,8 @@ class CMap {
   int FirstRemovedEntry(const TMapCell& cell) const;
   bool FindEntry(int column, int row, uint32_t* mask, int* xOut, int* yOut, int* slotOut, int x,
                  int y, bool door);
-  void OpenWorld(const char* fileName, bool fatalWhenMissing);
+  bool WriteCompressedWorld(bool update, int* objectsWritten);
+  uint32_t UpdateEntry(uint32_t position, uint32_t shape, bool extra);
 
   int windowX_ = 0;
   int windowY_ = 0;

@@ -522,3 +522,49 @@ TEST_F(MapPictures, FloorsAndSecondPicturesAreLockedWhileLoaded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Map, UpdatingRebuildsAttributesFromTheTypes) {
+  // A locked door opened by key 3 with a food value its type does not have, on a roof.
+  TObjectSemantics own = objects_->GetType(kDoor)->semantics;
+  SetAttribute(own, kAttrDoor, 3);
+  SetAttribute(own, kAttrLocked, 0);
+  SetAttribute(own, kAttrFood, 5);
+  SetAttribute(own, kAttrRoof, 0);
+  const int doorRecord = objects_->AllocRecord();
+  objects_->WriteRecord(doorRecord, own);
+  const TMapObject door{PackPositionWord(1, 1, doorRecord), PackShapeWord(0, kDoor, kMapObjectBreakable)};
+  TMapObject corrupt = Entry(kPlain, 2, 2);
+  corrupt.shape = PackShapeWord(0, 999, 0);
+  PutWorld({{{2, 2}, Cell({door, corrupt})}});
+  Open();  // the corrupt entry is refused for play, with its notice
+  plat::ClearShownBoxes();
+  ASSERT_TRUE(map_->CompressAndUpdate());
+  std::vector<std::string> texts;
+  for (const auto& box : plat::ShownBoxes()) texts.push_back(box.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Stand by for world updating",
+                                             "Corrupt object parent index 999. Max is 4. Defaulting it to parent 0",
+                                             "Map updated. (2 Objects)"}));
+  TObjectSemantics updated;
+  ASSERT_TRUE(objects_->ReadRecord(doorRecord, &updated));
+  EXPECT_EQ(GetAttribute(updated, kAttrDoor), 3);
+  EXPECT_TRUE(HasAttribute(updated, kAttrLocked));
+  EXPECT_TRUE(HasAttribute(updated, kAttrClosed));
+  EXPECT_TRUE(HasAttribute(updated, kAttrRoof));
+  EXPECT_FALSE(HasAttribute(updated, kAttrFood));
+  std::vector<uint8_t> written, semantics;
+  ASSERT_TRUE(plat::ReadWholeFile("objects.001", written));
+  ASSERT_TRUE(plat::ReadWholeFile("objects.000", semantics));
+  EXPECT_EQ(written, semantics);
+
+  map_.reset();
+  ASSERT_TRUE(plat::RenameFile("world.001", "world.000"));
+  Open();
+  const TMapCell cell = CellOf(2, 2);
+  ASSERT_EQ(cell.count, 2);
+  EXPECT_EQ(cell.objects[0].Flags(), kMapObjectRoof);
+  EXPECT_EQ(cell.objects[1].Type(), kPlain);
+}
+
+}  // namespace
