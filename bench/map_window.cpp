@@ -60,8 +60,8 @@ struct World {
     writer.Commit();
   }
   std::unique_ptr<CMap> Open() {
-    auto map = std::make_unique<CMap>("world.000", 64, 64, nullptr, nullptr, objects.get(), cubes.get(), nullptr,
-                                      nullptr, grid.get());
+    auto map = std::make_unique<CMap>("world.000", 64, 64, nullptr, nullptr, objects.get(),
+                                      cubes.get(), nullptr, nullptr, grid.get());
     objects->SetMap(map.get());
     return map;
   }

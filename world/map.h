@@ -129,6 +129,8 @@ class CMap {
   bool Compress();
   // The same with every object's attributes rebuilt from its type's defaults first.
   bool CompressAndUpdate();
+  // Sets the time-of-day light flag on every cell whose floor is a water picture (201-206).
+  void MarkWaterCells();
   // A new "world.001" from "tobrek.tga", and "extfree.001".
   bool CreateWorld();
 

@@ -60,7 +60,9 @@ class Map : public ::testing::Test {
     objects_->WriteRecord(record, s);
     return {PackPositionWord(x, y, record), PackShapeWord(z, type, ShapeFlagsFromMask(s.mask))};
   }
-  static TMapObject Removed(TMapObject entry) { return {entry.position, entry.shape | kMapObjectRemoved}; }
+  static TMapObject Removed(TMapObject entry) {
+    return {entry.position, entry.shape | kMapObjectRemoved};
+  }
 
   // Writes "world.000": every cell with floor 1, then the cells set by `cells`.
   using Cells = std::vector<std::pair<std::pair<int, int>, TMapCell>>;
@@ -78,7 +80,8 @@ class Map : public ::testing::Test {
     }
     ASSERT_TRUE(writer.Commit());
   }
-  static TMapCell Cell(std::initializer_list<TMapObject> entries, int16_t floor = 2, int16_t blocking = 0) {
+  static TMapCell Cell(std::initializer_list<TMapObject> entries, int16_t floor = 2,
+                       int16_t blocking = 0) {
     TMapCell cell = EmptyMapCell();
     cell.floor = floor;
     cell.blocking = blocking;
@@ -88,11 +91,13 @@ class Map : public ::testing::Test {
   void Open() {
     map_.reset();
     plat::ClearShownBoxes();
-    map_ = std::make_unique<CMap>("world.000", 64, 64, nullptr, nullptr, objects_.get(), cubes_.get(), nullptr,
-                                  nullptr, grid_.get());
+    map_ = std::make_unique<CMap>("world.000", 64, 64, nullptr, nullptr, objects_.get(),
+                                  cubes_.get(), nullptr, nullptr, grid_.get());
     objects_->SetMap(map_.get());
   }
-  uint16_t GridFlags(int column, int row) { return grid_->GridCell(column, row)->flags & ~kCellCountMask; }
+  uint16_t GridFlags(int column, int row) {
+    return grid_->GridCell(column, row)->flags & ~kCellCountMask;
+  }
   TMapCell CellOf(int column, int row) {
     TMapCell cell;
     map_->ReadCell(column, row, &cell);
@@ -100,7 +105,8 @@ class Map : public ::testing::Test {
   }
   int LiveWithRecord(int record) {
     int n = 0;
-    for (int i = 0; i < objects_->GetObjectCount(); ++i) n += objects_->GetObject(i)->record == record;
+    for (int i = 0; i < objects_->GetObjectCount(); ++i)
+      n += objects_->GetObject(i)->record == record;
     return n;
   }
 
@@ -114,7 +120,8 @@ class Map : public ::testing::Test {
 
 TEST_F(Map, OpeningBuildsTheGridFromBlockingWordsEntriesAndBorders) {
   const TMapObject wall = Entry(kWall, 20, 20), gone = Entry(kWall, 20, 20);
-  PutWorld({{{10, 10}, Cell({wall})}, {{12, 10}, Cell({Removed(gone)})}, {{14, 10}, Cell({}, 2, 1)}});
+  PutWorld(
+      {{{10, 10}, Cell({wall})}, {{12, 10}, Cell({Removed(gone)})}, {{14, 10}, Cell({}, 2, 1)}});
   Open();
   EXPECT_EQ(GridFlags(10, 10), kCellBlocked | kCellNoLook);
   EXPECT_EQ(GridFlags(12, 10), 0);  // a removed entry stamps nothing
@@ -156,7 +163,8 @@ TEST_F(Map, AMissingWorldIsMadeFromThePictureAndTheProgramStops) {
   Open();
   struct Case {
     int column, row, floor;
-  } cases[] = {{0, 0, 0}, {1, 0, 4}, {2, 0, 0}, {3, 0, 1}, {0, 1, 2}, {1, 1, 3}, {0, 511, 2}, {0, 512, 4}, {5, 1023, 4}};
+  } cases[] = {{0, 0, 0}, {1, 0, 4},   {2, 0, 0},   {3, 0, 1},   {0, 1, 2},
+               {1, 1, 3}, {0, 511, 2}, {0, 512, 4}, {5, 1023, 4}};
   for (const Case& c : cases) {
     const TMapCell cell = CellOf(c.column, c.row);
     EXPECT_EQ(cell.floor, c.floor) << c.column << "," << c.row;
@@ -190,7 +198,8 @@ TEST_F(Map, TheWindowHasMarginsLeftAndAboveOnly) {
 }
 
 TEST_F(Map, MovingTheWindowMakesObjectsLiveAndDropsThem) {
-  const TMapObject near = Entry(kPlain, 5, 6, 0, 30), far = Entry(kPlain, 1, 1), gone = Entry(kPlain, 2, 2);
+  const TMapObject near = Entry(kPlain, 5, 6, 0, 30), far = Entry(kPlain, 1, 1),
+                   gone = Entry(kPlain, 2, 2);
   PutWorld({{{20, 20}, Cell({near, Removed(gone)})}, {{20, 100}, Cell({far})}});
   Open();
   const TMapObject extraNear = Entry(kPlain, 9, 9), extraFar = Entry(kPlain, 9, 9);
@@ -233,8 +242,8 @@ TEST_F(Map, CellAndObjectQueries) {
   const TMapObject extra = Entry(kChest, 3, 3);
   map_->AddExtraObject(4 * 64, 1 * 64, extra.position, extra.shape);
   map_->SetView(0, 0);
-  EXPECT_EQ(map_->GetFloorTileAt(64 + 3, 64 + 3), 0);      // no floor
-  EXPECT_EQ(map_->GetFloorTileAt(2 * 64, 64), 0);          // floor hidden
+  EXPECT_EQ(map_->GetFloorTileAt(64 + 3, 64 + 3), 0);  // no floor
+  EXPECT_EQ(map_->GetFloorTileAt(2 * 64, 64), 0);      // floor hidden
   EXPECT_EQ(map_->GetFloorTileAt(3 * 64 + 63, 127), 6);
   EXPECT_EQ(map_->GetFloorTileAt(-1, 0), -1);
   EXPECT_EQ(map_->GetFloorTileAt(72 * 64, 0), -1);
@@ -263,7 +272,8 @@ TEST_F(Map, CellAndObjectQueries) {
 }
 
 TEST_F(Map, KeysUnlockDoorsInTheWindowAndThoseThatComeIntoIt) {
-  const TMapObject near = Entry(kDoor, 20, 20, Bit(kAttrLocked)), far = Entry(kDoor, 20, 20, Bit(kAttrLocked));
+  const TMapObject near = Entry(kDoor, 20, 20, Bit(kAttrLocked)),
+                   far = Entry(kDoor, 20, 20, Bit(kAttrLocked));
   PutWorld({{{5, 5}, Cell({near})}, {{5, 300}, Cell({far})}});
   Open();
   EXPECT_EQ(GridFlags(5, 5), kCellBlocked);
@@ -321,6 +331,13 @@ TEST_F(Map, ChangedTilesAreInTheFileAtOnce) {
   ASSERT_TRUE(after.ReadRowBytes(700, gotBytes));
   EXPECT_EQ(gotBytes, wantBytes);
   EXPECT_EQ(expected[7].floor, 33);
+
+  // Water floors get the time-of-day light.
+  map_->SetFloorTile(8, 700, 203);
+  map_->SetFloorTile(9, 700, 200);
+  map_->MarkWaterCells();
+  EXPECT_EQ(CellOf(8, 700).flags, kCellDaylight);
+  EXPECT_EQ(CellOf(9, 700).flags, 0);
 }
 
 TEST_F(Map, AddedObjectsTakeRemovedEntriesThenTheExtraList) {
@@ -477,17 +494,22 @@ class MapPictures : public Map {
  protected:
   void SetUp() override {
     ASSERT_TRUE(testsupport::PutSampleWorld());
-    images_ = std::make_unique<CImageManager>("static\\Packedb", "static\\Packedi", 9, 1u << 7 | 1u << 8);
-    cubes_ = std::make_unique<CCubeManager>("static\\collide", 9, images_.get(), 1u << 7 | 1u << 8, 12);
-    objects_ = std::make_unique<CObjectManager>("static\\objects.000", images_.get(), cubes_.get(), nullptr);
+    images_ =
+        std::make_unique<CImageManager>("static\\Packedb", "static\\Packedi", 9, 1u << 7 | 1u << 8);
+    cubes_ =
+        std::make_unique<CCubeManager>("static\\collide", 9, images_.get(), 1u << 7 | 1u << 8, 12);
+    objects_ = std::make_unique<CObjectManager>("static\\objects.000", images_.get(), cubes_.get(),
+                                                nullptr);
     grid_ = std::make_unique<CCellManager>(cubes_.get(), objects_.get());
   }
   void OpenWithPictures() {
-    map_ = std::make_unique<CMap>("world.000", 64, 64, images_.get(), nullptr, objects_.get(), cubes_.get(),
-                                  nullptr, nullptr, grid_.get());
+    map_ = std::make_unique<CMap>("world.000", 64, 64, images_.get(), nullptr, objects_.get(),
+                                  cubes_.get(), nullptr, nullptr, grid_.get());
     objects_->SetMap(map_.get());
   }
-  int PictureOf(int slot) { return slot < 0 ? -1 : images_->GetCache(CMap::kTileList)->SlotId(slot); }
+  int PictureOf(int slot) {
+    return slot < 0 ? -1 : images_->GetCache(CMap::kTileList)->SlotId(slot);
+  }
   std::unique_ptr<CImageManager> images_;
 };
 
@@ -518,7 +540,8 @@ TEST_F(MapPictures, FloorsAndSecondPicturesAreLockedWhileLoaded) {
 
   map_->FreeWindow();
   TBlockCache* cache = images_->GetCache(CMap::kTileList);
-  for (int slot = 0; slot < cache->SlotCount(); ++slot) EXPECT_EQ(cache->LockCount(slot), 0) << slot;
+  for (int slot = 0; slot < cache->SlotCount(); ++slot)
+    EXPECT_EQ(cache->LockCount(slot), 0) << slot;
 }
 
 }  // namespace
@@ -534,7 +557,8 @@ TEST_F(Map, UpdatingRebuildsAttributesFromTheTypes) {
   SetAttribute(own, kAttrRoof, 0);
   const int doorRecord = objects_->AllocRecord();
   objects_->WriteRecord(doorRecord, own);
-  const TMapObject door{PackPositionWord(1, 1, doorRecord), PackShapeWord(0, kDoor, kMapObjectBreakable)};
+  const TMapObject door{PackPositionWord(1, 1, doorRecord),
+                        PackShapeWord(0, kDoor, kMapObjectBreakable)};
   TMapObject corrupt = Entry(kPlain, 2, 2);
   corrupt.shape = PackShapeWord(0, 999, 0);
   PutWorld({{{2, 2}, Cell({door, corrupt})}});
@@ -543,9 +567,10 @@ TEST_F(Map, UpdatingRebuildsAttributesFromTheTypes) {
   ASSERT_TRUE(map_->CompressAndUpdate());
   std::vector<std::string> texts;
   for (const auto& box : plat::ShownBoxes()) texts.push_back(box.text);
-  EXPECT_EQ(texts, (std::vector<std::string>{"Stand by for world updating",
-                                             "Corrupt object parent index 999. Max is 4. Defaulting it to parent 0",
-                                             "Map updated. (2 Objects)"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "Stand by for world updating",
+                       "Corrupt object parent index 999. Max is 4. Defaulting it to parent 0",
+                       "Map updated. (2 Objects)"}));
   TObjectSemantics updated;
   ASSERT_TRUE(objects_->ReadRecord(doorRecord, &updated));
   EXPECT_EQ(GetAttribute(updated, kAttrDoor), 3);
