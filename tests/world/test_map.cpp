@@ -22,8 +22,9 @@ namespace {
 
 constexpr uint32_t Bit(int attribute) { return 1u << attribute; }
 
-// Types: a plain object, a lockable door opened by key 7, a chest opened by key 9, a wall.
-enum { kPlain = 0, kDoor = 1, kChest = 2, kWall = 3, kTypeCount = 4 };
+// Types: a plain object, a lockable door opened by key 7, a chest opened by key 9, a wall, one
+// whose animation is not in the (absent) animation list.
+enum { kPlain = 0, kDoor = 1, kChest = 2, kWall = 3, kAnimated = 4, kTypeCount = 5 };
 constexpr int kDoorKey = 7;
 
 class Map : public ::testing::Test {
@@ -37,6 +38,7 @@ class Map : public ::testing::Test {
         SetAttribute(type.semantics, kAttrClosed, 0);
       }
       if (i == kChest) SetAttribute(type.semantics, kAttrChest, 9);
+      if (i == kAnimated) type.animation = 5;
       EncodeObjectType(type, bytes.data() + size_t(i) * kObjectTypeBytes);
     }
     ASSERT_TRUE(plat::WriteWholeFile("types.000", bytes.data(), bytes.size()));
@@ -231,6 +233,30 @@ TEST_F(Map, MovingTheWindowMakesObjectsLiveAndDropsThem) {
   map_->SetView(10 * 64, 195 * 64);
   ASSERT_EQ(objects_->GetObjectCount(), 1);
   EXPECT_EQ(objects_->GetObject(0)->slot, int(kExtraSlot | 1u));
+}
+
+TEST_F(Map, AnAnimationPastTheListLeavesTheObjectWithoutOne) {
+  PutWorld({{{2, 2}, Cell({Entry(kAnimated, 1, 1)})}});
+  Open();
+  map_->SetView(0, 0);
+  ASSERT_EQ(objects_->GetObjectCount(), 1);
+  EXPECT_EQ(objects_->GetObject(0)->animationSlot, -1);
+  ASSERT_EQ(plat::ShownBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownBoxes()[0].text, "Out of bounds animation request");
+}
+
+TEST_F(Map, RebuildingAnAreaOfTheGridGivesWhatOpeningGave) {
+  const TMapObject wall = Entry(kWall, 20, 20);
+  PutWorld({{{10, 10}, Cell({wall})}, {{11, 10}, Cell({}, 2, 1)}});
+  Open();
+  const TMapObject extra = Entry(kPlain, 20, 20);
+  map_->AddExtraObject(12 * 64, 10 * 64, extra.position, extra.shape);
+  map_->RebuildCellGridArea(9, 9, 5, 3);
+  EXPECT_EQ(GridFlags(10, 10), kCellBlocked | kCellNoLook);
+  EXPECT_EQ(GridFlags(11, 10), kCellBlocked);
+  EXPECT_EQ(GridFlags(12, 10), kCellBlocked);
+  EXPECT_EQ(CCellManager::CountOf(grid_->GridCell(10, 10)->flags), 1);
+  EXPECT_EQ(GridFlags(13, 10), 0);
 }
 
 TEST_F(Map, CellAndObjectQueries) {
@@ -569,7 +595,7 @@ TEST_F(Map, UpdatingRebuildsAttributesFromTheTypes) {
   for (const auto& box : plat::ShownBoxes()) texts.push_back(box.text);
   EXPECT_EQ(texts, (std::vector<std::string>{
                        "Stand by for world updating",
-                       "Corrupt object parent index 999. Max is 4. Defaulting it to parent 0",
+                       "Corrupt object parent index 999. Max is 5. Defaulting it to parent 0",
                        "Map updated. (2 Objects)"}));
   TObjectSemantics updated;
   ASSERT_TRUE(objects_->ReadRecord(doorRecord, &updated));
