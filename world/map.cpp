@@ -10,6 +10,7 @@
 #include "core/debug_log.h"
 #include "core/image_manager.h"
 #include "core/message_box.h"
+#include "net/file_transfer.h"
 #include "platform/files.h"
 #include "world/cell_manager.h"
 #include "world/cube_manager.h"
@@ -854,8 +855,21 @@ bool CMap::WriteCompressedWorld(bool update, int* objectsWritten) {
       objects_->CopySemanticsFile("objects.001");
     }
   }
+  PackInventoryStores();
   *objectsWritten = writer.ObjectsWritten();
   return true;
+}
+
+void CMap::PackInventoryStores() {
+  std::vector<FILE*> files;
+  std::vector<const char*> names;
+  for (const char* name : kInventoryBundleNames)
+    if (FILE* file = plat::OpenFile(name, "rb")) {
+      files.push_back(file);
+      names.push_back(name);
+    }
+  PackFiles("master.inv", files.data(), names.data(), static_cast<int>(files.size()));
+  for (FILE* file : files) std::fclose(file);
 }
 
 bool CMap::CreateWorld() {

@@ -124,7 +124,8 @@ class CMap {
   void WriteModifyFile();
   void ReadModifyFile();
 
-  // Compression: "world.001", "extfree.001", "objects.001" beside the working files. False,
+  // Compression: "world.001", "extfree.001", "objects.001" beside the working files and the
+  // inventory bundle "master.inv". False,
   // with a notice naming the cell, on an object overflow; the previous ".001" files stay.
   bool Compress();
   // The same with every object's attributes rebuilt from its type's defaults first.
@@ -158,6 +159,8 @@ class CMap {
                  int y, bool door);
   bool WriteCompressedWorld(bool update, int* objectsWritten);
   uint32_t UpdateEntry(uint32_t position, uint32_t shape, bool extra);
+  // The inventory stores' six files, as they stand on disk, bundled into "master.inv".
+  void PackInventoryStores();
 
   int windowX_ = 0;
   int windowY_ = 0;

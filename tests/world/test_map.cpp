@@ -453,6 +453,18 @@ TEST_F(Map, CompressionDropsRemovedEntriesAndMergesExtraObjects) {
   EXPECT_EQ(plat::ShownBoxes().back().text, "Map compressed. (2 Objects)");
   EXPECT_TRUE(plat::FileExists("objects.001"));
   EXPECT_TRUE(plat::FileExists("extfree.001"));
+  // The inventory stores there are go into the bundle.
+  std::vector<uint8_t> bundle;
+  ASSERT_TRUE(plat::ReadWholeFile("master.inv", bundle));
+  ASSERT_GE(bundle.size(), 4u);
+  EXPECT_EQ(bundle[0], 0);
+  ASSERT_TRUE(plat::MakeFolder("static"));
+  ASSERT_TRUE(plat::WriteWholeFile("static/inventb.000", "abc", 3));
+  ASSERT_TRUE(map_->Compress());
+  ASSERT_TRUE(plat::ReadWholeFile("master.inv", bundle));
+  ASSERT_EQ(bundle.size(), 4u + 264u + 3u);
+  EXPECT_EQ(bundle[0], 1);
+  EXPECT_EQ(std::string(bundle.end() - 3, bundle.end()), "abc");
 
   // A cell of 15 with one extra object more: reported, nothing written, the program goes on.
   std::vector<uint8_t> good;
