@@ -9,6 +9,7 @@
 #include "core/call_log.h"
 #include "core/debug_log.h"
 #include "core/image_manager.h"
+#include "core/little_endian.h"
 #include "core/message_box.h"
 #include "net/file_transfer.h"
 #include "platform/files.h"
@@ -696,6 +697,84 @@ void CMap::WriteEntry(int mode, int x, int y, uint32_t position, uint32_t shape,
                                               cell.objects[slot].shape | kMapObjectRemoved}
                                  : entry;
   WriteCell(column, row, &cell);
+}
+
+// ---------------------------------------------------------------------------------------
+// Region-part cell records: i32 column and row from the part's origin, a 128-byte cell record
+// (head, the entries, the rest zero), then each entry's 20-byte attribute record.
+
+void CMap::WriteMapTileToDiskFile(FILE* file, int column, int row, int originColumn,
+                                  int originRow) {
+  TMapCell cell;
+  ReadCell(column, row, &cell);
+  TMapCell out = cell;
+  out.count = 0;
+  auto add = [&](const TMapObject& entry) {
+    if (out.count >= kMaxCellObjects) ErrorBox("Error in compression in WriteMapTileToDiskFile");
+    out.objects[out.count++] = entry;
+  };
+  for (int i = 0; i < cell.count; ++i)
+    if (!cell.objects[i].IsRemoved()) add(cell.objects[i]);
+  const int number = CellNumber(column, row);
+  for (const TMapExtraObject& extra : extras_)
+    if (extra.cell == number) add({extra.position, extra.shape});
+  std::vector<uint8_t> bytes(8 + kCellSlotBytes, 0);
+  StoreLe32(bytes.data(), static_cast<uint32_t>(column - originColumn));
+  StoreLe32(bytes.data() + 4, static_cast<uint32_t>(row - originRow));
+  std::vector<uint8_t> record;
+  EncodeCellRecord(out, record);
+  std::copy(record.begin(), record.end(), bytes.begin() + 8);
+  for (int i = 0; i < out.count; ++i) {
+    TObjectSemantics semantics{};
+    if (!objects_ || !objects_->ReadRecord(out.objects[i].Record(), &semantics))
+      MakeFreeSemantics(semantics);
+    uint8_t stored[kSemanticsBytes];
+    EncodeSemantics(semantics, stored);
+    bytes.insert(bytes.end(), stored, stored + kSemanticsBytes);
+  }
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+}
+
+bool CMap::ReadMapTileFromDiskFile(FILE* file, int columnOffset, int rowOffset) {
+  uint8_t head[8 + kCellSlotBytes];
+  if (std::fread(head, 1, sizeof head, file) != sizeof head) return false;
+  const int column = static_cast<int32_t>(LoadLe32(head)) + columnOffset;
+  const int row = static_cast<int32_t>(LoadLe32(head + 4)) + rowOffset;
+  TMapCell cell = EmptyMapCell();
+  const uint8_t* record = head + 8;
+  cell.floor = static_cast<int16_t>(LoadLe16(record));
+  cell.second = static_cast<int16_t>(LoadLe16(record + 2));
+  cell.blocking = static_cast<int16_t>(LoadLe16(record + 4));
+  cell.count = record[6];
+  cell.flags = record[7];
+  if (cell.count > kMaxCellObjects) {
+    DebugLog("Region part: a cell record of %d objects is refused", cell.count);
+    return false;
+  }
+  for (int i = 0; i < cell.count; ++i) {
+    cell.objects[i].position = LoadLe32(record + 8 + 8 * i);
+    cell.objects[i].shape = LoadLe32(record + 12 + 8 * i);
+  }
+  std::vector<TObjectSemantics> semantics(cell.count);
+  for (int i = 0; i < cell.count; ++i) {
+    uint8_t stored[kSemanticsBytes];
+    if (std::fread(stored, 1, sizeof stored, file) != sizeof stored ||
+        !DecodeSemantics(stored, &semantics[size_t(i)]))
+      return false;
+  }
+  if (!IsMapCell(column, row) || !objects_) return false;
+  for (int i = 0; i < cell.count; ++i) {
+    if (cell.objects[i].Type() >= objects_->GetTypeCount()) {
+      cell.objects[i].shape |= kMapObjectRemoved;
+      continue;
+    }
+    const int number = objects_->AllocRecord();
+    if (number == kNoRecord) return false;
+    objects_->WriteRecord(number, semantics[size_t(i)]);
+    cell.objects[i].position = (cell.objects[i].position & 0xFFFu) | (uint32_t(number) << 12);
+  }
+  WriteCellObjects(column, row, &cell);
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------

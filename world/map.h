@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,12 @@ class CMap {
   virtual void WriteObject(int mode, int windowX, int windowY, TObject* object);
   // WriteObject's three modes for an entry that is not live, given by its words.
   virtual void WriteEntry(int mode, int x, int y, uint32_t position, uint32_t shape, int slot);
+
+  // Region-part cell records (editor export and import): the cell's live entries and extra
+  // objects with their attribute records; read back at the offsets with new records. A record
+  // that is damaged or lies off the map is refused (false).
+  void WriteMapTileToDiskFile(FILE* file, int column, int row, int originColumn, int originRow);
+  bool ReadMapTileFromDiskFile(FILE* file, int columnOffset, int rowOffset);
 
   // The extra-object list.
   int AddExtraObject(int x, int y, uint32_t position, uint32_t shape);

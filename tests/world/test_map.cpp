@@ -631,3 +631,51 @@ TEST_F(Map, UpdatingRebuildsAttributesFromTheTypes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Map, RegionPartCellsRoundTripWithNewRecords) {
+  TObjectSemantics own = objects_->GetType(kChest)->semantics;
+  SetAttribute(own, kAttrChest, 42);
+  const int record = objects_->AllocRecord();
+  objects_->WriteRecord(record, own);
+  const TMapObject chest{PackPositionWord(5, 6, record), PackShapeWord(3, kChest, 0)};
+  TMapCell source = Cell({Removed(Entry(kPlain, 1, 1)), chest}, 7);
+  source.flags = kCellDaylight;
+  PutWorld({{{2, 2}, source}, {{20, 30}, Cell({Entry(kPlain, 1, 1)})}});
+  Open();
+  const TMapObject extra = Entry(kPlain, 9, 9);
+  map_->AddExtraObject(2 * 64, 2 * 64, extra.position, extra.shape);
+  FILE* part = plat::OpenFile("part.bin", "wb");
+  ASSERT_NE(part, nullptr);
+  map_->WriteMapTileToDiskFile(part, 2, 2, 1, 1);
+  std::fclose(part);
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(plat::ReadWholeFile("part.bin", bytes));
+  EXPECT_EQ(bytes.size(), 8u + 128u + 2u * 20u);
+
+  part = plat::OpenFile("part.bin", "rb");
+  ASSERT_TRUE(map_->ReadMapTileFromDiskFile(part, 19, 29));  // lands on (20, 30)
+  EXPECT_FALSE(map_->ReadMapTileFromDiskFile(part, 0, 0));   // nothing more
+  std::fclose(part);
+  const TMapCell cell = CellOf(20, 30);
+  EXPECT_EQ(cell.floor, 7);
+  EXPECT_EQ(cell.flags, kCellDaylight);
+  ASSERT_EQ(cell.count, 1);  // the record keeps its size, the second entry goes to the extras
+  EXPECT_EQ(cell.objects[0].X(), 5);
+  EXPECT_NE(cell.objects[0].Record(), record);
+  TObjectSemantics copied;
+  ASSERT_TRUE(objects_->ReadRecord(cell.objects[0].Record(), &copied));
+  EXPECT_EQ(GetAttribute(copied, kAttrChest), 42);
+  ASSERT_EQ(map_->GetExtraObjects().size(), 2u);
+  EXPECT_EQ(map_->GetExtraObjects()[1].cell, CellNumber(20, 30));
+
+  // A damaged part: more than 15 objects.
+  bytes[8 + 6] = 16;
+  ASSERT_TRUE(plat::WriteWholeFile("bad.bin", bytes.data(), bytes.size()));
+  part = plat::OpenFile("bad.bin", "rb");
+  EXPECT_FALSE(map_->ReadMapTileFromDiskFile(part, 0, 0));
+  std::fclose(part);
+}
+
+}  // namespace
