@@ -14,6 +14,7 @@ void GenerateSampleWorld(CSampleOutput& output, const TSampleOptions& options) {
   AddObjectTypes(output);
   // No object is placed yet: the attribute file and its free list start empty.
   CSampleObjects().Store(output);
+  AddRegions(output);
   AddSounds(output);
 }
 

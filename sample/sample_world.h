@@ -77,6 +77,9 @@ void AddTwilightRamp(CSampleOutput& output);
 // The options record "options.000".
 void AddOptionsRecord(CSampleOutput& output, const TSampleOptions& options);
 
+// The regions "region.000": one polygon around the island, named for its music.
+inline constexpr const char* kSampleIslandRegion = "Island";
+void AddRegions(CSampleOutput& output);
 // The sounds under "wav\\" and their table "wav\\sound.dat".
 void AddSounds(CSampleOutput& output);
 

@@ -1,7 +1,15 @@
-// CMap: the world map store and its loaded window (a stand-in until the map is built).
+// CMap: the world map store. Keeps the world file open for reading and writing, a band of rows
+// in memory and a window of cells around the view loaded (their pictures locked, their
+// objects live); the extra-object list and the key states; changes written to the file at
+// once; world compression and creation for the editor.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "world/world_file.h"
 
 class CImageManager;
 class CSpriteEngine;
@@ -12,12 +20,36 @@ class CAnimationManager;
 class CCellManager;
 struct TObject;
 
+// A cell of the loaded window: its record and the block-cache slots of its floor and second
+// pictures in list 2 (-1 none).
+struct TWindowCell {
+  TMapCell cell;
+  int16_t floorSlot;
+  int16_t secondSlot;
+};
+
+// Key states: bit 15 unlocked, bits 0-14 the key number.
+constexpr uint16_t kKeyUnlocked = 0x8000;
+
 class CMap {
  public:
+  static constexpr int kMargin = 8;
+  static constexpr int kTileList = 2;
+  static constexpr int kObjectList = 0;
+  static constexpr int kAnimationList = 1;
+
+  // Opens the world file "rb+" (a missing one: a new world is made from "tobrek.tga" and the
+  // program stops), reads its index and builds the walk and sight grid.
   CMap(const char* fileName, int windowWidth, int windowHeight, CImageManager* images,
        CSpriteEngine* engine, CObjectManager* objects, CCubeManager* cubes, CSpriteSorter* sorter,
        CAnimationManager* animations, CCellManager* cells);
   virtual ~CMap();
+  CMap(const CMap&) = delete;
+  CMap& operator=(const CMap&) = delete;
+
+  // Switches to another world file (fatal "Can't open %s"); the extra objects and key states
+  // stay.
+  void Reopen(const char* fileName);
 
   // The loaded window's origin in world pixels.
   int GetWindowX() const { return windowX_; }
@@ -25,23 +57,144 @@ class CMap {
   // The window's size in cells.
   int GetWindowWidth() const { return windowWidth_; }
   int GetWindowHeight() const { return windowHeight_; }
+  bool IsWindowLoaded() const { return windowLoaded_; }
+  // The loaded cells: first column and row, their numbers, the margins left of and above the
+  // view's first cell.
+  int GetLoadedColumn() const { return loadedColumn_; }
+  int GetLoadedRow() const { return loadedRow_; }
+  int GetLoadedColumns() const { return loadedColumns_; }
+  int GetLoadedRows() const { return loadedRows_; }
+  int GetMarginColumns() const { return marginColumns_; }
+  int GetMarginRows() const { return marginRows_; }
+  int GetFirstMemoryRow() const { return firstRow_; }
+  int GetMemoryRowCount() const { return rowCount_; }
+  const CWorldFile& GetFile() const { return file_; }
+
+  // Reading.
+  void LoadRows();
+  // One cell from the memory rows or the file; an empty cell for a place off the map.
+  void ReadCell(int column, int row, TMapCell* out);
+  // The cells of the half-open rectangle, row by row.
+  void ReadCells(int column0, int row0, int column1, int row1, TMapCell* out);
+
+  // The window: moves it to the view whose top-left pixel is (x, y).
+  void SetView(int x, int y);
+  void FreeWindow();
+  void BuildCellGrid();
+  void RebuildCellGridArea(int column, int row, int width, int height);
+
+  // Queries (window pixels, relative to the origin).
+  int GetFloorTileAt(int x, int y) const;
+  TWindowCell* GetCachedCellAt(int x, int y);
+  // The loaded cell of a map cell, null outside the loaded area.
+  TWindowCell* GetLoadedCell(int column, int row);
+  virtual int GetObjectWords(int column, int row, int slot, uint32_t* position, uint32_t* shape);
+  uint32_t GetObjectMaskAt(int x, int y, int slot);
+  int FindNearestUnlockedDoor(int x, int y, int* xOut, int* yOut, int* slotOut);
+  int FindNearestObjectWith(int x, int y, int* xOut, int* yOut, int* slotOut, uint32_t mask);
+  // A live object for an entry outside the window pass (its animation locked, its record
+  // loaded); null for a type outside the table.
+  TObject* MakeObjectFromWords(int x, int y, int slot, uint32_t position, uint32_t shape);
+
+  // Key states.
+  void LockKey(int key);
+  void UnlockKey(int key);
+  void ApplyKeyState(uint16_t state);
+  void ApplyKeyStates();
+  const std::vector<uint16_t>& GetKeyStates() const { return keyStates_; }
+
+  // Changes in place. WriteCell refuses (false) a record whose count is not the file's.
+  bool WriteCell(int column, int row, const TMapCell* cell);
+  void WriteCellObjects(int column, int row, const TMapCell* cell);
+  void ClearCell(int column, int row);
+  void SetFloorTile(int column, int row, int picture);
+  void SetSecondTile(int column, int row, int picture);
+  void SetTiles(int column0, int row0, int column1, int row1, const TMapCell* cells);
   // Writes a live object into the map: mode 1 adds it (a record and a slot are assigned, the
   // footprint stamped), 2 removes it (footprint and record freed), 0 rewrites its entry.
   virtual void WriteObject(int mode, int windowX, int windowY, TObject* object);
-  // The words of the entry at (column, row, slot) -> 1, or 0 and two zero words.
-  virtual int GetObjectWords(int column, int row, int slot, uint32_t* position, uint32_t* shape);
   // WriteObject's three modes for an entry that is not live, given by its words.
   virtual void WriteEntry(int mode, int x, int y, uint32_t position, uint32_t shape, int slot);
+
+  // Region-part cell records (editor export and import): the cell's live entries and extra
+  // objects with their attribute records; read back at the offsets with new records. A record
+  // that is damaged or lies off the map is refused (false).
+  void WriteMapTileToDiskFile(FILE* file, int column, int row, int originColumn, int originRow);
+  bool ReadMapTileFromDiskFile(FILE* file, int columnOffset, int rowOffset);
+
+  // The extra-object list.
+  int AddExtraObject(int x, int y, uint32_t position, uint32_t shape);
+  void FreeCellExtras(int x, int y);
+  void DropCellExtras(int x, int y);
+  void MoveExtraObjects(int x, int y, int column, int row);
+  const std::vector<TMapExtraObject>& GetExtraObjects() const { return extras_; }
+  void WriteModifyFile();
+  void ReadModifyFile();
+
+  // Compression: "world.001", "extfree.001", "objects.001" beside the working files and the
+  // inventory bundle "master.inv". False,
+  // with a notice naming the cell, on an object overflow; the previous ".001" files stay.
+  bool Compress();
+  // The same with every object's attributes rebuilt from its type's defaults first.
+  bool CompressAndUpdate();
+  // Sets the time-of-day light flag on every cell whose floor is a water picture (201-206).
+  void MarkWaterCells();
+  // A new "world.001" from "tobrek.tga", and "extfree.001".
+  bool CreateWorld();
+
   void DrawObjectBoxes(int viewX, int viewY, CSpriteEngine* engine);
   // The multiplayer client's world delta applied to the base files.
   void ApplyDelta(const char* baseWorld, const char* baseObjects, const uint8_t* bytes, int size);
-  void Reopen(const char* fileName);
 
  protected:
+  TWorldLimits Limits() const;
+  int MemoryRowOf(int row) const;
+  void ReadCellWithin(int column, int row, TMapCell* out, const TWorldLimits& limits);
+  void LoadWindowCells(int column0, int row0, int column1, int row1);
+  void LoadWindow(int x0, int y0);
+  void MakeCellObjectsLive(int x, int y, int column, int row, const TMapCell& cell);
+  void MakeExtraObjectsLive(int column0, int row0, int column1, int row1, int x0, int y0);
+  TObject* MakeLiveObject(int x, int y, int slot, const TMapObject& entry, bool window);
+  void RefreshMemoryRow(int row);
+  void RelockCellPictures(TWindowCell& cached, const TMapCell& cell);
+  void UnlockCellPictures(TWindowCell& cached);
+  uint32_t EntryMask(const TMapObject& entry);
+  void StampEntry(int column, int row, const TMapObject& entry, bool stamp);
+  void ReleaseRecord(int record);
+  int FirstRemovedEntry(const TMapCell& cell) const;
+  bool FindEntry(int column, int row, uint32_t* mask, int* xOut, int* yOut, int* slotOut, int x,
+                 int y, bool door);
+  bool WriteCompressedWorld(bool update, int* objectsWritten);
+  uint32_t UpdateEntry(uint32_t position, uint32_t shape, bool extra);
+  // The inventory stores' six files, as they stand on disk, bundled into "master.inv".
+  void PackInventoryStores();
+
   int windowX_ = 0;
   int windowY_ = 0;
   int windowWidth_ = 0;
   int windowHeight_ = 0;
+  std::string fileName_;
+  CWorldFile file_;
+  // The rows held in memory, as stored.
+  int firstRow_ = 0;
+  int rowCount_ = 0;
+  std::vector<std::vector<uint8_t>> rows_;
+  bool rowsLoaded_ = false;
+  // The loaded window.
+  std::vector<TWindowCell> cached_;
+  int loadedColumn_ = 0, loadedRow_ = 0, loadedColumns_ = 0, loadedRows_ = 0;
+  int marginColumns_ = 0, marginRows_ = 0;
+  bool windowLoaded_ = false;
+  int liveMapObjects_ = 0;
+  std::vector<TMapExtraObject> extras_;
+  std::vector<uint16_t> keyStates_;
+  CImageManager* images_;
+  CSpriteEngine* engine_;
+  CObjectManager* objects_;
+  CCubeManager* cubes_;
+  CSpriteSorter* sorter_;
+  CAnimationManager* animations_;
+  CCellManager* cells_;
 };
 
 // The world map store, made by the loading sequence (null until then).

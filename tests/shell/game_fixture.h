@@ -28,6 +28,7 @@
 #include "tests/support/fatal_end.h"
 #include "tests/support/file_text.h"
 #include "tests/support/headless_fixture.h"
+#include "world/world_file.h"
 #include "tests/support/sample_world.h"
 #include "tests/support/temp_folder.h"
 
@@ -103,12 +104,21 @@ class GameTest : public HeadlessTest {
   // shows, and with no script closes at once, keeping the record.
   static void PutSampleWorld() {
     ASSERT_TRUE(testsupport::PutSampleWorld(plat::PixelFormat::Rgb565));
+    if (!plat::FileExists("world.000")) ASSERT_TRUE(PutEmptyWorld("world.000"));
   }
   // A first start on fresh data: the sample world drawn in RGB555 (the format a missing
   // record stands for) and no "options.000", so no dialog and full screen.
   static void PutFirstStartWorld() {
     ASSERT_TRUE(testsupport::PutSampleWorld(plat::PixelFormat::Rgb555));
     ASSERT_TRUE(plat::RemoveFile(kOptionsFile));
+    // An empty world where the sample world has none yet.
+    if (!plat::FileExists("world.000")) ASSERT_TRUE(PutEmptyWorld("world.000"));
+  }
+  static bool PutEmptyWorld(const char* name) {
+    CWorldFileWriter writer(name);
+    std::vector<TMapCell> cells(kMapColumns, EmptyMapCell());
+    for (int row = 0; row < kMapRows; ++row) writer.AddRow(cells.data());
+    return writer.Commit();
   }
 
   // The recorded calls that begin with one of the prefixes, in order.

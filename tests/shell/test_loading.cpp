@@ -245,6 +245,7 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
   // With the delta and the start signal the start runs through.
   ASSERT_TRUE(testsupport::Put("delta.000", "12345"));
   ASSERT_TRUE(testsupport::Put("objects.new", ""));  // what applying the delta writes
+  ASSERT_TRUE(PutEmptyWorld("world.new"));
   gTransferList->deltaReceived = 1;
   gPlayer->gameStarted = 1;
   ClearRecordedCalls();
