@@ -13,6 +13,7 @@ void GenerateSampleWorld(CSampleOutput& output, const TSampleOptions& options) {
   AddObjectTypes(output);
   // No object is placed yet: the attribute file and its free list start empty.
   CSampleObjects().Store(output);
+  AddRegions(output);
 }
 
 }  // namespace sample

@@ -75,6 +75,10 @@ void AddTwilightRamp(CSampleOutput& output);
 // The options record "options.000".
 void AddOptionsRecord(CSampleOutput& output, const TSampleOptions& options);
 
+// The regions "region.000": one polygon around the island, named for its music.
+inline constexpr const char* kSampleIslandRegion = "Island";
+void AddRegions(CSampleOutput& output);
+
 // Everything, in order.
 void GenerateSampleWorld(CSampleOutput& output, const TSampleOptions& options);
 
