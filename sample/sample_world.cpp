@@ -14,6 +14,7 @@ void GenerateSampleWorld(CSampleOutput& output, const TSampleOptions& options) {
   // No object is placed yet: the attribute file and its free list start empty.
   CSampleObjects().Store(output);
   AddRegions(output);
+  AddEggs(output);
 }
 
 }  // namespace sample

@@ -79,6 +79,12 @@ void AddOptionsRecord(CSampleOutput& output, const TSampleOptions& options);
 inline constexpr const char* kSampleIslandRegion = "Island";
 void AddRegions(CSampleOutput& output);
 
+// The eggs "eggs.000": one egg of two characters of a class, bored, on the island.
+inline constexpr const char* kSampleEggClass = "Villager";
+inline constexpr int kSampleEggX = 1152;
+inline constexpr int kSampleEggY = 1184;
+void AddEggs(CSampleOutput& output);
+
 // Everything, in order.
 void GenerateSampleWorld(CSampleOutput& output, const TSampleOptions& options);
 

@@ -147,8 +147,8 @@ TEST_F(SampleWorldTest, RunsGiveTheSameFilesAndRewriteOnlyWhatChanged) {
   EXPECT_EQ(first, ReadTree(World("b")));
   // Picture and animation lists, the loading screen's eleven pictures, the twilight's ramp, the
   // options record, the object types with their cubes, the attribute file and its free list, the
-  // regions.
-  EXPECT_EQ(first.size(), 2u * 7 + 2u * 2 + 11 + 1 + 1 + 2 + 2 + 1);
+  // regions, the eggs.
+  EXPECT_EQ(first.size(), 2u * 7 + 2u * 2 + 11 + 1 + 1 + 2 + 2 + 1 + 1);
 
   const fs::path kept = World("a") + "/static/Packedb.0";
   const fs::path spoilt = World("a") + "/static/Packedi.2";
