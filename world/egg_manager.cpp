@@ -125,7 +125,6 @@ int CEggManager::FindByName(const char* name) const {
 }
 
 void CEggManager::Hatch(int index) {
-  RecordCall("CEggManager::Hatch(%d)", index);
   if (!IsValid(index) || eggs_[index].free || !npcs_) return;
   TEgg& egg = eggs_[index];
   // 1. Once only.

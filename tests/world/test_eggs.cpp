@@ -33,13 +33,12 @@ class EggTest : public ::testing::Test {
     plat::SetRandomHook(nullptr);
     SetCallRecording(false);
   }
-  // The calls of one hatch, without the egg manager's own entry.
+  // The calls of one hatch.
   std::vector<std::string> HatchCalls(CEggManager& eggs, int index) {
     SetCallRecording(true);
     eggs.Hatch(index);
     std::vector<std::string> calls = RecordedCalls();
     SetCallRecording(false);
-    if (!calls.empty() && calls.front().rfind("CEggManager::Hatch", 0) == 0) calls.erase(calls.begin());
     return calls;
   }
   testsupport::TempFolder folder_;
@@ -176,11 +175,20 @@ TEST_F(EggTest, NothingHatchesWithoutClassOrCount) {
   EXPECT_TRUE(HatchCalls(eggs, 1).empty());
   EXPECT_TRUE(eggs.Get(0).flags & kEggHatched);
   EXPECT_TRUE(eggs.Get(1).flags & kEggHatched);
-  // A free slot never hatches.
-  eggs.RemoveEgg(0);
+  // A free slot never hatches; the used eggs hatch in index order.
+  CEggManager more("eggs.000", &cells_, &npcs_, nullptr);
+  more.AddEgg(640, 640, "Guard", 1, 0);
+  more.AddEgg(640, 640, "Villager", 1, 0);
+  more.AddEgg(640, 640, "Guard", 1, 0);
+  more.RemoveEgg(0);
   SetCallRecording(true);
-  eggs.HatchAll();
-  EXPECT_EQ(RecordedCalls(), (std::vector<std::string>{"CEggManager::HatchAll", "CEggManager::Hatch(1)"}));
+  more.HatchAll();
+  std::vector<std::string> made;
+  for (const std::string& call : RecordedCalls()) {
+    if (call.rfind("CNpcManager::AddNpc", 0) == 0) made.push_back(call);
+  }
+  EXPECT_EQ(made, (std::vector<std::string>{"CNpcManager::AddNpc(-,1,1,1)=0", "CNpcManager::AddNpc(-,0,1,1)=1"}));
+  EXPECT_EQ(more.Get(0).flags & kEggHatched, 0);
 }
 
 TEST_F(EggTest, HatchSearchReachesRadiusNineteenAndNoFurther) {
