@@ -41,7 +41,8 @@ void TEgg::Load(const uint8_t* record) {
   std::memcpy(kept, record + 32, kKeptBytes);
 }
 
-CEggManager::CEggManager(const char* fileName, CCellManager* cells, CNpcManager* npcs, CAnimationManager* animations)
+CEggManager::CEggManager(const char* fileName, CCellManager* cells, CNpcManager* npcs,
+                         CAnimationManager* animations)
     : cells_(cells), npcs_(npcs), animations_(animations) {
   RecordCall("CEggManager(%s)", fileName);
   std::snprintf(fileName_, sizeof fileName_, "%s", fileName ? fileName : "");
@@ -59,7 +60,8 @@ void CEggManager::Load() {
   const long room = size >= 4 ? (size - 4) / TEgg::kStoredSize : 0;
   if (count < 0 || count > room) {
     DebugLog("%s: %d eggs announced, %ld present", fileName_, count, room);
-    NoticeBox("The egg file %s is damaged: %ld of %d eggs read", fileName_, count < 0 ? 0L : room, count);
+    NoticeBox("The egg file %s is damaged: %ld of %d eggs read", fileName_, count < 0 ? 0L : room,
+              count);
     count = count < 0 ? 0 : static_cast<int32_t>(room);
   }
   eggs_.resize(count);
@@ -77,7 +79,8 @@ void CEggManager::Save() {
   plat::SafeFileWriter writer(fileName_);
   if (!writer.File()) ErrorBox("Can't open %s", fileName_);
   const std::vector<uint8_t> bytes = Encode();
-  if (!writer.Write(bytes.data(), bytes.size()) || !writer.Commit()) NoticeBox("Error writing %s", fileName_);
+  if (!writer.Write(bytes.data(), bytes.size()) || !writer.Commit())
+    NoticeBox("Error writing %s", fileName_);
 }
 
 std::vector<uint8_t> CEggManager::Encode() const {
@@ -137,7 +140,8 @@ void CEggManager::Hatch(int index) {
   std::vector<int> made;
   made.reserve(static_cast<size_t>(egg.count));
   if (animations_) animations_->BeginBatch(kCharacterAnimations, 1);
-  for (int i = 0; i < egg.count; ++i) made.push_back(npcs_->AddNpc(nullptr, classIndex, 1, 1, nullptr));
+  for (int i = 0; i < egg.count; ++i)
+    made.push_back(npcs_->AddNpc(nullptr, classIndex, 1, 1, nullptr));
   if (animations_) animations_->EndBatch(kCharacterAnimations);
   // 3. More than one make a group.
   if (made.size() > 1) {
@@ -166,7 +170,8 @@ void CEggManager::PlaceCharacter(int npc, const TEgg& egg) {
   int x = targetX;
   int y = targetY;
   if (!FindHatchCell(&x, &y)) {
-    DebugLog("Egg %s: no free cell within %d cells of (%d,%d)", egg.name, kHatchRadius, targetX, targetY);
+    DebugLog("Egg %s: no free cell within %d cells of (%d,%d)", egg.name, kHatchRadius, targetX,
+             targetY);
     return;
   }
   character->SetOffset(x - targetX, y - targetY);
@@ -186,7 +191,9 @@ bool CEggManager::FindHatchCell(int* x, int* y) const {
     for (int dk = -kHatchRadius; dk <= kHatchRadius; ++dk) {
       const int distance = dk * dk + dr * dr;
       if (distance > kHatchRadius * kHatchRadius || (best >= 0 && distance >= best)) continue;
-      if (!cells_->CellAt(k0 + dk, r0 + dr) || (cells_->FlagsAt(k0 + dk, r0 + dr) & kHatchBlockMask)) continue;
+      if (!cells_->CellAt(k0 + dk, r0 + dr) ||
+          (cells_->FlagsAt(k0 + dk, r0 + dr) & kHatchBlockMask))
+        continue;
       best = distance;
       bestDk = dk;
       bestDr = dr;
@@ -207,8 +214,9 @@ void CEggManager::GiveProgram(int npc, const TEgg& egg) {
     int32_t flag;
     const char* line;
   } kMoods[] = {
-      {kEggRabbit, "set mood rabbit"}, {kEggBloodlust, "set mood bloodlust"}, {kEggBored, "set mood bored"},
-      {kEggAlert, "set mood alert"},   {kEggConfused, "set mood confused"},   {kEggSleepy, "set mood sleepy"},
+      {kEggRabbit, "set mood rabbit"},     {kEggBloodlust, "set mood bloodlust"},
+      {kEggBored, "set mood bored"},       {kEggAlert, "set mood alert"},
+      {kEggConfused, "set mood confused"}, {kEggSleepy, "set mood sleepy"},
   };
   const char* mood = "set loop point";
   for (const auto& entry : kMoods) {

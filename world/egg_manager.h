@@ -45,7 +45,8 @@ class CEggManager {
   static const uint16_t kHatchBlockMask;
 
   // Loads the file when it exists.
-  CEggManager(const char* fileName, CCellManager* cells, CNpcManager* npcs, CAnimationManager* animations);
+  CEggManager(const char* fileName, CCellManager* cells, CNpcManager* npcs,
+              CAnimationManager* animations);
 
   // Writes the count and every record.
   void Save();

@@ -669,7 +669,8 @@ bool CObjectManager::WriteDelta(const char* baseFile, std::vector<uint8_t>& out)
   delta.recordCount = static_cast<int32_t>(current.size() / kSemanticsBytes);
   for (size_t i = 0; i < static_cast<size_t>(delta.recordCount); ++i) {
     const uint8_t* record = &current[i * kSemanticsBytes];
-    if (i < baseCount && std::memcmp(record, &base[i * kSemanticsBytes], kSemanticsBytes) == 0) continue;
+    if (i < baseCount && std::memcmp(record, &base[i * kSemanticsBytes], kSemanticsBytes) == 0)
+      continue;
     TSemanticsDelta::TPair pair;
     pair.record = static_cast<int32_t>(i);
     std::memcpy(pair.bytes, record, kSemanticsBytes);
@@ -682,7 +683,8 @@ bool CObjectManager::WriteDelta(const char* baseFile, std::vector<uint8_t>& out)
 }
 
 std::vector<uint8_t> EncodeSemanticsDelta(const TSemanticsDelta& delta) {
-  std::vector<uint8_t> out(8 + delta.pairs.size() * (4 + kSemanticsBytes) + 4 + 4 * delta.freeList.size());
+  std::vector<uint8_t> out(8 + delta.pairs.size() * (4 + kSemanticsBytes) + 4 +
+                           4 * delta.freeList.size());
   uint8_t* at = out.data();
   StoreLe32(at, static_cast<uint32_t>(delta.recordCount));
   StoreLe32(at + 4, static_cast<uint32_t>(delta.pairs.size()));
@@ -701,7 +703,8 @@ std::vector<uint8_t> EncodeSemanticsDelta(const TSemanticsDelta& delta) {
   return out;
 }
 
-bool DecodeSemanticsDelta(const uint8_t* bytes, size_t size, TSemanticsDelta* delta, std::string* error) {
+bool DecodeSemanticsDelta(const uint8_t* bytes, size_t size, TSemanticsDelta* delta,
+                          std::string* error) {
   auto refuse = [&](const char* reason) {
     if (error) *error = reason;
     return false;
@@ -716,14 +719,17 @@ bool DecodeSemanticsDelta(const uint8_t* bytes, size_t size, TSemanticsDelta* de
   TSemanticsDelta out;
   int32_t pairs = 0;
   if (!word(&out.recordCount) || !word(&pairs)) return refuse("attribute counts cut short");
-  if (out.recordCount < 0 || out.recordCount > kRecordLimit) return refuse("attribute record count out of range");
+  if (out.recordCount < 0 || out.recordCount > kRecordLimit)
+    return refuse("attribute record count out of range");
   if (pairs < 0 || pairs > out.recordCount) return refuse("attribute pair count out of range");
-  if (static_cast<size_t>(pairs) > (size - at) / (4 + kSemanticsBytes)) return refuse("attribute pairs cut short");
+  if (static_cast<size_t>(pairs) > (size - at) / (4 + kSemanticsBytes))
+    return refuse("attribute pairs cut short");
   out.pairs.resize(static_cast<size_t>(pairs));
   int32_t previous = -1;
   for (TSemanticsDelta::TPair& pair : out.pairs) {
     word(&pair.record);
-    if (pair.record <= previous || pair.record >= out.recordCount) return refuse("attribute pair out of order");
+    if (pair.record <= previous || pair.record >= out.recordCount)
+      return refuse("attribute pair out of order");
     previous = pair.record;
     std::memcpy(pair.bytes, bytes + at, kSemanticsBytes);
     at += kSemanticsBytes;
@@ -737,7 +743,8 @@ bool DecodeSemanticsDelta(const uint8_t* bytes, size_t size, TSemanticsDelta* de
   out.freeList.resize(static_cast<size_t>(freeCount));
   for (int32_t& number : out.freeList) {
     word(&number);
-    if (number < kNoRecord || number >= out.recordCount) return refuse("free record number out of range");
+    if (number < kNoRecord || number >= out.recordCount)
+      return refuse("free record number out of range");
   }
   *delta = std::move(out);
   return true;
@@ -747,7 +754,8 @@ void CreateExternalObjectInfoFromDelta(const char* baseFile, const uint8_t* part
   RecordCall("CreateExternalObjectInfoFromDelta(%s,%zu)", baseFile, size);
   TSemanticsDelta delta;
   std::string error;
-  if (!DecodeSemanticsDelta(part, size, &delta, &error)) ErrorBox(kBadWorldDeltaText, error.c_str());
+  if (!DecodeSemanticsDelta(part, size, &delta, &error))
+    ErrorBox(kBadWorldDeltaText, error.c_str());
   std::vector<uint8_t> base;
   if (!plat::ReadWholeFile(baseFile, base)) base.clear();
   const size_t baseCount = base.size() / kSemanticsBytes;
@@ -763,12 +771,14 @@ void CreateExternalObjectInfoFromDelta(const char* baseFile, const uint8_t* part
       ErrorBox("Original file is too short in CreateExternalObjectInfoFromDelta !!!");
     }
   }
-  if (!plat::WriteWholeFile("objects.new", records.data(), records.size())) ErrorBox("Can't open objects.new");
+  if (!plat::WriteWholeFile("objects.new", records.data(), records.size()))
+    ErrorBox("Can't open objects.new");
   std::vector<uint8_t> freeList(4 + 4 * delta.freeList.size());
   StoreLe32(freeList.data(), static_cast<uint32_t>(delta.freeList.size()));
   for (size_t i = 0; i < delta.freeList.size(); ++i)
     StoreLe32(&freeList[4 + 4 * i], static_cast<uint32_t>(delta.freeList[i]));
-  if (!plat::WriteWholeFile("extfree.new", freeList.data(), freeList.size())) ErrorBox("Can't open extfree.new");
+  if (!plat::WriteWholeFile("extfree.new", freeList.data(), freeList.size()))
+    ErrorBox("Can't open extfree.new");
 }
 
 // ---------------------------------------------------------------------------------------

@@ -73,7 +73,8 @@ std::vector<uint8_t> EncodeSemanticsDelta(const TSemanticsDelta& delta);
 // `error`): a count or length the bytes do not hold, bytes left over, more records than the
 // map's object words can name, pair numbers out of order or not below N, records that are
 // neither sound attribute records nor the free pattern, free numbers outside the file.
-bool DecodeSemanticsDelta(const uint8_t* bytes, size_t size, TSemanticsDelta* delta, std::string* error);
+bool DecodeSemanticsDelta(const uint8_t* bytes, size_t size, TSemanticsDelta* delta,
+                          std::string* error);
 // The client side: writes "objects.new" from the base file and the pairs, and "extfree.new"
 // from the free list. A bad part is the fatal "Bad world delta (...)"; a record past the
 // base file's end that no pair supplies is the fatal "Original file is too short in

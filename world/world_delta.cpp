@@ -21,7 +21,8 @@ void PutWord(std::vector<uint8_t>& out, int32_t value) {
 }
 
 // Reads the cells and the extra objects; `at` is left where the attribute part begins.
-bool DecodeMapParts(const uint8_t* bytes, size_t size, TWorldDelta* delta, size_t* at, std::string* error) {
+bool DecodeMapParts(const uint8_t* bytes, size_t size, TWorldDelta* delta, size_t* at,
+                    std::string* error) {
   auto refuse = [&](const char* reason) {
     if (error) *error = reason;
     return false;
@@ -71,7 +72,8 @@ bool DecodeMapParts(const uint8_t* bytes, size_t size, TWorldDelta* delta, size_
     extra.position = LoadLe32(bytes + pos + 4);
     extra.shape = LoadLe32(bytes + pos + 8);
     pos += kExtraObjectBytes;
-    if (extra.cell < -1 || extra.cell >= kMapCellCount) return refuse("extra object outside the map");
+    if (extra.cell < -1 || extra.cell >= kMapCellCount)
+      return refuse("extra object outside the map");
   }
   *at = pos;
   return true;
@@ -84,11 +86,12 @@ bool RecordInUseOutside(const TMapObject& object, int32_t records) {
 }  // namespace
 
 bool SameMapCell(const TMapCell& a, const TMapCell& b) {
-  if (a.floor != b.floor || a.second != b.second || a.blocking != b.blocking || a.count != b.count ||
-      a.flags != b.flags)
+  if (a.floor != b.floor || a.second != b.second || a.blocking != b.blocking ||
+      a.count != b.count || a.flags != b.flags)
     return false;
   for (int i = 0; i < a.count && i < kMaxCellObjects; ++i) {
-    if (a.objects[i].position != b.objects[i].position || a.objects[i].shape != b.objects[i].shape) return false;
+    if (a.objects[i].position != b.objects[i].position || a.objects[i].shape != b.objects[i].shape)
+      return false;
   }
   return true;
 }
@@ -136,7 +139,8 @@ bool DecodeWorldDelta(const uint8_t* bytes, size_t size, TWorldDelta* delta, std
 }
 
 bool MakeWorldDelta(const char* currentWorld, const char* baseWorld, const char* baseObjects,
-                    const std::vector<TMapExtraObject>& extras, CObjectManager* objects, const char* deltaFile) {
+                    const std::vector<TMapExtraObject>& extras, CObjectManager* objects,
+                    const char* deltaFile) {
   RecordCall("MakeWorldDelta(%s,%s,%s)", baseWorld, baseObjects, deltaFile);
   CWorldFile base;
   CWorldFile current;
@@ -156,14 +160,16 @@ bool MakeWorldDelta(const char* currentWorld, const char* baseWorld, const char*
     base.ReadRow(row, baseRow.data());
     current.ReadRow(row, currentRow.data());
     for (int column = 0; column < kMapColumns; ++column) {
-      if (!SameMapCell(baseRow[column], currentRow[column])) delta.cells.push_back({column, row, currentRow[column]});
+      if (!SameMapCell(baseRow[column], currentRow[column]))
+        delta.cells.push_back({column, row, currentRow[column]});
     }
   }
   std::vector<uint8_t> bytes = EncodeWorldDelta(delta);
   // The attribute part is the object manager's: the encoded empty part is replaced by it.
   bytes.resize(bytes.size() - EncodeSemanticsDelta(TSemanticsDelta{}).size());
   if (!objects || !objects->WriteDelta(baseObjects, bytes)) {
-    DebugLog("MakeDelta: the base attribute file %s cannot be read; no world delta is sent", baseObjects);
+    DebugLog("MakeDelta: the base attribute file %s cannot be read; no world delta is sent",
+             baseObjects);
     return false;
   }
   if (!plat::WriteWholeFile(deltaFile, bytes.data(), bytes.size())) {
@@ -173,7 +179,8 @@ bool MakeWorldDelta(const char* currentWorld, const char* baseWorld, const char*
   return true;
 }
 
-void ApplyWorldDelta(const char* baseWorld, const char* baseObjects, const uint8_t* bytes, size_t size) {
+void ApplyWorldDelta(const char* baseWorld, const char* baseObjects, const uint8_t* bytes,
+                     size_t size) {
   RecordCall("ApplyWorldDelta(%s,%s,%zu)", baseWorld, baseObjects, size);
   // 0. Nothing is written from a delta that is not sound as a whole.
   TWorldDelta delta;

@@ -47,10 +47,12 @@ bool DecodeWorldDelta(const uint8_t* bytes, size_t size, TWorldDelta* delta, std
 // attribute part against the base attribute file. A base file that cannot be read is logged
 // and no delta is written (false).
 bool MakeWorldDelta(const char* currentWorld, const char* baseWorld, const char* baseObjects,
-                    const std::vector<TMapExtraObject>& extras, CObjectManager* objects, const char* deltaFile);
+                    const std::vector<TMapExtraObject>& extras, CObjectManager* objects,
+                    const char* deltaFile);
 
 // The client: checks the whole delta first (a bad one is the fatal "Bad world delta (...)",
 // before any file is written), then writes "world.new" (the base world with the delta's cells),
 // "modify.new" (the extra objects), "objects.new" and "extfree.new". A base world that cannot
 // be opened is the fatal "Can't open %s".
-void ApplyWorldDelta(const char* baseWorld, const char* baseObjects, const uint8_t* bytes, size_t size);
+void ApplyWorldDelta(const char* baseWorld, const char* baseObjects, const uint8_t* bytes,
+                     size_t size);

@@ -84,7 +84,8 @@ class DeltaTest : public ::testing::Test {
   }
 
   std::vector<uint8_t> MakeDelta(const std::vector<TMapExtraObject>& extras = {}) {
-    EXPECT_TRUE(MakeWorldDelta("world.000", "world.org", "objects.org", extras, objects_.get(), "delta.000"));
+    EXPECT_TRUE(MakeWorldDelta("world.000", "world.org", "objects.org", extras, objects_.get(),
+                               "delta.000"));
     return Bytes("delta.000");
   }
 
@@ -124,9 +125,9 @@ class DeltaTest : public ::testing::Test {
 TEST_F(DeltaTest, WorldEqualToTheBaseGivesTheEmptyDelta) {
   const std::vector<uint8_t> delta = MakeDelta();
   // End mark, no extras, N = 5, no pairs, then the free list [2, 3, 4].
-  const std::vector<uint8_t> expected = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 5, 0, 0, 0,
-                                         0,    0,    0,    0,    3,    0,    0,    0,    2, 0, 0, 0, 3, 0, 0, 0,
-                                         4,    0,    0,    0};
+  const std::vector<uint8_t> expected = {
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0,
+      0,    0,    3,    0,    0,    0,    2,    0,    0, 0, 3, 0, 0, 0, 4, 0, 0, 0};
   EXPECT_EQ(delta, expected);
   ApplyWorldDelta("world.org", "objects.org", delta.data(), delta.size());
   ExpectClientEqualsServer({});
@@ -152,8 +153,8 @@ TEST_F(DeltaTest, ChangedWorldIsRebuiltOnTheClient) {
   objects_->WriteRecord(0, semantics);
   objects_->WriteRecord(5, semantics);
   objects_->WriteRecord(6, semantics);
-  const std::vector<TMapExtraObject> extras = {{CellNumber(10, 12), PackPositionWord(1, 1, 5), PackShapeWord(0, 1, 0)},
-                                               {-1, 0, 0}};
+  const std::vector<TMapExtraObject> extras = {
+      {CellNumber(10, 12), PackPositionWord(1, 1, 5), PackShapeWord(0, 1, 0)}, {-1, 0, 0}};
   const std::vector<uint8_t> bytes = MakeDelta(extras);
 
   TWorldDelta delta;
@@ -179,10 +180,12 @@ TEST_F(DeltaTest, ChangedWorldIsRebuiltOnTheClient) {
 
 TEST_F(DeltaTest, ServerWithoutItsBaseFilesSendsNothing) {
   std::remove("objects.org");
-  EXPECT_FALSE(MakeWorldDelta("world.000", "world.org", "objects.org", {}, objects_.get(), "delta.000"));
+  EXPECT_FALSE(
+      MakeWorldDelta("world.000", "world.org", "objects.org", {}, objects_.get(), "delta.000"));
   EXPECT_FALSE(plat::FileExists("delta.000"));
   std::remove("world.org");
-  EXPECT_FALSE(MakeWorldDelta("world.000", "world.org", "objects.org", {}, objects_.get(), "delta.000"));
+  EXPECT_FALSE(
+      MakeWorldDelta("world.000", "world.org", "objects.org", {}, objects_.get(), "delta.000"));
   EXPECT_FALSE(plat::FileExists("delta.000"));
 }
 
@@ -203,8 +206,8 @@ std::vector<uint8_t> SampleDelta() {
 }
 
 // Byte positions of SampleDelta's fields.
-constexpr size_t kFirstCount = 8 + 6;                    // first cell's entry count
-constexpr size_t kSecondColumn = 8 + 16;                 // second cell's column
+constexpr size_t kFirstCount = 8 + 6;                      // first cell's entry count
+constexpr size_t kSecondColumn = 8 + 16;                   // second cell's column
 constexpr size_t kExtraCount = kSecondColumn + 8 + 8 + 8;  // after the end mark
 constexpr size_t kExtraCell = kExtraCount + 4;
 constexpr size_t kRecordCount = kExtraCell + 12;
@@ -242,15 +245,18 @@ TEST(DeltaReader, TruncatedInflatedAndLyingDeltasAreRefused) {
       {kExtraCount, 1 << 28, "extra count past the size", "extra-object count out of range"},
       {kExtraCount, -2, "negative extra count", "extra-object count out of range"},
       {kExtraCell, kMapCellCount, "extra object past the map", "extra object outside the map"},
-      {kRecordCount, (1 << 20) + 1, "more records than object words name", "attribute record count out of range"},
+      {kRecordCount, (1 << 20) + 1, "more records than object words name",
+       "attribute record count out of range"},
       {kRecordCount, 1, "pairs past the record count", "attribute pair count out of range"},
       {kPairCount, 3, "more pairs than sent", "attribute pairs cut short"},
       {kPairCount, 1, "fewer pairs than sent", "free list length does not match the delta's size"},
       {kPairCount, -1, "negative pair count", "attribute pair count out of range"},
       {kSecondPair, 0, "pairs out of order", "attribute pair out of order"},
       {kFirstPair + 4, 0x7FFFFFFF, "ill defined record", "ill defined attribute record"},
-      {kFreeCount, 3, "free count past the size", "free list length does not match the delta's size"},
-      {kFreeCount, 1, "free count short of the size", "free list length does not match the delta's size"},
+      {kFreeCount, 3, "free count past the size",
+       "free list length does not match the delta's size"},
+      {kFreeCount, 1, "free count short of the size",
+       "free list length does not match the delta's size"},
       {kFirstFree, 3, "free record past the file", "free record number out of range"},
       {kFirstFree, -2, "free number below -1", "free record number out of range"},
   };
@@ -289,7 +295,9 @@ TEST_F(DeltaTest, RecordsThatNeitherBaseNorDeltaHoldAreFatal) {
   std::memcpy(pair.bytes, Record(1).data(), 20);
   part.pairs.push_back(pair);
   const std::vector<uint8_t> bytes = EncodeSemanticsDelta(part);
-  EXPECT_EQ(FatalText([&] { CreateExternalObjectInfoFromDelta("objects.org", bytes.data(), bytes.size()); }),
+  EXPECT_EQ(FatalText([&] {
+              CreateExternalObjectInfoFromDelta("objects.org", bytes.data(), bytes.size());
+            }),
             "Original file is too short in CreateExternalObjectInfoFromDelta !!!");
   EXPECT_FALSE(plat::FileExists("objects.new"));
 }

@@ -187,7 +187,8 @@ TEST_F(EggTest, NothingHatchesWithoutClassOrCount) {
   for (const std::string& call : RecordedCalls()) {
     if (call.rfind("CNpcManager::AddNpc", 0) == 0) made.push_back(call);
   }
-  EXPECT_EQ(made, (std::vector<std::string>{"CNpcManager::AddNpc(-,1,1,1)=0", "CNpcManager::AddNpc(-,0,1,1)=1"}));
+  EXPECT_EQ(made, (std::vector<std::string>{"CNpcManager::AddNpc(-,1,1,1)=0",
+                                            "CNpcManager::AddNpc(-,0,1,1)=1"}));
   EXPECT_EQ(more.Get(0).flags & kEggHatched, 0);
 }
 
@@ -203,7 +204,8 @@ TEST_F(EggTest, HatchSearchReachesRadiusNineteenAndNoFurther) {
   const struct {
     int dk, dr;
     bool found;
-  } kCases[] = {{19, 0, true}, {0, -19, true}, {20, 0, false}, {14, 14, false}, {13, 14, false}, {13, 13, true}};
+  } kCases[] = {{19, 0, true},   {0, -19, true},  {20, 0, false},
+                {14, 14, false}, {13, 14, false}, {13, 13, true}};
   for (const auto& c : kCases) {
     blockAll();
     cells_.CellAt(k0 + c.dk, r0 + c.dr)->flags &= ~kCellBlocked;
@@ -214,7 +216,8 @@ TEST_F(EggTest, HatchSearchReachesRadiusNineteenAndNoFurther) {
     EXPECT_EQ(placed, c.found) << c.dk << "," << c.dr;
     if (placed) {
       const int dx = (c.dk - c.dr) * 64, dy = c.dr * 64;
-      EXPECT_NE(calls[2].find("," + std::to_string(dx) + "," + std::to_string(dy) + ")"), std::string::npos);
+      EXPECT_NE(calls[2].find("," + std::to_string(dx) + "," + std::to_string(dy) + ")"),
+                std::string::npos);
       EXPECT_TRUE(cells_.CellAt(k0 + c.dk, r0 + c.dr)->flags & kCellBusy);
     }
     cells_.Clear();
