@@ -16,6 +16,7 @@ void GenerateSampleWorld(CSampleOutput& output, const TSampleOptions& options) {
   CSampleObjects().Store(output);
   AddRegions(output);
   AddSounds(output);
+  AddEggs(output);
 }
 
 }  // namespace sample

@@ -83,6 +83,12 @@ void AddRegions(CSampleOutput& output);
 // The sounds under "wav\\" and their table "wav\\sound.dat".
 void AddSounds(CSampleOutput& output);
 
+// The eggs "eggs.000": one egg of two characters of a class, bored, on the island.
+inline constexpr const char* kSampleEggClass = "Villager";
+inline constexpr int kSampleEggX = 1152;
+inline constexpr int kSampleEggY = 1184;
+void AddEggs(CSampleOutput& output);
+
 // Everything, in order.
 void GenerateSampleWorld(CSampleOutput& output, const TSampleOptions& options);
 

@@ -373,7 +373,9 @@ void StartClient() {
   RequestWorldDelta(gOutQueue);
   ClearNetQueue(gInQueue);
   PlaySample("multi\\sound11.wav");
-  FlushUntil(gTransferList->deltaReceived, "Failed receiving delta data", false);
+  // The delta wait has the join's time limit too: a server that sends no delta (it lacks its
+  // base files) must not leave the client waiting until the user holds Escape.
+  FlushUntil(gTransferList->deltaReceived, "Failed receiving delta data", true);
   gTransferList->deltaReceived = 0;
   PlaySample("multi\\sound12.wav");
   std::vector<uint8_t> delta;

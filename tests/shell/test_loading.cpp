@@ -239,6 +239,8 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
   plat::headless::KeyDown(plat::kVkEscape);
   EXPECT_EQ(FatalText(StartMultiPlayer), "Failed receiving delta data");
   plat::headless::KeyUp(plat::kVkEscape);
+  // No delta comes: the join's time limit ends the wait.
+  EXPECT_EQ(FatalText(StartMultiPlayer), "Timed out connecting to server.");
   gTransferList->deltaReceived = 1;
   EXPECT_EQ(FatalText(StartMultiPlayer), "delta.000 not found");
 
