@@ -125,7 +125,12 @@ void CMap::ReadCells(int column0, int row0, int column1, int row1, TMapCell* out
 // The walk and sight grid
 
 uint32_t CMap::EntryMask(const TMapObject& entry) {
-  uint32_t mask = objects_ ? objects_->ReadRecordMask(entry.Record()) : 0;
+  const int record = entry.Record();
+  uint32_t mask = 0;
+  if (record >= 0 && size_t(record) < buildMasks_.size())
+    mask = buildMasks_[size_t(record)];
+  else if (objects_)
+    mask = objects_->ReadRecordMask(record);
   if (mask == 0 || mask == 0xFFFFFFFFu) {
     const TObjectType* type = objects_ ? objects_->GetType(entry.Type()) : nullptr;
     mask = MaskWithShapeFlags(type ? type->semantics.mask : 0, entry.shape);
@@ -148,6 +153,7 @@ void CMap::BuildCellGrid() {
   TWorldDamage damage;
   std::vector<TMapCell> cells(kMapColumns);
   if (cells_) cells_->Clear();
+  if (objects_ && cells_) buildMasks_ = objects_->ReadAllRecordMasks();
   for (int r = 0; r < kMapRows; ++r) {
     file_.ReadRow(r, cells.data(), &damage);
     if (!cells_ || r == kMapRows - 1) continue;
@@ -165,6 +171,8 @@ void CMap::BuildCellGrid() {
                    {extra.position, extra.shape}, true);
     cells_->BlockBorders();
   }
+  buildMasks_.clear();
+  buildMasks_.shrink_to_fit();
   damage.Notify(fileName_.c_str());
 }
 

@@ -159,6 +159,8 @@ class CMap {
   void RelockCellPictures(TWindowCell& cached, const TMapCell& cell);
   void UnlockCellPictures(TWindowCell& cached);
   uint32_t EntryMask(const TMapObject& entry);
+  // Every record's mask while the whole grid is built (read once instead of record by record).
+  std::vector<uint32_t> buildMasks_;
   void StampEntry(int column, int row, const TMapObject& entry, bool stamp);
   void ReleaseRecord(int record);
   int FirstRemovedEntry(const TMapCell& cell) const;

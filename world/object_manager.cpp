@@ -482,6 +482,22 @@ uint32_t CObjectManager::ReadRecordMask(int record) {
   return ReadRecord(record, &semantics) ? semantics.mask : 0;
 }
 
+std::vector<uint32_t> CObjectManager::ReadAllRecordMasks() {
+  const int records = GetRecordCount();
+  std::vector<uint8_t> bytes(static_cast<size_t>(records) * kSemanticsBytes);
+  if (records == 0 || std::fseek(semantics_.get(), 0, SEEK_SET) != 0 ||
+      std::fread(bytes.data(), 1, bytes.size(), semantics_.get()) != bytes.size())
+    return {};
+  std::vector<uint32_t> masks(static_cast<size_t>(records));
+  for (int record = 0; record < records; ++record) {
+    TObjectSemantics semantics;
+    if (!DecodeSemantics(bytes.data() + static_cast<size_t>(record) * kSemanticsBytes, &semantics))
+      ErrorBox("Ill defined object semantics");
+    masks[static_cast<size_t>(record)] = semantics.mask;
+  }
+  return masks;
+}
+
 void CObjectManager::WriteRecord(int record, const TObjectSemantics& semantics) {
   if (record == kNoRecord || !semantics_) return;
   if (record < 0 || record > GetRecordCount() || record >= kRecordLimit) {

@@ -167,6 +167,8 @@ class CObjectManager {
   void SaveObjectExternalInfo(TObject* object);
   // The record's mask; 0 for kNoRecord or a record outside the file.
   uint32_t ReadRecordMask(int record);
+  // Every record's mask in record order, read in one pass (for building the walk grid).
+  std::vector<uint32_t> ReadAllRecordMasks();
   // Reads a record (the free pattern included); false for kNoRecord or one outside the file.
   bool ReadRecord(int record, TObjectSemantics* semantics);
   // Writes a record at its place, or as the next one at the end; nothing for kNoRecord.
