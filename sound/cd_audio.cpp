@@ -28,12 +28,13 @@ constexpr RegionTrack kRegionMusic[CSoundManager::kRegionMusicCount] = {
     {"mstone", 3}, {"malduin", 7}, {"mlrak", 7},  {"marmo", 7}, {"mrow", 7},
     {"mswamp", 8}, {"mdeath", 1},  {"mblack", 2}, {"mmage", 4}, {"mtemple", 2}};
 
-// The game's regions: read through gRegions. Its class does not yet look regions up by name,
-// so none is found until it does.
+// The game's regions, read through gRegions (none before the regions are loaded).
 class GameRegions : public CMusicRegions {
  public:
-  int FindByName(const char*) override { return -1; }
-  int Contains(int, int, int) override { return 0; }
+  int FindByName(const char* name) override { return gRegions ? gRegions->FindByName(name) : -1; }
+  int Contains(int region, int x, int y) override {
+    return gRegions && region >= 0 ? gRegions->Contains(region, x, y) : 0;
+  }
 };
 
 GameRegions gGameRegions;

@@ -14,6 +14,7 @@
 #include "tests/support/sample_world.h"
 #include "tests/support/sound_fixture.h"
 #include "tests/support/temp_folder.h"
+#include "world/region_manager.h"
 
 namespace {
 
@@ -246,6 +247,32 @@ TEST_F(Music, RegionMusic) {
   m.SelectRegionMusic(500, 100, 1);
   EXPECT_EQ(m.PendingCdTrack(), 5);
   SetMusicRegions(nullptr);
+}
+
+// Without regions put in place, region music reads the game's own regions.
+TEST_F(Music, RegionMusicReadsTheGamesRegions) {
+  CRegionManager world;
+  const char* names[] = {"mstone", "malduin", "mlrak", "marmo", "mrow",
+                         "mswamp", "mdeath", "mblack", "mmage", "mtemple"};
+  for (int k = 0; k < 10; ++k) {
+    // Region k: the square of columns k * 1000 to k * 1000 + 999 and rows 0 to 999.
+    world.AddPoint(k * 1000, 0);
+    world.AddPoint(k * 1000 + 999, 0);
+    world.AddPoint(k * 1000 + 999, 999);
+    world.AddPoint(k * 1000, 999);
+    world.RenameRegion(world.ClosePolygon(), names[k]);
+  }
+  gRegions = &world;
+  SetMusicRegions(nullptr);
+  CSoundManager m(1, 1);
+  m.SetAudioEnabled(1, 1);
+  ASSERT_EQ(m.Init(Win()), 1);
+  m.SelectRegionMusic(5500, 500, 0);  // the swamp: track 8
+  EXPECT_EQ(m.GetCurrentCdTrack(), 8);
+  EXPECT_EQ(m.MusicRegion(), world.FindByName("mswamp"));
+  m.SelectRegionMusic(500, 500, 0);  // the stone region: track 3, fading over
+  EXPECT_EQ(m.PendingCdTrack(), 3);
+  gRegions = nullptr;
 }
 
 TEST_F(Music, TheFightStreamLoopsInTheRecordingAndFadesOut) {
