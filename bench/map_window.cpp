@@ -60,8 +60,8 @@ struct World {
     writer.Commit();
   }
   std::unique_ptr<CMap> Open() {
-    auto map = std::make_unique<CMap>("world.000", 64, 64, nullptr, nullptr, objects.get(), cubes.get(), nullptr,
-                                      nullptr, grid.get());
+    auto map = std::make_unique<CMap>("world.000", 64, 64, nullptr, nullptr, objects.get(),
+                                      cubes.get(), nullptr, nullptr, grid.get());
     objects->SetMap(map.get());
     return map;
   }
@@ -84,6 +84,18 @@ void BM_OpenWorld(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenWorld)->Unit(benchmark::kMillisecond);
+
+// Baseline of the opening: the same file opened and every row decoded, no grid built.
+void BM_OpenAndDecodeOnly(benchmark::State& state) {
+  TheWorld();
+  for (auto _ : state) {
+    CWorldFile file;
+    file.Open("world.000", "rb");
+    file.SetLimits({kTypes, 1000});
+    benchmark::DoNotOptimize(file.CheckWorld().count);
+  }
+}
+BENCHMARK(BM_OpenAndDecodeOnly)->Unit(benchmark::kMillisecond);
 
 // The window slides down by `step` rows each time, inside the rows that hold objects.
 void BM_SlideWindow(benchmark::State& state) {

@@ -63,7 +63,7 @@ void Run(benchmark::State& state, bool wide, Draw draw, int height = kSpriteH) {
 // The baseline: one plain copy of the sprite's pixel bytes into the frame.
 void BM_PlainCopy(benchmark::State& state) {
   Run(state, false, [](TFixture& f) {
-    std::memcpy(f.buffer.data() + 1000, f.sprite->PixelArea(), static_cast<size_t>(f.pixels) * 2);
+    std::memcpy(f.buffer.data(), f.sprite->PixelArea(), static_cast<size_t>(f.pixels) * 2);
   });
 }
 

@@ -23,9 +23,10 @@ void CNpc::SetAction(int action) { RecordCall("CNpc::SetAction(%d,%d)", number_,
 void CNpc::AdvanceAnimation() { RecordCall("CNpc::AdvanceAnimation(%d)", number_); }
 void CNpc::StartShooting() { RecordCall("CNpc::StartShooting(%d)", number_); }
 void CNpc::FacePoint(int px, int py) { RecordCall("CNpc::FacePoint(%d,%d,%d)", number_, px, py); }
-void CNpc::MoveShootPosition(int dx, int dy) {
-  RecordCall("CNpc::MoveShootPosition(%d,%d,%d)", number_, dx, dy);
-}
+void CNpc::MoveShootPosition(int dx, int dy) { RecordCall("CNpc::MoveShootPosition(%d,%d,%d)", number_, dx, dy); }
+void CNpc::SetTarget(int targetX, int targetY) { RecordCall("CNpc::SetTarget(%d,%d,%d)", number_, targetX, targetY); }
+void CNpc::SetOffset(int dx, int dy) { RecordCall("CNpc::SetOffset(%d,%d,%d)", number_, dx, dy); }
+void CNpc::InsertProgramLine(const char* line) { RecordCall("CNpc::InsertProgramLine(%d,%s)", number_, line); }
 
 void GoRetouchCreateObject(CNpc* npc, int retouch) {
   RecordCall("GoRetouchCreateObject(%d,%d)", npc ? npc->GetNumber() : -1, retouch);

@@ -21,6 +21,12 @@ class CNpc {
   int CurrentAnimationFrames() const { return 0; }
   // Moves the class's shoot position of the current direction.
   void MoveShootPosition(int dx, int dy);
+  // The point the character walks to, and its offset from there to where it stands.
+  void SetTarget(int targetX, int targetY);
+  void SetOffset(int dx, int dy);
+  // Puts a program line into the character's program, after the lines put in before it and
+  // ahead of what it was running.
+  void InsertProgramLine(const char* line);
 
   // Plays one of the class's sounds (9 nothing to use, 10 carried object dropped).
   void PlaySound(int kind, int forced);
@@ -41,6 +47,8 @@ class CNpc {
   int flags = 0;
   // The word the developer key J toggles between 0 and 1.
   int flagWord = 0;
+  // The group (area memory) the character belongs to, -1 none.
+  int group = -1;
 
  private:
   int number_;

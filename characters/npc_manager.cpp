@@ -1,6 +1,8 @@
 // The character manager stand-in: hands out one record per character number asked for.
 #include "characters/npc_manager.h"
 
+#include <strings.h>
+
 #include "characters/npc.h"
 #include "core/call_log.h"
 
@@ -26,4 +28,29 @@ CNpc* CNpcManager::GetNpc(int number) {
   auto& npc = npcs_[number];
   if (!npc) npc = std::make_unique<CNpc>(number);
   return npc.get();
+}
+
+int CNpcManager::AddClass(const char* name) {
+  classes_.emplace_back(name ? name : "");
+  return static_cast<int>(classes_.size()) - 1;
+}
+
+int CNpcManager::FindClass(const char* name) const {
+  for (size_t i = 0; name && i < classes_.size(); ++i) {
+    if (strcasecmp(classes_[i].c_str(), name) == 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int CNpcManager::AddNpc(const char* name, int classIndex, int loading, int spawned, void*) {
+  // After every character made so far.
+  const int number = npcs_.empty() ? 0 : npcs_.rbegin()->first + 1;
+  RecordCall("CNpcManager::AddNpc(%s,%d,%d,%d)=%d", name ? name : "-", classIndex, loading, spawned, number);
+  GetNpc(number);
+  return number;
+}
+
+int CNpcManager::NewAreaMemory() {
+  RecordCall("CNpcManager::NewAreaMemory=%d", areaMemories_);
+  return areaMemories_++;
 }

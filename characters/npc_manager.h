@@ -4,6 +4,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 class CImageManager;
 class CCubeManager;
@@ -31,6 +33,14 @@ class CNpcManager {
   CWeaponManager* GetWeaponManager() const { return weapons_; }
   // The character of that number (null for a negative number).
   CNpc* GetNpc(int number);
+  // Character classes by name: the stand-in knows the classes added to it.
+  int AddClass(const char* name);
+  // The class of that name (ignoring case), -1 none.
+  int FindClass(const char* name) const;
+  // Adds a character of the class (spawned: made by an egg or a script) -> its number.
+  int AddNpc(const char* name, int classIndex, int loading, int spawned, void* spriteSet);
+  // A new area memory: the group of the characters of one hatch.
+  int NewAreaMemory();
 
   // Characters move on ticks only while it is set.
   int running = 0;
@@ -38,6 +48,8 @@ class CNpcManager {
  private:
   CWeaponManager* weapons_ = nullptr;
   std::map<int, std::unique_ptr<CNpc>> npcs_;
+  std::vector<std::string> classes_;
+  int areaMemories_ = 0;
 };
 
 // The game's characters, made by the loading sequence (null until then).

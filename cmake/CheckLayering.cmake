@@ -6,7 +6,8 @@
 #     they need to drive and measure the game.
 #   - shell/ is included only by shell/ (the game's main among it) and tests/.
 #   - The layer's internal headers (platform/internal.h, the backends' folders, the dialog
-#     engine) are included only by platform/ and tests/.
+#     engine) are included only by platform/, tests/ and bench/ (benchmarks drive the headless
+#     backend as tests do).
 # Comments and string literals do not count. Usage: cmake -DROOT=<source folder> -P <this file>
 cmake_minimum_required(VERSION 3.25)
 cmake_policy(SET CMP0007 NEW)
@@ -30,7 +31,7 @@ function(folder_rules src)
   if(src MATCHES "^(shell|tests)/")
     set(uses_shell ON)
   endif()
-  if(src MATCHES "^(platform|tests)/")
+  if(src MATCHES "^(platform|tests|bench)/")
     set(uses_internals ON)
   endif()
   set(uses_layer ${uses_layer} PARENT_SCOPE)

@@ -1,5 +1,5 @@
-// The network receive thread's state that the rest of the game reads: its busy flag and the
-// receive lock.
+// The network receive thread, its busy flag and the receive lock that guards what it shares
+// with the main thread (the message queues, the transfer list and the players list).
 #pragma once
 
 #include "platform/threads.h"
@@ -21,6 +21,18 @@ extern plat::RecursiveLock gReceiveLock;
 // The start-up step that makes the lock ready (it needs no set-up here, so this only notes
 // that the step ran).
 void InitReceiveLock();
-// Gives the receive thread its queues and lets it run (a multiplayer game; a stand-in until the
-// network is built).
-void ResumeReceiveThread(CNetQueue* inQueue, CNetQueue* outQueue);
+
+// Creates the receive thread, suspended, waiting on the event that the network sets whenever
+// a message waits (CDirectPlay::CreatePlayer does it).
+void StartReceiveThread(plat::Event* event);
+// The queues its receive passes work on.
+void SetReceiveQueues(CNetQueue* inQueue, CNetQueue* outQueue);
+// Lets it run: from now on it runs a receive pass each time the event is set.
+void ResumeReceiveThread();
+// Stops it: the event is stopped so the thread wakes, the pass it may be in ends, and the
+// thread is joined. Nothing is left running that could reach the session or the queues.
+void StopReceiveThread();
+// True when the receive thread waits on that event (the session that made it owns it).
+bool ReceiveThreadWaitsOn(const plat::Event* event);
+// Receive passes run so far (tests).
+int ReceivePassCount();

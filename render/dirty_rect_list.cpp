@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "render/rle_blit.h"
+#include "render/rle_sprite.h"
 
 namespace {
 
@@ -98,13 +99,16 @@ void CDirtyRectList::FillTileDepth(int tileX, int tileY, int mode, int base) {
     if (r.x1 == -1) continue;
     int x1 = std::max(r.x1, tile.x1), x2 = std::min(r.x2, tile.x2);
     int y1 = std::max(r.y1, tile.y1), y2 = std::min(r.y2, tile.y2);
+    if (x1 >= x2 || y1 >= y2) continue;
     for (int Y = y1; Y < y2; ++Y) {
       int16_t* row = depthTarget_ + static_cast<ptrdiff_t>(Y) * pitch;
-      for (int X = x1; X < x2; ++X) {
-        uint32_t v = mode == 0   ? (static_cast<uint32_t>(X) - halfW - b) * 2u
-                     : mode == 1 ? (halfH - static_cast<uint32_t>(Y) - b) * 2u
-                                 : b;
-        row[X] = static_cast<int16_t>(static_cast<uint16_t>(v));
+      if (mode == 0) {
+        // Depth runs with the screen column: two more per pixel, wrapping at 16 bits.
+        uint32_t v = (static_cast<uint32_t>(x1) - halfW - b) * 2u;
+        for (int X = x1; X < x2; ++X, v += 2u) row[X] = static_cast<int16_t>(static_cast<uint16_t>(v));
+      } else {
+        const uint32_t v = mode == 1 ? (halfH - static_cast<uint32_t>(Y) - b) * 2u : b;
+        std::fill(row + x1, row + x2, static_cast<int16_t>(static_cast<uint16_t>(v)));
       }
     }
   }
@@ -118,9 +122,14 @@ void CDirtyRectList::DrawSpriteDepth(const TRleSprite* sprite, int flags, int x,
                                           WriteRleCoordinatesFlipped,
                                           WriteRleCoordinatesMirroredFlipped};
   TWriter writer = kWriters[((flags & 0x20) ? 1 : 0) + ((flags & 0x40) ? 2 : 0)];
+  const bool image = sprite && !sprite->IsGroup();
   for (int i = 0; i < rects_.GetSlotCount(); ++i) {
     const TRect& r = rects_.GetSlot(i);
     if (r.x1 == -1) continue;
+    // Rectangles the picture does not reach are left alone.
+    if (image && (int64_t{x} >= r.x2 || int64_t{y} >= r.y2 || int64_t{x} + sprite->Width() <= r.x1 ||
+                  int64_t{y} + sprite->Height() <= r.y1))
+      continue;
     writer(depthTarget_, sprite, width_, height_, x, y, mode, value, depthExtra_, r.x1, r.y1, r.x2,
            r.y2);
   }

@@ -1,9 +1,561 @@
-// The sprite cache stand-in: keeps the refresh period it is given.
+// The sprite cache: requests matched to lit copies by key, partial matches and ageing, lighting
+// of the changed lattice cells, and the draw passes.
 #include "render/sprite_cache.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
 #include "core/call_log.h"
+#include "core/debug_log.h"
+#include "platform/random.h"
+#include "render/debug_draw.h"
+#include "render/dirty_rect_list.h"
+#include "render/fog_map.h"
+#include "render/light_blend.h"
+#include "render/light_grid.h"
+#include "render/light_manager.h"
+#include "render/light_mesh.h"
+#include "render/rle_blit.h"
+#include "render/rle_sprite.h"
+#include "render/tile_renderer.h"
+
+namespace {
+
+constexpr int kCell = 32;
+constexpr int kUnchangedCell = -1;
+
+// The blue lanes of four corners at the neutral level (at or above it when not fogged).
+bool AllAtLevel(const TLightSample* const c[4], int lane, int level, bool atLeast) {
+  for (int k = 0; k < 4; ++k) {
+    const int v = lane == 0 ? c[k]->blue : lane == 1 ? c[k]->green : c[k]->red;
+    if (atLeast ? v < level : v != level) return false;
+  }
+  return true;
+}
+
+// Whether the main pass draws the item (scenery and mist copies have passes of their own).
+bool InMainPass(int flags) {
+  if (flags & kSpriteUnlit) return true;
+  return !(((flags & kSpriteScenery) && !(flags & kSpriteHalf)) || (flags & kSpriteMistCopy));
+}
+
+int ImageBytes(const TRleSprite* image) {
+  return image && !image->IsGroup() ? image->TotalBytes() : 0;
+}
+int LatticeColumns(int width) { return (width - 1) / kCell + 2; }
+int LatticeRows(int height) { return (height - 1) / kCell + 2; }
+
+}  // namespace
+
+TLightBox GroundCellBox(int x, int y, int width, int height) {
+  const int cx = gViewCentreX, cy = gViewCentreY;
+  TLightBox box;
+  box.minX = INT32_MAX;
+  box.maxX = INT32_MIN;
+  for (int sy : {y, y + height})
+    for (int sx : {x, x + width}) {
+      const int h = cy - sy;
+      box.minX = std::min(box.minX, sx - cx - h);
+      box.maxX = std::max(box.maxX, sx - cx - h);
+    }
+  box.minY = box.maxY = 0;
+  box.minZ = 2 * (cy - (y + height));
+  box.maxZ = 2 * (cy - y);
+  return box;
+}
+
+TCachedSprite::TCachedSprite() = default;
+TCachedSprite::~TCachedSprite() = default;
+
+CSpriteCache::CSpriteCache(int width, int height, CLightManager* lights, CTileRenderer* tiles,
+                           CLightGrid* grid, CFogMap* fog, int doubleBuffer,
+                           const TTileOption* option)
+    : lights_(lights),
+      grid_(grid),
+      fog_(fog),
+      tiles_(tiles),
+      width_(width),
+      height_(height),
+      doubleBuffer_(doubleBuffer),
+      tileOption_(option && option->textureManager ? 1 : 0) {
+  SetPeriod(0);
+}
+
+CSpriteCache::~CSpriteCache() = default;
+
+void CSpriteCache::SetDrawSwitches(int mistCell, int scenery, int main, int perCell) {
+  mistCellPass_ = mistCell;
+  sceneryPass_ = scenery;
+  mainPass_ = main;
+  perCellPass_ = perCell;
+}
+
+void CSpriteCache::BeginFrame() {
+  requestCount_ = 0;
+  ++frame_;
+}
+
+void CSpriteCache::Append(const TSpriteRequest& request, const TSpriteKey& key,
+                          const TLightBox& box) {
+  if (requestCount_ == requests_.size()) requests_.resize(requests_.size() + kGrowth);
+  TFrameRequest& r = requests_[requestCount_++];
+  r.request = request;
+  r.key = key;
+  r.request.key = nullptr;
+  r.box = box;
+  r.matched = 0;
+}
+
+void CSpriteCache::AddRequest(const TSpriteRequest& in, const TLightBox& box) {
+  if (!in.image || !in.key) return;
+  TSpriteRequest request = in;
+  TSpriteKey key = *in.key;
+  // 1. Full-bright requests become ordinary.
+  request.boxKind &= ~kSurfaceFullBright;
+  const int w = request.image->IsGroup() ? 0 : request.image->Width();
+  const int h = request.image->IsGroup() ? 0 : request.image->Height();
+  const int x = request.x, y = request.y;
+  // 2. Wholly under fog: dropped.
+  if (fog_ && fog_->IsFogged(x, y, x + w, y + h)) return;
+  // 3. Partly fogged pictures take no mist; fogged scenery that would is dropped.
+  if ((request.flags & kSpriteMayMist) && fog_ && fog_->HasFog(x, y, x + w, y + h)) {
+    if (request.flags & kSpriteScenery) return;
+    request.flags &= ~kSpriteMayMist;
+  }
+  // 4. Mist under the sprite?
+  bool mist = false;
+  if (request.notLit == 0 && gMmxFlag && (request.flags & kSpriteMayMist) && lights_ &&
+      lights_->GetAmbientMode() == kAmbientFull && grid_) {
+    if (request.flags & kSpriteWideMist)
+      mist = grid_->AnyMist(x, y + h / 2, x + w + h / 4, y + 2 * (h / 2));
+    else
+      mist = grid_->AnyMist(x, y, x + w, y + h);
+  }
+  // 5. In mist: the sprite itself (not scenery), then its mist copy.
+  if (mist) {
+    request.flags ^= kSpriteMayMist;
+    if (!(request.flags & kSpriteScenery)) {
+      key.word4 = 0;
+      TSpriteRequest plain = request;
+      plain.key = &key;
+      AddRequest(plain, box);
+    }
+    request.flags |= kSpriteMistCopy | kSpriteHalf;
+    request.flags &= ~0x100;
+    request.translucency = 128;
+    if (request.flags & kSpriteWideMist) {
+      request.flags |= kSpriteKeepSource;
+      request.boxKind = kSurfaceMist;
+    } else {
+      request.boxKind = kSurfaceGround;
+      request.plane = 0;
+    }
+    key.word4 = -1;
+    request.drawOrder = kTileDrawOrder;
+  } else {
+    // 6.
+    key.word4 = 0;
+  }
+  // 7.
+  Append(request, key, box);
+}
+
+int CSpriteCache::Match(const TCachedSprite& item, const TFrameRequest& r) const {
+  if (!(item.key == r.key)) return -1;
+  const int requestBytes = ImageBytes(r.request.image);
+  if (item.imageBytes < requestBytes) return requestBytes - item.imageBytes;
+  const int w = r.request.image->IsGroup() ? 1 : r.request.image->Width();
+  const int h = r.request.image->IsGroup() ? 1 : r.request.image->Height();
+  return std::abs(LatticeColumns(w) - item.columns) + std::abs(LatticeRows(h) - item.rows);
+}
+
+void CSpriteCache::Take(TCachedSprite& item, const TFrameRequest& r) {
+  item.request = r.request;
+  item.box = r.box;
+  item.key = r.key;
+  item.age = 0;
+  item.usedFrame = frame_;
+}
+
+std::unique_ptr<TCachedSprite> CSpriteCache::NewItem(const TFrameRequest& r) {
+  auto item = std::make_unique<TCachedSprite>();
+  const TRleSprite* image = r.request.image;
+  const int flags = r.request.flags;
+  item->source = image;
+  item->doubleBuffer = doubleBuffer_;
+  item->keepSource = (flags & kSpriteKeepSource) ? 1 : 0;
+  item->drawLitCopy =
+      (flags & (kSpriteUnlit | kSpriteFromSource)) || flags == kTilePictureFlags || image->IsGroup()
+          ? 0
+          : 1;
+  item->itemValue = itemValue_;
+  item->mistBlend = (flags & kSpriteMistCopy) ? 1 : 0;
+  item->width = image->IsGroup() ? 1 : image->Width();
+  item->height = image->IsGroup() ? 1 : image->Height();
+  item->imageBytes = ImageBytes(image);
+  item->columns = LatticeColumns(item->width);
+  item->rows = LatticeRows(item->height);
+  item->mesh = std::make_unique<CLightMesh>(item->width, item->height, lights_, grid_, fog_);
+  item->cellCodes.assign(static_cast<size_t>((item->columns - 1) * (item->rows - 1)),
+                         kUnchangedCell);
+  item->refreshPhase = counter_;
+  Take(*item, r);
+  Render(*item, 1);
+  item->refreshed = 0;
+  return item;
+}
+
+void CSpriteCache::Update() {
+  // 1.
+  for (auto& item : items_)
+    if (item) ++item->age;
+  // 2-4. Each request takes its exact match, or replaces a partial one at the limit.
+  for (size_t q = 0; q < requestCount_; ++q) {
+    TFrameRequest& r = requests_[q];
+    int partials = 0, best = -1, bestScore = 0;
+    for (size_t i = 0; i < items_.size(); ++i) {
+      TCachedSprite* item = items_[i].get();
+      // An item serves one request a frame, so two requests of one key are both drawn.
+      if (!item || item->usedFrame == frame_) continue;
+      const int score = Match(*item, r);
+      if (score < 0) continue;
+      if (score == 0) {
+        const int rerender =
+            force_ || r.request.image != item->source || (r.request.flags & kSpriteForceRender);
+        Take(*item, r);
+        if (rerender || (period_ > 0 && item->refreshPhase == counter_)) {
+          item->source = r.request.image;
+          Render(*item, rerender ? 1 : 0);
+          item->refreshed = rerender ? 0 : 1;
+          item->refreshPhase = counter_;
+        }
+        r.matched = 1;
+        break;
+      }
+      ++partials;
+      if (score > bestScore) {
+        bestScore = score;
+        best = static_cast<int>(i);
+      }
+      if (partials == kPartialMatchLimit) {
+        // Too many items of this key in other sizes: the worst fit makes room. The walk stops
+        // here, so the request is not taken twice.
+        DebugLog("Hip hop yoyo It's me I'm guilty Got ya");
+        items_[best] = NewItem(r);
+        r.matched = 1;
+        break;
+      }
+    }
+  }
+  // 5. Items unused for the age limit are dropped.
+  for (auto& item : items_)
+    if (item && item->age >= kAgeLimit) item.reset();
+  // 6. New items for the requests left.
+  for (size_t q = 0; q < requestCount_; ++q) {
+    TFrameRequest& r = requests_[q];
+    if (r.matched) continue;
+    auto slot = std::find_if(items_.begin(), items_.end(), [](const auto& p) { return !p; });
+    if (slot == items_.end()) {
+      const size_t at = items_.size();
+      items_.resize(items_.size() + kGrowth);
+      slot = items_.begin() + static_cast<long>(at);
+    }
+    *slot = NewItem(r);
+    r.matched = 1;
+  }
+  // 7. The refresh turn.
+  if (period_ > 0 && ++counter_ >= period_) {
+    for (auto& item : items_)
+      if (item) {
+        item->refreshPhase = plat::Random() & (period_ - 1);
+        item->refreshed = 0;
+      }
+    counter_ = 0;
+  }
+  // 8.
+  force_ = 0;
+  // The rectangles of the sprites the main pass draws become dirty before anything is drawn,
+  // so that the floor's depth is written under them too.
+  if (dirtyRects_)
+    for (size_t q = 0; q < requestCount_; ++q) {
+      const TSpriteRequest& rq = requests_[q].request;
+      if (!InMainPass(rq.flags) || rq.image->IsGroup()) continue;
+      dirtyRects_->AddRect(TRect{rq.x, rq.y, rq.x + rq.image->Width(), rq.y + rq.image->Height()});
+    }
+}
+
+void CSpriteCache::Render(TCachedSprite& item, int full) {
+  // 1.
+  const TRleSprite* image = item.request.image;
+  if (!image) {
+    item.nothingToDraw = 1;
+    return;
+  }
+  if (!item.drawLitCopy) {
+    item.nothingToDraw = 0;
+    return;
+  }
+  if (full)
+    ++fullRenders_;
+  else
+    ++partialRenders_;
+  // 2. The sizes follow the image; a larger image than the copy's block gets a new block.
+  const TSpriteRequest& rq = item.request;
+  item.width = image->Width();
+  item.height = image->Height();
+  const size_t bytes = static_cast<size_t>(image->TotalBytes());
+  if (LatticeColumns(item.width) != item.columns || LatticeRows(item.height) != item.rows) {
+    item.columns = LatticeColumns(item.width);
+    item.rows = LatticeRows(item.height);
+    item.mesh = std::make_unique<CLightMesh>(item.width, item.height, lights_, grid_, fog_);
+    item.cellCodes.assign(static_cast<size_t>((item.columns - 1) * (item.rows - 1)),
+                          kUnchangedCell);
+    full = 1;
+  }
+  if (bytes > item.copyCapacity) {
+    item.copyAllocation.reset(new uint8_t[bytes + 32]);
+    item.copyCapacity = bytes;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(item.copyAllocation.get());
+    item.copy = reinterpret_cast<TRleSprite*>(item.copyAllocation.get() + ((32 - (at & 31)) & 31));
+    item.imageBytes = static_cast<int>(bytes);
+    full = 1;
+  }
+  const int x = rq.x, y = rq.y, w = item.width, h = item.height;
+  const bool partlyFogged = fog_ && fog_->HasFog(x, y, x + w, y + h);
+  const bool mistOnly = !partlyFogged && gMmxFlag && rq.notLit == 0 && lights_ &&
+                        lights_->GetAmbientMode() == kAmbientFull;
+  // 3. The mesh: mist alone, or the lights that reach the sprite.
+  item.mesh->SwapSamples();
+  if (mistOnly) {
+    const int fogFlag = fog_ && fog_->HasFog(x - 64, y - 64, x + w + 64, y + h + 64) ? 1 : 0;
+    const int mx = rq.boxKind == kSurfaceMist ? x + w / 2 : x;
+    if (grid_) {
+      item.mesh->ComputeMist(mx, y, rq.boxKind, rq.plane, rq.notLit, fogFlag, rq.flags, nullptr,
+                             nullptr);
+    } else {
+      TLightSample* s = item.mesh->GetSamples();
+      std::fill(s, s + item.columns * item.rows, TLightSample{63, 63, 63, 0});
+    }
+  } else if (lights_) {
+    if (rq.flags & kSpriteScenery)
+      lights_->EnableAll();
+    else
+      lights_->EnableForRect(item.box, rq.boxKind == kSurfaceMist ? kSurfaceGround : rq.boxKind,
+                             rq.plane);
+    item.mesh->ComputeLights(x, y, rq.boxKind, rq.plane, rq.notLit, partlyFogged ? 1 : 0, rq.flags,
+                             nullptr, nullptr);
+  }
+  // 4. Codes of the lattice cells whose corners changed.
+  const TLightSample* now = item.mesh->GetSamples();
+  const TLightSample* before = item.mesh->GetPreviousSamples();
+  const int cols = item.columns;
+  bool anyChanged = false;
+  for (int r = 0; r + 1 < item.rows; ++r)
+    for (int c = 0; c + 1 < cols; ++c) {
+      const int at[4] = {r * cols + c, r * cols + c + 1, (r + 1) * cols + c,
+                         (r + 1) * cols + c + 1};
+      const TLightSample* corners[4] = {&now[at[0]], &now[at[1]], &now[at[2]], &now[at[3]]};
+      int code = kUnchangedCell;
+      if (full || !(now[at[0]] == before[at[0]] && now[at[1]] == before[at[1]] &&
+                    now[at[2]] == before[at[2]] && now[at[3]] == before[at[3]])) {
+        code = 0;
+        if (item.itemValue == 0 && (item.keepSource || item.mistBlend)) {
+          const int level = gLightBlendTable.neutralLevel;
+          const bool atLeast = !partlyFogged;
+          if (AllAtLevel(corners, 0, level, atLeast)) code |= 1;
+          if (AllAtLevel(corners, 1, level, atLeast)) code |= 2;
+          if (AllAtLevel(corners, 2, level, atLeast)) code |= 4;
+        }
+        anyChanged = true;
+      }
+      item.cellCodes[static_cast<size_t>(r * (cols - 1) + c)] = code;
+    }
+  // 5. A full render copies the image's record first; then each changed cell is lit from the
+  // source into the copy (cells that kept their samples keep their lit pixels).
+  if (full) CopyRleSprite(item.copy, image);
+  if (anyChanged)
+    for (int r = 0; r + 1 < item.rows; ++r)
+      for (int c = 0; c + 1 < cols; ++c) {
+        const int code = item.cellCodes[static_cast<size_t>(r * (cols - 1) + c)];
+        if (code != kUnchangedCell) BlendCell(item, c, r, code);
+      }
+  item.nothingToDraw = 0;
+}
+
+void CSpriteCache::BlendCell(TCachedSprite& item, int column, int row, int code) {
+  const TRleSprite* source = item.request.image;
+  const TLightSample* s = item.mesh->GetSamples();
+  const int cols = item.columns;
+  const TLightSample& tl = s[row * cols + column];
+  const TLightSample& tr = s[row * cols + column + 1];
+  const TLightSample& bl = s[(row + 1) * cols + column];
+  const TLightSample& br = s[(row + 1) * cols + column + 1];
+  const int x1 = column * kCell, x2 = x1 + kCell;
+  const int y1 = row * kCell, y2 = std::min(item.height, y1 + kCell);
+  MistSpanFn mist = is565_ ? MistSpan565 : MistSpan555;
+  TRleRow srcRow = source->FirstRow();
+  TRleRow dstRow = item.copy->FirstRow();
+  for (int y = 0; y < y1; ++y) {
+    srcRow = srcRow.Next();
+    dstRow = dstRow.Next();
+  }
+  ++blendedCells_;
+  for (int y = y1; y < y2; ++y, srcRow = srcRow.Next(), dstRow = dstRow.Next()) {
+    const int j = y - y1;
+    const TLightSample left = BlockRowSample(tl, bl, j);
+    const TLightSample right = BlockRowSample(tr, br, j);
+    const uint16_t* src = source->RowPixels16(srcRow);
+    uint16_t* dst = const_cast<uint16_t*>(item.copy->RowPixels16(dstRow));
+    int done = 0;  // pixels of the row's earlier runs
+    for (int k = 0; k < srcRow.RunCount(); ++k) {
+      const TRleRun run = srcRow.Run(k);
+      const int a = std::max<int>(run.x, x1), b = std::min<int>(run.x + run.length, x2);
+      if (a < b) {
+        const int at = done + (a - run.x);
+        if (item.mistBlend)
+          mist(dst + at, src + at, left.blue, right.blue, b - a, a - x1);
+        else
+          LightBlockRun(dst + at, src + at, b - a, a - x1, code, left, right);
+      }
+      done += run.length;
+    }
+  }
+}
+
+const TRleSprite* CSpriteCache::DrawnImage(const TCachedSprite& item) const {
+  if (!item.drawLitCopy) return item.request.image;
+  return item.nothingToDraw ? nullptr : item.copy;
+}
+
+void CSpriteCache::DrawItem(uint16_t* pixels, int extra, const TCachedSprite& item,
+                            const TRleSprite* image, int translucency) {
+  if (!image || image->IsGroup()) return;
+  const int flags = item.request.flags, x = item.request.x, y = item.request.y;
+  const int mirrored = flags & kSpriteMirrored, flipped = flags & kSpriteFlipped;
+  if (translucency < 255) {
+    TTranslucentBlitter blit = GetTranslucentBlitter(translucency, mirrored);
+    if (blit)
+      blit(pixels, image, width_, height_, is565_, x, y, extra, flipped ? 1 : 0, 0, 0, -1, -1);
+    return;
+  }
+  if (mirrored && flipped)
+    DrawRleSpriteMirroredFlipped(pixels, image, width_, height_, x, y, extra);
+  else if (mirrored)
+    DrawRleSpriteMirrored(pixels, image, width_, height_, x, y, extra);
+  else if (flipped)
+    DrawRleSpriteFlipped(pixels, image, width_, height_, x, y, extra);
+  else
+    DrawRleSprite(pixels, image, width_, height_, x, y, extra);
+}
+
+void CSpriteCache::WriteDepth(const TSpriteRequest& rq) {
+  // The sprite's depth in its shape, inside each dirty rectangle that meets it (as
+  // CDirtyRectList::DrawSpriteDepth, passing over the rectangles elsewhere on the screen).
+  using TWriter =
+      void (*)(int16_t*, const TRleSprite*, int, int, int, int, int, int, int, int, int, int, int);
+  static constexpr TWriter kWriters[4] = {WriteRleCoordinates, WriteRleCoordinatesMirrored,
+                                          WriteRleCoordinatesFlipped,
+                                          WriteRleCoordinatesMirroredFlipped};
+  const TWriter writer =
+      kWriters[((rq.flags & kSpriteMirrored) ? 1 : 0) + ((rq.flags & kSpriteFlipped) ? 2 : 0)];
+  const int mode = rq.boxKind == kSurfacePlaneX ? 0 : rq.boxKind == kSurfaceGround ? 1 : 2;
+  const int x2 = rq.x + rq.image->Width(), y2 = rq.y + rq.image->Height();
+  for (const TRect* r = dirtyRects_->First(); r; r = dirtyRects_->Next()) {
+    if (r->x2 <= rq.x || r->x1 >= x2 || r->y2 <= rq.y || r->y1 >= y2) continue;
+    writer(dirtyRects_->GetDepthBuffer(), rq.image, width_, height_, rq.x, rq.y, mode, rq.plane, 0,
+           r->x1, r->y1, r->x2, r->y2);
+  }
+}
+
+void CSpriteCache::Draw(uint16_t* pixels, int extra) {
+  // 1. The live items, compacted and sorted by draw order, larger first.
+  if (!pixels || items_.empty()) return;
+  std::stable_partition(items_.begin(), items_.end(), [](const auto& p) { return p != nullptr; });
+  liveCount_ = GetLiveItemCount();
+  std::vector<TCachedSprite*> drawn;
+  for (int i = 0; i < liveCount_; ++i)
+    if (items_[i]->usedFrame == frame_) drawn.push_back(items_[i].get());
+  std::stable_sort(drawn.begin(), drawn.end(), [](const TCachedSprite* a, const TCachedSprite* b) {
+    return a->request.drawOrder > b->request.drawOrder;
+  });
+  // 4. Scenery: opaque scenery pictures, plain.
+  if (sceneryPass_)
+    for (TCachedSprite* item : drawn) {
+      const int f = item->request.flags;
+      if ((f & kSpriteScenery) && !(f & kSpriteMistCopy) && item->request.translucency == 255)
+        DrawItem(pixels, extra, *item, DrawnImage(*item), 255);
+    }
+  // 5. Mist copies: scenery ones take the place of their picture, the others blend over.
+  if (mistCellPass_)
+    for (TCachedSprite* item : drawn) {
+      const int f = item->request.flags;
+      if (!(f & kSpriteMistCopy) || (f & kSpriteUnlit)) continue;
+      DrawItem(pixels, extra, *item, DrawnImage(*item),
+               (f & kSpriteScenery) ? 255 : item->request.translucency);
+    }
+  // 6. Main pass, back to front; each sprite writes its depth inside the dirty rectangles.
+  if (mainPass_)
+    for (TCachedSprite* item : drawn) {
+      const TSpriteRequest& rq = item->request;
+      const int f = rq.flags;
+      if (!InMainPass(f)) continue;
+      if (f & kSpriteUnlit)
+        DrawItem(pixels, extra, *item, rq.image, 255);
+      else
+        DrawItem(pixels, extra, *item, DrawnImage(*item), rq.translucency);
+      if (dirtyRects_ && rq.image && !rq.image->IsGroup()) WriteDepth(rq);
+    }
+}
+
+void CSpriteCache::SetPeriod(int period) {
+  for (auto& item : items_)
+    if (item) item->refreshed = 0;
+  period_ = period;
+  for (auto& item : items_)
+    if (item) item->refreshPhase = period > 0 ? (plat::Random() & (period - 1)) : 0;
+  counter_ = 0;
+  force_ = 1;
+}
 
 void CSpriteCache::SetRefreshPeriod(int period) {
   RecordCall("CSpriteCache::SetRefreshPeriod(%d)", period);
-  period_ = period;
+  if (period == 0 && period_ > 0 && counter_ != 0) return;
+  if (doubleBuffer_ && period == 0) period = 1;
+  if (period < 0 || (period & (period - 1)) != 0) return;
+  if (period == period_) return;
+  SetPeriod(period);
+}
+
+void CSpriteCache::SetItemValue(int value) {
+  itemValue_ = value;
+  for (auto& item : items_)
+    if (item) item->itemValue = value;
+  force_ = 1;
+}
+
+int CSpriteCache::CountItemsTagged(int tag) const {
+  int n = 0;
+  for (const auto& item : items_)
+    if (item && item->tag == tag) ++n;
+  return n;
+}
+
+int CSpriteCache::GetLiveItemCount() const {
+  int n = 0;
+  for (const auto& item : items_)
+    if (item) ++n;
+  return n;
+}
+
+int CSpriteCache::GetMemoryUsed() const {
+  int bytes = 132;
+  for (const auto& item : items_) {
+    if (!item) continue;
+    bytes += item->mesh->GetSize() + item->imageBytes + 236;
+    if (item->doubleBuffer) bytes += item->imageBytes + 32;
+    bytes += item->columns * 16 + (item->rows - 1) * (item->columns - 1) * 4;
+  }
+  return bytes;
 }

@@ -29,8 +29,16 @@ DialogTemplate Debug() {
            {ControlKind::PushButton, 102, "Clear", 223, 164, 50, 14, 0}}};
 }
 
+// The network console: its lines, and the edit a command is typed into (Return runs it); the
+// edit alone takes the keyboard.
+DialogTemplate Console() {
+  return {"CONSOLE", "RYN Console", 308, 217,
+          {{ControlKind::ListBox, 103, "", 8, 8, 288, 176, plat::kListVerticalScroll | plat::kListNotify | plat::kNoTabStop},
+           {ControlKind::Edit, 104, "", 8, 192, 288, 12, plat::kEditAutoScroll}}};
+}
+
 const std::vector<DialogTemplate>& Templates() {
-  static const std::vector<DialogTemplate> templates{Options(), Debug()};
+  static const std::vector<DialogTemplate> templates{Options(), Debug(), Console()};
   return templates;
 }
 

@@ -9,11 +9,14 @@ void GenerateSampleWorld(CSampleOutput& output, const TSampleOptions& options) {
   AddPictureLists(output, options);
   AddLoadingScreen(output);
   AddTwilightRamp(output);
+  AddInventoryBundle(output);
   AddOptionsRecord(output, options);
   AddObjectTypes(output);
   // No object is placed yet: the attribute file and its free list start empty.
   CSampleObjects().Store(output);
   AddRegions(output);
+  AddSounds(output);
+  AddEggs(output);
 }
 
 }  // namespace sample

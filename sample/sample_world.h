@@ -70,6 +70,8 @@ void AddPictureLists(CSampleOutput& output, const TSampleOptions& options);
 
 // The loading screen's pictures: "tscherm.bmp" and "setup\0.bmp" to "setup\9.bmp".
 void AddLoadingScreen(CSampleOutput& output);
+// The inventory bundle "master.inv", empty.
+void AddInventoryBundle(CSampleOutput& output);
 // The twilight's colour ramp "gradsmal.tga".
 void AddTwilightRamp(CSampleOutput& output);
 // The options record "options.000".
@@ -78,6 +80,14 @@ void AddOptionsRecord(CSampleOutput& output, const TSampleOptions& options);
 // The regions "region.000": one polygon around the island, named for its music.
 inline constexpr const char* kSampleIslandRegion = "Island";
 void AddRegions(CSampleOutput& output);
+// The sounds under "wav\\" and their table "wav\\sound.dat".
+void AddSounds(CSampleOutput& output);
+
+// The eggs "eggs.000": one egg of two characters of a class, bored, on the island.
+inline constexpr const char* kSampleEggClass = "Villager";
+inline constexpr int kSampleEggX = 1152;
+inline constexpr int kSampleEggY = 1184;
+void AddEggs(CSampleOutput& output);
 
 // Everything, in order.
 void GenerateSampleWorld(CSampleOutput& output, const TSampleOptions& options);

@@ -43,6 +43,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "render/fog_map.h"
 #include "render/light_blend.h"
 #include "render/light_manager.h"
 #include "render/ryn_font.h"
@@ -67,13 +68,14 @@
 namespace {
 
 constexpr uint32_t kListsInMemory(int a, int b) { return (1u << a) | (1u << b); }
-constexpr int kNoPlayerNumber = 255;
 
 // The time of the client's first join wait.
 uint32_t gJoinStart = 0;
 
-// A fatal end when Escape is held during a join wait, or the join took too long.
+// A fatal end when Escape is held during a join wait, or the join took too long. The
+// session's notices (a lost session) show here too: the first wait sends nothing.
 void CheckJoinWait(const char* escapeText, bool timed) {
+  if (gDirectPlay) gDirectPlay->ShowPendingNotices();
   if (timed && plat::TimeMs() - gJoinStart > kJoinTimeoutMs) ErrorBox("Timed out connecting to server.");
   if (plat::IsKeyDown(plat::kVkEscape)) ErrorBox("%s", escapeText);
   plat::SleepMs(1);
@@ -130,7 +132,16 @@ void AnimationManager() {
   gOutQueue = new CNetQueue(kNoPlayerNumber);
 }
 
-void DirectPlay() { gDirectPlay = new CDirectPlay(); }
+// The session is set up here, before loading decides single or multiplayer (RYN_NET).
+void DirectPlay() {
+  gDirectPlay = new CDirectPlay();
+  SetUpSessionFromSetting(gConsole);
+}
+
+// The transfer's progress shows on the loading screen while it is up.
+void TransferStatus(const char* text) {
+  if (LoadingScreenRunning()) SetLoadingStatus(text);
+}
 
 void MultiplayerPlayer() {
   if (!gDirectPlay || !gDirectPlay->multiplayer) return;
@@ -139,9 +150,11 @@ void MultiplayerPlayer() {
   uint32_t playerId = 0;
   if (int code = gDirectPlay->CreatePlayer("RYN player", &playerId)) ErrorBox("Can't create player for multiplayer game (%d)", code);
   gTransferList = new CFileTransfer();
+  gTransferList->SetStatusHook(TransferStatus);
   gInQueue->LinkTo(gOutQueue);
   gOutQueue->LinkTo(gInQueue);
-  ResumeReceiveThread(gInQueue, gOutQueue);
+  SetReceiveQueues(gInQueue, gOutQueue);
+  ResumeReceiveThread();
   if (!gDirectPlay->host) ClientJoinWaits();
 }
 
@@ -161,6 +174,10 @@ void SpriteEngine() {
   gSpriteEngine = new CSpriteEngine(gScreenWidth, gScreenHeight, Is565(), 0);
   gSpriteEngine->GetLightManager()->SetBlendMode(0);
   gSpriteEngine->GetSpriteCache()->SetRefreshPeriod(1);
+  // The options: without lights pictures are drawn as stored; without the shroud the whole
+  // world is seen from the start.
+  gSpriteEngine->SetLightsOption(gOptions.lights);
+  if (!gOptions.shroud) gSpriteEngine->GetFogMap()->RevealAll();
 }
 
 void Twilight() {
@@ -356,7 +373,9 @@ void StartClient() {
   RequestWorldDelta(gOutQueue);
   ClearNetQueue(gInQueue);
   PlaySample("multi\\sound11.wav");
-  FlushUntil(gTransferList->deltaReceived, "Failed receiving delta data", false);
+  // The delta wait has the join's time limit too: a server that sends no delta (it lacks its
+  // base files) must not leave the client waiting until the user holds Escape.
+  FlushUntil(gTransferList->deltaReceived, "Failed receiving delta data", true);
   gTransferList->deltaReceived = 0;
   PlaySample("multi\\sound12.wav");
   std::vector<uint8_t> delta;

@@ -1,4 +1,4 @@
-// CD audio commands (a stand-in until CD audio is built: there is no CD drive).
+// CD audio commands: the drive's command strings (there is no drive here: they do nothing).
 #pragma once
 
 // Sends a command string such as "stop cdaudio"; 0 on success, else an error.

@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/animation_manager.h"
+#include "core/block_cache.h"
 #include "core/call_log.h"
 #include "core/debug_log.h"
 #include "core/image_manager.h"
-#include "core/animation_manager.h"
+#include "core/little_endian.h"
 #include "core/message_box.h"
+#include "net/file_transfer.h"
 #include "platform/files.h"
 #include "world/cell_manager.h"
 #include "world/cube_manager.h"
@@ -30,8 +33,8 @@ int ExtraIndex(int slot) { return static_cast<int>(static_cast<uint32_t>(slot) &
 // Opening
 
 CMap::CMap(const char* fileName, int windowWidth, int windowHeight, CImageManager* images,
-           CSpriteEngine* engine, CObjectManager* objects, CCubeManager* cubes, CSpriteSorter* sorter,
-           CAnimationManager* animations, CCellManager* cells)
+           CSpriteEngine* engine, CObjectManager* objects, CCubeManager* cubes,
+           CSpriteSorter* sorter, CAnimationManager* animations, CCellManager* cells)
     : windowWidth_(windowWidth),
       windowHeight_(windowHeight),
       fileName_(fileName ? fileName : "world.000"),
@@ -95,7 +98,9 @@ void CMap::RefreshMemoryRow(int row) {
   if (at >= 0) file_.ReadRowBytes(row, rows_[size_t(at)]);
 }
 
-void CMap::ReadCell(int column, int row, TMapCell* out) { ReadCellWithin(column, row, out, Limits()); }
+void CMap::ReadCell(int column, int row, TMapCell* out) {
+  ReadCellWithin(column, row, out, Limits());
+}
 
 void CMap::ReadCellWithin(int column, int row, TMapCell* out, const TWorldLimits& limits) {
   *out = EmptyMapCell();
@@ -103,7 +108,8 @@ void CMap::ReadCellWithin(int column, int row, TMapCell* out, const TWorldLimits
   const int at = MemoryRowOf(row);
   if (at >= 0) {
     const std::vector<uint8_t>& bytes = rows_[size_t(at)];
-    if (!bytes.empty()) DecodeRowCell(bytes.data(), bytes.size(), row, column, limits, out, nullptr);
+    if (!bytes.empty())
+      DecodeRowCell(bytes.data(), bytes.size(), row, column, limits, out, nullptr);
     return;
   }
   file_.SetLimits(limits);
@@ -119,7 +125,12 @@ void CMap::ReadCells(int column0, int row0, int column1, int row1, TMapCell* out
 // The walk and sight grid
 
 uint32_t CMap::EntryMask(const TMapObject& entry) {
-  uint32_t mask = objects_ ? objects_->ReadRecordMask(entry.Record()) : 0;
+  const int record = entry.Record();
+  uint32_t mask = 0;
+  if (record >= 0 && size_t(record) < buildMasks_.size())
+    mask = buildMasks_[size_t(record)];
+  else if (objects_)
+    mask = objects_->ReadRecordMask(record);
   if (mask == 0 || mask == 0xFFFFFFFFu) {
     const TObjectType* type = objects_ ? objects_->GetType(entry.Type()) : nullptr;
     mask = MaskWithShapeFlags(type ? type->semantics.mask : 0, entry.shape);
@@ -142,6 +153,7 @@ void CMap::BuildCellGrid() {
   TWorldDamage damage;
   std::vector<TMapCell> cells(kMapColumns);
   if (cells_) cells_->Clear();
+  if (objects_ && cells_) buildMasks_ = objects_->ReadAllRecordMasks();
   for (int r = 0; r < kMapRows; ++r) {
     file_.ReadRow(r, cells.data(), &damage);
     if (!cells_ || r == kMapRows - 1) continue;
@@ -154,9 +166,13 @@ void CMap::BuildCellGrid() {
   }
   if (cells_) {
     for (const TMapExtraObject& extra : extras_)
-      if (extra.cell >= 0) StampEntry(extra.cell % kMapColumns, extra.cell / kMapColumns, {extra.position, extra.shape}, true);
+      if (extra.cell >= 0)
+        StampEntry(extra.cell % kMapColumns, extra.cell / kMapColumns,
+                   {extra.position, extra.shape}, true);
     cells_->BlockBorders();
   }
+  buildMasks_.clear();
+  buildMasks_.shrink_to_fit();
   damage.Notify(fileName_.c_str());
 }
 
@@ -174,7 +190,8 @@ void CMap::RebuildCellGridArea(int column, int row, int width, int height) {
   for (const TMapExtraObject& extra : extras_) {
     if (extra.cell < 0) continue;
     const int c = extra.cell % kMapColumns, r = extra.cell / kMapColumns;
-    if (c >= column && c < column + width && r >= row && r < row + height) StampEntry(c, r, {extra.position, extra.shape}, true);
+    if (c >= column && c < column + width && r >= row && r < row + height)
+      StampEntry(c, r, {extra.position, extra.shape}, true);
   }
 }
 
@@ -194,6 +211,9 @@ void CMap::SetView(int x, int y) {
   windowY_ = r0 * kCellPixels;
   LoadWindowCells(column0, row0, column1, row1);
   LoadWindow(windowX_, windowY_);
+  if (images_)
+    for (int list = 0; list < images_->GetListCount(); ++list)
+      if (TBlockCache* cache = images_->GetCache(list)) cache->FreeReleasedBlocks();
 }
 
 void CMap::LoadWindowCells(int column0, int row0, int column1, int row1) {
@@ -220,7 +240,8 @@ void CMap::RelockCellPictures(TWindowCell& cached, const TMapCell& cell) {
   if (!images_) return;
   const int floor = (cell.floor == -1 || (cell.flags & kCellFloorHidden)) ? 0 : cell.floor;
   cached.floorSlot = static_cast<int16_t>(images_->LockPicture(kTileList, floor));
-  if (cell.second != -1) cached.secondSlot = static_cast<int16_t>(images_->LockPicture(kTileList, cell.second));
+  if (cell.second != -1)
+    cached.secondSlot = static_cast<int16_t>(images_->LockPicture(kTileList, cell.second));
 }
 
 void CMap::UnlockCellPictures(TWindowCell& cached) {
@@ -237,7 +258,8 @@ void CMap::LoadWindow(int x0, int y0) {
       TWindowCell& cached = cached_[size_t(r) * size_t(loadedColumns_) + size_t(c)];
       RelockCellPictures(cached, cached.cell);
       const int column = loadedColumn_ + c, row = loadedRow_ + r;
-      MakeCellObjectsLive(column * kCellPixels - x0, row * kCellPixels - y0, column, row, cached.cell);
+      MakeCellObjectsLive(column * kCellPixels - x0, row * kCellPixels - y0, column, row,
+                          cached.cell);
     }
   MakeExtraObjectsLive(loadedColumn_, loadedRow_, loadedColumn_ + loadedColumns_ - 1,
                        loadedRow_ + loadedRows_ - 1, x0, y0);
@@ -267,7 +289,8 @@ TObject* CMap::MakeLiveObject(int x, int y, int slot, const TMapObject& entry, b
     objects_->LoadObjectExternalInfo(object);
     object->semantics.mask = MaskWithShapeFlags(object->semantics.mask, entry.shape);
   }
-  if (images_) object->pictureSlot = static_cast<int16_t>(images_->LockPicture(kObjectList, entry.Type()));
+  if (images_)
+    object->pictureSlot = static_cast<int16_t>(images_->LockPicture(kObjectList, entry.Type()));
   objects_->PlaceCube(object);
   return object;
 }
@@ -298,7 +321,8 @@ void CMap::MakeExtraObjectsLive(int column0, int row0, int column1, int row1, in
 TObject* CMap::MakeObjectFromWords(int x, int y, int slot, uint32_t position, uint32_t shape) {
   TObject* object = MakeLiveObject(x, y, slot, {position, shape}, false);
   if (object && animations_ && object->animationSlot >= 0) {
-    const TAnimationDescriptor* animation = animations_->GetAnimation(kAnimationList, object->animationSlot);
+    const TAnimationDescriptor* animation =
+        animations_->GetAnimation(kAnimationList, object->animationSlot);
     if (animation && animation->frameCount > 0) {
       object->drawnX += animation->Frame(0).LeftOffset();
       object->drawnY += animation->Frame(0).TopOffset();
@@ -366,8 +390,8 @@ uint32_t CMap::GetObjectMaskAt(int x, int y, int slot) {
   return objects_ ? MaskWithShapeFlags(objects_->ReadRecordMask(int(position >> 12)), shape) : 0;
 }
 
-bool CMap::FindEntry(int column, int row, uint32_t* mask, int* xOut, int* yOut, int* slotOut, int x, int y,
-                     bool door) {
+bool CMap::FindEntry(int column, int row, uint32_t* mask, int* xOut, int* yOut, int* slotOut, int x,
+                     int y, bool door) {
   if (!IsMapCell(column, row) || !objects_) return false;
   auto test = [&](const TMapObject& entry, int slot) {
     if (entry.IsRemoved()) return false;
@@ -395,7 +419,8 @@ bool CMap::FindEntry(int column, int row, uint32_t* mask, int* xOut, int* yOut, 
     if (test(cell.objects[i], i)) return true;
   const int number = CellNumber(column, row);
   for (size_t i = 0; i < extras_.size(); ++i)
-    if (extras_[i].cell == number && test({extras_[i].position, extras_[i].shape}, int(kExtraSlot | uint32_t(i))))
+    if (extras_[i].cell == number &&
+        test({extras_[i].position, extras_[i].shape}, int(kExtraSlot | uint32_t(i))))
       return true;
   return false;
 }
@@ -428,7 +453,8 @@ int CMap::FindNearestObjectWith(int x, int y, int* xOut, int* yOut, int* slotOut
 
 void CMap::LockKey(int key) {
   const uint16_t number = static_cast<uint16_t>(key & 0x7FFF);
-  auto at = std::find_if(keyStates_.begin(), keyStates_.end(), [&](uint16_t s) { return (s & 0x7FFF) == number; });
+  auto at = std::find_if(keyStates_.begin(), keyStates_.end(),
+                         [&](uint16_t s) { return (s & 0x7FFF) == number; });
   if (at == keyStates_.end()) at = keyStates_.insert(keyStates_.end(), number);
   *at = number;
   ApplyKeyState(*at);
@@ -436,7 +462,8 @@ void CMap::LockKey(int key) {
 
 void CMap::UnlockKey(int key) {
   const uint16_t number = static_cast<uint16_t>(key & 0x7FFF);
-  auto at = std::find_if(keyStates_.begin(), keyStates_.end(), [&](uint16_t s) { return (s & 0x7FFF) == number; });
+  auto at = std::find_if(keyStates_.begin(), keyStates_.end(),
+                         [&](uint16_t s) { return (s & 0x7FFF) == number; });
   if (at == keyStates_.end()) at = keyStates_.insert(keyStates_.end(), number);
   *at = number | kKeyUnlocked;
   ApplyKeyState(*at);
@@ -483,8 +510,8 @@ void CMap::ApplyKeyStates() {
 bool CMap::WriteCell(int column, int row, const TMapCell* cell) {
   if (!cell || !IsMapCell(column, row)) return false;
   if (!file_.WriteCell(column, row, *cell)) {
-    DebugLog("WriteCell: the record of row %d, column %d cannot take %d entries: not written", row, column,
-             cell->count);
+    DebugLog("WriteCell: the record of row %d, column %d cannot take %d entries: not written", row,
+             column, cell->count);
     return false;
   }
   RefreshMemoryRow(row);
@@ -518,14 +545,16 @@ void CMap::WriteCellObjects(int column, int row, const TMapCell* cell) {
     }
   for (int i = m; i < n; ++i)
     if (!cell->objects[i].IsRemoved())
-      AddExtraObject(column * kCellPixels, row * kCellPixels, cell->objects[i].position, cell->objects[i].shape);
+      AddExtraObject(column * kCellPixels, row * kCellPixels, cell->objects[i].position,
+                     cell->objects[i].shape);
   TMapCell written = *cell;
   written.count = static_cast<uint8_t>(m);
   for (int i = 0; i < m; ++i) {
     const TMapObject& before = old.objects[i];
     if (i >= n) written.objects[i] = {before.position, before.shape | kMapObjectRemoved};
     const TMapObject& now = written.objects[i];
-    if (!before.IsRemoved() && (now.IsRemoved() || now.Record() != before.Record()) && !referenced(before.Record()))
+    if (!before.IsRemoved() && (now.IsRemoved() || now.Record() != before.Record()) &&
+        !referenced(before.Record()))
       ReleaseRecord(before.Record());
   }
   WriteCell(column, row, &written);
@@ -585,7 +614,8 @@ void CMap::WriteObject(int mode, int windowX, int windowY, TObject* object) {
     object->record = objects_ ? objects_->AllocRecord() : kNoRecord;
     if (object->record == kNoRecord) return;
     if (cells_) cells_->StampObject(x, y, object->z, object->type, mask);
-    const TMapObject words = PackMapObject(x, y, object->record, int32_t(object->z) << 16, object->type, mask, false);
+    const TMapObject words =
+        PackMapObject(x, y, object->record, int32_t(object->z) << 16, object->type, mask, false);
     TMapCell cell;
     ReadCell(column, row, &cell);
     const int free = FirstRemovedEntry(cell);
@@ -594,7 +624,8 @@ void CMap::WriteObject(int mode, int windowX, int windowY, TObject* object) {
       WriteCell(column, row, &cell);
       object->slot = free;
     } else {
-      object->slot = static_cast<int>(kExtraSlot | uint32_t(AddExtraObject(x, y, words.position, words.shape)));
+      object->slot = static_cast<int>(kExtraSlot |
+                                      uint32_t(AddExtraObject(x, y, words.position, words.shape)));
     }
     return;
   }
@@ -614,7 +645,8 @@ void CMap::WriteObject(int mode, int windowX, int windowY, TObject* object) {
     }
     return;
   }
-  const TMapObject words = PackMapObject(x, y, object->record, int32_t(object->z) << 16, object->type, mask, false);
+  const TMapObject words =
+      PackMapObject(x, y, object->record, int32_t(object->z) << 16, object->type, mask, false);
   if (IsExtraSlot(object->slot)) {
     const int index = ExtraIndex(object->slot);
     if (index < static_cast<int>(extras_.size()))
@@ -669,9 +701,88 @@ void CMap::WriteEntry(int mode, int x, int y, uint32_t position, uint32_t shape,
   TMapCell cell;
   ReadCell(column, row, &cell);
   if (slot < 0 || slot >= cell.count) return;
-  cell.objects[slot] = mode == 2 ? TMapObject{cell.objects[slot].position, cell.objects[slot].shape | kMapObjectRemoved}
+  cell.objects[slot] = mode == 2 ? TMapObject{cell.objects[slot].position,
+                                              cell.objects[slot].shape | kMapObjectRemoved}
                                  : entry;
   WriteCell(column, row, &cell);
+}
+
+// ---------------------------------------------------------------------------------------
+// Region-part cell records: i32 column and row from the part's origin, a 128-byte cell record
+// (head, the entries, the rest zero), then each entry's 20-byte attribute record.
+
+void CMap::WriteMapTileToDiskFile(FILE* file, int column, int row, int originColumn,
+                                  int originRow) {
+  TMapCell cell;
+  ReadCell(column, row, &cell);
+  TMapCell out = cell;
+  out.count = 0;
+  auto add = [&](const TMapObject& entry) {
+    if (out.count >= kMaxCellObjects) ErrorBox("Error in compression in WriteMapTileToDiskFile");
+    out.objects[out.count++] = entry;
+  };
+  for (int i = 0; i < cell.count; ++i)
+    if (!cell.objects[i].IsRemoved()) add(cell.objects[i]);
+  const int number = CellNumber(column, row);
+  for (const TMapExtraObject& extra : extras_)
+    if (extra.cell == number) add({extra.position, extra.shape});
+  std::vector<uint8_t> bytes(8 + kCellSlotBytes, 0);
+  StoreLe32(bytes.data(), static_cast<uint32_t>(column - originColumn));
+  StoreLe32(bytes.data() + 4, static_cast<uint32_t>(row - originRow));
+  std::vector<uint8_t> record;
+  EncodeCellRecord(out, record);
+  std::copy(record.begin(), record.end(), bytes.begin() + 8);
+  for (int i = 0; i < out.count; ++i) {
+    TObjectSemantics semantics{};
+    if (!objects_ || !objects_->ReadRecord(out.objects[i].Record(), &semantics))
+      MakeFreeSemantics(semantics);
+    uint8_t stored[kSemanticsBytes];
+    EncodeSemantics(semantics, stored);
+    bytes.insert(bytes.end(), stored, stored + kSemanticsBytes);
+  }
+  std::fwrite(bytes.data(), 1, bytes.size(), file);
+}
+
+bool CMap::ReadMapTileFromDiskFile(FILE* file, int columnOffset, int rowOffset) {
+  uint8_t head[8 + kCellSlotBytes];
+  if (std::fread(head, 1, sizeof head, file) != sizeof head) return false;
+  const int column = static_cast<int32_t>(LoadLe32(head)) + columnOffset;
+  const int row = static_cast<int32_t>(LoadLe32(head + 4)) + rowOffset;
+  TMapCell cell = EmptyMapCell();
+  const uint8_t* record = head + 8;
+  cell.floor = static_cast<int16_t>(LoadLe16(record));
+  cell.second = static_cast<int16_t>(LoadLe16(record + 2));
+  cell.blocking = static_cast<int16_t>(LoadLe16(record + 4));
+  cell.count = record[6];
+  cell.flags = record[7];
+  if (cell.count > kMaxCellObjects) {
+    DebugLog("Region part: a cell record of %d objects is refused", cell.count);
+    return false;
+  }
+  for (int i = 0; i < cell.count; ++i) {
+    cell.objects[i].position = LoadLe32(record + 8 + 8 * i);
+    cell.objects[i].shape = LoadLe32(record + 12 + 8 * i);
+  }
+  std::vector<TObjectSemantics> semantics(cell.count);
+  for (int i = 0; i < cell.count; ++i) {
+    uint8_t stored[kSemanticsBytes];
+    if (std::fread(stored, 1, sizeof stored, file) != sizeof stored ||
+        !DecodeSemantics(stored, &semantics[size_t(i)]))
+      return false;
+  }
+  if (!IsMapCell(column, row) || !objects_) return false;
+  for (int i = 0; i < cell.count; ++i) {
+    if (cell.objects[i].Type() >= objects_->GetTypeCount()) {
+      cell.objects[i].shape |= kMapObjectRemoved;
+      continue;
+    }
+    const int number = objects_->AllocRecord();
+    if (number == kNoRecord) return false;
+    objects_->WriteRecord(number, semantics[size_t(i)]);
+    cell.objects[i].position = (cell.objects[i].position & 0xFFFu) | (uint32_t(number) << 12);
+  }
+  WriteCellObjects(column, row, &cell);
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -720,26 +831,98 @@ void CMap::ReadModifyFile() { ReadExtraObjectFile("modify.000", Limits(), extras
 
 bool CMap::Compress() {
   NoticeBox("Stand by for compression of world");
+  int objects = 0;
+  if (!WriteCompressedWorld(false, &objects)) return false;
+  NoticeBox("Map compressed. (%d Objects)", objects);
+  return true;
+}
+
+bool CMap::CompressAndUpdate() {
+  NoticeBox("Stand by for world updating");
+  int objects = 0;
+  if (!WriteCompressedWorld(true, &objects)) return false;
+  NoticeBox("Map updated. (%d Objects)", objects);
+  return true;
+}
+
+uint32_t CMap::UpdateEntry(uint32_t position, uint32_t shape, bool extra) {
+  if (!objects_) return shape;
+  int type = static_cast<int>((shape >> 10) & 0x3FFF);
+  if (type >= objects_->GetTypeCount()) {
+    NoticeBox("Corrupt object parent index %d. Max is %d. Defaulting it to parent 0", type,
+              objects_->GetTypeCount());
+    type = 0;
+  }
+  TObjectType* kind = objects_->GetType(type);
+  if (!kind) return shape;
+  // Lockable doors and chests: the type table keeps the bit for the rest of the run.
+  if (HasAttribute(kind->semantics, kAttrDoor) || HasAttribute(kind->semantics, kAttrChest))
+    SetAttribute(kind->semantics, kAttrClosed, 0);
+  const int record = static_cast<int>(position >> 12);
+  TObjectSemantics current{};
+  if (!objects_->ReadRecord(record, &current) || IsFreeSemantics(current))
+    current = TObjectSemantics{};
+  TObjectSemantics updated = kind->semantics;
+  for (int attribute : {kAttrDoor, kAttrChest, kAttrTrap, kAttrKey})
+    if (HasAttribute(current, attribute) && HasAttribute(updated, attribute))
+      SetAttribute(updated, attribute, GetAttribute(current, attribute));
+  if (HasAttribute(current, kAttrProperty))
+    SetAttribute(updated, kAttrProperty, GetAttribute(current, kAttrProperty));
+  if (HasAttribute(current, kAttrLocked)) SetAttribute(updated, kAttrLocked, 0);
+  // Containers keep their inventory number (the stores have no count to check it against here).
+  if (HasAttribute(updated, kAttrInventory) && HasAttribute(current, kAttrInventory) &&
+      GetAttribute(current, kAttrInventory) >= 1)
+    SetAttribute(updated, kAttrInventory, GetAttribute(current, kAttrInventory));
+  uint32_t flags = shape & 0xFF000000u;
+  auto setFlag = [&](uint32_t flag, bool on) { flags = on ? (flags | flag) : (flags & ~flag); };
+  if (!extra) {
+    if (HasAttribute(current, kAttrRoof))
+      SetAttribute(updated, kAttrRoof, 0);
+    else
+      RemoveAttribute(updated, kAttrRoof);
+    setFlag(kMapObjectRoof, HasAttribute(current, kAttrRoof));
+    setFlag(kMapObjectBreakable, false);
+    objects_->WriteRecord(record, updated);
+  } else {
+    objects_->WriteRecord(record, updated);
+    setFlag(kMapObjectRoof, HasAttribute(current, kAttrRoof));
+    setFlag(kMapObjectBreakable, HasAttribute(current, kAttrBreakable));
+  }
+  setFlag(kMapObjectWalkThrough, HasAttribute(updated, kAttrWalkThrough));
+  setFlag(kMapObjectMove, HasAttribute(updated, kAttrMove));
+  return (shape & 0x3FFu) | (uint32_t(type) << 10) | flags;
+}
+
+bool CMap::WriteCompressedWorld(bool update, int* objectsWritten) {
   CWorldFileWriter writer("world.001");
   std::vector<TMapCell> cells(kMapColumns);
+  TWorldLimits limits = Limits();
+  // Updating repairs type numbers past the table instead of leaving such entries out.
+  if (update) limits.typeCount = kMaxTypeNumbers;
   for (int r = 0; r < kMapRows; ++r) {
-    file_.SetLimits(Limits());
+    file_.SetLimits(limits);
     file_.ReadRow(r, cells.data());
     for (TMapCell& cell : cells) {
       int kept = 0;
-      for (int i = 0; i < cell.count; ++i)
-        if (!cell.objects[i].IsRemoved()) cell.objects[kept++] = cell.objects[i];
+      for (int i = 0; i < cell.count; ++i) {
+        TMapObject entry = cell.objects[i];
+        if (entry.IsRemoved()) continue;
+        if (update) entry.shape = UpdateEntry(entry.position, entry.shape, false);
+        cell.objects[kept++] = entry;
+      }
       cell.count = static_cast<uint8_t>(kept);
     }
     for (const TMapExtraObject& extra : extras_) {
       if (extra.cell < 0 || extra.cell / kMapColumns != r) continue;
       TMapCell& cell = cells[size_t(extra.cell % kMapColumns)];
       if (cell.count >= kMaxCellObjects) {
-        NoticeBox("Error in world compression. Object overflow in row %d, column %d: nothing written", r,
-                  extra.cell % kMapColumns);
+        NoticeBox(
+            "Error in world compression. Object overflow in row %d, column %d: nothing written", r,
+            extra.cell % kMapColumns);
         return false;
       }
-      cell.objects[cell.count++] = {extra.position, extra.shape};
+      const uint32_t shape = update ? UpdateEntry(extra.position, extra.shape, true) : extra.shape;
+      cell.objects[cell.count++] = {extra.position, shape};
     }
     if (!writer.AddRow(cells.data())) {
       NoticeBox("Error in world compression: world.001 cannot be written");
@@ -751,11 +934,29 @@ bool CMap::Compress() {
     return false;
   }
   if (objects_) {
-    objects_->SaveFreeList("extfree.001");
-    objects_->CopySemanticsFile("objects.001");
+    if (update) {
+      objects_->CopySemanticsFile("objects.001");
+      objects_->SaveFreeList("extfree.001");
+    } else {
+      objects_->SaveFreeList("extfree.001");
+      objects_->CopySemanticsFile("objects.001");
+    }
   }
-  NoticeBox("Map compressed. (%d Objects)", writer.ObjectsWritten());
+  PackInventoryStores();
+  *objectsWritten = writer.ObjectsWritten();
   return true;
+}
+
+void CMap::PackInventoryStores() {
+  std::vector<FILE*> files;
+  std::vector<const char*> names;
+  for (const char* name : kInventoryBundleNames)
+    if (FILE* file = plat::OpenFile(name, "rb")) {
+      files.push_back(file);
+      names.push_back(name);
+    }
+  PackFiles("master.inv", files.data(), names.data(), static_cast<int>(files.size()));
+  for (FILE* file : files) std::fclose(file);
 }
 
 bool CMap::CreateWorld() {
@@ -766,7 +967,8 @@ bool CMap::CreateWorld() {
   const bool whole = std::fread(header, 1, sizeof header, tga) == sizeof header &&
                      std::fread(pixels.data(), 1, pixels.size(), tga) == pixels.size();
   std::fclose(tga);
-  if (!whole) ErrorBox("Tobrek.tga is too short: it needs %d x %d pixels", kMapColumns, kMapRows / 2);
+  if (!whole)
+    ErrorBox("Tobrek.tga is too short: it needs %d x %d pixels", kMapColumns, kMapRows / 2);
   CWorldFileWriter writer("world.001");
   std::vector<TMapCell> cells(kMapColumns, EmptyMapCell());
   for (int r = 0; r < kMapRows; ++r) {
@@ -782,6 +984,23 @@ bool CMap::CreateWorld() {
   if (objects_) objects_->SaveFreeList("extfree.001");
   NoticeBox("Map created. (%d Objects)", 0);
   return written;
+}
+
+void CMap::MarkWaterCells() {
+  NoticeBox("Stand by for fog warping...");
+  std::vector<TMapCell> cells(kMapColumns);
+  file_.SetLimits(Limits());
+  for (int r = 0; r < kMapRows; ++r) {
+    if (!file_.ReadRow(r, cells.data())) continue;  // a damaged row is not written
+    for (int c = 0; c < kMapColumns; ++c) {
+      TMapCell& cell = cells[size_t(c)];
+      if (cell.floor >= 201 && cell.floor <= 206) {
+        cell.flags |= kCellDaylight;
+        WriteCell(c, r, &cell);
+      }
+    }
+  }
+  NoticeBox("Fog warping complete.");
 }
 
 // ---------------------------------------------------------------------------------------

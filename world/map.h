@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,12 @@ class CMap {
   // the object is gone or missing.
   int UseObjectAt(CNpc* user, int x, int y, int slot);
 
+  // Region-part cell records (editor export and import): the cell's live entries and extra
+  // objects with their attribute records; read back at the offsets with new records. A record
+  // that is damaged or lies off the map is refused (false).
+  void WriteMapTileToDiskFile(FILE* file, int column, int row, int originColumn, int originRow);
+  bool ReadMapTileFromDiskFile(FILE* file, int columnOffset, int rowOffset);
+
   // The extra-object list.
   int AddExtraObject(int x, int y, uint32_t position, uint32_t shape);
   void FreeCellExtras(int x, int y);
@@ -130,9 +137,14 @@ class CMap {
   void WriteModifyFile();
   void ReadModifyFile();
 
-  // Compression: "world.001", "extfree.001", "objects.001" beside the working files. False,
+  // Compression: "world.001", "extfree.001", "objects.001" beside the working files and the
+  // inventory bundle "master.inv". False,
   // with a notice naming the cell, on an object overflow; the previous ".001" files stay.
   bool Compress();
+  // The same with every object's attributes rebuilt from its type's defaults first.
+  bool CompressAndUpdate();
+  // Sets the time-of-day light flag on every cell whose floor is a water picture (201-206).
+  void MarkWaterCells();
   // A new "world.001" from "tobrek.tga", and "extfree.001".
   bool CreateWorld();
 
@@ -153,12 +165,17 @@ class CMap {
   void RelockCellPictures(TWindowCell& cached, const TMapCell& cell);
   void UnlockCellPictures(TWindowCell& cached);
   uint32_t EntryMask(const TMapObject& entry);
+  // Every record's mask while the whole grid is built (read once instead of record by record).
+  std::vector<uint32_t> buildMasks_;
   void StampEntry(int column, int row, const TMapObject& entry, bool stamp);
   void ReleaseRecord(int record);
   int FirstRemovedEntry(const TMapCell& cell) const;
   bool FindEntry(int column, int row, uint32_t* mask, int* xOut, int* yOut, int* slotOut, int x,
                  int y, bool door);
-  void OpenWorld(const char* fileName, bool fatalWhenMissing);
+  bool WriteCompressedWorld(bool update, int* objectsWritten);
+  uint32_t UpdateEntry(uint32_t position, uint32_t shape, bool extra);
+  // The inventory stores' six files, as they stand on disk, bundled into "master.inv".
+  void PackInventoryStores();
 
   int windowX_ = 0;
   int windowY_ = 0;

@@ -482,6 +482,22 @@ uint32_t CObjectManager::ReadRecordMask(int record) {
   return ReadRecord(record, &semantics) ? semantics.mask : 0;
 }
 
+std::vector<uint32_t> CObjectManager::ReadAllRecordMasks() {
+  const int records = GetRecordCount();
+  std::vector<uint8_t> bytes(static_cast<size_t>(records) * kSemanticsBytes);
+  if (records == 0 || std::fseek(semantics_.get(), 0, SEEK_SET) != 0 ||
+      std::fread(bytes.data(), 1, bytes.size(), semantics_.get()) != bytes.size())
+    return {};
+  std::vector<uint32_t> masks(static_cast<size_t>(records));
+  for (int record = 0; record < records; ++record) {
+    TObjectSemantics semantics;
+    if (!DecodeSemantics(bytes.data() + static_cast<size_t>(record) * kSemanticsBytes, &semantics))
+      ErrorBox("Ill defined object semantics");
+    masks[static_cast<size_t>(record)] = semantics.mask;
+  }
+  return masks;
+}
+
 void CObjectManager::WriteRecord(int record, const TObjectSemantics& semantics) {
   if (record == kNoRecord || !semantics_) return;
   if (record < 0 || record > GetRecordCount() || record >= kRecordLimit) {
@@ -646,6 +662,139 @@ void CObjectManager::ReopenSemantics(const char* semanticsFile, const char* free
   if (!semantics_) ErrorBox("Can't open %s", semanticsFile);
   freeList_.clear();
   LoadFreeList(freeListFile);
+}
+
+// ---------------------------------------------------------------------------------------
+// The attribute part of the world delta
+
+bool CObjectManager::WriteDelta(const char* baseFile, std::vector<uint8_t>& out) {
+  RecordCall("CObjectManager::WriteDelta(%s)", baseFile);
+  std::vector<uint8_t> base;
+  std::vector<uint8_t> current;
+  if (!plat::ReadWholeFile(baseFile, base)) {
+    DebugLog("WriteDelta: the base attribute file %s cannot be read", baseFile);
+    return false;
+  }
+  if (semantics_) std::fflush(semantics_.get());
+  if (!plat::ReadWholeFile(semanticsFile_, current)) {
+    DebugLog("WriteDelta: %s cannot be read", semanticsFile_.c_str());
+    return false;
+  }
+  TSemanticsDelta delta;
+  const size_t baseCount = base.size() / kSemanticsBytes;
+  delta.recordCount = static_cast<int32_t>(current.size() / kSemanticsBytes);
+  for (size_t i = 0; i < static_cast<size_t>(delta.recordCount); ++i) {
+    const uint8_t* record = &current[i * kSemanticsBytes];
+    if (i < baseCount && std::memcmp(record, &base[i * kSemanticsBytes], kSemanticsBytes) == 0)
+      continue;
+    TSemanticsDelta::TPair pair;
+    pair.record = static_cast<int32_t>(i);
+    std::memcpy(pair.bytes, record, kSemanticsBytes);
+    delta.pairs.push_back(pair);
+  }
+  delta.freeList = freeList_;
+  const std::vector<uint8_t> part = EncodeSemanticsDelta(delta);
+  out.insert(out.end(), part.begin(), part.end());
+  return true;
+}
+
+std::vector<uint8_t> EncodeSemanticsDelta(const TSemanticsDelta& delta) {
+  std::vector<uint8_t> out(8 + delta.pairs.size() * (4 + kSemanticsBytes) + 4 +
+                           4 * delta.freeList.size());
+  uint8_t* at = out.data();
+  StoreLe32(at, static_cast<uint32_t>(delta.recordCount));
+  StoreLe32(at + 4, static_cast<uint32_t>(delta.pairs.size()));
+  at += 8;
+  for (const TSemanticsDelta::TPair& pair : delta.pairs) {
+    StoreLe32(at, static_cast<uint32_t>(pair.record));
+    std::memcpy(at + 4, pair.bytes, kSemanticsBytes);
+    at += 4 + kSemanticsBytes;
+  }
+  StoreLe32(at, static_cast<uint32_t>(delta.freeList.size()));
+  at += 4;
+  for (int32_t number : delta.freeList) {
+    StoreLe32(at, static_cast<uint32_t>(number));
+    at += 4;
+  }
+  return out;
+}
+
+bool DecodeSemanticsDelta(const uint8_t* bytes, size_t size, TSemanticsDelta* delta,
+                          std::string* error) {
+  auto refuse = [&](const char* reason) {
+    if (error) *error = reason;
+    return false;
+  };
+  size_t at = 0;
+  auto word = [&](int32_t* value) {
+    if (size - at < 4) return false;
+    *value = static_cast<int32_t>(LoadLe32(bytes + at));
+    at += 4;
+    return true;
+  };
+  TSemanticsDelta out;
+  int32_t pairs = 0;
+  if (!word(&out.recordCount) || !word(&pairs)) return refuse("attribute counts cut short");
+  if (out.recordCount < 0 || out.recordCount > kRecordLimit)
+    return refuse("attribute record count out of range");
+  if (pairs < 0 || pairs > out.recordCount) return refuse("attribute pair count out of range");
+  if (static_cast<size_t>(pairs) > (size - at) / (4 + kSemanticsBytes))
+    return refuse("attribute pairs cut short");
+  out.pairs.resize(static_cast<size_t>(pairs));
+  int32_t previous = -1;
+  for (TSemanticsDelta::TPair& pair : out.pairs) {
+    word(&pair.record);
+    if (pair.record <= previous || pair.record >= out.recordCount)
+      return refuse("attribute pair out of order");
+    previous = pair.record;
+    std::memcpy(pair.bytes, bytes + at, kSemanticsBytes);
+    at += kSemanticsBytes;
+    TObjectSemantics semantics;
+    if (!DecodeSemantics(pair.bytes, &semantics)) return refuse("ill defined attribute record");
+  }
+  int32_t freeCount = 0;
+  if (!word(&freeCount)) return refuse("free list count cut short");
+  if (freeCount < 0 || static_cast<size_t>(freeCount) != (size - at) / 4 || (size - at) % 4 != 0)
+    return refuse("free list length does not match the delta's size");
+  out.freeList.resize(static_cast<size_t>(freeCount));
+  for (int32_t& number : out.freeList) {
+    word(&number);
+    if (number < kNoRecord || number >= out.recordCount)
+      return refuse("free record number out of range");
+  }
+  *delta = std::move(out);
+  return true;
+}
+
+void CreateExternalObjectInfoFromDelta(const char* baseFile, const uint8_t* part, size_t size) {
+  RecordCall("CreateExternalObjectInfoFromDelta(%s,%zu)", baseFile, size);
+  TSemanticsDelta delta;
+  std::string error;
+  if (!DecodeSemanticsDelta(part, size, &delta, &error))
+    ErrorBox(kBadWorldDeltaText, error.c_str());
+  std::vector<uint8_t> base;
+  if (!plat::ReadWholeFile(baseFile, base)) base.clear();
+  const size_t baseCount = base.size() / kSemanticsBytes;
+  std::vector<uint8_t> records(static_cast<size_t>(delta.recordCount) * kSemanticsBytes);
+  size_t next = 0;
+  for (size_t i = 0; i < static_cast<size_t>(delta.recordCount); ++i) {
+    uint8_t* record = &records[i * kSemanticsBytes];
+    if (next < delta.pairs.size() && delta.pairs[next].record == static_cast<int32_t>(i)) {
+      std::memcpy(record, delta.pairs[next++].bytes, kSemanticsBytes);
+    } else if (i < baseCount) {
+      std::memcpy(record, &base[i * kSemanticsBytes], kSemanticsBytes);
+    } else {
+      ErrorBox("Original file is too short in CreateExternalObjectInfoFromDelta !!!");
+    }
+  }
+  if (!plat::WriteWholeFile("objects.new", records.data(), records.size()))
+    ErrorBox("Can't open objects.new");
+  std::vector<uint8_t> freeList(4 + 4 * delta.freeList.size());
+  StoreLe32(freeList.data(), static_cast<uint32_t>(delta.freeList.size()));
+  for (size_t i = 0; i < delta.freeList.size(); ++i)
+    StoreLe32(&freeList[4 + 4 * i], static_cast<uint32_t>(delta.freeList[i]));
+  if (!plat::WriteWholeFile("extfree.new", freeList.data(), freeList.size()))
+    ErrorBox("Can't open extfree.new");
 }
 
 // ---------------------------------------------------------------------------------------

@@ -57,6 +57,33 @@ struct TObject {
   int32_t spare;
 };
 
+// The attribute part of the world delta: i32 record count N of the server's attribute file;
+// i32 pair count P; P pairs (i32 record number, 20-byte record) in increasing number, each
+// below N; then the server's free list, i32 count F and F i32 numbers (-1 an empty slot).
+struct TSemanticsDelta {
+  struct TPair {
+    int32_t record;
+    uint8_t bytes[kSemanticsBytes];
+  };
+  int32_t recordCount = 0;
+  std::vector<TPair> pairs;
+  std::vector<int32_t> freeList;
+};
+std::vector<uint8_t> EncodeSemanticsDelta(const TSemanticsDelta& delta);
+// Decodes the part, which must fill the bytes exactly. Refused (false, with the reason in
+// `error`): a count or length the bytes do not hold, bytes left over, more records than the
+// map's object words can name, pair numbers out of order or not below N, records that are
+// neither sound attribute records nor the free pattern, free numbers outside the file.
+bool DecodeSemanticsDelta(const uint8_t* bytes, size_t size, TSemanticsDelta* delta,
+                          std::string* error);
+// The client side: writes "objects.new" from the base file and the pairs, and "extfree.new"
+// from the free list. A bad part is the fatal "Bad world delta (...)"; a record past the
+// base file's end that no pair supplies is the fatal "Original file is too short in
+// CreateExternalObjectInfoFromDelta !!!".
+void CreateExternalObjectInfoFromDelta(const char* baseFile, const uint8_t* part, size_t size);
+// The fatal text of a refused world delta, with the reason.
+inline constexpr const char* kBadWorldDeltaText = "Bad world delta (%s)";
+
 class CObjectManager {
  public:
   static constexpr int kInitialCapacity = 4096;
@@ -159,6 +186,8 @@ class CObjectManager {
   void SaveObjectExternalInfo(TObject* object);
   // The record's mask; 0 for kNoRecord or a record outside the file.
   uint32_t ReadRecordMask(int record);
+  // Every record's mask in record order, read in one pass (for building the walk grid).
+  std::vector<uint32_t> ReadAllRecordMasks();
   // Reads a record (the free pattern included); false for kNoRecord or one outside the file.
   bool ReadRecord(int record, TObjectSemantics* semantics);
   // Writes a record at its place, or as the next one at the end; nothing for kNoRecord.
@@ -189,6 +218,11 @@ class CObjectManager {
   void ZapSemantics();
   // Switches to another semantics file and free list (the multiplayer client).
   void ReopenSemantics(const char* semanticsFile, const char* freeListFile);
+
+  // Appends the attribute part of the world delta (TSemanticsDelta's layout) against the
+  // base file: every record that differs from the base file's, and every record past its
+  // end. False, nothing appended, when the base file or the current one cannot be read.
+  bool WriteDelta(const char* baseFile, std::vector<uint8_t>& out);
 
  private:
   void ReadTypes();

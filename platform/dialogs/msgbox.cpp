@@ -13,6 +13,7 @@
 #include "platform/dialogs/dialog_engine.h"
 #include "platform/dialogs/font.h"
 #include "platform/internal.h"
+#include "platform/sound/sound.h"
 #include "platform/system.h"
 #include "platform/window.h"
 
@@ -147,7 +148,8 @@ int ShowMessageBox(Window owner, std::string_view text, std::string_view caption
 
 void Beep() {
   ++gBeeps;
-  if (CurrentBackend() != Backend::Headless) std::fprintf(stderr, "(beep)\n");
+  // A tone on the sound output (opened here when nothing opened it yet); without one, a note.
+  if (!PlayBeepTone()) std::fprintf(stderr, "(beep)\n");
 }
 
 std::vector<BoxRecord> ShownBoxes() {

@@ -160,6 +160,9 @@ class SdlWindowDriver : public WindowDriver {
   int RefreshRate() override { return refresh_; }
   bool TakesFrames() override { return available_.load(); }
 
+  // Runs the call on the display thread and waits for it (the sound output opens there).
+  void CallThere(const std::function<void()>& call) { Call(call); }
+
   void Stop() {
     if (!thread_.joinable()) return;
     stop_ = true;
@@ -460,6 +463,14 @@ void StopAtExit() {
 }
 
 }  // namespace
+
+void CallOnDisplayThread(const std::function<void()>& call) {
+  ActiveWindowDriver();
+  if (gDriver && gDriver->Available())
+    gDriver->CallThere(call);
+  else
+    call();
+}
 
 WindowDriver* MakeSdlWindowDriver() {
   gDriver = new SdlWindowDriver;

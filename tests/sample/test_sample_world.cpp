@@ -146,9 +146,12 @@ TEST_F(SampleWorldTest, RunsGiveTheSameFilesAndRewriteOnlyWhatChanged) {
   auto first = ReadTree(World("a"));
   EXPECT_EQ(first, ReadTree(World("b")));
   // Picture and animation lists, the loading screen's eleven pictures, the twilight's ramp, the
-  // options record, the object types with their cubes, the attribute file and its free list, the
-  // regions.
-  EXPECT_EQ(first.size(), 2u * 7 + 2u * 2 + 11 + 1 + 1 + 2 + 2 + 1);
+  // options record, the object types with their cubes, the attribute file and its free list,
+  // the inventory bundle, the regions, the eggs, and the sounds: eight footsteps, five door and
+  // chest waves, five general, four voices and the gulp, nine chimes, the fight loop and the
+  // sound table.
+  EXPECT_EQ(first.size(),
+            2u * 7 + 2u * 2 + 11 + 1 + 1 + 2 + 2 + 1 + 1 + 1 + (8 + 5 + 5 + 3 + 1 + 9 + 1 + 1));
 
   const fs::path kept = World("a") + "/static/Packedb.0";
   const fs::path spoilt = World("a") + "/static/Packedi.2";

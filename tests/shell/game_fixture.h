@@ -104,7 +104,9 @@ class GameTest : public HeadlessTest {
   // shows, and with no script closes at once, keeping the record.
   static void PutSampleWorld() {
     ASSERT_TRUE(testsupport::PutSampleWorld(plat::PixelFormat::Rgb565));
-    if (!plat::FileExists("world.000")) ASSERT_TRUE(PutEmptyWorld("world.000"));
+    if (!plat::FileExists("world.000")) {
+      ASSERT_TRUE(PutEmptyWorld("world.000"));
+    }
   }
   // A first start on fresh data: the sample world drawn in RGB555 (the format a missing
   // record stands for) and no "options.000", so no dialog and full screen.
@@ -112,7 +114,9 @@ class GameTest : public HeadlessTest {
     ASSERT_TRUE(testsupport::PutSampleWorld(plat::PixelFormat::Rgb555));
     ASSERT_TRUE(plat::RemoveFile(kOptionsFile));
     // An empty world where the sample world has none yet.
-    if (!plat::FileExists("world.000")) ASSERT_TRUE(PutEmptyWorld("world.000"));
+    if (!plat::FileExists("world.000")) {
+      ASSERT_TRUE(PutEmptyWorld("world.000"));
+    }
   }
   static bool PutEmptyWorld(const char* name) {
     CWorldFileWriter writer(name);

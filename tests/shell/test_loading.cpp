@@ -212,6 +212,18 @@ TEST_F(ClientJoin, WaitsEndWithTheirMessages) {
   }
 }
 
+// A notice of the session (here a send without one) shows while the player number is
+// awaited, before the time-out ends the wait.
+TEST_F(ClientJoin, TheSessionsNoticesShowDuringTheFirstWait) {
+  uint8_t byte = 0;
+  gDirectPlay->Send(&byte, 1, plat::kNetServerPlayer, true);
+  gInQueue->playerNumber = kNoPlayerNumber;
+  EXPECT_EQ(FatalText(ClientJoinWaits), "Timed out connecting to server.");
+  std::vector<std::string> texts;
+  for (const plat::BoxRecord& box : plat::ShownBoxes()) texts.push_back(box.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Not logged in in SendPacket()", "Timed out connecting to server."}));
+}
+
 TEST_F(ClientJoin, InitDataEndsTheWaits) {
   gInQueue->playerNumber = 1;
   gTransferList->initDataReceived = 1;
@@ -227,6 +239,8 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
   plat::headless::KeyDown(plat::kVkEscape);
   EXPECT_EQ(FatalText(StartMultiPlayer), "Failed receiving delta data");
   plat::headless::KeyUp(plat::kVkEscape);
+  // No delta comes: the join's time limit ends the wait.
+  EXPECT_EQ(FatalText(StartMultiPlayer), "Timed out connecting to server.");
   gTransferList->deltaReceived = 1;
   EXPECT_EQ(FatalText(StartMultiPlayer), "delta.000 not found");
 

@@ -5,9 +5,12 @@
 #include <functional>
 #include <memory>
 
+#include "core/block_cache.h"
+#include "core/image_manager.h"
 #include "platform/dialogs/msgbox.h"
 #include "platform/files.h"
 #include "tests/support/fatal_end.h"
+#include "tests/support/sample_world.h"
 #include "tests/support/temp_folder.h"
 #include "world/cell_manager.h"
 #include "world/cube_manager.h"
@@ -19,8 +22,9 @@ namespace {
 
 constexpr uint32_t Bit(int attribute) { return 1u << attribute; }
 
-// Types: a plain object, a lockable door opened by key 7, a chest opened by key 9, a wall.
-enum { kPlain = 0, kDoor = 1, kChest = 2, kWall = 3, kTypeCount = 4 };
+// Types: a plain object, a lockable door opened by key 7, a chest opened by key 9, a wall, one
+// whose animation is not in the (absent) animation list.
+enum { kPlain = 0, kDoor = 1, kChest = 2, kWall = 3, kAnimated = 4, kTypeCount = 5 };
 constexpr int kDoorKey = 7;
 
 class Map : public ::testing::Test {
@@ -34,6 +38,7 @@ class Map : public ::testing::Test {
         SetAttribute(type.semantics, kAttrClosed, 0);
       }
       if (i == kChest) SetAttribute(type.semantics, kAttrChest, 9);
+      if (i == kAnimated) type.animation = 5;
       EncodeObjectType(type, bytes.data() + size_t(i) * kObjectTypeBytes);
     }
     ASSERT_TRUE(plat::WriteWholeFile("types.000", bytes.data(), bytes.size()));
@@ -57,7 +62,9 @@ class Map : public ::testing::Test {
     objects_->WriteRecord(record, s);
     return {PackPositionWord(x, y, record), PackShapeWord(z, type, ShapeFlagsFromMask(s.mask))};
   }
-  static TMapObject Removed(TMapObject entry) { return {entry.position, entry.shape | kMapObjectRemoved}; }
+  static TMapObject Removed(TMapObject entry) {
+    return {entry.position, entry.shape | kMapObjectRemoved};
+  }
 
   // Writes "world.000": every cell with floor 1, then the cells set by `cells`.
   using Cells = std::vector<std::pair<std::pair<int, int>, TMapCell>>;
@@ -75,7 +82,8 @@ class Map : public ::testing::Test {
     }
     ASSERT_TRUE(writer.Commit());
   }
-  static TMapCell Cell(std::initializer_list<TMapObject> entries, int16_t floor = 2, int16_t blocking = 0) {
+  static TMapCell Cell(std::initializer_list<TMapObject> entries, int16_t floor = 2,
+                       int16_t blocking = 0) {
     TMapCell cell = EmptyMapCell();
     cell.floor = floor;
     cell.blocking = blocking;
@@ -85,11 +93,13 @@ class Map : public ::testing::Test {
   void Open() {
     map_.reset();
     plat::ClearShownBoxes();
-    map_ = std::make_unique<CMap>("world.000", 64, 64, nullptr, nullptr, objects_.get(), cubes_.get(), nullptr,
-                                  nullptr, grid_.get());
+    map_ = std::make_unique<CMap>("world.000", 64, 64, nullptr, nullptr, objects_.get(),
+                                  cubes_.get(), nullptr, nullptr, grid_.get());
     objects_->SetMap(map_.get());
   }
-  uint16_t GridFlags(int column, int row) { return grid_->GridCell(column, row)->flags & ~kCellCountMask; }
+  uint16_t GridFlags(int column, int row) {
+    return grid_->GridCell(column, row)->flags & ~kCellCountMask;
+  }
   TMapCell CellOf(int column, int row) {
     TMapCell cell;
     map_->ReadCell(column, row, &cell);
@@ -97,7 +107,8 @@ class Map : public ::testing::Test {
   }
   int LiveWithRecord(int record) {
     int n = 0;
-    for (int i = 0; i < objects_->GetObjectCount(); ++i) n += objects_->GetObject(i)->record == record;
+    for (int i = 0; i < objects_->GetObjectCount(); ++i)
+      n += objects_->GetObject(i)->record == record;
     return n;
   }
 
@@ -111,7 +122,8 @@ class Map : public ::testing::Test {
 
 TEST_F(Map, OpeningBuildsTheGridFromBlockingWordsEntriesAndBorders) {
   const TMapObject wall = Entry(kWall, 20, 20), gone = Entry(kWall, 20, 20);
-  PutWorld({{{10, 10}, Cell({wall})}, {{12, 10}, Cell({Removed(gone)})}, {{14, 10}, Cell({}, 2, 1)}});
+  PutWorld(
+      {{{10, 10}, Cell({wall})}, {{12, 10}, Cell({Removed(gone)})}, {{14, 10}, Cell({}, 2, 1)}});
   Open();
   EXPECT_EQ(GridFlags(10, 10), kCellBlocked | kCellNoLook);
   EXPECT_EQ(GridFlags(12, 10), 0);  // a removed entry stamps nothing
@@ -153,7 +165,8 @@ TEST_F(Map, AMissingWorldIsMadeFromThePictureAndTheProgramStops) {
   Open();
   struct Case {
     int column, row, floor;
-  } cases[] = {{0, 0, 0}, {1, 0, 4}, {2, 0, 0}, {3, 0, 1}, {0, 1, 2}, {1, 1, 3}, {0, 511, 2}, {0, 512, 4}, {5, 1023, 4}};
+  } cases[] = {{0, 0, 0}, {1, 0, 4},   {2, 0, 0},   {3, 0, 1},   {0, 1, 2},
+               {1, 1, 3}, {0, 511, 2}, {0, 512, 4}, {5, 1023, 4}};
   for (const Case& c : cases) {
     const TMapCell cell = CellOf(c.column, c.row);
     EXPECT_EQ(cell.floor, c.floor) << c.column << "," << c.row;
@@ -187,7 +200,8 @@ TEST_F(Map, TheWindowHasMarginsLeftAndAboveOnly) {
 }
 
 TEST_F(Map, MovingTheWindowMakesObjectsLiveAndDropsThem) {
-  const TMapObject near = Entry(kPlain, 5, 6, 0, 30), far = Entry(kPlain, 1, 1), gone = Entry(kPlain, 2, 2);
+  const TMapObject near = Entry(kPlain, 5, 6, 0, 30), far = Entry(kPlain, 1, 1),
+                   gone = Entry(kPlain, 2, 2);
   PutWorld({{{20, 20}, Cell({near, Removed(gone)})}, {{20, 100}, Cell({far})}});
   Open();
   const TMapObject extraNear = Entry(kPlain, 9, 9), extraFar = Entry(kPlain, 9, 9);
@@ -221,6 +235,30 @@ TEST_F(Map, MovingTheWindowMakesObjectsLiveAndDropsThem) {
   EXPECT_EQ(objects_->GetObject(0)->slot, int(kExtraSlot | 1u));
 }
 
+TEST_F(Map, AnAnimationPastTheListLeavesTheObjectWithoutOne) {
+  PutWorld({{{2, 2}, Cell({Entry(kAnimated, 1, 1)})}});
+  Open();
+  map_->SetView(0, 0);
+  ASSERT_EQ(objects_->GetObjectCount(), 1);
+  EXPECT_EQ(objects_->GetObject(0)->animationSlot, -1);
+  ASSERT_EQ(plat::ShownBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownBoxes()[0].text, "Out of bounds animation request");
+}
+
+TEST_F(Map, RebuildingAnAreaOfTheGridGivesWhatOpeningGave) {
+  const TMapObject wall = Entry(kWall, 20, 20);
+  PutWorld({{{10, 10}, Cell({wall})}, {{11, 10}, Cell({}, 2, 1)}});
+  Open();
+  const TMapObject extra = Entry(kPlain, 20, 20);
+  map_->AddExtraObject(12 * 64, 10 * 64, extra.position, extra.shape);
+  map_->RebuildCellGridArea(9, 9, 5, 3);
+  EXPECT_EQ(GridFlags(10, 10), kCellBlocked | kCellNoLook);
+  EXPECT_EQ(GridFlags(11, 10), kCellBlocked);
+  EXPECT_EQ(GridFlags(12, 10), kCellBlocked);
+  EXPECT_EQ(CCellManager::CountOf(grid_->GridCell(10, 10)->flags), 1);
+  EXPECT_EQ(GridFlags(13, 10), 0);
+}
+
 TEST_F(Map, CellAndObjectQueries) {
   TMapCell hidden = Cell({}, 5);
   hidden.flags = kCellFloorHidden;
@@ -230,8 +268,8 @@ TEST_F(Map, CellAndObjectQueries) {
   const TMapObject extra = Entry(kChest, 3, 3);
   map_->AddExtraObject(4 * 64, 1 * 64, extra.position, extra.shape);
   map_->SetView(0, 0);
-  EXPECT_EQ(map_->GetFloorTileAt(64 + 3, 64 + 3), 0);      // no floor
-  EXPECT_EQ(map_->GetFloorTileAt(2 * 64, 64), 0);          // floor hidden
+  EXPECT_EQ(map_->GetFloorTileAt(64 + 3, 64 + 3), 0);  // no floor
+  EXPECT_EQ(map_->GetFloorTileAt(2 * 64, 64), 0);      // floor hidden
   EXPECT_EQ(map_->GetFloorTileAt(3 * 64 + 63, 127), 6);
   EXPECT_EQ(map_->GetFloorTileAt(-1, 0), -1);
   EXPECT_EQ(map_->GetFloorTileAt(72 * 64, 0), -1);
@@ -260,7 +298,8 @@ TEST_F(Map, CellAndObjectQueries) {
 }
 
 TEST_F(Map, KeysUnlockDoorsInTheWindowAndThoseThatComeIntoIt) {
-  const TMapObject near = Entry(kDoor, 20, 20, Bit(kAttrLocked)), far = Entry(kDoor, 20, 20, Bit(kAttrLocked));
+  const TMapObject near = Entry(kDoor, 20, 20, Bit(kAttrLocked)),
+                   far = Entry(kDoor, 20, 20, Bit(kAttrLocked));
   PutWorld({{{5, 5}, Cell({near})}, {{5, 300}, Cell({far})}});
   Open();
   EXPECT_EQ(GridFlags(5, 5), kCellBlocked);
@@ -318,6 +357,13 @@ TEST_F(Map, ChangedTilesAreInTheFileAtOnce) {
   ASSERT_TRUE(after.ReadRowBytes(700, gotBytes));
   EXPECT_EQ(gotBytes, wantBytes);
   EXPECT_EQ(expected[7].floor, 33);
+
+  // Water floors get the time-of-day light.
+  map_->SetFloorTile(8, 700, 203);
+  map_->SetFloorTile(9, 700, 200);
+  map_->MarkWaterCells();
+  EXPECT_EQ(CellOf(8, 700).flags, kCellDaylight);
+  EXPECT_EQ(CellOf(9, 700).flags, 0);
 }
 
 TEST_F(Map, AddedObjectsTakeRemovedEntriesThenTheExtraList) {
@@ -407,6 +453,18 @@ TEST_F(Map, CompressionDropsRemovedEntriesAndMergesExtraObjects) {
   EXPECT_EQ(plat::ShownBoxes().back().text, "Map compressed. (2 Objects)");
   EXPECT_TRUE(plat::FileExists("objects.001"));
   EXPECT_TRUE(plat::FileExists("extfree.001"));
+  // The inventory stores there are go into the bundle.
+  std::vector<uint8_t> bundle;
+  ASSERT_TRUE(plat::ReadWholeFile("master.inv", bundle));
+  ASSERT_GE(bundle.size(), 4u);
+  EXPECT_EQ(bundle[0], 0);
+  ASSERT_TRUE(plat::MakeFolder("static"));
+  ASSERT_TRUE(plat::WriteWholeFile("static/inventb.000", "abc", 3));
+  ASSERT_TRUE(map_->Compress());
+  ASSERT_TRUE(plat::ReadWholeFile("master.inv", bundle));
+  ASSERT_EQ(bundle.size(), 4u + 264u + 3u);
+  EXPECT_EQ(bundle[0], 1);
+  EXPECT_EQ(std::string(bundle.end() - 3, bundle.end()), "abc");
 
   // A cell of 15 with one extra object more: reported, nothing written, the program goes on.
   std::vector<uint8_t> good;
@@ -463,6 +521,161 @@ TEST_F(Map, ExtraObjectsRoundTripThroughTheModifyFile) {
   ASSERT_EQ(map_->GetExtraObjects().size(), 2u);
   EXPECT_EQ(map_->GetExtraObjects()[0].cell, -1);
   EXPECT_EQ(map_->GetExtraObjects()[1].cell, CellNumber(5, 6));
+}
+
+}  // namespace
+
+namespace {
+
+// The window on the sample world's pictures: floors and second pictures locked in list 2.
+class MapPictures : public Map {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(testsupport::PutSampleWorld());
+    images_ =
+        std::make_unique<CImageManager>("static\\Packedb", "static\\Packedi", 9, 1u << 7 | 1u << 8);
+    cubes_ =
+        std::make_unique<CCubeManager>("static\\collide", 9, images_.get(), 1u << 7 | 1u << 8, 12);
+    objects_ = std::make_unique<CObjectManager>("static\\objects.000", images_.get(), cubes_.get(),
+                                                nullptr);
+    grid_ = std::make_unique<CCellManager>(cubes_.get(), objects_.get());
+  }
+  void OpenWithPictures() {
+    map_ = std::make_unique<CMap>("world.000", 64, 64, images_.get(), nullptr, objects_.get(),
+                                  cubes_.get(), nullptr, nullptr, grid_.get());
+    objects_->SetMap(map_.get());
+  }
+  int PictureOf(int slot) {
+    return slot < 0 ? -1 : images_->GetCache(CMap::kTileList)->SlotId(slot);
+  }
+  std::unique_ptr<CImageManager> images_;
+};
+
+TEST_F(MapPictures, FloorsAndSecondPicturesAreLockedWhileLoaded) {
+  ASSERT_GE(images_->GetPictureCount(CMap::kTileList), 4);
+  TMapCell hidden = Cell({}, 3);
+  hidden.flags = kCellFloorHidden;
+  hidden.second = 2;
+  PutWorld({{{1, 1}, Cell({}, -1)}, {{2, 1}, hidden}, {{3, 1}, Cell({}, 3)}});
+  OpenWithPictures();
+  map_->SetView(0, 0);
+  TWindowCell* none = map_->GetLoadedCell(1, 1);
+  TWindowCell* laid = map_->GetLoadedCell(2, 1);
+  TWindowCell* plain = map_->GetLoadedCell(3, 1);
+  ASSERT_TRUE(none && laid && plain);
+  EXPECT_EQ(PictureOf(none->floorSlot), 0);
+  EXPECT_EQ(none->secondSlot, -1);
+  EXPECT_EQ(PictureOf(laid->floorSlot), 0);
+  EXPECT_EQ(PictureOf(laid->secondSlot), 2);
+  EXPECT_EQ(PictureOf(plain->floorSlot), 3);
+
+  // A floor changed in the window is locked at once; the old one is let go.
+  const int oldSlot = plain->floorSlot;
+  map_->SetFloorTile(3, 1, 2);
+  EXPECT_EQ(PictureOf(plain->floorSlot), 2);
+  EXPECT_EQ(images_->GetCache(CMap::kTileList)->LockCount(oldSlot), 0);
+  EXPECT_EQ(map_->GetFloorTileAt(3 * 64, 64), 2);
+
+  map_->FreeWindow();
+  TBlockCache* cache = images_->GetCache(CMap::kTileList);
+  for (int slot = 0; slot < cache->SlotCount(); ++slot)
+    EXPECT_EQ(cache->LockCount(slot), 0) << slot;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Map, UpdatingRebuildsAttributesFromTheTypes) {
+  // A locked door opened by key 3 with a food value its type does not have, on a roof.
+  TObjectSemantics own = objects_->GetType(kDoor)->semantics;
+  SetAttribute(own, kAttrDoor, 3);
+  SetAttribute(own, kAttrLocked, 0);
+  SetAttribute(own, kAttrFood, 5);
+  SetAttribute(own, kAttrRoof, 0);
+  const int doorRecord = objects_->AllocRecord();
+  objects_->WriteRecord(doorRecord, own);
+  const TMapObject door{PackPositionWord(1, 1, doorRecord),
+                        PackShapeWord(0, kDoor, kMapObjectBreakable)};
+  TMapObject corrupt = Entry(kPlain, 2, 2);
+  corrupt.shape = PackShapeWord(0, 999, 0);
+  PutWorld({{{2, 2}, Cell({door, corrupt})}});
+  Open();  // the corrupt entry is refused for play, with its notice
+  plat::ClearShownBoxes();
+  ASSERT_TRUE(map_->CompressAndUpdate());
+  std::vector<std::string> texts;
+  for (const auto& box : plat::ShownBoxes()) texts.push_back(box.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "Stand by for world updating",
+                       "Corrupt object parent index 999. Max is 5. Defaulting it to parent 0",
+                       "Map updated. (2 Objects)"}));
+  TObjectSemantics updated;
+  ASSERT_TRUE(objects_->ReadRecord(doorRecord, &updated));
+  EXPECT_EQ(GetAttribute(updated, kAttrDoor), 3);
+  EXPECT_TRUE(HasAttribute(updated, kAttrLocked));
+  EXPECT_TRUE(HasAttribute(updated, kAttrClosed));
+  EXPECT_TRUE(HasAttribute(updated, kAttrRoof));
+  EXPECT_FALSE(HasAttribute(updated, kAttrFood));
+  std::vector<uint8_t> written, semantics;
+  ASSERT_TRUE(plat::ReadWholeFile("objects.001", written));
+  ASSERT_TRUE(plat::ReadWholeFile("objects.000", semantics));
+  EXPECT_EQ(written, semantics);
+
+  map_.reset();
+  ASSERT_TRUE(plat::RenameFile("world.001", "world.000"));
+  Open();
+  const TMapCell cell = CellOf(2, 2);
+  ASSERT_EQ(cell.count, 2);
+  EXPECT_EQ(cell.objects[0].Flags(), kMapObjectRoof);
+  EXPECT_EQ(cell.objects[1].Type(), kPlain);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Map, RegionPartCellsRoundTripWithNewRecords) {
+  TObjectSemantics own = objects_->GetType(kChest)->semantics;
+  SetAttribute(own, kAttrChest, 42);
+  const int record = objects_->AllocRecord();
+  objects_->WriteRecord(record, own);
+  const TMapObject chest{PackPositionWord(5, 6, record), PackShapeWord(3, kChest, 0)};
+  TMapCell source = Cell({Removed(Entry(kPlain, 1, 1)), chest}, 7);
+  source.flags = kCellDaylight;
+  PutWorld({{{2, 2}, source}, {{20, 30}, Cell({Entry(kPlain, 1, 1)})}});
+  Open();
+  const TMapObject extra = Entry(kPlain, 9, 9);
+  map_->AddExtraObject(2 * 64, 2 * 64, extra.position, extra.shape);
+  FILE* part = plat::OpenFile("part.bin", "wb");
+  ASSERT_NE(part, nullptr);
+  map_->WriteMapTileToDiskFile(part, 2, 2, 1, 1);
+  std::fclose(part);
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(plat::ReadWholeFile("part.bin", bytes));
+  EXPECT_EQ(bytes.size(), 8u + 128u + 2u * 20u);
+
+  part = plat::OpenFile("part.bin", "rb");
+  ASSERT_TRUE(map_->ReadMapTileFromDiskFile(part, 19, 29));  // lands on (20, 30)
+  EXPECT_FALSE(map_->ReadMapTileFromDiskFile(part, 0, 0));   // nothing more
+  std::fclose(part);
+  const TMapCell cell = CellOf(20, 30);
+  EXPECT_EQ(cell.floor, 7);
+  EXPECT_EQ(cell.flags, kCellDaylight);
+  ASSERT_EQ(cell.count, 1);  // the record keeps its size, the second entry goes to the extras
+  EXPECT_EQ(cell.objects[0].X(), 5);
+  EXPECT_NE(cell.objects[0].Record(), record);
+  TObjectSemantics copied;
+  ASSERT_TRUE(objects_->ReadRecord(cell.objects[0].Record(), &copied));
+  EXPECT_EQ(GetAttribute(copied, kAttrChest), 42);
+  ASSERT_EQ(map_->GetExtraObjects().size(), 2u);
+  EXPECT_EQ(map_->GetExtraObjects()[1].cell, CellNumber(20, 30));
+
+  // A damaged part: more than 15 objects.
+  bytes[8 + 6] = 16;
+  ASSERT_TRUE(plat::WriteWholeFile("bad.bin", bytes.data(), bytes.size()));
+  part = plat::OpenFile("bad.bin", "rb");
+  EXPECT_FALSE(map_->ReadMapTileFromDiskFile(part, 0, 0));
+  std::fclose(part);
 }
 
 }  // namespace

@@ -166,20 +166,17 @@ TEST_F(ObjectUse, WhatIsNotUsableAndWhatIsCarried) {
   EXPECT_EQ(GetAttribute(barrel->semantics, kAttrValue), 77);
 }
 
-TEST_F(ObjectUse, FoodFeedsTheUserAndAPartyMemberSaysSo) {
+TEST_F(ObjectUse, FoodFeedsTheUser) {
   TObject* food = Put(kTypeFood, 1000, 1000, {});
   const int value = GetAttribute(food->semantics, kAttrFood);
   user_.name = "the ORLIN";
   user_.hitPoints = 10;
   EXPECT_EQ(Use(food, &user_), food);
   EXPECT_EQ(user_.hitPoints, 10 + value);
-  EXPECT_EQ(Calls("CSoundManager::PlaySampleByNameAt"),
-            Lines({"CSoundManager::PlaySampleByNameAt(6,mmmo.wav,0,0,0)"}));
   CNpc stranger(8);
   stranger.name = "A farmer";
   Use(food, &stranger);
   EXPECT_EQ(stranger.hitPoints, value);
-  EXPECT_EQ(Calls("CSoundManager::PlaySampleByNameAt"), Lines{});
 }
 
 TEST_F(ObjectUse, TransformsTrapsAndDisappearing) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "net/file_transfer.h"
 #include "platform/dialogs/msgbox.h"
 #include "platform/files.h"
 #include "platform/lz.h"
@@ -98,6 +99,35 @@ TEST_F(UnpackTest, EveryStartBeginsFromTheShippedWorld) {
   EXPECT_EQ(Read("world.000"), Text("shipped world"));
   EXPECT_EQ(Read("objects.000"), Text("shipped objects"));
   EXPECT_EQ(Read("extfree.000"), Text("kept: no packed form"));
+}
+
+TEST_F(UnpackTest, TheInventoryBundleWritesOnlyItsStoreFiles) {
+  auto boxes = [&] {
+    std::vector<std::string> shown;
+    for (const auto& box : plat::ShownBoxes()) shown.push_back(box.text);
+    plat::ClearShownBoxes();
+    return shown;
+  };
+  UnpackWorldFiles();
+  EXPECT_EQ(boxes(), std::vector<std::string>{"No inventory master file"});
+  Write("master.inv", {});
+  UnpackWorldFiles();
+  EXPECT_EQ(boxes(), std::vector<std::string>{"Inventory master file empty"});
+
+  ASSERT_TRUE(plat::MakeFolder("static"));
+  Write("store.tmp", Text("the shipped store"));
+  Write("other.tmp", Text("not an inventory file"));
+  FILE* files[] = {plat::OpenFile("store.tmp", "rb"), plat::OpenFile("other.tmp", "rb"),
+                   plat::OpenFile("store.tmp", "rb")};
+  const char* names[] = {"static\\inventb.000", "world.000", "..\\static\\inventi.000"};
+  PackFiles("master.inv", files, names, 3);
+  for (FILE* file : files) std::fclose(file);
+  Write("world.000", Text("the working world"));
+  UnpackWorldFiles();
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(Read("static/inventb.000"), Text("the shipped store"));
+  EXPECT_EQ(Read("world.000"), Text("the working world"));
+  EXPECT_FALSE(plat::FileExists("../static/inventi.000"));
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+// Fuzzes the bundle reader: a bundle of any bytes writes nothing when its table is damaged and
+// otherwise only files of its names, each of the size its entry gives.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/debug_log.h"
+#include "core/little_endian.h"
+#include "fuzz/support/fuzz_files.h"
+#include "net/file_transfer.h"
+#include "platform/files.h"
+
+namespace {
+
+using fuzzsupport::Require;
+
+// The target works in a folder of its own, emptied before each input, and forgets the log
+// lines it keeps now and then.
+void FreshFolder(const char* name) {
+  static bool entered = false;
+  if (!entered) {
+    plat::MakeFolder(name);
+    plat::SetCurrentFolder(name);
+    plat::MakeFolder("static");
+    entered = true;
+  }
+  for (const char* folder : {".", "static"})
+    for (const std::string& file : plat::ListFolder(folder))
+      if (file != "static") plat::RemoveFile(std::string(folder) + "/" + file);
+  static int runs = 0;
+  if (++runs % 256 == 0) ResetLogsForTest();
+}
+
+bool gReady = [] {
+  fuzzsupport::AnswerBoxesAndThrowOnEnd();
+  return true;
+}();
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FreshFolder("bundle-fuzz");
+  int written = -2;
+  fuzzsupport::Survives([&] { written = UnpackFiles(data, size, kMasterBundleNames); });
+  int present = 0;
+  for (const char* folder : {".", "static"})
+    for (const std::string& file : plat::ListFolder(folder))
+      present += file != "static" && file != "debug.lst" && file != "mdebug.lst";
+  if (written == -1) Require(present == 0);
+  if (written >= 0) Require(present <= written && written <= static_cast<int>(LoadLe32(data)));
+  return 0;
+}

@@ -1,0 +1,33 @@
+// Fuzzes the world delta reader: any bytes are refused or decode to a delta that encodes back
+// to exactly those bytes, and every decoded count stays inside what the bytes held.
+#include "world/world_delta.h"
+
+#include <cstdint>
+#include <string>
+
+#include "fuzz/support/fuzz_files.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzsupport::AnswerBoxesAndThrowOnEnd();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  TWorldDelta delta;
+  std::string error;
+  if (!DecodeWorldDelta(data, size, &delta, &error)) {
+    fuzzsupport::Require(!error.empty(), "a refusal names its reason");
+    return 0;
+  }
+  fuzzsupport::Require(delta.cells.size() * 16 + delta.extras.size() * 12 +
+                               delta.semantics.pairs.size() * 24 +
+                               delta.semantics.freeList.size() * 4 <=
+                           size,
+                       "no more parts than the bytes hold");
+  for (const TDeltaCell& cell : delta.cells)
+    fuzzsupport::Require(IsMapCell(cell.column, cell.row) && cell.cell.count <= kMaxCellObjects,
+                         "cells fit the map");
+  fuzzsupport::Require(EncodeWorldDelta(delta) == std::vector<uint8_t>(data, data + size),
+                       "an accepted delta encodes back to its bytes");
+  return 0;
+}

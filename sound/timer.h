@@ -1,0 +1,23 @@
+// Timer: a periodic timer whose callback runs on the layer's timer thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+class Timer {
+ public:
+  using Callback = int (*)(void* user);
+  Timer() = default;
+  ~Timer() { Kill(); }
+  Timer(const Timer&) = delete;
+  Timer& operator=(const Timer&) = delete;
+
+  // 1 when the timer runs: callback(user) every period.
+  int Create(uint32_t periodMs, uint32_t resolutionMs, void* user, Callback callback);
+  // Once it returns no callback starts; a running one is waited for, except from inside it.
+  void Kill();
+  bool Running() const { return id_.load() != 0; }
+
+ private:
+  std::atomic<uint32_t> id_{0};
+};

@@ -1,0 +1,256 @@
+// Sprite cache: new items rendered at once, exact matches re-lit only when they must be, ageing,
+// partial matches at the limit, memory figures, mist copies, refresh periods, fog, re-lighting of
+// the cells a moved light reaches, draw order and the dirty rectangles of drawn sprites.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/debug_log.h"
+#include "effects/image_routines.h"
+#include "render/debug_draw.h"
+#include "render/dirty_rect_list.h"
+#include "render/fog_map.h"
+#include "render/light_grid.h"
+#include "render/light_manager.h"
+#include "render/light_mesh.h"
+#include "render/rle_sprite.h"
+#include "render/sprite_cache.h"
+
+namespace {
+
+constexpr int kW = 320, kH = 240;
+
+TRleSpritePtr Box(int w, int h, uint16_t colour) {
+  std::vector<uint16_t> pixels(static_cast<size_t>(w * h), colour);
+  return TRleSpritePtr(EncodeRleSprite(pixels.data(), w, h));
+}
+
+struct TCacheScene {
+  CLightManager lights;
+  CLightGrid grid{kW, kH};
+  CFogMap fog{kW, kH};
+  CDirtyRectList rects{kW, kH};
+  CSpriteCache cache{kW, kH, &lights, nullptr, &grid, &fog, 0, nullptr};
+
+  TCacheScene() {
+    gViewCentreX = kW / 2;
+    gViewCentreY = kH / 2;
+    lights.SetBlendMode(0);
+    lights.SetAmbientMode(kAmbientObject);
+    fog.RevealAll();
+    cache.SetDirtyRectList(&rects);
+    cache.SetIs565(gPixelFormat565);
+    cache.SetRefreshPeriod(1);
+    ResetLogsForTest();
+  }
+  ~TCacheScene() {
+    gViewCentreX = 320;
+    gViewCentreY = 240;
+  }
+
+  void Request(const TRleSprite* image, int id, int x = 50, int y = 40, int flags = 0,
+               int order = 10) {
+    TSpriteKey key{-3, id, 0, 0};
+    TSpriteRequest r;
+    r.image = image;
+    r.x = x;
+    r.y = y;
+    r.key = &key;
+    r.flags = flags;
+    r.boxKind = kSurfaceUpright;
+    r.drawOrder = order;
+    cache.AddRequest(r, TLightBox{-200, 0, -400, 200, 200, 400});
+  }
+  // One frame: the requests the callback makes, update and draw.
+  template <class F>
+  std::vector<uint16_t> Frame(F requests) {
+    cache.BeginFrame();
+    rects.Clear();
+    requests();
+    cache.Update();
+    std::vector<uint16_t> frame(kW * kH, 0);
+    cache.Draw(frame.data(), 0);
+    return frame;
+  }
+  int ItemsWithId(int id) const {
+    int n = 0;
+    for (int i = 0; i < cache.GetItemCapacity(); ++i)
+      if (const TCachedSprite* item = cache.GetItem(i); item && item->key.id == id) ++n;
+    return n;
+  }
+};
+
+TEST(SpriteCache, ANewKeyIsRenderedAtOnceAndAnExactMatchOnlyWhenItMust) {
+  TCacheScene s;
+  s.cache.SetRefreshPeriod(0);  // no refresh turns
+  TRleSpritePtr a = Box(40, 40, 0xFFFF), b = Box(40, 40, 0x07E0);
+  s.Frame([&] { s.Request(a.get(), 7); });
+  EXPECT_EQ(s.cache.GetFullRenders(), 1);
+  EXPECT_EQ(s.cache.GetLiveItemCount(), 1);
+  s.cache.ResetCounters();
+  s.Frame([&] { s.Request(a.get(), 7); });
+  EXPECT_EQ(s.cache.GetFullRenders(), 0);
+  EXPECT_EQ(s.cache.GetPartialRenders(), 0);
+  // Another image of the same size, or the force flag: a full render of the same item.
+  s.Frame([&] { s.Request(b.get(), 7); });
+  s.Frame([&] { s.Request(b.get(), 7, 50, 40, kSpriteForceRender); });
+  EXPECT_EQ(s.cache.GetFullRenders(), 2);
+  EXPECT_EQ(s.cache.GetLiveItemCount(), 1);
+}
+
+TEST(SpriteCache, ItemsUnusedForThirtyFramesAreDropped) {
+  TCacheScene s;
+  TRleSpritePtr a = Box(8, 8, 0xFFFF);
+  s.Frame([&] { s.Request(a.get(), 1); });
+  for (int f = 0; f < 29; ++f) s.Frame([] {});
+  EXPECT_EQ(s.cache.GetLiveItemCount(), 1);
+  s.Frame([] {});
+  EXPECT_EQ(s.cache.GetLiveItemCount(), 0);
+}
+
+TEST(SpriteCache, TheFourthPartialMatchReplacesTheWorstFitOnce) {
+  TCacheScene s;
+  // Four items of one key in four sizes (each request of a frame takes an item of its own).
+  std::vector<TRleSpritePtr> sizes;
+  for (int side : {8, 40, 72, 104}) sizes.push_back(Box(side, side, 0xFFFF));
+  s.Frame([&] {
+    for (auto& image : sizes) s.Request(image.get(), 5);
+  });
+  ASSERT_EQ(s.ItemsWithId(5), 4);
+  // A request bigger than all of them scores against each; at the fourth the item that fits
+  // worst (the smallest) makes room, and the walk ends there.
+  TRleSpritePtr big = Box(140, 140, 0x001F);
+  s.Frame([&] { s.Request(big.get(), 5); });
+  EXPECT_EQ(DebugLogLines(), std::vector<std::string>{"Hip hop yoyo It's me I'm guilty Got ya"});
+  EXPECT_EQ(s.ItemsWithId(5), 4);
+  int used = 0, smallest = 1 << 30;
+  for (int i = 0; i < s.cache.GetItemCapacity(); ++i)
+    if (const TCachedSprite* item = s.cache.GetItem(i)) {
+      if (item->usedFrame == s.cache.GetFrameNumber()) ++used;
+      smallest = std::min(smallest, item->width);
+    }
+  EXPECT_EQ(used, 1);
+  EXPECT_EQ(smallest, 40);
+}
+
+TEST(SpriteCache, MemoryFiguresFollowTheStoredSizes) {
+  TCacheScene s;
+  EXPECT_EQ(s.cache.GetMemoryUsed(), 132);
+  TRleSpritePtr a = Box(64, 64, 0xFFFF);
+  ASSERT_EQ(a->TotalBytes(), 8972);
+  s.Frame([&] { s.Request(a.get(), 1); });
+  EXPECT_EQ(s.cache.GetMemoryUsed(), 612 + 8972);
+}
+
+TEST(SpriteCache, SpritesUnderMistGetAMistCopy) {
+  TCacheScene s;
+  s.lights.SetAmbientMode(kAmbientFull);
+  s.grid.Scroll(0, 0);
+  for (int i = 0; i < s.grid.GetColumns() * s.grid.GetRows(); ++i) s.grid.PushCell(0.5f);
+  TRleSpritePtr a = Box(32, 32, 0xFFFF);
+  s.cache.BeginFrame();
+  s.Request(a.get(), 3, 50, 40, kSpriteMayMist | 0x100, 12);
+  ASSERT_EQ(s.cache.GetRequestCount(), 2);
+  // First the sprite itself, then its copy.
+  EXPECT_EQ(s.cache.GetRequest(0).flags, 0x100);
+  EXPECT_EQ(s.cache.GetRequestKey(0), (TSpriteKey{-3, 3, 0, 0}));
+  const TSpriteRequest& copy = s.cache.GetRequest(1);
+  EXPECT_EQ(copy.flags, kSpriteMistCopy | kSpriteHalf);
+  EXPECT_EQ(copy.translucency, 128);
+  EXPECT_EQ(copy.drawOrder, kTileDrawOrder);
+  EXPECT_EQ(copy.boxKind, kSurfaceGround);
+  EXPECT_EQ(s.cache.GetRequestKey(1), (TSpriteKey{-3, 3, 0, -1}));
+  // Without mist nothing is added.
+  s.grid.Scroll(0, 0);
+  for (int i = 0; i < s.grid.GetColumns() * s.grid.GetRows(); ++i) s.grid.PushCell(0.0f);
+  s.cache.BeginFrame();
+  s.Request(a.get(), 3, 50, 40, kSpriteMayMist, 12);
+  EXPECT_EQ(s.cache.GetRequestCount(), 1);
+}
+
+TEST(SpriteCache, ARequestForZeroBetweenRefreshesIsIgnored) {
+  TCacheScene s;
+  s.cache.SetRefreshPeriod(4);
+  TRleSpritePtr a = Box(8, 8, 0xFFFF);
+  s.Frame([&] { s.Request(a.get(), 1); });  // the counter is 1 now
+  s.cache.SetRefreshPeriod(0);
+  EXPECT_EQ(s.cache.GetRefreshPeriod(), 4);
+  for (int f = 0; f < 3; ++f) s.Frame([&] { s.Request(a.get(), 1); });
+  s.cache.SetRefreshPeriod(0);
+  EXPECT_EQ(s.cache.GetRefreshPeriod(), 0);
+}
+
+TEST(SpriteCache, WhollyFoggedSpritesAreDropped) {
+  TCacheScene s;
+  for (int c = 0; c < 2; ++c)
+    for (int r = 0; r < 2; ++r) s.fog.SetCell(c, r, CFogMap::kUnseen);
+  s.fog.SetView(0, 0, 0);
+  TRleSpritePtr a = Box(16, 16, 0xFFFF);
+  s.cache.BeginFrame();
+  s.Request(a.get(), 1, 10, 10);
+  EXPECT_EQ(s.cache.GetRequestCount(), 0);
+  s.Request(a.get(), 2, 300, 200);
+  EXPECT_EQ(s.cache.GetRequestCount(), 1);
+}
+
+TEST(SpriteCache, AMovedLightRelightsOnlyTheCellsItReaches) {
+  TCacheScene s;
+  TRleSpritePtr a = Box(160, 64, 0xFFFF);  // 5 x 2 lattice cells
+  auto frame = [&](int lightX) {
+    return s.Frame([&] {
+      s.lights.ClearUseFlags();
+      TLightInfo info;
+      info.x = lightX;
+      info.y = 40;
+      info.z = 0;
+      info.outerRadius = 60;
+      info.innerRadius = 20;
+      s.lights.AddLight(info);
+      s.Request(a.get(), 9, 0, 80);
+    });
+  };
+  std::vector<uint16_t> first = frame(-140);
+  s.cache.ResetCounters();
+  EXPECT_EQ(frame(-140), first);
+  EXPECT_EQ(s.cache.GetBlendedCells(), 0);
+  // The light moves a little at the left end: only cells near it are lit again.
+  std::vector<uint16_t> moved = frame(-120);
+  EXPECT_GT(s.cache.GetBlendedCells(), 0);
+  EXPECT_LT(s.cache.GetBlendedCells(), 10);
+  EXPECT_NE(moved, first);
+  // The far right end kept its pixels.
+  EXPECT_EQ(moved[100 * kW + 150], first[100 * kW + 150]);
+  // And the result equals a fresh cache's full render.
+  TCacheScene fresh;
+  fresh.lights.ClearUseFlags();
+  TLightInfo info;
+  info.x = -120;
+  info.y = 40;
+  info.outerRadius = 60;
+  info.innerRadius = 20;
+  fresh.lights.AddLight(info);
+  std::vector<uint16_t> full = fresh.Frame([&] { fresh.Request(a.get(), 9, 0, 80); });
+  EXPECT_EQ(moved, full);
+}
+
+TEST(SpriteCache, LargerDrawOrdersAreDrawnFirstAndDrawnSpritesMarkDirtyRectangles) {
+  TCacheScene s;
+  s.lights.SetAmbientMode(kAmbientFull);
+  TRleSpritePtr red = Box(20, 20, 0xF800), blue = Box(20, 20, 0x001F);
+  std::vector<uint16_t> frame = s.Frame([&] {
+    s.Request(blue.get(), 1, 10, 10, 0, 100);
+    s.Request(red.get(), 2, 15, 15, 0, 200);  // drawn first, under the blue one
+  });
+  EXPECT_EQ(frame[20 * kW + 20] & 0x001F, frame[20 * kW + 20]);  // blue on top
+  EXPECT_NE(frame[20 * kW + 20], 0);
+  EXPECT_NE(frame[32 * kW + 32] & 0xF800, 0);  // red outside the blue
+  std::vector<TRect> got;
+  for (const TRect* r = s.rects.First(); r; r = s.rects.Next()) got.push_back(*r);
+  EXPECT_EQ(got, (std::vector<TRect>{{10, 10, 35, 35}}));  // the two merged
+  // A null buffer draws nothing and does not fail.
+  s.cache.Draw(nullptr, 0);
+}
+
+}  // namespace
