@@ -518,7 +518,10 @@ TEST_F(MapDelta, SampleWorldUnchangedAndChangedIsRebuiltOnTheClient) {
   StartServer();
   for (bool changed : {false, true}) {
     SCOPED_TRACE(changed ? "changed" : "as shipped");
-    if (changed) ChangeServerWorld();
+    if (changed) {
+      ChangeServerWorld();
+      EXPECT_TRUE(removed_) << "the sample world holds objects";
+    }
     const std::vector<uint8_t> delta = MakeDelta();
     TWorldDelta decoded;
     std::string error;
