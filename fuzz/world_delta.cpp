@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        "an accepted delta encodes back to its bytes");
   const size_t tail = EncodeSemanticsDelta(delta.semantics).size();
   TSemanticsDelta semantics;
-  fuzzsupport::Require(tail <= size && DecodeSemanticsDelta(data + size - tail, tail, &semantics,
-                                                            &error) &&
+  fuzzsupport::Require(tail <= size &&
+                           DecodeSemanticsDelta(data + size - tail, tail, &semantics, &error) &&
                            semantics.pairs.size() == delta.semantics.pairs.size() &&
                            semantics.freeList == delta.semantics.freeList,
                        "the attribute part reads alike on its own");
