@@ -414,7 +414,9 @@ class MapDelta : public ::testing::Test {
                                types = Bytes(typeFile_.c_str());
     const bool staticFolder = typeFile_.find('\\') != std::string::npos;
     clientFolder_ = std::make_unique<testsupport::TempFolder>();
-    if (staticFolder) ASSERT_TRUE(plat::MakeFolder("static"));
+    if (staticFolder) {
+      ASSERT_TRUE(plat::MakeFolder("static"));
+    }
     for (const char* name : {"world.org", "world.000"})
       ASSERT_TRUE(plat::WriteWholeFile(name, world.data(), world.size()));
     for (const char* name : {"objects.org", "objects.000"})
@@ -514,6 +516,7 @@ TEST_F(MapDelta, SampleWorldUnchangedAndChangedIsRebuiltOnTheClient) {
   if (!plat::FileExists("world.org") || !plat::FileExists("objects.org")) {
     GTEST_SKIP() << "the sample world has no world.org and objects.org yet";
   }
+  ASSERT_TRUE(plat::FileExists("world.000"));
   typeFile_ = "static\\objects.000";
   StartServer();
   for (bool changed : {false, true}) {
