@@ -1,5 +1,6 @@
-// Fuzzes the world delta reader: any bytes are refused or decode to a delta that encodes back
-// to exactly those bytes, and every decoded count stays inside what the bytes held.
+// Fuzzes the world delta reader the joining client uses: any bytes are refused or decode to a
+// delta that encodes back to exactly those bytes, every decoded count stays inside what the
+// bytes held, and the attribute part the client then reads from the delta's tail decodes alike.
 #include "world/world_delta.h"
 
 #include <cstdint>
@@ -29,5 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          "cells fit the map");
   fuzzsupport::Require(EncodeWorldDelta(delta) == std::vector<uint8_t>(data, data + size),
                        "an accepted delta encodes back to its bytes");
+  const size_t tail = EncodeSemanticsDelta(delta.semantics).size();
+  TSemanticsDelta semantics;
+  fuzzsupport::Require(tail <= size &&
+                           DecodeSemanticsDelta(data + size - tail, tail, &semantics, &error) &&
+                           semantics.pairs.size() == delta.semantics.pairs.size() &&
+                           semantics.freeList == delta.semantics.freeList,
+                       "the attribute part reads alike on its own");
   return 0;
 }

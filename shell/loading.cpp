@@ -383,6 +383,9 @@ void StartClient() {
   gMap->ApplyDelta("world.org", "objects.org", delta.data(), static_cast<int>(delta.size()));
   gObjectManager->ReopenSemantics("objects.new", "extfree.new");
   gMap->Reopen("world.new");
+  // The server's extra objects (those of its full cells) come with the delta: without them
+  // this machine's world would differ from the server's.
+  gMap->ReadModifyFile("modify.new");
   gNpcManager->OpenPredictFile("predict.tmp");
   gNpcManager->running = 1;
   gConsole->Print("Client ready. Waiting for start game signal from server...");

@@ -16,6 +16,7 @@
 #include "world/cell_manager.h"
 #include "world/cube_manager.h"
 #include "world/object_manager.h"
+#include "world/world_delta.h"
 
 CMap* gMap = nullptr;
 
@@ -824,7 +825,10 @@ void CMap::WriteModifyFile() {
   if (!WriteExtraObjectFile("modify.000", extras_)) ErrorBox("Can't open modify.000");
 }
 
-void CMap::ReadModifyFile() { ReadExtraObjectFile("modify.000", Limits(), extras_); }
+void CMap::ReadModifyFile(const char* fileName) {
+  RecordCall("CMap::ReadModifyFile(%s)", fileName);
+  if (!ReadExtraObjectFile(fileName, Limits(), extras_)) ErrorBox("Can't open %s", fileName);
+}
 
 // ---------------------------------------------------------------------------------------
 // Compression and creation
@@ -1004,11 +1008,23 @@ void CMap::MarkWaterCells() {
 }
 
 // ---------------------------------------------------------------------------------------
+// The multiplayer world delta
+
+bool CMap::MakeDelta(const char* baseWorld, const char* baseObjects, const char* deltaFile) {
+  RecordCall("CMap::MakeDelta(%s,%s,%s)", baseWorld, baseObjects, deltaFile);
+  // Changes are written to the file at once, so the file holds the current world.
+  return MakeWorldDelta(fileName_.c_str(), baseWorld, baseObjects, extras_, objects_, deltaFile);
+}
+
+void CMap::ApplyDelta(const char* baseWorld, const char* baseObjects, const uint8_t* bytes,
+                      int size) {
+  RecordCall("CMap::ApplyDelta(%s,%s,%d)", baseWorld, baseObjects, size);
+  ApplyWorldDelta(baseWorld, baseObjects, bytes, size > 0 ? static_cast<size_t>(size) : 0);
+}
+
+// ---------------------------------------------------------------------------------------
 // Not yet built here
 
 void CMap::DrawObjectBoxes(int viewX, int viewY, CSpriteEngine*) {
   RecordCall("CMap::DrawObjectBoxes(%d,%d)", viewX, viewY);
-}
-void CMap::ApplyDelta(const char* baseWorld, const char* baseObjects, const uint8_t*, int size) {
-  RecordCall("CMap::ApplyDelta(%s,%s,%d)", baseWorld, baseObjects, size);
 }

@@ -135,7 +135,9 @@ class CMap {
   void MoveExtraObjects(int x, int y, int column, int row);
   const std::vector<TMapExtraObject>& GetExtraObjects() const { return extras_; }
   void WriteModifyFile();
-  void ReadModifyFile();
+  // Replaces the extra-object list by the file's ("modify.000"; the multiplayer client reads
+  // "modify.new", the server's list). A missing file gives an empty list.
+  void ReadModifyFile(const char* fileName = "modify.000");
 
   // Compression: "world.001", "extfree.001", "objects.001" beside the working files and the
   // inventory bundle "master.inv". False,
@@ -149,7 +151,14 @@ class CMap {
   bool CreateWorld();
 
   void DrawObjectBoxes(int viewX, int viewY, CSpriteEngine* engine);
-  // The multiplayer client's world delta applied to the base files.
+
+  // The multiplayer world delta. The server: this map's world file and extra-object list and
+  // the object manager's attribute records against the base files, written to `deltaFile`;
+  // a base file that cannot be read is logged and no delta is written (false).
+  bool MakeDelta(const char* baseWorld, const char* baseObjects, const char* deltaFile);
+  // The client: the received delta applied to the base files gives "world.new", "modify.new",
+  // "objects.new" and "extfree.new"; a bad delta is fatal before anything is written. The map
+  // itself switches to them only through Reopen and ReadModifyFile.
   void ApplyDelta(const char* baseWorld, const char* baseObjects, const uint8_t* bytes, int size);
 
  protected:

@@ -24,6 +24,10 @@
 #include "shell/options.h"
 #include "tests/shell/game_fixture.h"
 #include "tests/support/bmp_file.h"
+#include "tests/support/file_text.h"
+#include "world/map.h"
+#include "world/object_manager.h"
+#include "world/world_file.h"
 
 namespace {
 
@@ -244,22 +248,46 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
   gTransferList->deltaReceived = 1;
   EXPECT_EQ(FatalText(StartMultiPlayer), "delta.000 not found");
 
-  // With the delta and the start signal the start runs through.
-  ASSERT_TRUE(testsupport::Put("delta.000", "12345"));
-  ASSERT_TRUE(testsupport::Put("objects.new", ""));  // what applying the delta writes
-  ASSERT_TRUE(PutEmptyWorld("world.new"));
+  // With the delta and the start signal the start runs through. The delta is a real one: this
+  // machine's map plays the server against base copies of its own files, with a floor, an
+  // attribute record and an extra object changed; the extra object is then dropped from this
+  // machine's list, so only reading the delta's list back restores it.
+  ASSERT_TRUE(testsupport::Put("world.org", testsupport::Slurp("world.000")));
+  ASSERT_TRUE(testsupport::Put("objects.org", testsupport::Slurp("objects.000")));
+  gMap->SetFloorTile(3, 4, 7);
+  const int record = gObjectManager->AllocRecord();
+  gObjectManager->WriteRecord(record, TObjectSemantics{});
+  const uint32_t position = PackPositionWord(5, 6, record);
+  const uint32_t shape = PackShapeWord(0, 0, 0);
+  gMap->AddExtraObject(3 * 64, 4 * 64, position, shape);
+  const std::vector<TMapExtraObject> serverExtras = gMap->GetExtraObjects();
+  ASSERT_TRUE(gMap->MakeDelta("world.org", "objects.org", "delta.000"));
+  const size_t deltaSize = testsupport::Slurp("delta.000").size();
+  gMap->FreeCellExtras(3 * 64, 4 * 64);
   gTransferList->deltaReceived = 1;
   gPlayer->gameStarted = 1;
   ClearRecordedCalls();
   StartMultiPlayer();
   EXPECT_EQ(gTransferList->deltaReceived, 0);
+  const std::string applied = "CMap::ApplyDelta(world.org,objects.org," + std::to_string(deltaSize) + ")";
   EXPECT_TRUE(InOrder({"RequestWorldDelta", "ClearNetQueue", "CSoundManager::PlaySampleByName(multi\\sound11.wav)",
-                       "CSoundManager::PlaySampleByName(multi\\sound12.wav)", "CMap::ApplyDelta(world.org,objects.org,5)",
+                       "CSoundManager::PlaySampleByName(multi\\sound12.wav)", applied.c_str(),
                        "CObjectManager::ReopenSemantics(objects.new,extfree.new)", "CMap::Reopen(world.new)",
-                       "CNpcManager::OpenPredictFile(predict.tmp)",
+                       "CMap::ReadModifyFile(modify.new)", "CNpcManager::OpenPredictFile(predict.tmp)",
                        "CConsole::Print(Client ready. Waiting for start game signal from server...)",
                        "CSoundManager::PlaySampleByName(multi\\sound5.wav)", "SendClientReady",
                        "SendResolution(640,480)", "SendNetMessages", "SendSelectMember(0,1)"}));
+  // The map and the object manager now stand on the rebuilt world.
+  TMapCell cell;
+  gMap->ReadCell(3, 4, &cell);
+  EXPECT_EQ(cell.floor, 7);
+  TObjectSemantics read{};
+  read.mask = 1;
+  EXPECT_TRUE(gObjectManager->ReadRecord(record, &read));
+  EXPECT_EQ(read.mask, 0u);
+  ASSERT_EQ(gMap->GetExtraObjects().size(), serverExtras.size());
+  EXPECT_EQ(gMap->GetExtraObjects().back().cell, CellNumber(3, 4));
+  EXPECT_EQ(gMap->GetExtraObjects().back().position, position);
   EXPECT_EQ(gNpcManager->running, 1);
 
   // No start signal: the join's time-out.

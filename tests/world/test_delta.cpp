@@ -11,8 +11,13 @@
 #include "core/little_endian.h"
 #include "platform/files.h"
 #include "tests/support/fatal_end.h"
+#include "tests/support/sample_world.h"
 #include "tests/support/temp_folder.h"
+#include "world/cell_manager.h"
+#include "world/cube_manager.h"
+#include "world/map.h"
 #include "world/object_manager.h"
+#include "world/object_type.h"
 #include "world/world_delta.h"
 #include "world/world_file.h"
 
@@ -300,6 +305,236 @@ TEST_F(DeltaTest, RecordsThatNeitherBaseNorDeltaHoldAreFatal) {
             }),
             "Original file is too short in CreateExternalObjectInfoFromDelta !!!");
   EXPECT_FALSE(plat::FileExists("objects.new"));
+}
+
+// One machine's world model in the current folder: the object manager on "objects.000" and
+// "extfree.000", the map on "world.000" with its grid.
+struct TMachine {
+  explicit TMachine(const char* typeFile) {
+    cubes = std::make_unique<CCubeManager>("collide", 1, nullptr, 1u, 0u);
+    objects = std::make_unique<CObjectManager>(typeFile, nullptr, cubes.get(), nullptr);
+    TCube small{0, 0, 0, 10, 40, 10, 0, 1, 0};
+    for (int i = 0; i < objects->GetTypeCount(); ++i) cubes->AddTemplate(&small, 0);
+    grid = std::make_unique<CCellManager>(cubes.get(), objects.get());
+    map = std::make_unique<CMap>("world.000", 64, 64, nullptr, nullptr, objects.get(), cubes.get(),
+                                 nullptr, nullptr, grid.get());
+    objects->SetMap(map.get());
+  }
+  ~TMachine() {
+    objects->SetMap(nullptr);
+    map.reset();
+  }
+  std::unique_ptr<CCubeManager> cubes;
+  std::unique_ptr<CObjectManager> objects;
+  std::unique_ptr<CCellManager> grid;
+  std::unique_ptr<CMap> map;
+};
+
+// A server and a joining client, each in its own folder holding the same base files: the
+// server's map makes the delta, the client's map applies it as the client's start does.
+class MapDelta : public ::testing::Test {
+ protected:
+  // The server's folder: the small world of DeltaTest's kind, or the sample world; the base
+  // files are copies of its working files.
+  void PutSmallWorld() {
+    CWorldFileWriter writer("world.000");
+    std::vector<TMapCell> row(kMapColumns, EmptyMapCell());
+    for (int r = 0; r < kMapRows; ++r) {
+      row.assign(kMapColumns, EmptyMapCell());
+      if (r == 12) {
+        row[10] = CellWith(3, {{PackPositionWord(5, 6, 0), PackShapeWord(0, 1, 0)},
+                               {PackPositionWord(7, 8, 1), PackShapeWord(10, 2, 0)}});
+        row[11].blocking = 1;
+      }
+      ASSERT_TRUE(writer.AddRow(row.data()));
+    }
+    ASSERT_TRUE(writer.Commit());
+    std::vector<uint8_t> records;
+    for (uint8_t v : {1, 2, 0xFF, 0xFF}) {
+      const std::vector<uint8_t> record = Record(v);
+      records.insert(records.end(), record.begin(), record.end());
+    }
+    ASSERT_TRUE(plat::WriteWholeFile("objects.000", records.data(), records.size()));
+    Copy("world.000", "world.org");
+    Copy("objects.000", "objects.org");
+    std::vector<uint8_t> types(3 * kObjectTypeBytes);
+    for (int i = 0; i < 3; ++i)
+      EncodeObjectType(MakeDefaultObjectType(i), types.data() + size_t(i) * kObjectTypeBytes);
+    ASSERT_TRUE(plat::WriteWholeFile("types.000", types.data(), types.size()));
+    typeFile_ = "types.000";
+  }
+
+  void StartServer() { server_ = std::make_unique<TMachine>(typeFile_.c_str()); }
+
+  // The server changes its world: a floor, an entry marked removed (its record freed), a
+  // record allocated and rewritten, an extra object with a record past the base file.
+  void ChangeServerWorld() {
+    CMap& map = *server_->map;
+    CObjectManager& objects = *server_->objects;
+    map.SetFloorTile(300, 900, 4);
+    // The first cell that holds an entry in use loses it.
+    CWorldFile file;
+    ASSERT_TRUE(file.Open("world.000", "rb"));
+    std::vector<TMapCell> row(kMapColumns);
+    for (int r = 0; r < kMapRows && !removed_; ++r) {
+      file.ReadRow(r, row.data());
+      for (int c = 0; c < kMapColumns && !removed_; ++c) {
+        TMapCell cell = row[size_t(c)];
+        for (int i = 0; i < cell.count; ++i) {
+          if (cell.objects[i].IsRemoved()) continue;
+          cell.objects[i].shape |= kMapObjectRemoved;
+          ASSERT_TRUE(map.WriteCell(c, r, &cell));
+          objects.FreeRecord(int(cell.objects[i].Record()));
+          removed_ = true;
+          break;
+        }
+      }
+    }
+    TObjectSemantics semantics{};
+    semantics.mask = 1u << 2;
+    semantics.values[0] = 9;
+    const int record = objects.AllocRecord();
+    objects.WriteRecord(record, semantics);
+    const int appended = objects.GetRecordCount();
+    objects.WriteRecord(appended, semantics);
+    map.AddExtraObject(10 * 64, 12 * 64, PackPositionWord(1, 1, uint32_t(appended)),
+                       PackShapeWord(0, 0, 0));
+  }
+
+  std::vector<uint8_t> MakeDelta() {
+    EXPECT_TRUE(server_->map->MakeDelta("world.org", "objects.org", "delta.000"));
+    return Bytes("delta.000");
+  }
+
+  // The client's folder: the base files and, as its own world, copies of them; then the
+  // client's start: the delta applied, the object manager and the map reopened on the new
+  // files, the extra objects read back.
+  void JoinClient(const std::vector<uint8_t>& delta) {
+    const std::vector<uint8_t> world = Bytes("world.org"), objects = Bytes("objects.org"),
+                               types = Bytes(typeFile_.c_str());
+    const bool staticFolder = typeFile_.find('\\') != std::string::npos;
+    clientFolder_ = std::make_unique<testsupport::TempFolder>();
+    if (staticFolder) {
+      ASSERT_TRUE(plat::MakeFolder("static"));
+    }
+    for (const char* name : {"world.org", "world.000"})
+      ASSERT_TRUE(plat::WriteWholeFile(name, world.data(), world.size()));
+    for (const char* name : {"objects.org", "objects.000"})
+      ASSERT_TRUE(plat::WriteWholeFile(name, objects.data(), objects.size()));
+    ASSERT_TRUE(plat::WriteWholeFile(typeFile_.c_str(), types.data(), types.size()));
+    client_ = std::make_unique<TMachine>(typeFile_.c_str());
+    client_->map->ApplyDelta("world.org", "objects.org", delta.data(), int(delta.size()));
+    client_->objects->ReopenSemantics("objects.new", "extfree.new");
+    client_->map->Reopen("world.new");
+    client_->map->ReadModifyFile("modify.new");
+  }
+
+  // The client's world, objects and extra objects are the server's; its map stands on
+  // "world.new".
+  void ExpectClientEqualsServer() {
+    ASSERT_EQ(client_->map->GetFile().Name(), "world.new");
+    CWorldFile server, client;
+    ASSERT_TRUE(server.Open((serverFolder_.Path() + "/world.000").c_str(), "rb"));
+    ASSERT_TRUE(client.Open("world.new", "rb"));
+    std::vector<TMapCell> a(kMapColumns), b(kMapColumns);
+    int differing = 0;
+    for (int r = 0; r < kMapRows; ++r) {
+      server.ReadRow(r, a.data());
+      client.ReadRow(r, b.data());
+      for (int c = 0; c < kMapColumns; ++c) differing += !SameMapCell(a[size_t(c)], b[size_t(c)]);
+    }
+    EXPECT_EQ(differing, 0);
+    TMapCell onServer, onClient;
+    server_->map->ReadCell(300, 900, &onServer);
+    client_->map->ReadCell(300, 900, &onClient);
+    EXPECT_TRUE(SameMapCell(onServer, onClient));
+    CObjectManager& serverObjects = *server_->objects;
+    CObjectManager& clientObjects = *client_->objects;
+    ASSERT_EQ(clientObjects.GetRecordCount(), serverObjects.GetRecordCount());
+    for (int i = 0; i < serverObjects.GetRecordCount(); ++i) {
+      TObjectSemantics x{}, y{};
+      EXPECT_EQ(serverObjects.ReadRecord(i, &x), clientObjects.ReadRecord(i, &y)) << "record " << i;
+      EXPECT_EQ(std::memcmp(&x, &y, sizeof x), 0) << "record " << i;
+    }
+    EXPECT_EQ(clientObjects.GetFreeList(), serverObjects.GetFreeList());
+    const std::vector<TMapExtraObject>& serverExtras = server_->map->GetExtraObjects();
+    const std::vector<TMapExtraObject>& clientExtras = client_->map->GetExtraObjects();
+    ASSERT_EQ(serverExtras.size(), clientExtras.size());
+    for (size_t i = 0; i < serverExtras.size(); ++i) {
+      EXPECT_EQ(serverExtras[i].cell, clientExtras[i].cell);
+      EXPECT_EQ(serverExtras[i].position, clientExtras[i].position);
+      EXPECT_EQ(serverExtras[i].shape, clientExtras[i].shape);
+    }
+  }
+
+  void TearDown() override {
+    client_.reset();
+    clientFolder_.reset();
+    server_.reset();
+  }
+
+  testsupport::TempFolder serverFolder_;
+  std::unique_ptr<testsupport::TempFolder> clientFolder_;
+  std::string typeFile_;
+  std::unique_ptr<TMachine> server_;
+  std::unique_ptr<TMachine> client_;
+  bool removed_ = false;
+};
+
+TEST_F(MapDelta, ServerEqualToTheBaseSendsOnlyTheLists) {
+  PutSmallWorld();
+  StartServer();
+  const std::vector<uint8_t> delta = MakeDelta();
+  TWorldDelta decoded;
+  std::string error;
+  ASSERT_TRUE(DecodeWorldDelta(delta.data(), delta.size(), &decoded, &error)) << error;
+  EXPECT_TRUE(decoded.cells.empty());
+  EXPECT_TRUE(decoded.extras.empty());
+  EXPECT_TRUE(decoded.semantics.pairs.empty());
+  EXPECT_EQ(decoded.semantics.recordCount, 4);
+  JoinClient(delta);
+  ExpectClientEqualsServer();
+}
+
+TEST_F(MapDelta, ChangedServerWorldIsRebuiltOnTheClient) {
+  PutSmallWorld();
+  StartServer();
+  ChangeServerWorld();
+  ASSERT_TRUE(removed_);
+  const std::vector<uint8_t> delta = MakeDelta();
+  TWorldDelta decoded;
+  std::string error;
+  ASSERT_TRUE(DecodeWorldDelta(delta.data(), delta.size(), &decoded, &error)) << error;
+  EXPECT_EQ(decoded.cells.size(), 2u);
+  EXPECT_EQ(decoded.extras.size(), 1u);
+  JoinClient(delta);
+  ExpectClientEqualsServer();
+}
+
+TEST_F(MapDelta, SampleWorldUnchangedAndChangedIsRebuiltOnTheClient) {
+  ASSERT_TRUE(testsupport::PutSampleWorld());
+  if (!plat::FileExists("world.org") || !plat::FileExists("objects.org")) {
+    GTEST_SKIP() << "the sample world has no world.org and objects.org yet";
+  }
+  ASSERT_TRUE(plat::FileExists("world.000"));
+  typeFile_ = "static\\objects.000";
+  StartServer();
+  for (bool changed : {false, true}) {
+    SCOPED_TRACE(changed ? "changed" : "as shipped");
+    if (changed) {
+      ChangeServerWorld();
+      EXPECT_TRUE(removed_) << "the sample world holds objects";
+    }
+    const std::vector<uint8_t> delta = MakeDelta();
+    TWorldDelta decoded;
+    std::string error;
+    ASSERT_TRUE(DecodeWorldDelta(delta.data(), delta.size(), &decoded, &error)) << error;
+    EXPECT_EQ(decoded.cells.empty(), !changed);
+    JoinClient(delta);
+    ExpectClientEqualsServer();
+    client_.reset();
+    clientFolder_.reset();
+  }
 }
 
 }  // namespace
