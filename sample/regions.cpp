@@ -13,10 +13,10 @@ void AddRegions(CSampleOutput& output) {
   constexpr int kRight = (kIslandColumn + kIslandCells + 1) * kCellPixels;
   constexpr int kBottom = (kIslandRow + kIslandCells + 1) * kCellPixels;
   constexpr int kCut = 6 * kCellPixels;
-  const TRegionPoint island[] = {{kLeft + kCut, kTop},    {kRight - kCut, kTop},
-                                 {kRight, kTop + kCut},   {kRight, kBottom - kCut},
+  const TRegionPoint island[] = {{kLeft + kCut, kTop},     {kRight - kCut, kTop},
+                                 {kRight, kTop + kCut},    {kRight, kBottom - kCut},
                                  {kRight - kCut, kBottom}, {kLeft + kCut, kBottom},
-                                 {kLeft, kBottom - kCut}, {kLeft, kTop + kCut}};
+                                 {kLeft, kBottom - kCut},  {kLeft, kTop + kCut}};
   for (const TRegionPoint& point : island) regions.AddPoint(point.x, point.y);
   int index = regions.ClosePolygon();
   regions.RenameRegion(index, kSampleIslandRegion);

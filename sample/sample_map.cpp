@@ -14,7 +14,8 @@ namespace {
 // The land: a disc filling the square, sand along its shore.
 bool IsLand(int c, int r) {
   const double dx = c - 14.5, dy = r - 14.5;
-  return c >= 0 && r >= 0 && c < kIslandCells && r < kIslandCells && dx * dx + dy * dy <= 14.6 * 14.6;
+  return c >= 0 && r >= 0 && c < kIslandCells && r < kIslandCells &&
+         dx * dx + dy * dy <= 14.6 * 14.6;
 }
 bool IsShore(int c, int r) {
   const double dx = c - 14.5, dy = r - 14.5;
@@ -23,7 +24,9 @@ bool IsShore(int c, int r) {
 // The hut: its walls on the border of this box, its door in the south wall.
 constexpr int kHutLeft = 16, kHutTop = 10, kHutRight = 21, kHutBottom = 14;
 constexpr int kDoorColumn = 18, kDoorRow = kHutBottom;
-bool InHut(int c, int r) { return c >= kHutLeft && c <= kHutRight && r >= kHutTop && r <= kHutBottom; }
+bool InHut(int c, int r) {
+  return c >= kHutLeft && c <= kHutRight && r >= kHutTop && r <= kHutBottom;
+}
 bool OnHutWall(int c, int r) {
   return InHut(c, r) && (c == kHutLeft || c == kHutRight || r == kHutTop || r == kHutBottom) &&
          !(c == kDoorColumn && r == kDoorRow);
@@ -97,8 +100,8 @@ CSampleMap::CSampleMap() : cells_(size_t(kSide) * kSide, EmptyMapCell()) {
         if (OnHutWall(c, r)) cell.blocking = 1;
         continue;
       }
-      cell.floor = InYard(c, r)   ? kFloorFlagstones
-                   : OnPath(c, r) ? kFloorCobbles
+      cell.floor = InYard(c, r)    ? kFloorFlagstones
+                   : OnPath(c, r)  ? kFloorCobbles
                    : IsShore(c, r) ? kFloorSand
                                    : kFloorGrass;
       cell.flags = kCellDaylight;

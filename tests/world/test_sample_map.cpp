@@ -16,8 +16,8 @@
 #include "platform/files.h"
 #include "platform/system.h"
 #include "sample/sample_map.h"
-#include "tests/support/file_text.h"
 #include "tests/support/fatal_end.h"
+#include "tests/support/file_text.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/sample_world.h"
 #include "tests/support/temp_folder.h"
@@ -58,12 +58,15 @@ class SampleMap : public ::testing::Test {
   }
   // As the loading rows make them.
   void Open() {
-    images_ = std::make_unique<CImageManager>("static\\Packedb", "static\\Packedi", 9, 1u << 7 | 1u << 8);
-    cubes_ = std::make_unique<CCubeManager>("static\\collide", 9, images_.get(), 1u << 7 | 1u << 8, 12);
-    objects_ = std::make_unique<CObjectManager>("static\\objects.000", images_.get(), cubes_.get(), nullptr);
+    images_ =
+        std::make_unique<CImageManager>("static\\Packedb", "static\\Packedi", 9, 1u << 7 | 1u << 8);
+    cubes_ =
+        std::make_unique<CCubeManager>("static\\collide", 9, images_.get(), 1u << 7 | 1u << 8, 12);
+    objects_ = std::make_unique<CObjectManager>("static\\objects.000", images_.get(), cubes_.get(),
+                                                nullptr);
     grid_ = std::make_unique<CCellManager>(cubes_.get(), objects_.get());
-    map_ = std::make_unique<CMap>("world.000", 64, 64, nullptr, nullptr, objects_.get(), cubes_.get(),
-                                  nullptr, nullptr, grid_.get());
+    map_ = std::make_unique<CMap>("world.000", 64, 64, nullptr, nullptr, objects_.get(),
+                                  cubes_.get(), nullptr, nullptr, grid_.get());
     objects_->SetMap(map_.get());
   }
   TMapCell CellOf(int column, int row) {
@@ -71,7 +74,9 @@ class SampleMap : public ::testing::Test {
     map_->ReadCell(column, row, &cell);
     return cell;
   }
-  static bool Land(const TMapCell& cell) { return cell.floor >= 0 && cell.floor != sample::kFloorWater; }
+  static bool Land(const TMapCell& cell) {
+    return cell.floor >= 0 && cell.floor != sample::kFloorWater;
+  }
 
   testsupport::TempFolder folder_;
   testsupport::CatchEnd end_;
@@ -89,7 +94,9 @@ TEST_F(SampleMap, EveryStartExpandsTheShippedWorldAlike) {
   EXPECT_EQ(testsupport::Slurp("objects.000"), testsupport::Slurp("objects.org"));
   std::map<std::string, std::string> first;
   for (const char* name : kWorkingFiles) first[name] = testsupport::Slurp(name);
-  EXPECT_GT(first["world.000"].size(), size_t{kRowIndexBytes + kMapRows * (kRowTableBytes + kMapColumns * kCellHeadBytes)} - 1);
+  EXPECT_GT(
+      first["world.000"].size(),
+      size_t{kRowIndexBytes + kMapRows * (kRowTableBytes + kMapColumns * kCellHeadBytes)} - 1);
   EXPECT_LT(testsupport::Slurp("world.cmp").size(), first["world.000"].size() / 2) << "packed";
   EXPECT_EQ(first["extfree.000"], std::string(4, '\0'));
 
@@ -157,7 +164,8 @@ TEST_F(SampleMap, TheIslandHoldsWhatTheGameNeeds) {
       const TMapCell cell = CellOf(column, row);
       if (cell.floor < 0) continue;
       // Upper area of the plane, clear of its edges; floors of the tile list.
-      EXPECT_TRUE(column >= 16 && column < kMapColumns - 16 && row >= 16 && row < 512) << column << " " << row;
+      EXPECT_TRUE(column >= 16 && column < kMapColumns - 16 && row >= 16 && row < 512)
+          << column << " " << row;
       EXPECT_LT(cell.floor, sample::kSampleFloorCount);
       daylit += (cell.flags & kCellDaylight) != 0;
       if (cell.floor == sample::kFloorWater) {
@@ -181,7 +189,8 @@ TEST_F(SampleMap, TheIslandHoldsWhatTheGameNeeds) {
         if (entry.Type() == sample::kTypeJug) {
           // On the table, at the height of its top.
           bool onTable = false;
-          for (int j = 0; j < cell.count; ++j) onTable = onTable || cell.objects[j].Type() == sample::kTypeTable;
+          for (int j = 0; j < cell.count; ++j)
+            onTable = onTable || cell.objects[j].Type() == sample::kTypeTable;
           EXPECT_TRUE(onTable);
           EXPECT_EQ(entry.Z(), cubes_->GetTemplate(0, sample::kTypeTable)->height);
         }
@@ -235,13 +244,15 @@ TEST_F(SampleMap, TheIslandHoldsWhatTheGameNeeds) {
     EXPECT_EQ(cell.blocking, 0);
     EXPECT_EQ(regions.FindRegionAt(p.x, p.y), regions.FindByName(sample::kSampleIslandRegion));
   }
-  EXPECT_EQ(CellOf(CellColumnOf(sample::kSampleStart.x), CellRowOf(sample::kSampleStart.y)).count, 0);
+  EXPECT_EQ(CellOf(CellColumnOf(sample::kSampleStart.x), CellRowOf(sample::kSampleStart.y)).count,
+            0);
   // The region holds the whole island.
   for (int row = kFirstRow; row < kFirstRow + kSide; ++row)
     for (int column = kFirstColumn; column < kFirstColumn + kSide; ++column)
       if (Land(CellOf(column, row))) {
         for (auto [dx, dy] : {std::pair{0, 0}, {63, 0}, {0, 63}, {63, 63}})
-          ASSERT_EQ(regions.FindRegionAt(column * 64 + dx, row * 64 + dy), 0) << column << ", " << row;
+          ASSERT_EQ(regions.FindRegionAt(column * 64 + dx, row * 64 + dy), 0)
+              << column << ", " << row;
       }
   EXPECT_EQ(regions.FindRegionAt(kFirstColumn * 64, kFirstRow * 64), -1);
 }
@@ -252,15 +263,16 @@ TEST_F(SampleMap, PictureOfTheIsland) {
   auto path = plat::GetSetting("RYN_SAMPLE_MAP");
   if (!path) GTEST_SKIP() << "set RYN_SAMPLE_MAP to a PNG file to see the island";
   Open();
-  const uint8_t floors[sample::kSampleFloorCount][3] = {{120, 90, 60}, {70, 150, 60}, {150, 150, 140},
-                                                         {220, 200, 140}, {40, 80, 180}, {160, 110, 60},
-                                                         {130, 130, 130}};
+  const uint8_t floors[sample::kSampleFloorCount][3] = {
+      {120, 90, 60}, {70, 150, 60},  {150, 150, 140}, {220, 200, 140},
+      {40, 80, 180}, {160, 110, 60}, {130, 130, 130}};
   constexpr int kScale = 8;
   const int size = kSide * kScale;
   std::vector<uint8_t> rgb(size_t(size) * size * 3, 0);
   auto fill = [&](int x0, int y0, int w, const uint8_t* colour) {
     for (int y = y0; y < y0 + w; ++y)
-      for (int x = x0; x < x0 + w; ++x) std::copy(colour, colour + 3, &rgb[(size_t(y) * size + x) * 3]);
+      for (int x = x0; x < x0 + w; ++x)
+        std::copy(colour, colour + 3, &rgb[(size_t(y) * size + x) * 3]);
   };
   for (int r = 0; r < kSide; ++r)
     for (int c = 0; c < kSide; ++c) {
@@ -273,7 +285,8 @@ TEST_F(SampleMap, PictureOfTheIsland) {
       }
       for (int i = 0; i < cell.count; ++i) {
         const int type = cell.objects[i].Type();
-        const uint8_t dot[3] = {uint8_t(255 - type * 15), uint8_t(type * 19), uint8_t(60 + type * 12)};
+        const uint8_t dot[3] = {uint8_t(255 - type * 15), uint8_t(type * 19),
+                                uint8_t(60 + type * 12)};
         fill(c * kScale + 1 + 2 * (i % 3), r * kScale + 3, 2, dot);
       }
     }
