@@ -203,8 +203,8 @@ uint16_t CFogMap::WorkPixel(int x, int y) const {
 
 void CFogMap::PutWork(int x, int y, uint16_t opacity) {
   if (x < 0 || y < 0 || x >= GetWorkWidth() || y >= GetWorkHeight()) return;
-  StoreLe16(workSprite_.data() + kWorkHeaderBytes + 2 * (static_cast<size_t>(y) * GetWorkWidth() + x),
-            opacity);
+  const size_t at = static_cast<size_t>(y) * GetWorkWidth() + x;
+  StoreLe16(workSprite_.data() + kWorkHeaderBytes + 2 * at, opacity);
 }
 
 uint16_t CFogMap::OpacityOfShade(int32_t shade) {

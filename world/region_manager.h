@@ -77,7 +77,7 @@ class CRegionManager {
   bool Decode(const uint8_t* bytes, size_t size);
 
   // A "region part": the polygon being drawn and the map cells whose middles it holds, for
-  // carrying a piece of the world from one place to another. The file: i32 point count P, P
+  // carrying a stretch of the world from one place to another. The file: i32 point count P, P
   // points (i32 x, y) relative to the part's origin (the first cell of the polygon's bounding
   // box), i32 cell count, then the map's region-part cell records. -> the cells written, -1
   // without a polygon of three points or when the file cannot be written.

@@ -703,7 +703,8 @@ TEST_F(Map, RegionPartsCarryThePolygonAndItsCells) {
   EXPECT_EQ(CellOf(20, 30).floor, 7);
   EXPECT_EQ(CellOf(21, 30).floor, 8);
   int carried = CellOf(21, 30).count;  // the record keeps its size, the rest are extra objects
-  for (const TMapExtraObject& extra : map_->GetExtraObjects()) carried += extra.cell == 30 * 512 + 21;
+  for (const TMapExtraObject& extra : map_->GetExtraObjects())
+    carried += extra.cell == 30 * 512 + 21;
   EXPECT_EQ(carried, 2);
   EXPECT_NE(CellOf(22, 30).floor, 9) << "cell (4, 2) lies outside the polygon";
 
