@@ -12,6 +12,9 @@
 #include "render/ryn_font.h"
 #include "render/video_mem.h"
 #include "world/cube_manager.h"
+#include "core/animation_manager.h"
+#include "effects/image_routines.h"
+#include "render/sprite_engine.h"
 
 TDrawTarget gDrawTarget;
 int gViewCentreX = 320;
@@ -199,4 +202,86 @@ void TGraphicItem::Flush(CSpriteEngine*) {
       DrawLine(e.x1, e.y1, e.x2, e.y2, e.colour);
   }
   count_ = 0;
+}
+
+// --- blended fill
+
+void BlendFillRect(int x1, int y1, int x2, int y2, int colour) {
+  CVideoMem* target = gDrawTarget.videoMem;
+  if (!target || target->GetBytesPerPixel() != 2) return;
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  int width = std::min(gDrawTarget.width, target->GetWidth());
+  int height = std::min(gDrawTarget.height, target->GetHeight());
+  x1 = std::max(x1, 0);
+  y1 = std::max(y1, 0);
+  x2 = std::min(x2, width - 1);
+  y2 = std::min(y2, height - 1);
+  if (x1 > x2 || y1 > y2 || !target->Lock()) return;
+  // Halving each channel drops its lowest bit; the mask keeps a channel's bit from sliding
+  // into its neighbour.
+  const uint16_t half = gPixelFormat565 ? 0xF7DE : 0x7BDE;
+  const uint16_t tint = static_cast<uint16_t>((static_cast<uint16_t>(colour) & half) >> 1);
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) {
+      uint8_t* at = target->PixelAddress(x, y);
+      if (!at) continue;
+      uint16_t pixel;
+      std::memcpy(&pixel, at, 2);
+      pixel = static_cast<uint16_t>(((pixel & half) >> 1) + tint);
+      std::memcpy(at, &pixel, 2);
+    }
+  target->Unlock();
+}
+
+// --- animated marker
+
+CAnimatedMarker::~CAnimatedMarker() { Unlock(); }
+
+bool CAnimatedMarker::Lock(CAnimationManager* animations) {
+  Unlock();
+  if (!animations) return false;
+  for (int& slot : slots_) {
+    slot = anim_lock(animations, kAnimation, kList, 1);
+    if (slot < 0) break;
+  }
+  animations_ = animations;
+  const TAnimationDescriptor* animation =
+      slots_[kPlaces - 1] >= 0 ? animations->GetAnimation(kList, slots_[0]) : nullptr;
+  if (!animation || animation->frameCount <= 0) {
+    Unlock();
+    return false;
+  }
+  frameCount_ = animation->frameCount;
+  frame_ = 0;
+  return true;
+}
+
+void CAnimatedMarker::Unlock() {
+  if (animations_) {
+    for (int& slot : slots_) {
+      if (slot < 0) continue;
+      if (TAnimationDescriptor* animation = animations_->GetAnimation(kList, slot))
+        animations_->UnlockFramePictures(animation, 0);
+      anim_unlock(animations_, slot, kList, 0);
+      slot = -1;
+    }
+  }
+  animations_ = nullptr;
+  frame_ = frameCount_ = 0;
+}
+
+void CAnimatedMarker::Draw(CSpriteEngine* engine, int place, int x, int y, int depth) const {
+  if (!animations_ || !engine || place < 0 || place >= kPlaces) return;
+  const TAnimationDescriptor* animation = animations_->GetAnimation(kList, slots_[place]);
+  if (!animation || frame_ >= animation->frameCount) return;
+  const TAnimationFrame& frame = animation->Frame(frame_);
+  TPictureDescriptor* picture = anim_frame_picture(animations_, slots_[place], frame_, kList);
+  if (!picture || !picture->image) return;
+  engine->AddOverlayItem(picture->image, x + frame.LeftOffset(), y + frame.TopOffset(), depth, 0);
+}
+
+void CAnimatedMarker::Advance() {
+  if (frameCount_ <= 0) return;
+  if (++frame_ >= frameCount_) frame_ = 0;
 }

@@ -76,3 +76,40 @@ class TGraphicItem {
 };
 constexpr int kGraphicItemGrowth = 64;
 extern TGraphicItem gGraphicItems;
+
+// Mixes the colour half and half into every pixel of the box x1..x2, y1..y2 (inclusive,
+// clipped to the draw target) in the current pixel format (565 or 555).
+void BlendFillRect(int x1, int y1, int x2, int y2, int colour);
+
+class CAnimationManager;
+// A marker that plays animation 31 of animation list 1 on the overlay at up to three places at
+// once, each holding its own lock of the animation; one frame counter, wrapping at the
+// animation's frame count, drives all three.
+class CAnimatedMarker {
+ public:
+  static constexpr int kAnimation = 31;
+  static constexpr int kList = 1;
+  static constexpr int kPlaces = 3;
+  CAnimatedMarker() = default;
+  ~CAnimatedMarker();
+  CAnimatedMarker(const CAnimatedMarker&) = delete;
+  CAnimatedMarker& operator=(const CAnimatedMarker&) = delete;
+  // Locks the animation with its pictures for the three places. -> false (nothing kept
+  // locked) when a lock fails or the animation has no frames.
+  bool Lock(CAnimationManager* animations);
+  void Unlock();
+  bool IsLocked() const { return animations_ != nullptr; }
+  // Queues the current frame for that place on the engine's overlay at (x, y) plus the frame's
+  // offsets, at the given depth.
+  void Draw(CSpriteEngine* engine, int place, int x, int y, int depth) const;
+  // The next frame; after the last one the first.
+  void Advance();
+  int GetFrame() const { return frame_; }
+  int GetFrameCount() const { return frameCount_; }
+
+ private:
+  CAnimationManager* animations_ = nullptr;
+  int slots_[kPlaces] = {-1, -1, -1};
+  int frame_ = 0;
+  int frameCount_ = 0;
+};

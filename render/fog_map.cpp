@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/call_log.h"
+#include "core/little_endian.h"
 #include "platform/files.h"
 
 namespace {
@@ -29,8 +30,17 @@ CFogMap::CFogMap(int width, int height)
       baseRows_((height - 1) / 64 + 2),
       rightRemainder_(63 - (width - 1) % 64),
       bottomRemainder_(63 - (height - 1) % 64),
-      cells_(kCellCount, kUnseen) {
+      cells_(kCellCount, kUnseen),
+      columnLevels_(static_cast<size_t>((width - 1) / 64 + 3)),
+      columnSteps_(static_cast<size_t>((width - 1) / 64 + 3)) {
   FillTables();
+  const size_t workBytes =
+      kWorkHeaderBytes + 2u * static_cast<size_t>(width + 64) * static_cast<size_t>(height + 64);
+  workSprite_.assign(workBytes, 0);
+  StoreLe32(workSprite_.data(), static_cast<uint32_t>(workBytes));
+  StoreLe32(workSprite_.data() + 4, static_cast<uint32_t>(workBytes));
+  StoreLe32(workSprite_.data() + 8, static_cast<uint32_t>(width + 64));
+  StoreLe32(workSprite_.data() + 12, static_cast<uint32_t>(height + 64));
   SetView(0, 0, 0);
 }
 
@@ -177,4 +187,80 @@ float CFogMap::VisibilityOfBox(int x, int y, int size) const {
   for (int r = r1; r <= r2; ++r)
     for (int c = c1; c <= c2; ++c) least = std::min(least, cells_[r * kColumns + c]);
   return 1.0f - least / 15.0f;
+}
+
+// --- fog drawing into the work sprite
+
+uint8_t CFogMap::ClampedCell(int column, int row) const {
+  return cells_[std::clamp(row, 0, kRows - 1) * kColumns + std::clamp(column, 0, kColumns - 1)];
+}
+
+uint16_t CFogMap::WorkPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= GetWorkWidth() || y >= GetWorkHeight()) return 0;
+  return LoadLe16(workSprite_.data() + kWorkHeaderBytes +
+                  2 * (static_cast<size_t>(y) * GetWorkWidth() + x));
+}
+
+void CFogMap::PutWork(int x, int y, uint16_t opacity) {
+  if (x < 0 || y < 0 || x >= GetWorkWidth() || y >= GetWorkHeight()) return;
+  const size_t at = static_cast<size_t>(y) * GetWorkWidth() + x;
+  StoreLe16(workSprite_.data() + kWorkHeaderBytes + 2 * at, opacity);
+}
+
+uint16_t CFogMap::OpacityOfShade(int32_t shade) {
+  // Shade 68 (level 0) is clear, 4 (level 32, past the 31.5 crossing) and below opaque.
+  const int32_t light = std::clamp((shade >> 8) - 4, 0, static_cast<int32_t>(kFogOpaque));
+  return static_cast<uint16_t>(kFogOpaque - light);
+}
+
+void CFogMap::DrawFogSmooth() {
+  const int columns = static_cast<int>(columnLevels_.size());
+  const int firstColumn = originX_ >> 6, firstRow = originY_ >> 6;
+  for (int cellRow = 0; cellRow * 64 < GetWorkHeight(); ++cellRow) {
+    // The column buffers start at this cell row's levels and step towards the next row's.
+    for (int c = 0; c < columns; ++c) {
+      const int top = LevelOf(ClampedCell(firstColumn + c, firstRow + cellRow));
+      const int bottom = LevelOf(ClampedCell(firstColumn + c, firstRow + cellRow + 1));
+      columnLevels_[c] = top << 8;
+      columnSteps_[c] = (bottom - top) << 2;  // (bottom - top) x 256 / 64 a pixel row
+    }
+    for (int py = 0; py < 64; ++py) {
+      const int y = cellRow * 64 + py;
+      for (int c = 0; c + 1 < columns; ++c) {
+        const int i = std::clamp(columnLevels_[c] >> 8, 0, 63);
+        const int j = std::clamp(columnLevels_[c + 1] >> 8, 0, 63);
+        const TEdge& edge = edge_[i][j];
+        const uint16_t rest = (i >= 32 || j >= 32) ? kFogOpaque : 0;
+        const int x0 = c * 64;
+        const int rampStart = std::clamp(edge[0], 0, 64);
+        const int rampEnd = std::clamp(edge[0] + edge[1], rampStart, 64);
+        int32_t shade = edge[2];
+        for (int t = 0; t < 64; ++t) {
+          uint16_t opacity = rest;
+          if (t < rampStart) {
+            opacity = kFogOpaque;
+          } else if (t < rampEnd) {
+            opacity = OpacityOfShade(shade);
+            shade += edge[3];
+          }
+          PutWork(x0 + t, y, opacity);
+        }
+      }
+      for (int c = 0; c < columns; ++c) columnLevels_[c] += columnSteps_[c];
+    }
+  }
+}
+
+void CFogMap::DrawFogBlocks() {
+  const int firstColumn = originX_ >> 6, firstRow = originY_ >> 6;
+  for (int cellRow = 0; cellRow * 64 < GetWorkHeight(); ++cellRow)
+    for (int c = 0; c * 64 < GetWorkWidth(); ++c) {
+      const int level = LevelOf(ClampedCell(firstColumn + c, firstRow + cellRow));
+      const TEdge& edge = edge_[level][level];
+      // A level's own entry: a flat run of 64 at its shade, none when clear or opaque.
+      const uint16_t opacity =
+          edge[1] > 0 ? OpacityOfShade(edge[2]) : (level >= 32 ? kFogOpaque : 0);
+      for (int py = 0; py < 64; ++py)
+        for (int t = 0; t < 64; ++t) PutWork(c * 64 + t, cellRow * 64 + py, opacity);
+    }
 }

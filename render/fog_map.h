@@ -71,7 +71,32 @@ class CFogMap {
   int GetEdgeFlagX() const { return edgeFlagX_; }
   int GetEdgeFlagY() const { return edgeFlagY_; }
 
+  // The work sprite: a 16-byte header (its byte size twice, the width + 64 and the height +
+  // 64, four little-endian i32) and then (width + 64) x (height + 64) 16-bit pixels, one fog
+  // opacity each from 0 (clear) to kFogOpaque, pixel (0, 0) at the view origin rounded down
+  // to 64. The two drawing routines fill it from the cells under the view.
+  static constexpr int kWorkHeaderBytes = 16;
+  static constexpr uint16_t kFogOpaque = 64;
+  const std::vector<uint8_t>& WorkSprite() const { return workSprite_; }
+  int GetWorkWidth() const { return width_ + 64; }
+  int GetWorkHeight() const { return height_ + 64; }
+  uint16_t WorkPixel(int x, int y) const;
+  // A cell's fog value as a level 0..63 of the falloff and edge tables (15 gives 63).
+  static int LevelOf(uint8_t fog) { return fog * 4 + fog / 4; }
+  // Smooth fog: down each cell column the level is stepped from one cell row to the next in
+  // the column work buffers (8.8 fixed point); across each pair of neighbouring columns a
+  // pixel row is drawn by the edge table entry of their two levels: its first word of pixels
+  // opaque, then a ramp of its second word of pixels starting at the third word and stepping
+  // by the fourth (8.8 shade, 68 clear .. 4 and below opaque), the rest opaque when either
+  // level is 32 or more and clear otherwise.
+  void DrawFogSmooth();
+  // Blocky fog: every cell's 64 x 64 block at its own level's shade.
+  void DrawFogBlocks();
+
  private:
+  uint8_t ClampedCell(int column, int row) const;
+  void PutWork(int x, int y, uint16_t opacity);
+  static uint16_t OpacityOfShade(int32_t shade);
   void FillTables();
   void LowerAt(int mapX, int mapY);
   // Cell bounds of a screen rectangle: columns c1..c2 - 1, rows r1..r2 - 1; false when the
@@ -91,4 +116,8 @@ class CFogMap {
   int rightRemainder_, bottomRemainder_;
   int fogOn_ = 1;
   std::vector<uint8_t> cells_;
+  // Per cell column of the view: the level (8.8) at the current pixel row and its step.
+  std::vector<int32_t> columnLevels_;
+  std::vector<int32_t> columnSteps_;
+  std::vector<uint8_t> workSprite_;
 };

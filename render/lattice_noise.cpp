@@ -134,3 +134,16 @@ float FractalNoise4(float x, float y, float z, float w, int octaves) {
 void ResetLatticeNoise() {
   for (bool& filled : gFilled) filled = false;
 }
+
+float FractalNoise2Double(float x, float y, int octaves) {
+  double sum = 0.0, amplitude = 1.0, px = x, py = y;
+  for (int i = 0; i < octaves; ++i, amplitude *= kOctave, px *= kOctave, py *= kOctave)
+    sum += std::fabs(Noise2(static_cast<float>(px), static_cast<float>(py))) * amplitude;
+  return static_cast<float>(sum);
+}
+
+float ClampNoise(float value, float low, float high) {
+  if (value < low) return low;
+  if (value > high) return high;
+  return value;
+}

@@ -16,3 +16,9 @@ float FractalNoise4(float x, float y, float z, float w, int octaves);
 // The value table is drawn from the project's generator on the first call of each dimension;
 // this forgets that it was drawn, so the next call of each draws it again (tests).
 void ResetLatticeNoise();
+
+// The 2-D sum again with its running sum, amplitude and coordinates kept in double and
+// rounded to float only where noise is taken: the same values but for float rounding.
+float FractalNoise2Double(float x, float y, int octaves);
+// The value held within [low, high]: below low gives low, above high gives high.
+float ClampNoise(float value, float low, float high);

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/call_log.h"
@@ -16,6 +17,7 @@
 #include "effects/image_routines.h"
 #include "platform/dialogs/font.h"
 #include "platform/files.h"
+#include "render/debug_draw.h"
 #include "render/rle_blit.h"
 #include "render/sprite_engine.h"
 
@@ -544,4 +546,56 @@ void CreateNumberFont(CSpriteEngine* engine, CImageManager* images) {
   delete gNumberFont;
   gNumberFont = PictureFont(images, kNumberFontList, 0, kNumberFontCharacters, kNumberFontGlyphs);
   gNumberFont->SetOverlayTarget(engine);
+}
+
+// --- development helpers
+
+int WriteFontSpacing(const CRynFont* font, const char* name) {
+  if (!font || !name) return 0;
+  static const char* const kSections[4] = {"X Spacing\n", "Y Spacing\n", "X Offset\n",
+                                           "Y Offset\n"};
+  std::string text;
+  char number[16];
+  for (int section = 0; section < 4; ++section) {
+    text += kSections[section];
+    for (unsigned char c : kTextFontCharacters) {
+      int values[4];
+      font->GetGlyphMetrics(c, &values[0], &values[1], &values[2], &values[3]);
+      std::snprintf(number, sizeof number, "%d,", values[section]);
+      text += number;
+    }
+    text += '\n';
+  }
+  return plat::WriteWholeFile(name, text.data(), text.size()) ? 1 : 0;
+}
+
+const char* const kFontTestPage[kFontTestLines] = {
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+    "abcdefghijklmnopqrstuvwxyz",
+    "0123456789",
+    ".,:;!?-'\"()/%",
+    "\xC4\xD6\xDC \xE4\xF6\xFC \xDF",
+    "The quick brown fox jumps over the lazy dog.",
+    "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG!",
+    "Gold: 1234, Food: 56%",
+    "(Hit points 10/20)",
+    "Is it 'this' or \"that\"?",
+    "End of the test page.",
+};
+
+void PrintFontTestPage(int x, int y) {
+  for (int i = 0; i < kFontTestLines; ++i)
+    DebugPrintAt(x, y + i * kFontTestLineStep, "%s", kFontTestPage[i]);
+}
+
+int BuildFontSheet() {
+  CRynFont font("BlackChancery", 20, 0, 0, 0, 0);
+  font.MakeAllGlyphs();
+  return font.ExportSheet("myfont");
+}
+
+int BuildFontFile() {
+  CRynFont font;
+  if (!font.ImportSheet("myfont.tga", "myfont.dat")) return 0;
+  return font.SaveFont("myfont.fnt");
 }

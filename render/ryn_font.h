@@ -166,3 +166,20 @@ extern CRynFont* gNumberFont;
 void CreateTextFont(CSpriteEngine* engine, int convert);
 // Builds the number font from pictures 0-12 of picture list 3 (the digits, "/", "+", "D").
 void CreateNumberFont(CSpriteEngine* engine, CImageManager* images);
+
+// Writes the text font's spacing table as text: the sections "X Spacing", "Y Spacing",
+// "X Offset" and "Y Offset", each a line of "%d," per character of the text font's table,
+// holding in that order the origin x, origin y, increment x and increment y. -> 1, 0 without
+// a font or when the file cannot be written.
+int WriteFontSpacing(const CRynFont* font, const char* name);
+// Prints the eleven lines of the font test page with the debug text printer, 20 pixels apart
+// from (x, y) down.
+constexpr int kFontTestLines = 11;
+constexpr int kFontTestLineStep = 20;
+extern const char* const kFontTestPage[kFontTestLines];
+void PrintFontTestPage(int x, int y);
+// The development builder: (1) a font of the face "BlackChancery", height 20, weight 0, every
+// glyph made, exported as the sheet "myfont"; (2) "myfont.tga" and "myfont.dat" imported and
+// saved as "myfont.fnt". -> 1 done, 0 when a file fails.
+int BuildFontSheet();
+int BuildFontFile();

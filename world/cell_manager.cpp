@@ -391,3 +391,21 @@ void CCellManager::DrawDebugGrid(int viewX, int viewY, int detail, CSpriteEngine
         if (cell->flags & name.flag) DebugPrintAt(sx, sy + 10 * line++, "%s", name.text);
     }
 }
+
+void CCellManager::DrawCellOutline(int viewX, int viewY, int k, int r, int skew,
+                                   int colour) const {
+  const int x = k * 64 - r * 64 - viewX, y = r * 64 - viewY;
+  const int bottom = y + 64, shifted = x - skew;
+  auto line = [colour](int x1, int y1, int x2, int y2) {
+    gGraphicItems.Add(kGraphicLine, TGraphicEntry{kGraphicLine, x1, y1, x2, y2, colour});
+  };
+  line(x, y, x + 64, y);
+  line(x + 64, y, shifted + 64, bottom);
+  line(shifted + 64, bottom, shifted, bottom);
+  line(shifted, bottom, x, y);
+}
+
+void CCellManager::PrintLights(int x, int y) const {
+  for (size_t i = 0; i < lights_.size(); ++i)
+    DebugPrintAt(x, y + 10 * static_cast<int>(i), "%d,%d", lights_[i].x, lights_[i].y);
+}

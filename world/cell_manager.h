@@ -134,6 +134,16 @@ class CCellManager {
   int DropParkedSearch(int owner);
   uint16_t GetSearchGeneration() const { return search_.generation; }
 
+  // Four lines round the cell (k, r) on gGraphicItems, relative to the view: its top edge from
+  // screen (k * 64 - r * 64 - view x, r * 64 - view y) 64 pixels to the right, its bottom edge
+  // 64 pixels lower and shifted left by the skew. The grid's cells lean by a whole cell
+  // (x + y is constant along their sides), so kCellSkew outlines a grid cell exactly.
+  static constexpr int kCellSkew = 64;
+  void DrawCellOutline(int viewX, int viewY, int k, int r, int skew, int colour) const;
+  // Prints "%d,%d" of every position of the light list with the debug text printer, one a
+  // line 10 pixels apart from (x, y) down.
+  void PrintLights(int x, int y) const;
+
  private:
   struct TFootprint {
     int row0, row1, k0, k1;

@@ -280,3 +280,25 @@ int CCubeManager::CompareDepth(int a, int b) const {
   const TLiveCube* cb = GetCube(b);
   return ca && cb ? CompareCubeDepth(*ca, *cb) : -1;
 }
+
+int SegmentCrossesCube(const TLiveCube& cube, int x1, int y1, int x2, int y2) {
+  const TFootprint f = FootprintOf(cube, 0);
+  const TPoint a{x1, y1}, b{x2, y2};
+  for (int i = 0; i < 4; ++i)
+    if (SegmentsCross(a, b, f.c[i], f.c[(i + 1) % 4])) return 1;
+  // Crossing no edge, the segment is wholly inside or wholly outside.
+  return Contains(f, x1, y1) ? 1 : 0;
+}
+
+int CCubeManager::SegmentHitsCubes(int x1, int y1, int x2, int y2, int skipA, int skipB,
+                                   int wallMask) const {
+  for (size_t i = 0; i < pool_.size(); ++i) {
+    const TLiveCube& live = pool_[i];
+    const int index = static_cast<int>(i);
+    if (index == skipA || index == skipB) continue;
+    if (!(live.cube.flags & kCubeUsed) || (live.cube.flags & kCubeNotPlaced)) continue;
+    if (live.cube.wallMode & wallMask) continue;
+    if (SegmentCrossesCube(live, x1, y1, x2, y2)) return index;
+  }
+  return -1;
+}

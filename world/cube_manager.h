@@ -56,6 +56,8 @@ int CubeContainsPoint(const TLiveCube& cube, int withHeight, int x, int y);
 // The drawing order of two placed cubes: 0 draws a first (behind), 1 draws a after b, -1
 // leaves the sorter's own order.
 int CompareCubeDepth(const TLiveCube& a, const TLiveCube& b);
+// 1 when the segment crosses the cube's footprint (without height) or lies inside it.
+int SegmentCrossesCube(const TLiveCube& cube, int x1, int y1, int x2, int y2);
 
 class CCubeManager {
  public:
@@ -99,6 +101,12 @@ class CCubeManager {
   int ContainsPoint(int cube, int withHeight, int x, int y) const;
   // As CompareCubeDepth; -1 when either is not a live cube.
   int CompareDepth(int a, int b) const;
+
+  // Whether the segment from (x1, y1) to (x2, y2) crosses (touching counts) or lies inside the
+  // footprint of a used, placed cube other than the two given ones (-1: none) and than those
+  // whose wall mode has a bit of the mask. -> the first such cube in pool order, or -1.
+  int SegmentHitsCubes(int x1, int y1, int x2, int y2, int skipA, int skipB,
+                       int wallMask) const;
 
  private:
   struct TList {

@@ -1028,3 +1028,93 @@ void CMap::ApplyDelta(const char* baseWorld, const char* baseObjects, const uint
 void CMap::DrawObjectBoxes(int viewX, int viewY, CSpriteEngine*) {
   RecordCall("CMap::DrawObjectBoxes(%d,%d)", viewX, viewY);
 }
+
+// ---------------------------------------------------------------------------------------
+// Renumbering
+
+bool CMap::RenumberEntry(TMapObject& entry) {
+  const uint32_t position = entry.position, shape = entry.shape;
+  int type = static_cast<int>((shape >> 10) & 0x3FFF);
+  if (type >= objects_->GetTypeCount()) {
+    NoticeBox("Corrupt object parent index %d. Max is %d. Defaulting it to parent 0", type,
+              objects_->GetTypeCount());
+    type = 0;
+  }
+  TObjectSemantics updated{};
+  if (const TObjectType* kind = objects_->GetType(type)) updated = kind->semantics;
+  TObjectSemantics current{};
+  if (!objects_->ReadRecord(static_cast<int>(position >> 12), &current) ||
+      IsFreeSemantics(current))
+    current = TObjectSemantics{};
+  if (HasAttribute(updated, kAttrInventory) && HasAttribute(current, kAttrInventory) &&
+      GetAttribute(current, kAttrInventory) >= 1)
+    SetAttribute(updated, kAttrInventory, GetAttribute(current, kAttrInventory));
+  if (shape & kMapObjectRoof)
+    SetAttribute(updated, kAttrRoof, 0);
+  else
+    RemoveAttribute(updated, kAttrRoof);
+  if (shape & kMapObjectBreakable)
+    SetAttribute(updated, kAttrBreakable, 0);
+  else
+    RemoveAttribute(updated, kAttrBreakable);
+  const int number = objects_->AllocRecord();
+  if (number == kNoRecord) return false;
+  objects_->WriteRecord(number, updated);
+  entry.position = (position & 0xFFFu) | (uint32_t(number) << 12);
+  entry.shape = (shape & ~(0x3FFFu << 10)) | (uint32_t(type) << 10);
+  return true;
+}
+
+bool CMap::RenumberWorld() {
+  if (!objects_) return false;
+  CWorldFileWriter writer("world.001");
+  std::vector<TMapCell> cells(kMapColumns);
+  TWorldLimits limits = Limits();
+  limits.typeCount = kMaxTypeNumbers;  // bad type numbers are repaired, not left out
+  auto renumber = [this](TMapObject& entry) { return RenumberEntry(entry); };
+  for (int r = 0; r < kMapRows; ++r) {
+    file_.SetLimits(limits);
+    file_.ReadRow(r, cells.data());
+    for (TMapCell& cell : cells) {
+      int kept = 0;
+      for (int i = 0; i < cell.count; ++i) {
+        TMapObject entry = cell.objects[i];
+        if (entry.IsRemoved()) continue;
+        if (!renumber(entry)) {
+          NoticeBox("Error in world renumbering: no free attribute record");
+          return false;
+        }
+        cell.objects[kept++] = entry;
+      }
+      cell.count = static_cast<uint8_t>(kept);
+    }
+    for (const TMapExtraObject& extra : extras_) {
+      if (extra.cell < 0 || extra.cell / kMapColumns != r) continue;
+      TMapCell& cell = cells[size_t(extra.cell % kMapColumns)];
+      if (cell.count >= kMaxCellObjects) {
+        NoticeBox(
+            "Error in world compression. Object overflow in row %d, column %d: nothing written", r,
+            extra.cell % kMapColumns);
+        return false;
+      }
+      TMapObject entry{extra.position, extra.shape};
+      if (!renumber(entry)) {
+        NoticeBox("Error in world renumbering: no free attribute record");
+        return false;
+      }
+      cell.objects[cell.count++] = entry;
+    }
+    if (!writer.AddRow(cells.data())) {
+      NoticeBox("Error in world compression: world.001 cannot be written");
+      return false;
+    }
+  }
+  if (!writer.Commit()) {
+    NoticeBox("Error in world compression: world.001 cannot be written");
+    return false;
+  }
+  objects_->SaveFreeList("extfree.001");
+  objects_->SaveFreeList("extfree.000");
+  NoticeBox("Map fixed. Don't do it again !!!(%d Objects)", writer.ObjectsWritten());
+  return true;
+}

@@ -212,6 +212,18 @@ class CMap {
   CSpriteSorter* sorter_;
   CAnimationManager* animations_;
   CCellManager* cells_;
+ public:
+  // Rewrites "world.001" from "world.000" and the extra objects, giving every object not
+  // removed a new attribute record started from its type's defaults (a type past the table
+  // becomes 0 with a notice; containers keep their inventory; roof and breakable from the
+  // entry's flags), then saves the free list to "extfree.001" and "extfree.000". Ends with
+  // "Map fixed. Don't do it again !!!(%d Objects)". -> false, nothing written, on a fault.
+  bool RenumberWorld();
+
+ private:
+  // Gives the entry a new attribute record from its type's defaults. -> false when no record
+  // is free.
+  bool RenumberEntry(TMapObject& entry);
 };
 
 // The world map store, made by the loading sequence (null until then).

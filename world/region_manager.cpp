@@ -3,13 +3,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "core/call_log.h"
 #include "core/little_endian.h"
 #include "core/message_box.h"
 #include "platform/files.h"
 #include "render/debug_draw.h"
+#include "world/map.h"
 
 CRegionManager* gRegions = nullptr;
 
@@ -280,4 +283,91 @@ void CRegionManager::Save(const char* fileName) const {
   std::vector<uint8_t> bytes = Encode();
   if (!plat::WriteWholeFile(fileName, bytes.data(), bytes.size()))
     NoticeBox("Can't open %s for writing", fileName);
+}
+
+// --- region parts
+
+namespace {
+
+constexpr int kPartCellPixels = 64;
+constexpr int kPartMapColumns = 512;
+constexpr int kPartMapRows = 1024;
+
+bool ReadWord(FILE* file, int32_t* value) {
+  uint8_t bytes[4];
+  if (std::fread(bytes, 1, 4, file) != 4) return false;
+  *value = static_cast<int32_t>(LoadLe32(bytes));
+  return true;
+}
+
+void PutWord(std::vector<uint8_t>& bytes, int32_t value) {
+  uint8_t word[4];
+  StoreLe32(word, static_cast<uint32_t>(value));
+  bytes.insert(bytes.end(), word, word + 4);
+}
+
+}  // namespace
+
+int CRegionManager::ExportRegionPart(CMap* map, const char* fileName) const {
+  if (!map || !fileName || points_.size() < 3) return -1;
+  std::vector<TRegionVertex> ring;
+  int x0 = points_[0].x, y0 = points_[0].y, x1 = x0, y1 = y0;
+  for (const TRegionPoint& p : points_) {
+    ring.push_back({double(p.x), double(p.y)});
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
+  }
+  const int c0 = std::clamp(x0 / kPartCellPixels, 0, kPartMapColumns - 1);
+  const int r0 = std::clamp(y0 / kPartCellPixels, 0, kPartMapRows - 1);
+  const int c1 = std::clamp(x1 / kPartCellPixels, 0, kPartMapColumns - 1);
+  const int r1 = std::clamp(y1 / kPartCellPixels, 0, kPartMapRows - 1);
+  std::vector<std::pair<int, int>> cells;
+  for (int r = r0; r <= r1; ++r)
+    for (int c = c0; c <= c1; ++c)
+      if (PointInPolygon(ring, c * kPartCellPixels + 32.0, r * kPartCellPixels + 32.0) == 0)
+        cells.push_back({c, r});
+  plat::SafeFileWriter writer(fileName);
+  if (!writer.File()) return -1;
+  std::vector<uint8_t> head;
+  PutWord(head, static_cast<int32_t>(points_.size()));
+  for (const TRegionPoint& p : points_) {
+    PutWord(head, p.x - c0 * kPartCellPixels);
+    PutWord(head, p.y - r0 * kPartCellPixels);
+  }
+  PutWord(head, static_cast<int32_t>(cells.size()));
+  writer.Write(head.data(), head.size());
+  for (const auto& [c, r] : cells) map->WriteMapTileToDiskFile(writer.File(), c, r, c0, r0);
+  return writer.Commit() ? static_cast<int>(cells.size()) : -1;
+}
+
+int CRegionManager::ImportRegionPart(CMap* map, const char* fileName, int column, int row) {
+  if (!map || !fileName) return -1;
+  FILE* file = plat::OpenFile(fileName, "rb");
+  if (!file) {
+    NoticeBox("Error reading region part");
+    return -1;
+  }
+  const long size = plat::FileSize(file);
+  int32_t count = 0;
+  std::vector<TRegionPoint> points;
+  bool good = ReadWord(file, &count) && count >= 0 && count <= size / 8;
+  for (int32_t i = 0; good && i < count; ++i) {
+    int32_t x = 0, y = 0;
+    good = ReadWord(file, &x) && ReadWord(file, &y);
+    if (good) points.push_back({x + column * kPartCellPixels, y + row * kPartCellPixels});
+  }
+  int32_t cells = 0;
+  good = good && ReadWord(file, &cells) && cells >= 0;
+  int read = 0;
+  for (; good && read < cells; ++read) good = map->ReadMapTileFromDiskFile(file, column, row);
+  std::fclose(file);
+  if (!good) {
+    NoticeBox("Error reading region part");
+    return -1;
+  }
+  points_ = std::move(points);
+  drawing_ = 1;
+  return read;
 }

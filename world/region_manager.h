@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class CMap;
+
 struct TRegionPoint {
   int32_t x;
   int32_t y;
@@ -73,6 +75,18 @@ class CRegionManager {
   // (the regions are then unchanged).
   std::vector<uint8_t> Encode() const;
   bool Decode(const uint8_t* bytes, size_t size);
+
+  // A "region part": the polygon being drawn and the map cells whose middles it holds, for
+  // carrying a stretch of the world from one place to another. The file: i32 point count P, P
+  // points (i32 x, y) relative to the part's origin (the first cell of the polygon's bounding
+  // box), i32 cell count, then the map's region-part cell records. -> the cells written, -1
+  // without a polygon of three points or when the file cannot be written.
+  int ExportRegionPart(CMap* map, const char* fileName) const;
+  // Reads a part back with its origin at (column, row): the points become the polygon being
+  // drawn and the cells are stored with new attribute records. A part that is short or broken
+  // is the notice "Error reading region part"; the cells before the fault stay stored and
+  // the polygon is left as it was. -> the cells read, -1 on a fault.
+  int ImportRegionPart(CMap* map, const char* fileName, int column, int row);
 
  private:
   std::vector<TRegionPoint> points_;  // the polygon being drawn

@@ -2,15 +2,21 @@
 // text through the overlay, and renderer space.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "core/animation_manager.h"
+#include "core/image_manager.h"
+#include "effects/image_routines.h"
 #include "render/debug_draw.h"
 #include "render/ryn_font.h"
 #include "render/software_overlay.h"
 #include "render/sprite_engine.h"
 #include "render/video_mem.h"
+#include "tests/support/pictures.h"
+#include "tests/support/temp_folder.h"
 #include "world/cube_manager.h"
 
 namespace {
@@ -243,6 +249,79 @@ TEST(DebugText, PrintsWithTheTextFontOnTheOverlayAtItsDepth) {
   gTextFont = nullptr;
   DebugPrintAt(0, 0, "x");
   gTextFont = saved;
+}
+
+
+TEST_F(DebugDrawTest, BlendedFillMixesTheColourHalfAndHalfInsideTheClippedBox) {
+  struct Case {
+    int is565;
+    uint16_t under, colour, mixed;
+  };
+  const Case cases[] = {
+      {1, 0x0000, 0xFFFF, 0x7BEF},  // white into black, 565
+      {1, 0xFFFF, 0x0000, 0x7BEF},
+      {1, 0xF800, 0x001F, 0x780F},  // red and blue keep their own channels
+      {0, 0x0000, 0x7FFF, 0x3DEF},  // 555
+      {0, 0x7C00, 0x03E0, 0x3DE0},
+  };
+  const int saved = gPixelFormat565;
+  for (const Case& c : cases) {
+    SetPixelFormat(c.is565);
+    std::fill(memory_.pixels.begin(), memory_.pixels.end(), c.under);
+    // Reaching past the left and top, corners given in any order.
+    BlendFillRect(3, 2, -4, -9, c.colour);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 5; ++x)
+        EXPECT_EQ(memory_.pixels[static_cast<size_t>(y) * 640 + x],
+                  x <= 3 && y <= 2 ? c.mixed : c.under)
+            << c.is565 << " " << x << "," << y;
+  }
+  SetPixelFormat(saved);
+  EXPECT_EQ(memory_.locks, memory_.unlocks);
+  // Wholly outside: no lock at all.
+  int locks = memory_.locks;
+  BlendFillRect(700, 5, 800, 9, 0xFFFF);
+  EXPECT_EQ(memory_.locks, locks);
+}
+
+TEST(AnimatedMarker, PlaysAnimation31OfList1AndWraps) {
+  testsupport::TempFolder folder;
+  CImageManager images("Packedb", "Packedi", 2, 0x3);
+  CAnimationManager animations("aPackedb", "aPackedi", &images, 2, 0x3);
+  TRleSpritePtr frames[3] = {testsupport::MakeSprite(2, 2, 1), testsupport::MakeSprite(3, 2, 2),
+                             testsupport::MakeSprite(4, 2, 3)};
+  const TRleSprite* one[1] = {frames[0].get()};
+  for (int id = 0; id < CAnimatedMarker::kAnimation; ++id)
+    ASSERT_EQ(animations.WriteAnimation(one, 1, nullptr, nullptr, 1, 1, nullptr, nullptr), id);
+  const TRleSprite* three[3] = {frames[0].get(), frames[1].get(), frames[2].get()};
+  int left[3] = {1, 2, 3}, top[3] = {4, 5, 6};
+  ASSERT_EQ(animations.WriteAnimation(three, 3, left, top, 1, 1, nullptr, nullptr), 31);
+
+  CSpriteEngine engine(640, 400, 1, 0);
+  CAnimatedMarker marker;
+  EXPECT_FALSE(marker.Lock(nullptr));
+  ASSERT_TRUE(marker.Lock(&animations));
+  EXPECT_EQ(marker.GetFrameCount(), 3);
+  // The frame counter: 0, 1, 2, back to 0; each place draws the current frame.
+  const int expected[] = {0, 1, 2, 0, 1};
+  for (int step : expected) {
+    EXPECT_EQ(marker.GetFrame(), step);
+    engine.GetOverlay()->Clear();
+    for (int place = 0; place < CAnimatedMarker::kPlaces; ++place)
+      marker.Draw(&engine, place, 100 * place, 50, -5);
+    marker.Draw(&engine, CAnimatedMarker::kPlaces, 0, 0, 0);  // no such place
+    CSoftwareOverlay* overlay = engine.GetOverlay();
+    ASSERT_EQ(overlay->GetCount(), CAnimatedMarker::kPlaces);
+    EXPECT_EQ(overlay->GetItem(2).x, 200 + left[step]);
+    EXPECT_EQ(overlay->GetItem(2).y, 50 + top[step]);
+    EXPECT_EQ(overlay->GetItem(2).depth, -5);
+    marker.Advance();
+  }
+  marker.Unlock();
+  EXPECT_FALSE(marker.IsLocked());
+  engine.GetOverlay()->Clear();
+  marker.Draw(&engine, 0, 0, 0, 0);
+  EXPECT_EQ(engine.GetOverlay()->GetCount(), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "core/little_endian.h"
 #include "render/fog_map.h"
 #include "tests/support/temp_folder.h"
 
@@ -278,6 +279,56 @@ TEST_F(FogMapTest, SaveCellsWritesTheRawBytes) {
   ASSERT_EQ(bytes.size(), 525825u);
   EXPECT_EQ(bytes[3 * 513 + 7], 2);
   EXPECT_EQ(bytes[0], 15);
+}
+
+
+TEST(FogDrawing, WorkSpriteHeaderAndColumnBuffers) {
+  CFogMap fog(128, 64);
+  const std::vector<uint8_t>& sprite = fog.WorkSprite();
+  const uint32_t bytes = CFogMap::kWorkHeaderBytes + 2 * 192 * 128;
+  ASSERT_EQ(sprite.size(), bytes);
+  EXPECT_EQ(LoadLe32(sprite.data()), bytes);
+  EXPECT_EQ(LoadLe32(sprite.data() + 4), bytes);
+  EXPECT_EQ(LoadLe32(sprite.data() + 8), 192u);
+  EXPECT_EQ(LoadLe32(sprite.data() + 12), 128u);
+}
+
+TEST(FogDrawing, BlocksAndSmoothFogFromTheCells) {
+  struct Case {
+    const char* what;
+    uint8_t everywhere;
+    uint16_t opacity;
+  };
+  const Case flat[] = {{"all seen", 0, 0}, {"all unseen", 15, CFogMap::kFogOpaque},
+                       {"some fog (level 17)", 4, 34}};
+  for (const Case& c : flat) {
+    CFogMap fog(128, 64);
+    for (int row = 0; row < 4; ++row)
+      for (int column = 0; column < 5; ++column) fog.SetCell(column, row, c.everywhere);
+    for (int pass = 0; pass < 2; ++pass) {
+      pass ? fog.DrawFogSmooth() : fog.DrawFogBlocks();
+      for (int y : {0, 63, 64, 127})
+        for (int x : {0, 100, 191}) EXPECT_EQ(fog.WorkPixel(x, y), c.opacity) << c.what << pass;
+    }
+  }
+  // One seen cell among unseen ones, the view two cells in: the block pass shows its square
+  // alone; the smooth pass ramps from it to the unseen neighbour, opaque past the crossing.
+  CFogMap fog(128, 64);
+  fog.SetView(128 + 10, 64 + 5, 0);
+  fog.SetCell(2, 1, 0);
+  fog.DrawFogBlocks();
+  EXPECT_EQ(fog.WorkPixel(0, 0), 0);
+  EXPECT_EQ(fog.WorkPixel(63, 63), 0);
+  EXPECT_EQ(fog.WorkPixel(64, 0), CFogMap::kFogOpaque);
+  EXPECT_EQ(fog.WorkPixel(0, 64), CFogMap::kFogOpaque);
+  fog.DrawFogSmooth();
+  // Row 0 of cell (2, 1): levels 0 then 63, edge entry {0, 32, 0x4400, -504}.
+  EXPECT_EQ(fog.WorkPixel(0, 0), 0);
+  EXPECT_EQ(fog.WorkPixel(31, 0), 62);  // shade (0x4400 - 31 x 504) >> 8 = 6
+  EXPECT_EQ(fog.WorkPixel(32, 0), CFogMap::kFogOpaque);
+  for (int x = 1; x < 64; ++x) EXPECT_GE(fog.WorkPixel(x, 0), fog.WorkPixel(x - 1, 0)) << x;
+  // Further down the cell the level steps towards the unseen row below.
+  EXPECT_GT(fog.WorkPixel(0, 40), fog.WorkPixel(0, 0));
 }
 
 }  // namespace

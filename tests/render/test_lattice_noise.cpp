@@ -102,4 +102,19 @@ TEST(LatticeNoiseValues, InRangeNeverNegativeSumsAndReproducible) {
   EXPECT_LE(far, 1.0f);
 }
 
+
+TEST_F(LatticeNoise, TheDoubleSumAndTheClamp) {
+  for (float x : {0.3f, 5.7f, -12.25f})
+    for (int octaves : {1, 2, 4})
+      EXPECT_NEAR(FractalNoise2Double(x, x * 0.5f, octaves), FractalNoise2(x, x * 0.5f, octaves),
+                  1e-5f);
+  EXPECT_EQ(FractalNoise2Double(1.5f, 2.5f, 0), 0.0f);
+  struct Case {
+    float value, low, high, want;
+  };
+  for (const Case& c : {Case{-2.0f, -1.0f, 1.0f, -1.0f}, Case{2.0f, -1.0f, 1.0f, 1.0f},
+                        Case{0.25f, -1.0f, 1.0f, 0.25f}, Case{1.0f, -1.0f, 1.0f, 1.0f}})
+    EXPECT_EQ(ClampNoise(c.value, c.low, c.high), c.want) << c.value;
+}
+
 }  // namespace

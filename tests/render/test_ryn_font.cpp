@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "effects/image_routines.h"
 #include "platform/dialogs/font.h"
 #include "platform/files.h"
+#include "render/debug_draw.h"
 #include "render/ryn_font.h"
 #include "render/software_overlay.h"
 #include "render/sprite_engine.h"
@@ -417,6 +419,66 @@ TEST(FontSheet, ExportedAndImportedKeepsTheShapes) {
   EXPECT_EQ(back.ImportSheet("cut.tga", "myfont.DAT"), 0);
   EXPECT_EQ(back.ImportSheet("myfont.TGA", "none.dat"), 0);
   EXPECT_EQ(back.FontBytes(), before);
+}
+
+
+TEST(FontTools, SpacingTableListsTheFourValuesOfEveryTextFontCharacter) {
+  testsupport::TempFolder folder;
+  CRynFont font;
+  font.SetGlyphMetrics('A', 1, 2, 3, 4);
+  font.SetGlyphMetrics('%', -5, 6, 7, -8);
+  EXPECT_EQ(WriteFontSpacing(nullptr, "spacing.txt"), 0);
+  ASSERT_EQ(WriteFontSpacing(&font, "spacing.txt"), 1);
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(plat::ReadWholeFile("spacing.txt", bytes));
+  std::string text(bytes.begin(), bytes.end());
+  // 'A' is first in the table, '%' last; every other character has zero metrics.
+  std::string zeros;
+  for (int i = 0; i < kTextFontGlyphs - 2; ++i) zeros += "0,";
+  EXPECT_EQ(text, "X Spacing\n1," + zeros + "-5,\nY Spacing\n2," + zeros + "6,\nX Offset\n3," +
+                      zeros + "7,\nY Offset\n4," + zeros + "-8,\n");
+}
+
+TEST(FontTools, TestPagePrintsElevenLinesTwentyPixelsApart) {
+  CSpriteEngine engine(640, 400, 1, 0);
+  CRynFont* saved = gTextFont;
+  CRynFont font;
+  font.SetGlyphMetrics(' ', 0, 0, 4, 0);
+  std::vector<uint8_t> bytes = font.FontBytes();
+  // Only 'A' and 'T' have glyphs: each line is queued from its first such character.
+  TRleSpritePtr dot = Block(1, 1);
+  for (unsigned char c : {'A', 'T'}) {
+    StoreLe32(bytes.data() + kFontPresenceOffset + 4 * (c - 32), 1);
+    StoreLe16(bytes.data() + kFontMetricsOffset + (c - 32) * kGlyphMetricsBytes + 16, 4);
+    bytes.insert(bytes.end(), dot->Bytes(), dot->Bytes() + dot->TotalBytes());
+  }
+  ASSERT_TRUE(font.ReadFont(bytes.data(), bytes.size(), nullptr));
+  font.SetOverlayTarget(&engine);
+  gTextFont = &font;
+  PrintFontTestPage(10, 30);
+  gTextFont = saved;
+  std::set<int> rows;
+  CSoftwareOverlay* overlay = engine.GetOverlay();
+  for (int i = 0; i < overlay->GetCount(); ++i) rows.insert(overlay->GetItem(i).y);
+  std::set<int> expected;
+  for (int line = 0; line < kFontTestLines; ++line) {
+    std::string text = kFontTestPage[line];
+    if (text.find_first_of("AT") != std::string::npos)
+      expected.insert(30 + line * kFontTestLineStep);
+  }
+  EXPECT_FALSE(expected.empty());
+  EXPECT_EQ(rows, expected);
+}
+
+TEST(FontTools, BuilderMakesTheSheetThenTheFontFile) {
+  testsupport::TempFolder folder;
+  EXPECT_EQ(BuildFontFile(), 0);  // no sheet yet
+  ASSERT_EQ(BuildFontSheet(), 1);
+  ASSERT_EQ(BuildFontFile(), 1);
+  CRynFont font;
+  ASSERT_EQ(font.LoadFont("myfont.fnt"), 1);
+  EXPECT_NE(font.Glyph('A'), nullptr);
+  EXPECT_EQ(font.Glyph(' '), nullptr);
 }
 
 }  // namespace

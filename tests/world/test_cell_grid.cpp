@@ -3,6 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
+
+#include "core/little_endian.h"
+#include "render/debug_draw.h"
+#include "render/rle_sprite.h"
+#include "render/ryn_font.h"
+#include "render/software_overlay.h"
+#include "render/sprite_engine.h"
 
 #include "tests/support/temp_folder.h"
 #include "world/cell_manager.h"
@@ -322,6 +330,59 @@ TEST_F(CellGrid, LightsAreListedAndFound) {
   ASSERT_EQ(grid_->Lights().size(), 2u);
   EXPECT_EQ(grid_->Lights()[0].x, 3092);
   EXPECT_FALSE(grid_->FlagsAt(47, 30) & kCellLight);
+}
+
+
+TEST_F(CellGrid, ACellOutlineFollowsTheShearedCell) {
+  gGraphicItems.Flush(nullptr);
+  grid_->DrawCellOutline(100, 200, 10, 3, CCellManager::kCellSkew, 0x1234);
+  ASSERT_EQ(gGraphicItems.GetCount(), 4);
+  // Top edge at y = 192 - 200 from x = 640 - 192 - 100; bottom one 64 lower and 64 left.
+  const int x = 10 * 64 - 3 * 64 - 100, y = 3 * 64 - 200;
+  const int corners[4][2] = {{x, y}, {x + 64, y}, {x, y + 64}, {x - 64, y + 64}};
+  const TGraphicEntry expected[4] = {
+      {0, corners[0][0], corners[0][1], corners[1][0], corners[1][1], 0x1234},
+      {0, corners[1][0], corners[1][1], corners[2][0], corners[2][1], 0x1234},
+      {0, corners[2][0], corners[2][1], corners[3][0], corners[3][1], 0x1234},
+      {0, corners[3][0], corners[3][1], corners[0][0], corners[0][1], 0x1234}};
+  for (int i = 0; i < 4; ++i) {
+    const TGraphicEntry& e = gGraphicItems.Item(i);
+    EXPECT_EQ((std::vector<int>{e.kind, e.x1, e.y1, e.x2, e.y2, e.colour}),
+              (std::vector<int>{expected[i].kind, expected[i].x1, expected[i].y1, expected[i].x2,
+                                expected[i].y2, expected[i].colour}))
+        << i;
+  }
+  // Just inside each corner, in map pixels, lies the cell itself.
+  const int inside[4][2] = {{1, 1}, {-2, 1}, {-1, -1}, {2, -1}};
+  for (int i = 0; i < 4; ++i) {
+    const int mapX = corners[i][0] + inside[i][0] + 100, mapY = corners[i][1] + inside[i][1] + 200;
+    EXPECT_EQ(grid_->CellOfPixel(mapX, mapY), grid_->CellAt(10, 3)) << i;
+  }
+  gGraphicItems.Flush(nullptr);
+}
+
+TEST_F(CellGrid, TheLightListIsPrintedOneLineEach) {
+  const uint32_t light = Bit(kAttrLight);
+  grid_->StampObject(1000, 2000, 0, kBig, light);
+  grid_->StampObject(3000, 2000, 0, kBig, light);
+  CSpriteEngine engine(640, 400, 1, 0);
+  CRynFont font;
+  // Only ',' has a glyph: one overlay item per printed position.
+  std::vector<uint8_t> bytes = font.FontBytes();
+  std::vector<uint16_t> dot{0x7FFF};
+  TRleSpritePtr glyph(EncodeRleSprite(dot.data(), 1, 1));
+  StoreLe32(bytes.data() + kFontPresenceOffset + 4 * (',' - 32), 1);
+  bytes.insert(bytes.end(), glyph->Bytes(), glyph->Bytes() + glyph->TotalBytes());
+  ASSERT_TRUE(font.ReadFont(bytes.data(), bytes.size(), nullptr));
+  font.SetOverlayTarget(&engine);
+  CRynFont* saved = gTextFont;
+  gTextFont = &font;
+  grid_->PrintLights(5, 7);
+  gTextFont = saved;
+  CSoftwareOverlay* overlay = engine.GetOverlay();
+  ASSERT_EQ(overlay->GetCount(), 2);
+  EXPECT_EQ(overlay->GetItem(0).y, 7);
+  EXPECT_EQ(overlay->GetItem(1).y, 17);
 }
 
 }  // namespace

@@ -232,4 +232,47 @@ TEST_F(CubeManagerTest, PoolHandsOutFreesAndGrows) {
   EXPECT_EQ(cubes.CompareDepth(-1, empty), -1);
 }
 
+
+TEST(CubeGeometry, SegmentCrossesTheFootprintTable) {
+  // Footprint (0, 0), (40, 0), (30, 10), (-10, 10).
+  const TLiveCube box = Box(0, 0, 40, 20);
+  struct Case {
+    const char* what;
+    int x1, y1, x2, y2;
+    int expected;
+  };
+  const Case cases[] = {
+      {"through the middle", -20, 5, 60, 5, 1},
+      {"wholly inside", 5, 2, 20, 8, 1},
+      {"from inside out", 10, 5, 10, 50, 1},
+      {"touching the back edge", 10, -5, 10, 0, 1},
+      {"above it", -20, -1, 60, -1, 0},
+      {"beside the slanted edge", -10, 0, -15, 9, 0},
+      {"past the front edge", -20, 11, 60, 11, 0},
+      {"a point inside", 15, 5, 15, 5, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SegmentCrossesCube(box, c.x1, c.y1, c.x2, c.y2), c.expected) << c.what;
+}
+
+TEST_F(CubeManagerTest, SegmentTestSkipsTheGivenCubesMaskedWallsAndUnplacedOnes) {
+  PutCubes("collide.0", {TCube{0, 0, 0, 20, 10, 20, 0, 0, 0}, TCube{0, 0, 0, 20, 10, 20, 2, 0, 0},
+                         TCube{}});
+  CCubeManager cubes("collide", 1, images_.get(), 0, 0);
+  const int a = cubes.NewCube(0, 0), b = cubes.NewCube(0, 0), wall = cubes.NewCube(1, 0);
+  // A segment along y = 5 from x = -50 to 200 passes the cubes at x 0, 60 and 120.
+  EXPECT_EQ(cubes.SegmentHitsCubes(-50, 5, 200, 5, -1, -1, 0), -1) << "none placed yet";
+  cubes.MoveCube(a, 0, 0, 0);
+  cubes.MoveCube(b, 60, 0, 0);
+  cubes.MoveCube(wall, 120, 0, 0);
+  for (int cube : {a, b, wall}) cubes.GetCube(cube)->cube.flags = kCubeUsed;
+  EXPECT_EQ(cubes.SegmentHitsCubes(-50, 5, 200, 5, -1, -1, 0), a);
+  EXPECT_EQ(cubes.SegmentHitsCubes(-50, 5, 200, 5, a, -1, 0), b);
+  EXPECT_EQ(cubes.SegmentHitsCubes(-50, 5, 200, 5, a, b, 0), wall);
+  EXPECT_EQ(cubes.SegmentHitsCubes(-50, 5, 200, 5, a, b, 2), -1) << "wall mode 2 masked";
+  EXPECT_EQ(cubes.SegmentHitsCubes(-50, 30, 200, 30, -1, -1, 0), -1) << "in front of all";
+  cubes.FreeCube(a);
+  EXPECT_EQ(cubes.SegmentHitsCubes(-50, 5, 200, 5, -1, -1, 0), b) << "a freed cube";
+}
+
 }  // namespace

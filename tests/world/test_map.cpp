@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "core/block_cache.h"
 #include "core/image_manager.h"
@@ -15,6 +17,7 @@
 #include "world/cell_manager.h"
 #include "world/cube_manager.h"
 #include "world/map.h"
+#include "world/region_manager.h"
 #include "world/object_manager.h"
 #include "world/object_type.h"
 
@@ -676,6 +679,93 @@ TEST_F(Map, RegionPartCellsRoundTripWithNewRecords) {
   part = plat::OpenFile("bad.bin", "rb");
   EXPECT_FALSE(map_->ReadMapTileFromDiskFile(part, 0, 0));
   std::fclose(part);
+}
+
+
+TEST_F(Map, RegionPartsCarryThePolygonAndItsCells) {
+  PutWorld({{{2, 2}, Cell({Entry(kPlain, 1, 1)}, 7)},
+            {{3, 2}, Cell({Entry(kWall, 2, 2), Entry(kPlain, 3, 3)}, 8)},
+            {{4, 2}, Cell({Entry(kPlain, 4, 4)}, 9)}});
+  Open();
+  CRegionManager regions;
+  EXPECT_EQ(regions.ExportRegionPart(map_.get(), "part.reg"), -1) << "no polygon";
+  // A square over the middles of cells (2, 2) and (3, 2) only.
+  for (auto [x, y] : {std::pair{130, 130}, {250, 130}, {250, 190}, {130, 190}})
+    regions.AddPoint(x, y);
+  ASSERT_EQ(regions.ExportRegionPart(map_.get(), "part.reg"), 2);
+  regions.ClosePolygon();
+
+  ASSERT_EQ(regions.ImportRegionPart(map_.get(), "part.reg", 20, 30), 2);
+  ASSERT_TRUE(regions.IsDrawing());
+  ASSERT_EQ(regions.NewPolygon().size(), 4u);
+  EXPECT_EQ(regions.NewPolygon()[0].x, 20 * 64 + 2);
+  EXPECT_EQ(regions.NewPolygon()[2].y, 30 * 64 + 62);
+  EXPECT_EQ(CellOf(20, 30).floor, 7);
+  EXPECT_EQ(CellOf(21, 30).floor, 8);
+  int carried = CellOf(21, 30).count;  // the record keeps its size, the rest are extra objects
+  for (const TMapExtraObject& extra : map_->GetExtraObjects())
+    carried += extra.cell == 30 * 512 + 21;
+  EXPECT_EQ(carried, 2);
+  EXPECT_NE(CellOf(22, 30).floor, 9) << "cell (4, 2) lies outside the polygon";
+
+  // Cut short: a notice, the polygon kept.
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(plat::ReadWholeFile("part.reg", bytes));
+  for (size_t cut : {size_t(2), size_t(20), bytes.size() - 5}) {
+    ASSERT_TRUE(plat::WriteWholeFile("short.reg", bytes.data(), cut));
+    EXPECT_EQ(regions.ImportRegionPart(map_.get(), "short.reg", 40, 40), -1) << cut;
+    EXPECT_EQ(plat::ShownBoxes().back().text, "Error reading region part");
+    EXPECT_EQ(regions.NewPolygon()[0].x, 20 * 64 + 2);
+  }
+  EXPECT_EQ(regions.ImportRegionPart(map_.get(), "none.reg", 0, 0), -1);
+}
+
+
+TEST_F(Map, RenumberingGivesEveryObjectANewRecordFromItsTypeDefaults) {
+  TObjectSemantics own = objects_->GetType(kChest)->semantics;
+  SetAttribute(own, kAttrChest, 42);
+  const int record = objects_->AllocRecord();
+  objects_->WriteRecord(record, own);
+  const TMapObject chest{PackPositionWord(5, 6, record), PackShapeWord(3, kChest, 0)};
+  TMapObject roofed = Entry(kPlain, 1, 1);
+  roofed.shape |= kMapObjectRoof;
+  const TMapObject bad{PackPositionWord(1, 2, record), PackShapeWord(0, 3000, 0)};
+  PutWorld({{{2, 2}, Cell({Removed(Entry(kPlain, 4, 4)), chest, roofed})}, {{3, 3}, Cell({bad})}});
+  Open();
+  const TMapObject extra = Entry(kPlain, 3, 3);
+  map_->AddExtraObject(2 * 64, 2 * 64, extra.position, extra.shape);
+  const int before = objects_->GetRecordCount();
+  plat::ClearShownBoxes();
+  ASSERT_TRUE(map_->RenumberWorld());
+  ASSERT_FALSE(plat::ShownBoxes().empty());
+  EXPECT_EQ(plat::ShownBoxes().front().text,
+            "Corrupt object parent index 3000. Max is " +
+                std::to_string(objects_->GetTypeCount()) + ". Defaulting it to parent 0");
+  EXPECT_EQ(plat::ShownBoxes().back().text, "Map fixed. Don't do it again !!!(4 Objects)");
+  EXPECT_TRUE(plat::FileExists("extfree.001"));
+  EXPECT_TRUE(plat::FileExists("extfree.000"));
+  map_.reset();
+  ASSERT_TRUE(plat::RenameFile("world.001", "world.000"));
+  Open();
+  const TMapCell cell = CellOf(2, 2);
+  ASSERT_EQ(cell.count, 3);  // the removed entry gone, the extra object merged
+  std::set<int> records;
+  for (int i = 0; i < cell.count; ++i) {
+    records.insert(cell.objects[i].Record());
+    EXPECT_NE(cell.objects[i].Record(), record);
+  }
+  records.insert(CellOf(3, 3).objects[0].Record());
+  EXPECT_EQ(records.size(), 4u) << "four new records";
+  EXPECT_EQ(CellOf(3, 3).objects[0].Type(), 0);
+  // The chest starts again from its type's value; the roof bit comes from the entry's flags.
+  TObjectSemantics s;
+  ASSERT_TRUE(objects_->ReadRecord(cell.objects[0].Record(), &s));
+  EXPECT_EQ(GetAttribute(s, kAttrChest), 9);
+  ASSERT_TRUE(objects_->ReadRecord(cell.objects[1].Record(), &s));
+  EXPECT_TRUE(HasAttribute(s, kAttrRoof));
+  ASSERT_TRUE(objects_->ReadRecord(cell.objects[2].Record(), &s));
+  EXPECT_FALSE(HasAttribute(s, kAttrRoof));
+  EXPECT_GE(objects_->GetRecordCount(), before);
 }
 
 }  // namespace
