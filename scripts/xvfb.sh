@@ -16,6 +16,9 @@ n=0
 while [ ! -s "$number" ] && [ $n -lt 100 ]; do n=$((n + 1)); sleep 0.1; done
 [ -s "$number" ] || { echo "Xvfb did not start"; exit 1; }
 display=":$(tr -d '\n' <"$number")"
+# Machines without a sound device play through SDL's silent driver (a check may pick another).
+SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+export SDL_AUDIODRIVER
 for check in $checks; do
   echo "-- $(basename "$check")"
   DISPLAY=$display RYN_ROOT="$root" sh "$check"
