@@ -104,11 +104,11 @@ void CDirtyRectList::FillTileDepth(int tileX, int tileY, int mode, int base) {
       int16_t* row = depthTarget_ + static_cast<ptrdiff_t>(Y) * pitch;
       if (mode == 0) {
         // Depth runs with the screen column: two more per pixel, wrapping at 16 bits.
-        uint32_t v = (static_cast<uint32_t>(x1) - halfW - b) * 2u;
-        for (int X = x1; X < x2; ++X, v += 2u) row[X] = static_cast<int16_t>(static_cast<uint16_t>(v));
+        FillDepthRun(row + x1, x2 - x1,
+                     static_cast<uint16_t>((static_cast<uint32_t>(x1) - halfW - b) * 2u), 2);
       } else {
         const uint32_t v = mode == 1 ? (halfH - static_cast<uint32_t>(Y) - b) * 2u : b;
-        std::fill(row + x1, row + x2, static_cast<int16_t>(static_cast<uint16_t>(v)));
+        FillDepthRun(row + x1, x2 - x1, static_cast<uint16_t>(v), 0);
       }
     }
   }

@@ -84,6 +84,53 @@ void FillZeroMmx(void* destination, size_t bytes) {
 
 namespace {
 
+// The depth run filler, inlined into the depth writers' runs (most are short).
+[[gnu::always_inline]] inline void FillDepth(int16_t* destination, int n, uint16_t first,
+                                             uint16_t step) {
+  auto* d = reinterpret_cast<uint8_t*>(destination);
+  if (n < 8) {
+    if (step == 0 && n >= 2) {
+      // One value: two stores of a word or two that may overlap.
+      const uint64_t v = first * 0x0001000100010001ull;
+      const size_t bytes = static_cast<size_t>(n) * 2;
+      if (bytes >= 8) {
+        std::memcpy(d, &v, 8);
+        std::memcpy(d + bytes - 8, &v, 8);
+      } else {
+        std::memcpy(d, &v, 4);
+        std::memcpy(d + bytes - 4, &v, 4);
+      }
+      return;
+    }
+    for (int i = 0; i < n; ++i, first = static_cast<uint16_t>(first + step))
+      std::memcpy(d + 2 * i, &first, 2);
+    return;
+  }
+  // Eight lanes a 16-byte store; the last store ends at the run's end (overlapping the one
+  // before with the same values).
+  uint16_t lanes[8];
+  for (int k = 0; k < 8; ++k) lanes[k] = static_cast<uint16_t>(first + step * k);
+  const uint16_t stride = static_cast<uint16_t>(step * 8);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::memcpy(d + 2 * i, lanes, 16);
+    for (int k = 0; k < 8; ++k) lanes[k] = static_cast<uint16_t>(lanes[k] + stride);
+  }
+  if (i < n) {
+    const uint16_t at = static_cast<uint16_t>(first + step * (n - 8));
+    for (int k = 0; k < 8; ++k) lanes[k] = static_cast<uint16_t>(at + step * k);
+    std::memcpy(d + 2 * (n - 8), lanes, 16);
+  }
+}
+
+}  // namespace
+
+void FillDepthRun(int16_t* destination, int n, uint16_t first, uint16_t step) {
+  FillDepth(destination, n, first, step);
+}
+
+namespace {
+
 // --- pixel formats and masks
 
 struct TMasks {
@@ -457,13 +504,15 @@ struct TCoordinateOp {
   uint32_t value;
   uint32_t halfW, halfH;  // W/2 and H/2; the sums wrap to 16 bits
   void Run(uint16_t* d, const uint8_t*, int n, int X, int Y) {
+    int16_t* depth = reinterpret_cast<int16_t*>(d);
     if (mode == 0) {
-      uint16_t v = static_cast<uint16_t>((static_cast<uint32_t>(X) - halfW - value) * 2u);
-      for (int i = 0; i < n; ++i, v = static_cast<uint16_t>(v + 2)) d[i] = v;
+      FillDepth(depth, n, static_cast<uint16_t>((static_cast<uint32_t>(X) - halfW - value) * 2u),
+                2);
     } else {
-      uint16_t v = static_cast<uint16_t>(mode == 1 ? (halfH - static_cast<uint32_t>(Y) - value) * 2u
-                                                   : value);
-      std::fill(d, d + n, v);
+      FillDepth(depth, n,
+                static_cast<uint16_t>(
+                    mode == 1 ? (halfH - static_cast<uint32_t>(Y) - value) * 2u : value),
+                0);
     }
   }
   void RunBack(uint16_t* d, const uint8_t* s, int n, int X, int Y) {

@@ -28,6 +28,9 @@ void CopyRunPlain(void* destination, const void* source, size_t bytes);
 void CopyRunMmx(void* destination, const void* source, size_t bytes);
 // Zero filler of the silhouette.
 void FillZeroMmx(void* destination, size_t bytes);
+// Depth run filler: n values first, first + step, first + 2 x step ... each kept to 16 bits
+// (step 0 fills one value), written eight at a time.
+void FillDepthRun(int16_t* destination, int n, uint16_t first, uint16_t step);
 
 // Copies, clipped to the buffer.
 void DrawRleSprite(uint16_t* buffer, const TRleSprite* image, int W, int H, int x, int y, int E);

@@ -462,6 +462,17 @@ void CSpriteCache::WriteDepth(const TSpriteRequest& rq) {
       kWriters[((rq.flags & kSpriteMirrored) ? 1 : 0) + ((rq.flags & kSpriteFlipped) ? 2 : 0)];
   const int mode = rq.boxKind == kSurfacePlaneX ? 0 : rq.boxKind == kSurfaceGround ? 1 : 2;
   const int x2 = rq.x + rq.image->Width(), y2 = rq.y + rq.image->Height();
+  // A pixel's depth does not depend on the rectangle it is written through, so a rectangle
+  // that holds the sprite's whole on-screen part (the sprite's own rectangle was added, and
+  // merging only grows rectangles) writes everything the others would: it is the only call.
+  const int cx1 = std::max(rq.x, 0), cy1 = std::max(rq.y, 0);
+  const int cx2 = std::min(x2, width_), cy2 = std::min(y2, height_);
+  for (const TRect* r = dirtyRects_->First(); r; r = dirtyRects_->Next())
+    if (r->x1 <= cx1 && r->y1 <= cy1 && r->x2 >= cx2 && r->y2 >= cy2) {
+      writer(dirtyRects_->GetDepthBuffer(), rq.image, width_, height_, rq.x, rq.y, mode, rq.plane,
+             0, r->x1, r->y1, r->x2, r->y2);
+      return;
+    }
   for (const TRect* r = dirtyRects_->First(); r; r = dirtyRects_->Next()) {
     if (r->x2 <= rq.x || r->x1 >= x2 || r->y2 <= rq.y || r->y1 >= y2) continue;
     writer(dirtyRects_->GetDepthBuffer(), rq.image, width_, height_, rq.x, rq.y, mode, rq.plane, 0,
