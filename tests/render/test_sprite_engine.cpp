@@ -228,3 +228,30 @@ TEST(SpriteEngine, AnOverlayPresentedWithoutANewFrameIsNotDrawnAgainWithTheNext)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SpriteEngine, LightSlotsAreFreedAtBeginFrameWhileTheirUseFlagsAreKept) {
+  TEngineScene s(128, 128);
+  CLightManager* lights = s.engine->GetLightManager();
+  auto tiles = scenetest::MakeTiles();
+  lights->AddLight(TLightInfo{});
+  ASSERT_EQ(lights->IsSlotUsed(0), 1);
+  s.engine->BeginFrame(0, 0);
+  EXPECT_EQ(lights->IsSlotUsed(0), 0);
+  // Use flags not kept: BeginFrame leaves the slots alone.
+  lights->AddLight(TLightInfo{});
+  lights->SetKeepUseFlags(0);
+  s.engine->BeginFrame(0, 0);
+  EXPECT_EQ(lights->IsSlotUsed(0), 1);
+  // The tile renderer's finished scan tells the manager to keep them again.
+  CTileRenderer* t = s.engine->GetTileRenderer();
+  for (int i = 0; i < t->GetScanRows() * t->GetScanColumns(); ++i)
+    s.engine->SetTile(tiles[0].data(), nullptr, nullptr, 1, 0, 0, 1);
+  EXPECT_EQ(lights->GetKeepUseFlags(), 1);
+  s.engine->BeginFrame(0, 0);
+  EXPECT_EQ(lights->IsSlotUsed(0), 0);
+  EXPECT_EQ(lights->GetSlotCount(), 4);
+}
+
+}  // namespace
