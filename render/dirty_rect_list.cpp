@@ -127,8 +127,8 @@ void CDirtyRectList::DrawSpriteDepth(const TRleSprite* sprite, int flags, int x,
     const TRect& r = rects_.GetSlot(i);
     if (r.x1 == -1) continue;
     // Rectangles the picture does not reach are left alone.
-    if (image && (int64_t{x} >= r.x2 || int64_t{y} >= r.y2 || int64_t{x} + sprite->Width() <= r.x1 ||
-                  int64_t{y} + sprite->Height() <= r.y1))
+    if (image && (int64_t{x} >= r.x2 || int64_t{y} >= r.y2 ||
+                  int64_t{x} + sprite->Width() <= r.x1 || int64_t{y} + sprite->Height() <= r.y1))
       continue;
     writer(depthTarget_, sprite, width_, height_, x, y, mode, value, depthExtra_, r.x1, r.y1, r.x2,
            r.y2);

@@ -147,3 +147,11 @@ void WriteRleCoordinatesFlipped(int16_t* buffer, const TRleSprite* image, int W,
 void WriteRleCoordinatesMirroredFlipped(int16_t* buffer, const TRleSprite* image, int W, int H,
                                         int x, int y, int mode, int value, int E, int L, int T,
                                         int R, int B);
+
+// The plain copy (mirrored and flipped as asked, clipped to the buffer) and, in the same walk,
+// the depth values WriteRleCoordinates would write for the same pixels into a W x H depth
+// buffer whose rows are W + depthE values long. Returns false, drawing nothing, where the copy
+// would draw nothing (arguments as the copies refuse, or a shape-only image).
+bool DrawRleSpriteWithDepth(uint16_t* buffer, const TRleSprite* image, int W, int H, int x, int y,
+                            int E, int mirrored, int flipped, int16_t* depth, int mode, int value,
+                            int depthE);

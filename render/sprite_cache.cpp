@@ -476,6 +476,28 @@ void CSpriteCache::DrawItem(uint16_t* pixels, int extra, const TCachedSprite& it
     DrawRleSprite(pixels, image, width_, height_, x, y, extra);
 }
 
+int CSpriteCache::DepthMode(const TSpriteRequest& rq) {
+  return rq.boxKind == kSurfacePlaneX ? 0 : rq.boxKind == kSurfaceGround ? 1 : 2;
+}
+
+bool CSpriteCache::SameShape(const TRleSprite* a, const TRleSprite* b) {
+  return a == b || (a->HeaderBytes() == b->HeaderBytes() &&
+                    std::memcmp(a->Bytes() + 4, b->Bytes() + 4,
+                                static_cast<size_t>(a->HeaderBytes()) - 4) == 0);
+}
+
+const TRect* CSpriteCache::HoldsSprite(const TSpriteRequest& rq) {
+  // A pixel's depth does not depend on the rectangle it is written through, so a rectangle
+  // that holds the sprite's whole on-screen part (the sprite's own rectangle was added, and
+  // merging only grows rectangles) writes everything the others would.
+  const int cx1 = std::max(rq.x, 0), cy1 = std::max(rq.y, 0);
+  const int cx2 = std::min(rq.x + rq.image->Width(), width_);
+  const int cy2 = std::min(rq.y + rq.image->Height(), height_);
+  for (const TRect* r = dirtyRects_->First(); r; r = dirtyRects_->Next())
+    if (r->x1 <= cx1 && r->y1 <= cy1 && r->x2 >= cx2 && r->y2 >= cy2) return r;
+  return nullptr;
+}
+
 void CSpriteCache::WriteDepth(const TSpriteRequest& rq) {
   // The sprite's depth in its shape, inside each dirty rectangle that meets it (as
   // CDirtyRectList::DrawSpriteDepth, passing over the rectangles elsewhere on the screen).
@@ -486,19 +508,13 @@ void CSpriteCache::WriteDepth(const TSpriteRequest& rq) {
                                           WriteRleCoordinatesMirroredFlipped};
   const TWriter writer =
       kWriters[((rq.flags & kSpriteMirrored) ? 1 : 0) + ((rq.flags & kSpriteFlipped) ? 2 : 0)];
-  const int mode = rq.boxKind == kSurfacePlaneX ? 0 : rq.boxKind == kSurfaceGround ? 1 : 2;
+  const int mode = DepthMode(rq);
   const int x2 = rq.x + rq.image->Width(), y2 = rq.y + rq.image->Height();
-  // A pixel's depth does not depend on the rectangle it is written through, so a rectangle
-  // that holds the sprite's whole on-screen part (the sprite's own rectangle was added, and
-  // merging only grows rectangles) writes everything the others would: it is the only call.
-  const int cx1 = std::max(rq.x, 0), cy1 = std::max(rq.y, 0);
-  const int cx2 = std::min(x2, width_), cy2 = std::min(y2, height_);
-  for (const TRect* r = dirtyRects_->First(); r; r = dirtyRects_->Next())
-    if (r->x1 <= cx1 && r->y1 <= cy1 && r->x2 >= cx2 && r->y2 >= cy2) {
-      writer(dirtyRects_->GetDepthBuffer(), rq.image, width_, height_, rq.x, rq.y, mode, rq.plane,
-             0, r->x1, r->y1, r->x2, r->y2);
-      return;
-    }
+  if (const TRect* r = HoldsSprite(rq)) {
+    writer(dirtyRects_->GetDepthBuffer(), rq.image, width_, height_, rq.x, rq.y, mode, rq.plane, 0,
+           r->x1, r->y1, r->x2, r->y2);
+    return;
+  }
   for (const TRect* r = dirtyRects_->First(); r; r = dirtyRects_->Next()) {
     if (r->x2 <= rq.x || r->x1 >= x2 || r->y2 <= rq.y || r->y1 >= y2) continue;
     writer(dirtyRects_->GetDepthBuffer(), rq.image, width_, height_, rq.x, rq.y, mode, rq.plane, 0,
@@ -541,11 +557,18 @@ void CSpriteCache::Draw(uint16_t* pixels, int extra) {
       const TSpriteRequest& rq = item->request;
       const int f = rq.flags;
       if (!InMainPass(f)) continue;
-      if (f & kSpriteUnlit)
-        DrawItem(pixels, extra, *item, rq.image, 255);
-      else
-        DrawItem(pixels, extra, *item, DrawnImage(*item), rq.translucency);
-      if (dirtyRects_ && rq.image && !rq.image->IsGroup()) WriteDepth(rq);
+      const TRleSprite* image = (f & kSpriteUnlit) ? rq.image : DrawnImage(*item);
+      const int translucency = (f & kSpriteUnlit) ? 255 : rq.translucency;
+      const bool depth = dirtyRects_ && rq.image && !rq.image->IsGroup();
+      // An opaque sprite of its request's shape whose depth goes through one rectangle is
+      // copied and its depth written in one walk over its runs.
+      if (depth && translucency >= 255 && image && SameShape(image, rq.image) && HoldsSprite(rq) &&
+          DrawRleSpriteWithDepth(pixels, image, width_, height_, rq.x, rq.y, extra,
+                                 f & kSpriteMirrored, f & kSpriteFlipped,
+                                 dirtyRects_->GetDepthBuffer(), DepthMode(rq), rq.plane, 0))
+        continue;
+      DrawItem(pixels, extra, *item, image, translucency);
+      if (depth) WriteDepth(rq);
     }
 }
 

@@ -17,6 +17,7 @@ class CDirtyRectList;
 class CLightMesh;
 struct TRleSprite;
 struct TTileOption;
+struct TRect;
 
 // Flag bits of a sprite request.
 constexpr int kSpriteHalf = 0x2;             // translucency 128
@@ -173,6 +174,11 @@ class CSpriteCache {
                 int translucency);
   void SetPeriod(int period);
   void WriteDepth(const TSpriteRequest& request);
+  static int DepthMode(const TSpriteRequest& request);
+  // Whether two images have the same rows and runs.
+  static bool SameShape(const TRleSprite* a, const TRleSprite* b);
+  // A dirty rectangle that holds the sprite's whole on-screen part, or null.
+  const TRect* HoldsSprite(const TSpriteRequest& request);
   void DrawPerCell(uint16_t* pixels, int extra, const std::vector<TCachedSprite*>& drawn);
 
   int mistCellPass_ = 1, sceneryPass_ = 1, mainPass_ = 1, perCellPass_ = 1;

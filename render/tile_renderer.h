@@ -46,7 +46,7 @@ struct TTileSlot {
   std::unique_ptr<CLightMesh> mesh;
   // The samples the lit output was made with (3 x 3 lattice of the 64 x 64 cell).
   std::array<TLightSample, 9> litSamples{};
-  int litOnce = 0;  // the output is kept: litSamples hold the samples it was lit with
+  int litOnce = 0;    // the output is kept: litSamples hold the samples it was lit with
   int litMisted = 0;  // the output was lit by the mist rather than the lights
   int misted = 0;     // the samples of this frame are mist levels
   // Lit output and composed input (the tile with its overlay drawn on it), 64 a row.
@@ -56,7 +56,7 @@ struct TTileSlot {
   const uint16_t* tile = nullptr;     // as last set
   const TRleSprite* overlay = nullptr;
   int useNeighbours = 1;  // the left and upper neighbours' samples are shared this frame
-  int x = 0, y = 0;  // screen position of the cell
+  int x = 0, y = 0;       // screen position of the cell
   int changedByLight = 0;
   int redraw = 0;  // set this frame
 };

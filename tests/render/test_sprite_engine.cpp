@@ -279,8 +279,8 @@ TEST(SpriteEngine, SpritesBlendHalfIntoTheCellsThatHoldLightData) {
       for (int col = 0; col < t->GetScanColumns(); ++col) {
         s.engine->GetLightGrid()->PushCell(0.0f);
         // Only cell (1, 1) holds light data.
-        s.engine->SetTile(tiles[0].data(), r == 1 && col == 1 ? lightData.get() : nullptr,
-                          nullptr, 1, 0, 0, 1);
+        s.engine->SetTile(tiles[0].data(), r == 1 && col == 1 ? lightData.get() : nullptr, nullptr,
+                          1, 0, 0, 1);
       }
     // One sprite across cells (1, 1) and (2, 1), one in cell (0, 0).
     s.engine->AddSprite(sprite.get(), 100, 80, 30, 2, c.flags, c.passThrough, 1, 0, TLightBox{}, 0,
