@@ -110,20 +110,21 @@ void BM_SteadyFrame(benchmark::State& state) {
   for (auto _ : state) scene.Frame(0, 0);
   // Where the frame's work goes: the dirty rectangles (their areas added, overlaps counted
   // twice, as the tile depth writer fills them) and the sprites' opaque pixels, each copied
-  // and given its depth once.
+  // and given its depth once, run by run.
   CDirtyRectList* rects = scene.engine->GetDirtyRectList();
-  double count = 0, area = 0, opaque = 0;
+  double count = 0, area = 0, opaque = 0, runs = 0;
   for (const TRect* r = rects->First(); r; r = rects->Next()) {
     ++count;
     area += double(r->x2 - r->x1) * (r->y2 - r->y1);
   }
   for (const TRleSpritePtr& sprite : scene.sprites) {
     for (TRleRow row = sprite->FirstRow(); row.Entry() < sprite->RowTableEnd(); row = row.Next())
-      for (int k = 0; k < row.RunCount(); ++k) opaque += row.Run(k).length;
+      for (int k = 0; k < row.RunCount(); ++k, ++runs) opaque += row.Run(k).length;
   }
   state.counters["dirty_rects"] = count;
   state.counters["rect_px"] = area;
   state.counters["sprite_px"] = opaque;
+  state.counters["sprite_runs"] = runs;
 }
 BENCHMARK(BM_SteadyFrame)->Unit(benchmark::kMicrosecond);
 

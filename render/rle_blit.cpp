@@ -132,6 +132,13 @@ void FillDepthRun(int16_t* destination, int n, uint16_t first, uint16_t step) {
   FillDepth(destination, n, first, step);
 }
 
+void FillDepthBlock(int16_t* destination, ptrdiff_t pitch, int rows, int n, uint16_t first,
+                    uint16_t step, uint16_t rowStep) {
+  for (int i = 0; i < rows;
+       ++i, destination += pitch, first = static_cast<uint16_t>(first + rowStep))
+    FillDepth(destination, n, first, step);
+}
+
 namespace {
 
 // --- pixel formats and masks

@@ -31,6 +31,10 @@ void FillZeroMmx(void* destination, size_t bytes);
 // Depth run filler: n values first, first + step, first + 2 x step ... each kept to 16 bits
 // (step 0 fills one value), written eight at a time.
 void FillDepthRun(int16_t* destination, int n, uint16_t first, uint16_t step);
+// The same for `rows` rows `pitch` values apart, each row's first value rowStep past the last
+// row's.
+void FillDepthBlock(int16_t* destination, ptrdiff_t pitch, int rows, int n, uint16_t first,
+                    uint16_t step, uint16_t rowStep);
 
 // Copies, clipped to the buffer.
 void DrawRleSprite(uint16_t* buffer, const TRleSprite* image, int W, int H, int x, int y, int E);
