@@ -9,6 +9,7 @@
 
 #include "platform/random.h"
 #include "render/debug_draw.h"
+#include "render/dirty_rect_list.h"
 #include "render/fog_map.h"
 #include "render/light_grid.h"
 #include "render/light_manager.h"
@@ -107,6 +108,23 @@ void BM_SteadyFrame(benchmark::State& state) {
   TScene scene;
   scene.Frame(0, 0);
   for (auto _ : state) scene.Frame(0, 0);
+  // Where the frame's work goes: the dirty rectangles (their areas added, overlaps counted
+  // twice, as the tile depth writer fills them) and the sprites' opaque pixels, each copied
+  // and given its depth once, run by run.
+  CDirtyRectList* rects = scene.engine->GetDirtyRectList();
+  double count = 0, area = 0, opaque = 0, runs = 0;
+  for (const TRect* r = rects->First(); r; r = rects->Next()) {
+    ++count;
+    area += double(r->x2 - r->x1) * (r->y2 - r->y1);
+  }
+  for (const TRleSpritePtr& sprite : scene.sprites) {
+    for (TRleRow row = sprite->FirstRow(); row.Entry() < sprite->RowTableEnd(); row = row.Next())
+      for (int k = 0; k < row.RunCount(); ++k, ++runs) opaque += row.Run(k).length;
+  }
+  state.counters["dirty_rects"] = count;
+  state.counters["rect_px"] = area;
+  state.counters["sprite_px"] = opaque;
+  state.counters["sprite_runs"] = runs;
 }
 BENCHMARK(BM_SteadyFrame)->Unit(benchmark::kMicrosecond);
 

@@ -100,16 +100,18 @@ void CDirtyRectList::FillTileDepth(int tileX, int tileY, int mode, int base) {
     int x1 = std::max(r.x1, tile.x1), x2 = std::min(r.x2, tile.x2);
     int y1 = std::max(r.y1, tile.y1), y2 = std::min(r.y2, tile.y2);
     if (x1 >= x2 || y1 >= y2) continue;
-    for (int Y = y1; Y < y2; ++Y) {
-      int16_t* row = depthTarget_ + static_cast<ptrdiff_t>(Y) * pitch;
-      if (mode == 0) {
-        // Depth runs with the screen column: two more per pixel, wrapping at 16 bits.
-        uint32_t v = (static_cast<uint32_t>(x1) - halfW - b) * 2u;
-        for (int X = x1; X < x2; ++X, v += 2u) row[X] = static_cast<int16_t>(static_cast<uint16_t>(v));
-      } else {
-        const uint32_t v = mode == 1 ? (halfH - static_cast<uint32_t>(Y) - b) * 2u : b;
-        std::fill(row + x1, row + x2, static_cast<int16_t>(static_cast<uint16_t>(v)));
-      }
+    int16_t* at = depthTarget_ + static_cast<ptrdiff_t>(y1) * pitch + x1;
+    if (mode == 0) {
+      // Depth runs with the screen column: two more per pixel, wrapping at 16 bits.
+      FillDepthBlock(at, pitch, y2 - y1, x2 - x1,
+                     static_cast<uint16_t>((static_cast<uint32_t>(x1) - halfW - b) * 2u), 2, 0);
+    } else if (mode == 1) {
+      // Two less per row down the screen.
+      FillDepthBlock(at, pitch, y2 - y1, x2 - x1,
+                     static_cast<uint16_t>((halfH - static_cast<uint32_t>(y1) - b) * 2u), 0,
+                     static_cast<uint16_t>(-2));
+    } else {
+      FillDepthBlock(at, pitch, y2 - y1, x2 - x1, static_cast<uint16_t>(b), 0, 0);
     }
   }
 }
@@ -127,8 +129,8 @@ void CDirtyRectList::DrawSpriteDepth(const TRleSprite* sprite, int flags, int x,
     const TRect& r = rects_.GetSlot(i);
     if (r.x1 == -1) continue;
     // Rectangles the picture does not reach are left alone.
-    if (image && (int64_t{x} >= r.x2 || int64_t{y} >= r.y2 || int64_t{x} + sprite->Width() <= r.x1 ||
-                  int64_t{y} + sprite->Height() <= r.y1))
+    if (image && (int64_t{x} >= r.x2 || int64_t{y} >= r.y2 ||
+                  int64_t{x} + sprite->Width() <= r.x1 || int64_t{y} + sprite->Height() <= r.y1))
       continue;
     writer(depthTarget_, sprite, width_, height_, x, y, mode, value, depthExtra_, r.x1, r.y1, r.x2,
            r.y2);

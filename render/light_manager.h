@@ -58,6 +58,10 @@ class CLightManager {
   void EnableAll();
   // Frees every slot for the next frame (the sprite engine's BeginFrame).
   void ClearUseFlags();
+  // Whether the per-slot use flags are kept this frame (told by the tile renderer at the end of
+  // its scan; 1 from construction): the sprite engine's BeginFrame clears them only then.
+  void SetKeepUseFlags(int keep) { keepUseFlags_ = keep ? 1 : 0; }
+  int GetKeepUseFlags() const { return keepUseFlags_; }
 
   int GetSlotCount() const { return static_cast<int>(slots_.size()); }
   CLight* GetSlot(int index) const { return slots_[index].get(); }
@@ -96,4 +100,5 @@ class CLightManager {
   int cancelShadeOwner_ = 0;
   int cancelLightOthers_ = 0;
   int lightColourMode_ = kLightColoured;
+  int keepUseFlags_ = 1;
 };

@@ -84,6 +84,63 @@ void FillZeroMmx(void* destination, size_t bytes) {
 
 namespace {
 
+// The depth run filler, inlined into the depth writers' runs (most are short). The values are
+// made in registers (eight 16-bit lanes a vector), never through memory.
+using TLanes16 = uint16_t __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline void FillDepth(int16_t* destination, int n, uint16_t first,
+                                             uint16_t step) {
+  auto* d = reinterpret_cast<uint8_t*>(destination);
+  if (n < 8) {
+    if (step == 0 && n >= 2) {
+      // One value: two stores of a word or two that may overlap.
+      const uint64_t v = uint64_t{first} * 0x0001000100010001ull;
+      const size_t bytes = static_cast<size_t>(n) * 2;
+      if (bytes >= 8) {
+        std::memcpy(d, &v, 8);
+        std::memcpy(d + bytes - 8, &v, 8);
+      } else {
+        const uint32_t w = static_cast<uint32_t>(v);
+        std::memcpy(d, &w, 4);
+        std::memcpy(d + bytes - 4, &w, 4);
+      }
+      return;
+    }
+    for (int i = 0; i < n; ++i, first = static_cast<uint16_t>(first + step))
+      std::memcpy(d + 2 * i, &first, 2);
+    return;
+  }
+  // Eight lanes a 16-byte store; the last store ends at the run's end (overlapping the one
+  // before with the same values).
+  const TLanes16 ramp = TLanes16{0, 1, 2, 3, 4, 5, 6, 7} * step;
+  TLanes16 lanes = ramp + first;
+  const uint16_t stride = static_cast<uint16_t>(step * 8);
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::memcpy(d + 2 * i, &lanes, 16);
+    lanes += stride;
+  }
+  if (i < n) {
+    lanes = ramp + static_cast<uint16_t>(first + step * (n - 8));
+    std::memcpy(d + 2 * (n - 8), &lanes, 16);
+  }
+}
+
+}  // namespace
+
+void FillDepthRun(int16_t* destination, int n, uint16_t first, uint16_t step) {
+  FillDepth(destination, n, first, step);
+}
+
+void FillDepthBlock(int16_t* destination, ptrdiff_t pitch, int rows, int n, uint16_t first,
+                    uint16_t step, uint16_t rowStep) {
+  for (int i = 0; i < rows;
+       ++i, destination += pitch, first = static_cast<uint16_t>(first + rowStep))
+    FillDepth(destination, n, first, step);
+}
+
+namespace {
+
 // --- pixel formats and masks
 
 struct TMasks {
@@ -456,18 +513,42 @@ struct TCoordinateOp {
   int mode;
   uint32_t value;
   uint32_t halfW, halfH;  // W/2 and H/2; the sums wrap to 16 bits
-  void Run(uint16_t* d, const uint8_t*, int n, int X, int Y) {
+  [[gnu::always_inline]] void Run(uint16_t* d, const uint8_t*, int n, int X, int Y) {
+    int16_t* depth = reinterpret_cast<int16_t*>(d);
     if (mode == 0) {
-      uint16_t v = static_cast<uint16_t>((static_cast<uint32_t>(X) - halfW - value) * 2u);
-      for (int i = 0; i < n; ++i, v = static_cast<uint16_t>(v + 2)) d[i] = v;
+      FillDepth(depth, n, static_cast<uint16_t>((static_cast<uint32_t>(X) - halfW - value) * 2u),
+                2);
     } else {
-      uint16_t v = static_cast<uint16_t>(mode == 1 ? (halfH - static_cast<uint32_t>(Y) - value) * 2u
-                                                   : value);
-      std::fill(d, d + n, v);
+      FillDepth(depth, n,
+                static_cast<uint16_t>(mode == 1 ? (halfH - static_cast<uint32_t>(Y) - value) * 2u
+                                                : value),
+                0);
     }
   }
-  void RunBack(uint16_t* d, const uint8_t* s, int n, int X, int Y) {
+  [[gnu::always_inline]] void RunBack(uint16_t* d, const uint8_t* s, int n, int X, int Y) {
     Run(d - (n - 1), s, n, X - (n - 1), Y);
+  }
+};
+
+// The plain copy and the depth writer in one walk: pixels into the frame, depth values of the
+// same runs into a depth buffer of the same size.
+template <bool kMmx>
+struct TCopyDepthOp {
+  static constexpr int kPixelBytes = 2;
+  TCopyOp<kMmx> copy;
+  TCoordinateOp depth;
+  uint16_t* depthBuffer;
+  ptrdiff_t depthPitch;
+  [[gnu::always_inline]] uint16_t* DepthAt(int X, int Y) const {
+    return depthBuffer + static_cast<ptrdiff_t>(Y) * depthPitch + X;
+  }
+  [[gnu::always_inline]] void Run(uint16_t* d, const uint8_t* s, int n, int X, int Y) {
+    copy.Run(d, s, n, X, Y);
+    depth.Run(DepthAt(X, Y), s, n, X, Y);
+  }
+  [[gnu::always_inline]] void RunBack(uint16_t* d, const uint8_t* s, int n, int X, int Y) {
+    copy.RunBack(d, s, n, X, Y);
+    depth.RunBack(DepthAt(X, Y), s, n, X, Y);
   }
 };
 
@@ -748,4 +829,26 @@ void WriteRleCoordinatesMirroredFlipped(int16_t* buffer, const TRleSprite* image
                                         int x, int y, int mode, int value, int E, int L, int T,
                                         int R, int B) {
   Coordinates(buffer, image, W, H, x, y, mode, value, E, L, T, R, B, true, true);
+}
+
+// --- the copy with its depth
+
+bool DrawRleSpriteWithDepth(uint16_t* buffer, const TRleSprite* image, int W, int H, int x, int y,
+                            int E, int mirrored, int flipped, int16_t* depth, int mode, int value,
+                            int depthE) {
+  TTarget t;
+  if (!depth || depthE < 0 || !MakeTarget(buffer, image, W, H, E, 0, 0, W, H, t)) return false;
+  if (image->TotalBytes() <= image->HeaderBytes()) return false;  // shape only: no copy
+  const TCoordinateOp coordinates{mode, static_cast<uint32_t>(value), static_cast<uint16_t>(W / 2),
+                                  static_cast<uint16_t>(H / 2)};
+  const ptrdiff_t depthPitch = static_cast<ptrdiff_t>(W) + depthE;
+  const TLayout layout{flipped != 0, false};
+  if (gMmxFlag) {
+    TCopyDepthOp<true> op{{}, coordinates, reinterpret_cast<uint16_t*>(depth), depthPitch};
+    WalkOriented(t, image, x, y, mirrored != 0, layout, op);
+  } else {
+    TCopyDepthOp<false> op{{}, coordinates, reinterpret_cast<uint16_t*>(depth), depthPitch};
+    WalkOriented(t, image, x, y, mirrored != 0, layout, op);
+  }
+  return true;
 }

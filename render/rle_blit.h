@@ -28,6 +28,13 @@ void CopyRunPlain(void* destination, const void* source, size_t bytes);
 void CopyRunMmx(void* destination, const void* source, size_t bytes);
 // Zero filler of the silhouette.
 void FillZeroMmx(void* destination, size_t bytes);
+// Depth run filler: n values first, first + step, first + 2 x step ... each kept to 16 bits
+// (step 0 fills one value), written eight at a time.
+void FillDepthRun(int16_t* destination, int n, uint16_t first, uint16_t step);
+// The same for `rows` rows `pitch` values apart, each row's first value rowStep past the last
+// row's.
+void FillDepthBlock(int16_t* destination, ptrdiff_t pitch, int rows, int n, uint16_t first,
+                    uint16_t step, uint16_t rowStep);
 
 // Copies, clipped to the buffer.
 void DrawRleSprite(uint16_t* buffer, const TRleSprite* image, int W, int H, int x, int y, int E);
@@ -144,3 +151,11 @@ void WriteRleCoordinatesFlipped(int16_t* buffer, const TRleSprite* image, int W,
 void WriteRleCoordinatesMirroredFlipped(int16_t* buffer, const TRleSprite* image, int W, int H,
                                         int x, int y, int mode, int value, int E, int L, int T,
                                         int R, int B);
+
+// The plain copy (mirrored and flipped as asked, clipped to the buffer) and, in the same walk,
+// the depth values WriteRleCoordinates would write for the same pixels into a W x H depth
+// buffer whose rows are W + depthE values long. Returns false, drawing nothing, where the copy
+// would draw nothing (arguments as the copies refuse, or a shape-only image).
+bool DrawRleSpriteWithDepth(uint16_t* buffer, const TRleSprite* image, int W, int H, int x, int y,
+                            int E, int mirrored, int flipped, int16_t* depth, int mode, int value,
+                            int depthE);

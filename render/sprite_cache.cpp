@@ -80,7 +80,8 @@ CSpriteCache::CSpriteCache(int width, int height, CLightManager* lights, CTileRe
       height_(height),
       doubleBuffer_(doubleBuffer),
       tileOption_(option && option->textureManager ? 1 : 0) {
-  SetPeriod(0);
+  // As SetRefreshPeriod(0): double buffering needs a period.
+  SetPeriod(doubleBuffer ? 1 : 0);
 }
 
 CSpriteCache::~CSpriteCache() = default;
@@ -269,6 +270,7 @@ void CSpriteCache::Update() {
   if (period_ > 0 && ++counter_ >= period_) {
     for (auto& item : items_)
       if (item) {
+        if (item->refreshed) SwapBuffers(*item);
         item->refreshPhase = plat::Random() & (period_ - 1);
         item->refreshed = 0;
       }
@@ -315,13 +317,23 @@ void CSpriteCache::Render(TCachedSprite& item, int full) {
     full = 1;
   }
   if (bytes > item.copyCapacity) {
-    item.copyAllocation.reset(new uint8_t[bytes + 32]);
+    auto block = [bytes](std::unique_ptr<uint8_t[]>& allocation) {
+      allocation.reset(new uint8_t[bytes + 32]);
+      const uintptr_t at = reinterpret_cast<uintptr_t>(allocation.get());
+      return reinterpret_cast<TRleSprite*>(allocation.get() + ((32 - (at & 31)) & 31));
+    };
+    item.copy = block(item.copyAllocation);
+    if (item.doubleBuffer) item.back = block(item.backAllocation);
+    item.frontSamples.clear();
+    item.backSamples.clear();
     item.copyCapacity = bytes;
-    const uintptr_t at = reinterpret_cast<uintptr_t>(item.copyAllocation.get());
-    item.copy = reinterpret_cast<TRleSprite*>(item.copyAllocation.get() + ((32 - (at & 31)) & 31));
     item.imageBytes = static_cast<int>(bytes);
     full = 1;
   }
+  // Renders go into the back buffer with double buffering, against the samples it was lit with.
+  TRleSprite* target = item.doubleBuffer ? item.back : item.copy;
+  if (item.doubleBuffer && item.backSamples.size() != static_cast<size_t>(item.columns * item.rows))
+    full = 1;
   const int x = rq.x, y = rq.y, w = item.width, h = item.height;
   const bool partlyFogged = fog_ && fog_->HasFog(x, y, x + w, y + h);
   const bool mistOnly = !partlyFogged && gMmxFlag && rq.notLit == 0 && lights_ &&
@@ -349,7 +361,8 @@ void CSpriteCache::Render(TCachedSprite& item, int full) {
   }
   // 4. Codes of the lattice cells whose corners changed.
   const TLightSample* now = item.mesh->GetSamples();
-  const TLightSample* before = item.mesh->GetPreviousSamples();
+  const TLightSample* before =
+      item.doubleBuffer && !full ? item.backSamples.data() : item.mesh->GetPreviousSamples();
   const int cols = item.columns;
   bool anyChanged = false;
   for (int r = 0; r + 1 < item.rows; ++r)
@@ -374,17 +387,30 @@ void CSpriteCache::Render(TCachedSprite& item, int full) {
     }
   // 5. A full render copies the image's record first; then each changed cell is lit from the
   // source into the copy (cells that kept their samples keep their lit pixels).
-  if (full) CopyRleSprite(item.copy, image);
+  if (full) CopyRleSprite(target, image);
   if (anyChanged)
     for (int r = 0; r + 1 < item.rows; ++r)
       for (int c = 0; c + 1 < cols; ++c) {
         const int code = item.cellCodes[static_cast<size_t>(r * (cols - 1) + c)];
-        if (code != kUnchangedCell) BlendCell(item, c, r, code);
+        if (code != kUnchangedCell) BlendCell(item, target, c, r, code);
       }
+  if (item.doubleBuffer) {
+    item.backSamples.assign(now, now + cols * item.rows);
+    // A full render is shown at once; other renders wait for the end of the refresh period.
+    if (full) SwapBuffers(item);
+  }
   item.nothingToDraw = 0;
 }
 
-void CSpriteCache::BlendCell(TCachedSprite& item, int column, int row, int code) {
+void CSpriteCache::SwapBuffers(TCachedSprite& item) {
+  if (!item.doubleBuffer) return;
+  std::swap(item.copy, item.back);
+  std::swap(item.copyAllocation, item.backAllocation);
+  std::swap(item.frontSamples, item.backSamples);
+}
+
+void CSpriteCache::BlendCell(TCachedSprite& item, TRleSprite* target, int column, int row,
+                             int code) {
   const TRleSprite* source = item.request.image;
   const TLightSample* s = item.mesh->GetSamples();
   const int cols = item.columns;
@@ -396,7 +422,7 @@ void CSpriteCache::BlendCell(TCachedSprite& item, int column, int row, int code)
   const int y1 = row * kCell, y2 = std::min(item.height, y1 + kCell);
   MistSpanFn mist = is565_ ? MistSpan565 : MistSpan555;
   TRleRow srcRow = source->FirstRow();
-  TRleRow dstRow = item.copy->FirstRow();
+  TRleRow dstRow = target->FirstRow();
   for (int y = 0; y < y1; ++y) {
     srcRow = srcRow.Next();
     dstRow = dstRow.Next();
@@ -407,7 +433,7 @@ void CSpriteCache::BlendCell(TCachedSprite& item, int column, int row, int code)
     const TLightSample left = BlockRowSample(tl, bl, j);
     const TLightSample right = BlockRowSample(tr, br, j);
     const uint16_t* src = source->RowPixels16(srcRow);
-    uint16_t* dst = const_cast<uint16_t*>(item.copy->RowPixels16(dstRow));
+    uint16_t* dst = const_cast<uint16_t*>(target->RowPixels16(dstRow));
     int done = 0;  // pixels of the row's earlier runs
     for (int k = 0; k < srcRow.RunCount(); ++k) {
       const TRleRun run = srcRow.Run(k);
@@ -450,6 +476,28 @@ void CSpriteCache::DrawItem(uint16_t* pixels, int extra, const TCachedSprite& it
     DrawRleSprite(pixels, image, width_, height_, x, y, extra);
 }
 
+int CSpriteCache::DepthMode(const TSpriteRequest& rq) {
+  return rq.boxKind == kSurfacePlaneX ? 0 : rq.boxKind == kSurfaceGround ? 1 : 2;
+}
+
+bool CSpriteCache::SameShape(const TRleSprite* a, const TRleSprite* b) {
+  return a == b || (a->HeaderBytes() == b->HeaderBytes() &&
+                    std::memcmp(a->Bytes() + 4, b->Bytes() + 4,
+                                static_cast<size_t>(a->HeaderBytes()) - 4) == 0);
+}
+
+const TRect* CSpriteCache::HoldsSprite(const TSpriteRequest& rq) {
+  // A pixel's depth does not depend on the rectangle it is written through, so a rectangle
+  // that holds the sprite's whole on-screen part (the sprite's own rectangle was added, and
+  // merging only grows rectangles) writes everything the others would.
+  const int cx1 = std::max(rq.x, 0), cy1 = std::max(rq.y, 0);
+  const int cx2 = std::min(rq.x + rq.image->Width(), width_);
+  const int cy2 = std::min(rq.y + rq.image->Height(), height_);
+  for (const TRect* r = dirtyRects_->First(); r; r = dirtyRects_->Next())
+    if (r->x1 <= cx1 && r->y1 <= cy1 && r->x2 >= cx2 && r->y2 >= cy2) return r;
+  return nullptr;
+}
+
 void CSpriteCache::WriteDepth(const TSpriteRequest& rq) {
   // The sprite's depth in its shape, inside each dirty rectangle that meets it (as
   // CDirtyRectList::DrawSpriteDepth, passing over the rectangles elsewhere on the screen).
@@ -460,8 +508,13 @@ void CSpriteCache::WriteDepth(const TSpriteRequest& rq) {
                                           WriteRleCoordinatesMirroredFlipped};
   const TWriter writer =
       kWriters[((rq.flags & kSpriteMirrored) ? 1 : 0) + ((rq.flags & kSpriteFlipped) ? 2 : 0)];
-  const int mode = rq.boxKind == kSurfacePlaneX ? 0 : rq.boxKind == kSurfaceGround ? 1 : 2;
+  const int mode = DepthMode(rq);
   const int x2 = rq.x + rq.image->Width(), y2 = rq.y + rq.image->Height();
+  if (const TRect* r = HoldsSprite(rq)) {
+    writer(dirtyRects_->GetDepthBuffer(), rq.image, width_, height_, rq.x, rq.y, mode, rq.plane, 0,
+           r->x1, r->y1, r->x2, r->y2);
+    return;
+  }
   for (const TRect* r = dirtyRects_->First(); r; r = dirtyRects_->Next()) {
     if (r->x2 <= rq.x || r->x1 >= x2 || r->y2 <= rq.y || r->y1 >= y2) continue;
     writer(dirtyRects_->GetDepthBuffer(), rq.image, width_, height_, rq.x, rq.y, mode, rq.plane, 0,
@@ -480,6 +533,9 @@ void CSpriteCache::Draw(uint16_t* pixels, int extra) {
   std::stable_sort(drawn.begin(), drawn.end(), [](const TCachedSprite* a, const TCachedSprite* b) {
     return a->request.drawOrder > b->request.drawOrder;
   });
+  // 3. Per-cell pass: cells that hold light data take the frame's sprites half over their own
+  // lit picture (the background-cell blend), clipped to the cell.
+  if (perCellPass_ && tiles_) DrawPerCell(pixels, extra, drawn);
   // 4. Scenery: opaque scenery pictures, plain.
   if (sceneryPass_)
     for (TCachedSprite* item : drawn) {
@@ -501,17 +557,52 @@ void CSpriteCache::Draw(uint16_t* pixels, int extra) {
       const TSpriteRequest& rq = item->request;
       const int f = rq.flags;
       if (!InMainPass(f)) continue;
-      if (f & kSpriteUnlit)
-        DrawItem(pixels, extra, *item, rq.image, 255);
-      else
-        DrawItem(pixels, extra, *item, DrawnImage(*item), rq.translucency);
-      if (dirtyRects_ && rq.image && !rq.image->IsGroup()) WriteDepth(rq);
+      const TRleSprite* image = (f & kSpriteUnlit) ? rq.image : DrawnImage(*item);
+      const int translucency = (f & kSpriteUnlit) ? 255 : rq.translucency;
+      const bool depth = dirtyRects_ && rq.image && !rq.image->IsGroup();
+      // An opaque sprite of its request's shape whose depth goes through one rectangle is
+      // copied and its depth written in one walk over its runs.
+      if (depth && translucency >= 255 && image && SameShape(image, rq.image) && HoldsSprite(rq) &&
+          DrawRleSpriteWithDepth(pixels, image, width_, height_, rq.x, rq.y, extra,
+                                 f & kSpriteMirrored, f & kSpriteFlipped,
+                                 dirtyRects_->GetDepthBuffer(), DepthMode(rq), rq.plane, 0))
+        continue;
+      DrawItem(pixels, extra, *item, image, translucency);
+      if (depth) WriteDepth(rq);
+    }
+}
+
+void CSpriteCache::DrawPerCell(uint16_t* pixels, int extra,
+                               const std::vector<TCachedSprite*>& drawn) {
+  using TCellBlitter = void (*)(uint16_t*, const TRleSprite*, int, int, const uint16_t*, int, int,
+                                int, int, int, int, int, int, int, int, int);
+  static constexpr TCellBlitter kBlitters[4] = {
+      DrawRleSpriteOverBackground, DrawRleSpriteOverBackgroundMirrored,
+      DrawRleSpriteOverBackgroundFlipped, DrawRleSpriteOverBackgroundMirroredFlipped};
+  constexpr int kNotPerCell = kSpriteFromSource | kSpriteKeepSource | kSpriteUnlit | kSpriteScenery;
+  for (int r = 0; r < tiles_->GetScanRows(); ++r)
+    for (int c = 0; c < tiles_->GetScanColumns(); ++c) {
+      const TTileSlot& cell = tiles_->GetSlot(c, r);
+      if (!cell.redraw || !cell.overlay || !cell.picture || !cell.valid) continue;
+      for (const TCachedSprite* item : drawn) {
+        const TSpriteRequest& rq = item->request;
+        const TRleSprite* image = DrawnImage(*item);
+        if ((rq.flags & kNotPerCell) || !image || image->IsGroup()) continue;
+        if (rq.y + image->Height() + 2 * rq.passThrough >= height_) continue;
+        const TCellBlitter blit = kBlitters[((rq.flags & kSpriteMirrored) ? 1 : 0) +
+                                            ((rq.flags & kSpriteFlipped) ? 2 : 0)];
+        blit(pixels, image, width_, height_, cell.output, cell.x, cell.y, is565_, 0, rq.x, rq.y,
+             extra, cell.x, cell.y, cell.x + kTileSide, cell.y + kTileSide);
+      }
     }
 }
 
 void CSpriteCache::SetPeriod(int period) {
   for (auto& item : items_)
-    if (item) item->refreshed = 0;
+    if (item) {
+      if (item->refreshed) SwapBuffers(*item);
+      item->refreshed = 0;
+    }
   period_ = period;
   for (auto& item : items_)
     if (item) item->refreshPhase = period > 0 ? (plat::Random() & (period - 1)) : 0;

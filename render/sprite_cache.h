@@ -17,6 +17,7 @@ class CDirtyRectList;
 class CLightMesh;
 struct TRleSprite;
 struct TTileOption;
+struct TRect;
 
 // Flag bits of a sprite request.
 constexpr int kSpriteHalf = 0x2;             // translucency 128
@@ -81,6 +82,11 @@ struct TCachedSprite {
   std::unique_ptr<uint8_t[]> copyAllocation;
   size_t copyCapacity = 0;
   TRleSprite* copy = nullptr;
+  // With double buffering: the back buffer that renders go into, shown once swapped; the
+  // samples each buffer was lit with (empty: not lit yet).
+  std::unique_ptr<uint8_t[]> backAllocation;
+  TRleSprite* back = nullptr;
+  std::vector<TLightSample> frontSamples, backSamples;
   int doubleBuffer = 0;
   std::unique_ptr<CLightMesh> mesh;
   std::vector<int32_t> cellCodes;  // (columns - 1) x (rows - 1)
@@ -122,6 +128,7 @@ class CSpriteCache {
   // How many frames apart each item is lit again (a power of two; 0 off).
   void SetRefreshPeriod(int period);
   int GetRefreshPeriod() const { return period_; }
+  int GetRefreshCounter() const { return counter_; }
   void SetItemValue(int value);
   int CountItemsTagged(int tag) const;
   // Bytes the items take, as the game reports them.
@@ -159,12 +166,20 @@ class CSpriteCache {
   std::unique_ptr<TCachedSprite> NewItem(const TFrameRequest& r);
   void Take(TCachedSprite& item, const TFrameRequest& r);
   void Render(TCachedSprite& item, int full);
-  void BlendCell(TCachedSprite& item, int column, int row, int code);
+  void BlendCell(TCachedSprite& item, TRleSprite* target, int column, int row, int code);
+  // Shows the back buffer (double buffering only).
+  static void SwapBuffers(TCachedSprite& item);
   const TRleSprite* DrawnImage(const TCachedSprite& item) const;
   void DrawItem(uint16_t* pixels, int extra, const TCachedSprite& item, const TRleSprite* image,
                 int translucency);
   void SetPeriod(int period);
   void WriteDepth(const TSpriteRequest& request);
+  static int DepthMode(const TSpriteRequest& request);
+  // Whether two images have the same rows and runs.
+  static bool SameShape(const TRleSprite* a, const TRleSprite* b);
+  // A dirty rectangle that holds the sprite's whole on-screen part, or null.
+  const TRect* HoldsSprite(const TSpriteRequest& request);
+  void DrawPerCell(uint16_t* pixels, int extra, const std::vector<TCachedSprite*>& drawn);
 
   int mistCellPass_ = 1, sceneryPass_ = 1, mainPass_ = 1, perCellPass_ = 1;
   CLightManager* lights_;

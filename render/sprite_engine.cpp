@@ -69,7 +69,8 @@ void CSpriteEngine::BeginFrame(int viewX, int viewY) {
   fogMap_->SetView(viewX, viewY, tileRenderer_->GetSubCellX());
   lightGrid_->Scroll(viewX, viewY);
   spriteCache_->BeginFrame();
-  lightManager_->ClearUseFlags();
+  if (lightManager_->GetKeepUseFlags() && lightManager_->GetSlotCount() > 0)
+    lightManager_->ClearUseFlags();
   runningTile_ = -1;
   overlay_->Clear();
   overlayPresented_ = 0;

@@ -11,6 +11,7 @@
 #include "render/dirty_rect_list.h"
 #include "render/fog_map.h"
 #include "render/light_blend.h"
+#include "render/light_grid.h"
 #include "render/light_manager.h"
 #include "render/rle_blit.h"
 #include "render/rle_sprite.h"
@@ -177,8 +178,14 @@ void CTileRenderer::SetTile(const uint16_t* tile, const TRleSprite* overlay, int
   }
   // 3. A changed cell (or its refresh turn) takes the new pictures and is lit again.
   const bool refreshTurn = refreshPeriod_ != 0 && slot.refreshPhase == refreshCounter_;
-  if (changedAll_ || tile != slot.tile || overlay != slot.overlay || refreshTurn ||
-      fogged != slot.fogged || drawnUnlit != slot.unlit) {
+  const bool pictureChanged = changedAll_ || tile != slot.tile || overlay != slot.overlay ||
+                              fogged != slot.fogged || drawnUnlit != slot.unlit;
+  slot.useNeighbours = 1;
+  if (pictureChanged || refreshTurn) {
+    // On refresh turns with the refresh mode on the slot is lit on its own, from a dropped
+    // output; otherwise a turn that brings the same pictures re-lights only what changed.
+    if (refreshTurn && refreshMode_) slot.useNeighbours = 0;
+    if (pictureChanged || refreshMode_) slot.litOnce = 0;
     slot.tile = tile;
     slot.overlay = overlay;
     if (tile && overlay) {
@@ -216,6 +223,8 @@ void CTileRenderer::EndScan() {
     refreshCounter_ = 0;
     GiveRandomPhases();
   }
+  // The light slots' use flags are kept frame by frame (the engine's BeginFrame clears them).
+  if (lights_) lights_->SetKeepUseFlags(1);
   changedAll_ = 0;
 }
 
@@ -235,7 +244,10 @@ void CTileRenderer::SetRefresh(int period, int mode) {
   refreshMode_ = mode;
   refreshCounter_ = 0;
   GiveRandomPhases();
-  for (auto& slot : slots_) slot->valid = 0;
+  for (auto& slot : slots_) {
+    slot->valid = 0;
+    slot->litOnce = 0;
+  }
   changedAll_ = 1;
 }
 
@@ -252,6 +264,18 @@ void CTileRenderer::RelightSlot(TTileSlot& slot, bool whole) {
             *corners[2] == old[(by + 1) * kLattice + bx] &&
             *corners[3] == old[(by + 1) * kLattice + bx + 1])
           continue;
+      }
+      ++litBlocks_;
+      if (slot.misted) {
+        // Mist: the block blends towards the mist colour by the interpolated levels.
+        MistSpanFn mist = gLightBlendTable.is565 ? MistSpan565 : MistSpan555;
+        for (int j = 0; j < kBlock; ++j) {
+          const int at = (by * kBlock + j) * kTileSide + bx * kBlock;
+          const TLightSample left = BlockRowSample(*corners[0], *corners[2], j);
+          const TLightSample right = BlockRowSample(*corners[1], *corners[3], j);
+          mist(slot.output + at, slot.picture + at, left.blue, right.blue, kBlock, 0);
+        }
+        continue;
       }
       // A block lit by one flat grey level takes the flat scale span (or is copied).
       const int level = corners[0]->blue;
@@ -277,6 +301,7 @@ void CTileRenderer::RelightSlot(TTileSlot& slot, bool whole) {
     }
   std::copy(s, s + kLattice * kLattice, slot.litSamples.begin());
   slot.litOnce = 1;
+  slot.litMisted = slot.misted;
   slot.valid = 1;
   ++lightings_;
 }
@@ -302,20 +327,38 @@ void CTileRenderer::Update() {
       if (!lights_) continue;
       // The samples of the cell's ground, the left and upper neighbours' edges shared, are
       // taken every frame: a slot whose samples changed (the ambient, a light that reaches it,
-      // the fog) is lit again where they changed.
-      const CLightMesh* left =
-          c > 0 && meshed[r * columns_ + c - 1] ? GetSlot(c - 1, r).mesh.get() : nullptr;
-      const CLightMesh* upper =
-          r > 0 && meshed[(r - 1) * columns_ + c] ? GetSlot(c, r - 1).mesh.get() : nullptr;
-      const int fogFlag =
-          fog_ && fog_->HasFog(slot.x, slot.y, slot.x + kTileSide, slot.y + kTileSide) ? 1 : 0;
+      // the fog, the mist) is lit again where they changed. Under full ambient light a cell
+      // that the light grid's mist reaches, and that the fog does not cut, takes the mist.
+      const int x = slot.x, y = slot.y;
+      const bool partlyFogged = fog_ && fog_->HasFog(x, y, x + kTileSide, y + kTileSide);
+      bool mist = grid_ && gMmxFlag && !partlyFogged && lights_->GetAmbientMode() == kAmbientFull &&
+                  grid_->AnyMist(x, y, x + kTileSide, y + kTileSide);
+      // Neighbours share their edges only when lit the same way this frame.
+      auto neighbour = [&](int nc, int nr, bool misted) -> const CLightMesh* {
+        if (!slot.useNeighbours || nc < 0 || nr < 0 || !meshed[nr * columns_ + nc]) return nullptr;
+        const TTileSlot& n = GetSlot(nc, nr);
+        return n.misted == (misted ? 1 : 0) ? n.mesh.get() : nullptr;
+      };
       slot.mesh->SwapSamples();
-      slot.mesh->ComputeLights(slot.x, slot.y, kSurfaceGround, 0, 0, fogFlag, 0, left, upper);
+      slot.misted = 0;
+      if (mist) {
+        const int fogFlag =
+            fog_ && fog_->HasFog(x - 64, y - 64, x + kTileSide + 64, y + kTileSide + 64) ? 1 : 0;
+        slot.misted = slot.mesh->ComputeMist(x, y, kSurfaceGround, 0, 0, fogFlag, 0,
+                                             neighbour(c - 1, r, true), neighbour(c, r - 1, true))
+                          ? 1
+                          : 0;
+        // Without any mist the cell is lit as the lights light the ground.
+        mist = slot.misted != 0;
+      }
+      if (!mist)
+        slot.mesh->ComputeLights(x, y, kSurfaceGround, 0, 0, partlyFogged ? 1 : 0, 0,
+                                 neighbour(c - 1, r, false), neighbour(c, r - 1, false));
       meshed[r * columns_ + c] = 1;
-      if (!slot.valid || !slot.litOnce) {
+      if (!slot.litOnce || slot.litMisted != slot.misted) {
         RelightSlot(slot, true);
-      } else if (!std::equal(slot.litSamples.begin(), slot.litSamples.end(),
-                             slot.mesh->GetSamples())) {
+      } else if (!slot.valid || !std::equal(slot.litSamples.begin(), slot.litSamples.end(),
+                                            slot.mesh->GetSamples())) {
         RelightSlot(slot, false);
       }
     }

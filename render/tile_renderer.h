@@ -46,16 +46,17 @@ struct TTileSlot {
   std::unique_ptr<CLightMesh> mesh;
   // The samples the lit output was made with (3 x 3 lattice of the 64 x 64 cell).
   std::array<TLightSample, 9> litSamples{};
-  int litOnce = 0;  // litSamples hold the samples of a lighting
+  int litOnce = 0;    // the output is kept: litSamples hold the samples it was lit with
+  int litMisted = 0;  // the output was lit by the mist rather than the lights
+  int misted = 0;     // the samples of this frame are mist levels
   // Lit output and composed input (the tile with its overlay drawn on it), 64 a row.
   alignas(32) uint16_t output[kTilePixels];
   alignas(32) uint16_t composed[kTilePixels];
   const uint16_t* picture = nullptr;  // the composed picture in use: the tile or `composed`
   const uint16_t* tile = nullptr;     // as last set
   const TRleSprite* overlay = nullptr;
-  TTileSlot* left = nullptr;  // neighbours for seamless lighting (null: none)
-  TTileSlot* upper = nullptr;
-  int x = 0, y = 0;  // screen position of the cell
+  int useNeighbours = 1;  // the left and upper neighbours' samples are shared this frame
+  int x = 0, y = 0;       // screen position of the cell
   int changedByLight = 0;
   int redraw = 0;  // set this frame
 };
@@ -124,9 +125,10 @@ class CTileRenderer {
   int GetSubCellY() const { return viewY_ - originY_; }
   int GetRefreshPeriod() const { return refreshPeriod_; }
   int GetRefreshCounter() const { return refreshCounter_; }
-  // Slots lit since the counter was reset (tests and benchmarks).
+  // Slots lit, and 32 x 32 blocks of them, since the counters were reset (tests and benchmarks).
   int GetLightings() const { return lightings_; }
-  void ResetLightings() { lightings_ = 0; }
+  int GetLitBlocks() const { return litBlocks_; }
+  void ResetLightings() { lightings_ = litBlocks_ = 0; }
   CTileTextureManager* GetTextureManager() const { return textureManager_; }
 
  private:
@@ -161,4 +163,5 @@ class CTileRenderer {
   // The dirty run of lit cells on the current row: start x, row y, end x; -1 for none.
   int runX1_ = -1, runY_ = -1, runX2_ = -1;
   int lightings_ = 0;
+  int litBlocks_ = 0;
 };

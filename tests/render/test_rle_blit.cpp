@@ -575,6 +575,47 @@ TEST(RleBlitters, CoordinateWritersMatchTheReference) {
         }
 }
 
+TEST(RleBlitters, TheCopyWithDepthEqualsTheCopyThenTheCoordinateWriter) {
+  using TCopy = void (*)(uint16_t*, const TRleSprite*, int, int, int, int, int);
+  using TWriter =
+      void (*)(int16_t*, const TRleSprite*, int, int, int, int, int, int, int, int, int, int, int);
+  const TCopy copies[] = {DrawRleSprite, DrawRleSpriteMirrored, DrawRleSpriteFlipped,
+                          DrawRleSpriteMirroredFlipped};
+  const TWriter writers[] = {WriteRleCoordinates, WriteRleCoordinatesMirrored,
+                             WriteRleCoordinatesFlipped, WriteRleCoordinatesMirroredFlipped};
+  TPicture holes = MakePicture(13, 9, 61, false), solid = MakePicture(37, 11, 67, false);
+  for (uint32_t& v : solid.px) v |= 1;  // runs of the whole width: the eight-value stores
+  const int mmx = gMmxFlag;
+  for (int flag : {0, 1})
+    for (const TPicture* p : {&holes, &solid}) {
+      gMmxFlag = flag;
+      TRleSpritePtr sprite = Encode16(*p, 1);
+      for (int mode = 0; mode < 3; ++mode)
+        for (int o = 0; o < 4; ++o)
+          for (const TSpot& spot : Spots(p->w, p->h)) {
+            std::vector<uint16_t> want = RandomBuffer(71), got = want;
+            std::vector<uint16_t> seed = RandomBuffer(73);
+            std::vector<int16_t> wantDepth(seed.begin(), seed.end()), gotDepth = wantDepth;
+            copies[o](want.data(), sprite.get(), kW, kH, spot.x, spot.y, kE);
+            writers[o](wantDepth.data(), sprite.get(), kW, kH, spot.x, spot.y, mode, 9, kE, 0, 0,
+                       -1, -1);
+            ASSERT_TRUE(DrawRleSpriteWithDepth(got.data(), sprite.get(), kW, kH, spot.x, spot.y, kE,
+                                               o & 1, o & 2, gotDepth.data(), mode, 9, kE));
+            ASSERT_EQ(got, want) << Where("copy", kOrientations[o], spot, 1);
+            ASSERT_EQ(gotDepth, wantDepth)
+                << Where("depth", kOrientations[o], spot, 1) << " mode " << mode;
+          }
+    }
+  gMmxFlag = mmx;
+  // A shape-only image has no pixels to copy: nothing is drawn and the caller is told.
+  TRleSpritePtr shape(NewRleSprite(nullptr, 4, 4, 0));
+  std::vector<uint16_t> b(kPitch * kH, 5);
+  std::vector<int16_t> d(kPitch * kH, 5);
+  EXPECT_FALSE(
+      DrawRleSpriteWithDepth(b.data(), shape.get(), kW, kH, 0, 0, kE, 0, 0, d.data(), 2, 1, kE));
+  EXPECT_EQ(d, std::vector<int16_t>(kPitch * kH, 5));
+}
+
 // --- exact values and edges named by the design
 
 uint16_t OnePixelOver(void (*blit)(uint16_t*, const TRleSprite*, int, int, int, int, int, int),

@@ -32,9 +32,10 @@ struct TCacheScene {
   CLightGrid grid{kW, kH};
   CFogMap fog{kW, kH};
   CDirtyRectList rects{kW, kH};
-  CSpriteCache cache{kW, kH, &lights, nullptr, &grid, &fog, 0, nullptr};
+  CSpriteCache cache;
 
-  TCacheScene() {
+  explicit TCacheScene(int doubleBuffer = 0)
+      : cache(kW, kH, &lights, nullptr, &grid, &fog, doubleBuffer, nullptr) {
     gViewCentreX = kW / 2;
     gViewCentreY = kH / 2;
     lights.SetBlendMode(0);
@@ -251,6 +252,66 @@ TEST(SpriteCache, LargerDrawOrdersAreDrawnFirstAndDrawnSpritesMarkDirtyRectangle
   EXPECT_EQ(got, (std::vector<TRect>{{10, 10, 35, 35}}));  // the two merged
   // A null buffer draws nothing and does not fail.
   s.cache.Draw(nullptr, 0);
+}
+
+TEST(SpriteCache, DoubleBufferedItemsShowARelightingOnlyWhenThePeriodEnds) {
+  // Memory: the back buffer counts; a period of 0 is no period for a double-buffered cache.
+  {
+    TCacheScene s(1);
+    TRleSpritePtr a = Box(64, 64, 0xFFFF);
+    s.Frame([&] { s.Request(a.get(), 1); });
+    EXPECT_EQ(s.cache.GetMemoryUsed(), 612 + 8972 + 8972 + 32);
+    CSpriteCache fresh(kW, kH, &s.lights, nullptr, &s.grid, &s.fog, 1, nullptr);
+    EXPECT_EQ(fresh.GetRefreshPeriod(), 1);
+    fresh.SetRefreshPeriod(0);
+    EXPECT_EQ(fresh.GetRefreshPeriod(), 1);
+  }
+  TCacheScene s(1);
+  s.cache.SetRefreshPeriod(4);
+  TRleSpritePtr a = Box(160, 64, 0xFFFF);
+  auto frame = [&](int lightX) {
+    return s.Frame([&] {
+      s.lights.ClearUseFlags();
+      TLightInfo info;
+      info.x = lightX;
+      info.y = 40;
+      info.outerRadius = 60;
+      info.innerRadius = 20;
+      s.lights.AddLight(info);
+      s.Request(a.get(), 9, 0, 80);
+    });
+  };
+  // A new item is shown at once.
+  std::vector<uint16_t> old = frame(-140);
+  EXPECT_NE(old, std::vector<uint16_t>(kW * kH, 0));
+  for (int f = 0; f < 8; ++f) ASSERT_EQ(frame(-140), old) << f;
+  // What a single-buffered cache draws with the light moved.
+  TCacheScene single;
+  single.lights.ClearUseFlags();
+  TLightInfo info;
+  info.x = -120;
+  info.y = 40;
+  info.outerRadius = 60;
+  info.innerRadius = 20;
+  single.lights.AddLight(info);
+  const std::vector<uint16_t> moved = single.Frame([&] { single.Request(a.get(), 9, 0, 80); });
+  ASSERT_NE(moved, old);
+  // The item re-lights on its turn into the back buffer; the picture switches whole, at the
+  // end of the period, and stays.
+  int shownAt = -1;
+  for (int f = 0; f < 8; ++f) {
+    std::vector<uint16_t> got = frame(-120);
+    if (shownAt < 0 && got == moved) {
+      shownAt = f;
+      EXPECT_EQ(s.cache.GetRefreshCounter(), 0) << f;
+    }
+    if (shownAt < 0)
+      EXPECT_EQ(got, old) << f;
+    else
+      EXPECT_EQ(got, moved) << f;
+  }
+  EXPECT_GE(shownAt, 0);
+  EXPECT_LT(shownAt, 4);
 }
 
 }  // namespace

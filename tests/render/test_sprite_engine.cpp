@@ -228,3 +228,89 @@ TEST(SpriteEngine, AnOverlayPresentedWithoutANewFrameIsNotDrawnAgainWithTheNext)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SpriteEngine, LightSlotsAreFreedAtBeginFrameWhileTheirUseFlagsAreKept) {
+  TEngineScene s(128, 128);
+  CLightManager* lights = s.engine->GetLightManager();
+  auto tiles = scenetest::MakeTiles();
+  lights->AddLight(TLightInfo{});
+  ASSERT_EQ(lights->IsSlotUsed(0), 1);
+  s.engine->BeginFrame(0, 0);
+  EXPECT_EQ(lights->IsSlotUsed(0), 0);
+  // Use flags not kept: BeginFrame leaves the slots alone.
+  lights->AddLight(TLightInfo{});
+  lights->SetKeepUseFlags(0);
+  s.engine->BeginFrame(0, 0);
+  EXPECT_EQ(lights->IsSlotUsed(0), 1);
+  // The tile renderer's finished scan tells the manager to keep them again.
+  CTileRenderer* t = s.engine->GetTileRenderer();
+  for (int i = 0; i < t->GetScanRows() * t->GetScanColumns(); ++i)
+    s.engine->SetTile(tiles[0].data(), nullptr, nullptr, 1, 0, 0, 1);
+  EXPECT_EQ(lights->GetKeepUseFlags(), 1);
+  s.engine->BeginFrame(0, 0);
+  EXPECT_EQ(lights->IsSlotUsed(0), 0);
+  EXPECT_EQ(lights->GetSlotCount(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SpriteEngine, SpritesBlendHalfIntoTheCellsThatHoldLightData) {
+  struct TCase {
+    int flags, passThrough;
+    bool blended;
+  };
+  for (const TCase& c : {TCase{0, 0, true}, TCase{kSpriteMirrored | kSpriteFlipped, 0, true},
+                         TCase{kSpriteUnlit, 0, false}, TCase{0, 36, false}}) {
+    TEngineScene s(192, 192);
+    auto tiles = scenetest::MakeTiles();
+    std::vector<uint16_t> mark(8 * 8, 0x001F);
+    TRleSpritePtr lightData(EncodeRleSprite(mark.data(), 8, 8));
+    // A two-coloured sprite, so that mirrored and flipped blends differ.
+    std::vector<uint16_t> pixels(40 * 40, 0x07E0);
+    for (int i = 0; i < 20 * 40; ++i) pixels[static_cast<size_t>(i)] = 0xF800;
+    TRleSpritePtr sprite(EncodeRleSprite(pixels.data(), 40, 40));
+    s.engine->BeginFrame(0, 0);
+    CTileRenderer* t = s.engine->GetTileRenderer();
+    for (int r = 0; r < t->GetScanRows(); ++r)
+      for (int col = 0; col < t->GetScanColumns(); ++col) {
+        s.engine->GetLightGrid()->PushCell(0.0f);
+        // Only cell (1, 1) holds light data.
+        s.engine->SetTile(tiles[0].data(), r == 1 && col == 1 ? lightData.get() : nullptr, nullptr,
+                          1, 0, 0, 1);
+      }
+    // One sprite across cells (1, 1) and (2, 1), one in cell (0, 0).
+    s.engine->AddSprite(sprite.get(), 100, 80, 30, 2, c.flags, c.passThrough, 1, 0, TLightBox{}, 0,
+                        255);
+    s.engine->AddSprite(sprite.get(), 8, 8, 20, 2, c.flags, c.passThrough, 2, 0, TLightBox{}, 0,
+                        255);
+    s.engine->Update();
+    CSpriteCache* cache = s.engine->GetSpriteCache();
+    auto draw = [&](int main, int perCell) {
+      cache->SetDrawSwitches(1, 1, main, perCell);
+      std::vector<uint16_t> frame(192 * 192, 0x5555);
+      uint8_t* p = reinterpret_cast<uint8_t*>(frame.data());
+      s.engine->Draw(&p, 192 * 2);
+      return frame;
+    };
+    const std::vector<uint16_t> floor = draw(0, 0), sprites = draw(1, 0), blended = draw(0, 1);
+    const uint16_t half = gPixelFormat565 ? 0x7BEF : 0x3DEF;
+    int inCell = 0;
+    for (int y = 0; y < 192; ++y)
+      for (int x = 0; x < 192; ++x) {
+        const size_t i = static_cast<size_t>(y * 192 + x);
+        const bool under = c.blended && x >= 100 && x < 128 && y >= 80 && y < 120;
+        const uint16_t want =
+            under ? static_cast<uint16_t>(((sprites[i] >> 1) & half) + ((floor[i] >> 1) & half))
+                  : floor[i];
+        ASSERT_EQ(blended[i], want) << x << "," << y << " flags " << c.flags;
+        inCell += under;
+      }
+    EXPECT_EQ(inCell, c.blended ? 28 * 40 : 0);
+  }
+}
+
+}  // namespace

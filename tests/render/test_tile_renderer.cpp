@@ -264,3 +264,51 @@ TEST(TileRenderer, ATextureManagerDrawsTheTilesInPlaceOfTheCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TileRenderer, TheRefreshModeLightsItsTurnsWholeAndAloneWithTheSamePicture) {
+  // Mode 0 keeps a slot's output on its turn and re-lights only blocks whose samples changed
+  // (none here); mode 1 drops the output and lights the slot without its neighbours' edges.
+  TScene keep(256, 192), drop(256, 192);
+  keep.renderer.SetRefresh(4, 0);
+  drop.renderer.SetRefresh(4, 1);
+  for (int f = 0; f < 4; ++f) ASSERT_EQ(keep.Frame(0, 0), drop.Frame(0, 0));
+  keep.renderer.ResetLightings();
+  drop.renderer.ResetLightings();
+  for (int f = 0; f < 4; ++f) EXPECT_EQ(keep.Frame(0, 0), drop.Frame(0, 0)) << f;
+  const int cells = keep.renderer.GetScanColumns() * keep.renderer.GetScanRows();
+  EXPECT_EQ(keep.renderer.GetLightings(), cells);
+  EXPECT_EQ(drop.renderer.GetLightings(), cells);
+  EXPECT_EQ(keep.renderer.GetLitBlocks(), 0);
+  EXPECT_EQ(drop.renderer.GetLitBlocks(), 4 * cells);
+}
+
+TEST(TileRenderer, UnderFullAmbientLightTheGridsMistWhitensTheFloor) {
+  TScene scene(128, 128);
+  scene.lights.SetAmbientMode(kAmbientFull);
+  auto frame = [&](float mist) {
+    scene.grid.Scroll(0, 0);
+    for (int i = 0; i < scene.grid.GetColumns() * scene.grid.GetRows(); ++i)
+      scene.grid.PushCell(mist);
+    return scene.Frame(0, 0);
+  };
+  std::vector<uint16_t> raw(128 * 128);
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x)
+      raw[y * 128 + x] = scene.TileAt(x / 64, y / 64)[(y % 64) * 64 + x % 64];
+  EXPECT_EQ(frame(0.0f), raw);  // no mist: the tiles as stored
+  std::vector<uint16_t> misted = frame(1.0f);
+  long before = 0, after = 0, changed = 0;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    before += (raw[i] >> 11) + ((raw[i] >> 5) & 63) / 2 + (raw[i] & 31);
+    after += (misted[i] >> 11) + ((misted[i] >> 5) & 63) / 2 + (misted[i] & 31);
+    changed += misted[i] != raw[i];
+  }
+  EXPECT_GT(changed, 128 * 128 / 2);
+  EXPECT_GT(after, before);
+  // The mist goes again: the stored tiles come back.
+  EXPECT_EQ(frame(0.0f), raw);
+}
+
+}  // namespace
