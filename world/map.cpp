@@ -998,9 +998,6 @@ void CMap::MarkWaterCells() {
 // ---------------------------------------------------------------------------------------
 // Not yet built here
 
-void CMap::DrawObjectBoxes(int viewX, int viewY, CSpriteEngine*) {
-  RecordCall("CMap::DrawObjectBoxes(%d,%d)", viewX, viewY);
-}
 void CMap::ApplyDelta(const char* baseWorld, const char* baseObjects, const uint8_t*, int size) {
   RecordCall("CMap::ApplyDelta(%s,%s,%d)", baseWorld, baseObjects, size);
 }
