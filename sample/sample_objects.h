@@ -51,6 +51,7 @@ class CSampleObjects {
   // A new record holding the type's default semantics. -> its record number.
   int Add(int type);
   TObjectSemantics& Record(int record) { return records_[record]; }
+  const TObjectSemantics& Record(int record) const { return records_[record]; }
   int Count() const { return static_cast<int>(records_.size()); }
   // "objects.000" (the records) and "extfree.000" (no free records).
   void Store(CSampleOutput& output) const;

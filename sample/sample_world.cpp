@@ -1,7 +1,7 @@
 // The sample world generator's order of work: each kind of content adds its files.
 #include "sample/sample_world.h"
 
-#include "sample/sample_objects.h"
+#include "sample/sample_map.h"
 
 namespace sample {
 
@@ -12,8 +12,8 @@ void GenerateSampleWorld(CSampleOutput& output, const TSampleOptions& options) {
   AddInventoryBundle(output);
   AddOptionsRecord(output, options);
   AddObjectTypes(output);
-  // No object is placed yet: the attribute file and its free list start empty.
-  CSampleObjects().Store(output);
+  // The map with the objects it places and their attribute records, and the locations.
+  AddMap(output);
   AddRegions(output);
   AddSounds(output);
   AddEggs(output);

@@ -85,8 +85,8 @@ void AddSounds(CSampleOutput& output);
 
 // The eggs "eggs.000": one egg of two characters of a class, bored, on the island.
 inline constexpr const char* kSampleEggClass = "Villager";
-inline constexpr int kSampleEggX = 1152;
-inline constexpr int kSampleEggY = 1184;
+inline constexpr int kSampleEggX = 3616;  // west of the hut
+inline constexpr int kSampleEggY = 4128;
 void AddEggs(CSampleOutput& output);
 
 // Everything, in order.

@@ -1,6 +1,7 @@
 // The world file and the extra-object file: stored records read and written field by field.
 #include "world/world_file.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 
@@ -293,6 +294,28 @@ TWorldDamage CWorldFile::CheckWorld() {
 
 // --- writing a new world file
 
+void EncodeRowIndex(const uint32_t* rowStarts, uint8_t* out) {
+  for (int row = 0; row < kMapRows; ++row) StoreLe32(out + 4 * row, rowStarts[row]);
+}
+
+bool EncodeWorldFile(const std::function<void(int row, TMapCell* cells)>& fillRow,
+                     std::vector<uint8_t>& out) {
+  out.assign(kRowIndexBytes, 0);
+  std::vector<uint32_t> starts(kMapRows);
+  std::vector<TMapCell> cells(kMapColumns);
+  for (int row = 0; row < kMapRows; ++row) {
+    std::fill(cells.begin(), cells.end(), EmptyMapCell());
+    fillRow(row, cells.data());
+    starts[size_t(row)] = static_cast<uint32_t>(out.size());
+    if (!EncodeWorldRow(cells.data(), out)) {
+      out.clear();
+      return false;
+    }
+  }
+  EncodeRowIndex(starts.data(), out.data());
+  return true;
+}
+
 CWorldFileWriter::CWorldFileWriter(const char* fileName) : writer_(fileName) {
   uint8_t placeholder[kRowIndexBytes] = {};
   failed_ = !writer_.Write(placeholder, sizeof placeholder);
@@ -319,7 +342,7 @@ bool CWorldFileWriter::Commit() {
     return false;
   }
   uint8_t index[kRowIndexBytes];
-  for (int row = 0; row < kMapRows; ++row) StoreLe32(index + 4 * row, index_[row]);
+  EncodeRowIndex(index_, index);
   if (std::fseek(writer_.File(), 0, SEEK_SET) != 0 || !writer_.Write(index, sizeof index)) {
     writer_.Abandon();
     return false;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,14 @@ bool EncodeCellRecord(const TMapCell& cell, std::vector<uint8_t>& out);
 // Appends a stored row of 512 cells: the offset table, then the records packed in column
 // order. -> false, nothing appended, when a cell holds more than 15 entries.
 bool EncodeWorldRow(const TMapCell* cells, std::vector<uint8_t>& out);
+
+// The row index: 1024 row starts as u32, into `out` (4096 bytes).
+void EncodeRowIndex(const uint32_t* rowStarts, uint8_t* out);
+// A whole world file in memory, laid out as CWorldFileWriter writes it: `fillRow` is called
+// for rows 0 to 1023 with 512 empty cells to fill. -> false, `out` empty, when a cell holds
+// more than 15 entries.
+bool EncodeWorldFile(const std::function<void(int row, TMapCell* cells)>& fillRow,
+                     std::vector<uint8_t>& out);
 
 // An open world file: its row index (1024 entries and the file size as a 1025th) and reads
 // and in-place writes of rows and cells. Rows whose index entries lie outside the file or

@@ -86,6 +86,36 @@ void WriteContactSheet(const std::string& path, const std::vector<std::vector<ui
   EXPECT_TRUE(testsupport::WritePng(path, width, height, rgb));
 }
 
+// Every file of the sample world, in name order.
+std::vector<std::string> ExpectedFiles() {
+  std::vector<std::string> names = {
+      // The eggs, the attribute file and its free list with their packed forms, the twilight's
+      // ramp, the locations, the inventory bundle, the shipped attribute file's copy, the
+      // options record, the regions.
+      "eggs.000", "extfree.000", "extfree.cmp", "gradsmal.tga", "location.000", "master.inv",
+      "objects.000", "objects.cmp", "objects.org", "options.000", "region.000"};
+  // The loading screen's pictures.
+  for (int i = 0; i < 10; ++i) names.push_back("setup/" + std::to_string(i) + ".bmp");
+  // Picture and animation lists, the object types with their cubes.
+  for (const char* list : {"Packedb", "Packedi"})
+    for (int i = 0; i < 7; ++i) names.push_back(std::string("static/") + list + "." + std::to_string(i));
+  for (const char* list : {"aPackedb", "aPackedi"})
+    for (int i = 0; i < 2; ++i) names.push_back(std::string("static/") + list + "." + std::to_string(i));
+  names.insert(names.end(), {"static/collide.0", "static/objects.000", "tscherm.bmp"});
+  // The sounds: door and chest waves, the fight loop, voices and the gulp, the chimes, general
+  // ones, the sound table and the footsteps.
+  names.insert(names.end(), {"wav/chest_open.wav", "wav/chest_shut.wav", "wav/door_open.wav", "wav/door_shut.wav",
+                             "wav/door_unlock.wav", "wav/fight1.wav", "wav/hurt1.wav", "wav/hurt2.wav",
+                             "wav/hurt3.wav", "wav/mmmb.wav", "wav/mmmo.wav", "wav/mmmvessa.wav"});
+  for (int i : {10, 11, 12, 4, 5, 6, 7, 8, 9}) names.push_back("wav/multi/sound" + std::to_string(i) + ".wav");
+  names.insert(names.end(), {"wav/potion.wav", "wav/refuse.wav", "wav/shot.wav", "wav/sound.dat"});
+  for (const char* ground : {"hard", "planks", "soft", "water"})
+    for (const char* foot : {"l", "r"}) names.push_back(std::string("wav/step_") + ground + "_" + foot + ".wav");
+  // The map, packed, and the shipped world's copy.
+  names.insert(names.end(), {"world.000", "world.cmp", "world.org"});
+  return names;
+}
+
 class SampleWorldTest : public ::testing::Test {
  protected:
   std::string World(const char* name) { return folder_.Path() + "/" + name; }
@@ -145,13 +175,9 @@ TEST_F(SampleWorldTest, RunsGiveTheSameFilesAndRewriteOnlyWhatChanged) {
   ASSERT_EQ(RunSample({World("b")}), 0);
   auto first = ReadTree(World("a"));
   EXPECT_EQ(first, ReadTree(World("b")));
-  // Picture and animation lists, the loading screen's eleven pictures, the twilight's ramp, the
-  // options record, the object types with their cubes, the attribute file and its free list,
-  // the inventory bundle, the regions, the eggs, and the sounds: eight footsteps, five door and
-  // chest waves, five general, four voices and the gulp, nine chimes, the fight loop and the
-  // sound table.
-  EXPECT_EQ(first.size(),
-            2u * 7 + 2u * 2 + 11 + 1 + 1 + 2 + 2 + 1 + 1 + 1 + (8 + 5 + 5 + 3 + 1 + 9 + 1 + 1));
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : first) names.push_back(name);
+  EXPECT_EQ(names, ExpectedFiles());
 
   const fs::path kept = World("a") + "/static/Packedb.0";
   const fs::path spoilt = World("a") + "/static/Packedi.2";

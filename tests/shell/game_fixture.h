@@ -104,20 +104,14 @@ class GameTest : public HeadlessTest {
   // shows, and with no script closes at once, keeping the record.
   static void PutSampleWorld() {
     ASSERT_TRUE(testsupport::PutSampleWorld(plat::PixelFormat::Rgb565));
-    if (!plat::FileExists("world.000")) {
-      ASSERT_TRUE(PutEmptyWorld("world.000"));
-    }
   }
   // A first start on fresh data: the sample world drawn in RGB555 (the format a missing
   // record stands for) and no "options.000", so no dialog and full screen.
   static void PutFirstStartWorld() {
     ASSERT_TRUE(testsupport::PutSampleWorld(plat::PixelFormat::Rgb555));
     ASSERT_TRUE(plat::RemoveFile(kOptionsFile));
-    // An empty world where the sample world has none yet.
-    if (!plat::FileExists("world.000")) {
-      ASSERT_TRUE(PutEmptyWorld("world.000"));
-    }
   }
+  // An empty world under the name (what a client makes from the delta).
   static bool PutEmptyWorld(const char* name) {
     CWorldFileWriter writer(name);
     std::vector<TMapCell> cells(kMapColumns, EmptyMapCell());

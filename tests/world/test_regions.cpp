@@ -9,7 +9,7 @@
 #include "platform/dialogs/msgbox.h"
 #include "platform/files.h"
 #include "render/debug_draw.h"
-#include "sample/sample_world.h"
+#include "sample/sample_map.h"
 #include "tests/support/fatal_end.h"
 #include "tests/support/sample_world.h"
 #include "tests/support/temp_folder.h"
@@ -228,9 +228,10 @@ TEST_F(RegionFile, TheSampleWorldHasItsIslandRegion) {
   EXPECT_TRUE(plat::ShownBoxes().empty());
   ASSERT_EQ(regions.GetRegionCount(), 1);
   EXPECT_EQ(regions.FindByName(sample::kSampleIslandRegion), 0);
-  EXPECT_EQ(regions.FindRegionAt(1024, 1024), 0);
-  EXPECT_EQ(regions.FindRegionAt(1780, 1780), -1);  // the cut corner
-  EXPECT_EQ(regions.FindRegionAt(100, 1024), -1);
+  EXPECT_EQ(regions.FindRegionAt(sample::kSampleStart.x, sample::kSampleStart.y), 0);
+  // The island's square holds its cut corner outside.
+  EXPECT_EQ(regions.FindRegionAt(sample::kIslandColumn * 64, sample::kIslandRow * 64), -1);
+  EXPECT_EQ(regions.FindRegionAt(100, sample::kSampleStart.y), -1);
 }
 
 }  // namespace

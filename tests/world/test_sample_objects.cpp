@@ -8,6 +8,7 @@
 
 #include "core/image_manager.h"
 #include "platform/dialogs/msgbox.h"
+#include "sample/sample_map.h"
 #include "sample/sample_objects.h"
 #include "tests/support/file_text.h"
 #include "tests/support/sample_world.h"
@@ -91,7 +92,7 @@ TEST_F(SampleObjects, WallsBlockSightAndTablesCarry) {
 TEST_F(SampleObjects, AttributeFileNeedsNoRepair) {
   objects_->CheckExternalInfo();
   EXPECT_TRUE(plat::ShownBoxes().empty());
-  EXPECT_EQ(objects_->GetRecordCount(), 0);
+  EXPECT_EQ(objects_->GetRecordCount(), sample::CSampleMap().ObjectCount());
   EXPECT_TRUE(objects_->GetFreeList().empty());
 }
 
