@@ -15,11 +15,15 @@
 
 CPlayerController* gPlayer = nullptr;
 
-CPlayerController::CPlayerController(int withInput, CMap* map, CSpriteEngine* engine, CImageManager*,
-                                     CCubeManager*, CSpriteSorter*, CObjectManager* objects, CNetQueue*,
-                                     CNetQueue*, CNpcManager*, CAnimationManager*, int option,
-                                     CEffectProcessor* effects)
-    : map_(map), engine_(engine), objects_(objects), effects_(effects), input_(new CMouseCursor),
+CPlayerController::CPlayerController(int withInput, CMap* map, CSpriteEngine* engine,
+                                     CImageManager*, CCubeManager*, CSpriteSorter*,
+                                     CObjectManager* objects, CNetQueue*, CNetQueue*, CNpcManager*,
+                                     CAnimationManager*, int option, CEffectProcessor* effects)
+    : map_(map),
+      engine_(engine),
+      objects_(objects),
+      effects_(effects),
+      input_(new CMouseCursor),
       party_(new CParty) {
   RecordCall("CPlayerController(%d,%d)", withInput, option);
 }
@@ -31,7 +35,9 @@ void CPlayerController::Tick() {
   if (objects_) objects_->Update();
 }
 
-void CPlayerController::UpdateObjectHighlight() { RecordCall("CPlayerController::UpdateObjectHighlight"); }
+void CPlayerController::UpdateObjectHighlight() {
+  RecordCall("CPlayerController::UpdateObjectHighlight");
+}
 void CPlayerController::FollowTrackedNpc() { RecordCall("CPlayerController::FollowTrackedNpc"); }
 
 void CPlayerController::Draw(CSpriteEngine*) {
@@ -42,8 +48,12 @@ void CPlayerController::Draw(CSpriteEngine*) {
   map_->DrawObjects(x, y, effects_);
 }
 
-void CPlayerController::DrawSelectionBox(CSpriteEngine*) { RecordCall("CPlayerController::DrawSelectionBox"); }
-void CPlayerController::HandleInput(int is565) { RecordCall("CPlayerController::HandleInput(%d)", is565); }
+void CPlayerController::DrawSelectionBox(CSpriteEngine*) {
+  RecordCall("CPlayerController::DrawSelectionBox");
+}
+void CPlayerController::HandleInput(int is565) {
+  RecordCall("CPlayerController::HandleInput(%d)", is565);
+}
 
 void CPlayerController::SetViewPosition(int x, int y) {
   RecordCall("CPlayerController::SetViewPosition(%d,%d)", x, y);

@@ -6,10 +6,16 @@
 CEffectProcessor* gEffectProcessor = nullptr;
 
 CEffectProcessor::CEffectProcessor() { RecordCall("CEffectProcessor"); }
-void CEffectProcessor::UpdateEffects(int is565) { RecordCall("CEffectProcessor::UpdateEffects(%d)", is565); }
+void CEffectProcessor::UpdateEffects(int is565) {
+  RecordCall("CEffectProcessor::UpdateEffects(%d)", is565);
+}
 
-const TRleSprite* CEffectProcessor::ApplyEffects(const TEffectKey&, const TRleSprite* picture) { return picture; }
-const uint16_t* CEffectProcessor::ApplyEffects(const TEffectKey&, const uint16_t* tile) { return tile; }
+const TRleSprite* CEffectProcessor::ApplyEffects(const TEffectKey&, const TRleSprite* picture) {
+  return picture;
+}
+const uint16_t* CEffectProcessor::ApplyEffects(const TEffectKey&, const uint16_t* tile) {
+  return tile;
+}
 
 void CEffectProcessor::AddRing(const TEffectKey& key, const TRleSprite*, const TRingParameters&) {
   RecordCall("CEffectProcessor::AddRing(%d,%d)", key.kind, key.id);

@@ -1,6 +1,7 @@
 // The map's drawing: the visible cells' tiles with their time-of-day light for the sprite
 // engine, the live objects (with their lights and effects) for the sprite sorter, the
 // highlight of the object under the pointer and the debug wire boxes.
+#include <algorithm>
 #include <cstdio>
 
 #include "core/animation_manager.h"
@@ -57,7 +58,8 @@ TEffectKey ObjectKey(const TObject& object) {
 }  // namespace
 
 float DaylightAt(int hour, int ticksLeft, int ticksPerHour) {
-  const float q = ticksPerHour > 0 ? static_cast<float>(ticksLeft) / static_cast<float>(ticksPerHour) : 0.0f;
+  const float q =
+      ticksPerHour > 0 ? static_cast<float>(ticksLeft) / static_cast<float>(ticksPerHour) : 0.0f;
   if (hour == 9) return (1.0f - q) * kFullDaylight;
   if (hour >= 10 && hour <= 18) return kFullDaylight;
   if (hour == 19) return q * kFullDaylight;
@@ -81,23 +83,29 @@ void CMap::DrawTiles(int viewX, int viewY) {
   if (!engine_) return;
   engine_->BeginFrame(windowX_ + viewX, windowY_ + viewY);
   CLightGrid* grid = engine_->GetLightGrid();
+  const CTileRenderer* tiles = engine_->GetTileRenderer();
   const int width = engine_->GetWidth(), height = engine_->GetHeight();
-  const int columns = (width - 1) / kCellPixels + 2, rows = (height - 1) / kCellPixels + 2;
+  // The tiles in the renderer's scan; the light values for every cell the view touches and one
+  // more column and row (the grid wraps its rows itself).
+  const int columns = tiles->GetScanColumns(), rows = tiles->GetScanRows();
+  const int subX = (windowX_ + viewX) & (kCellPixels - 1),
+            subY = (windowY_ + viewY) & (kCellPixels - 1);
+  const int lightColumns = (width + kCellPixels + subX + kCellPixels - 1) / kCellPixels;
+  const int lightRows = (height + kCellPixels + subY + kCellPixels - 1) / kCellPixels;
   const int lit = windowY_ + viewY > kLowerArea - height ? 0 : 1;
-  const int x0 = viewX < 0 ? viewX - (kCellPixels - 1) : viewX;
-  const int y0 = viewY < 0 ? viewY - (kCellPixels - 1) : viewY;
+  const int x0 = viewX, y0 = viewY;
   auto light = [&](int column, int row) {
     const TWindowCell* cached = GetCachedCellAt(x0 + column * kCellPixels, y0 + row * kCellPixels);
     return cached && (cached->cell.flags & kCellDaylight) ? daylight : 0.0f;
   };
-  for (int r = 0; r <= rows; ++r) {
-    for (int c = 0; c <= columns; ++c) {
-      if (grid) grid->PushCell(light(c, r));
-      if (r == rows || c == columns) continue;
+  for (int r = 0; r < std::max(rows, lightRows); ++r) {
+    for (int c = 0; c < std::max(columns, lightColumns); ++c) {
+      if (grid && r < lightRows && c < lightColumns) grid->PushCell(light(c, r));
+      if (r >= rows || c >= columns) continue;
       const TWindowCell* cached = GetCachedCellAt(x0 + c * kCellPixels, y0 + r * kCellPixels);
       if (!cached || cached->cell.floor == -1 || cached->floorSlot < 0 || !images_) {
-        engine_->SetTile(nullptr, nullptr, nullptr, 1, 0, cached ? (cached->cell.flags & kCellTileOption) >> 1 : 0,
-                         lit);
+        engine_->SetTile(nullptr, nullptr, nullptr, 1, 0,
+                         cached ? (cached->cell.flags & kCellTileOption) >> 1 : 0, lit);
         continue;
       }
       const TMapCell& cell = cached->cell;
@@ -127,14 +135,16 @@ void CMap::DrawTiles(int viewX, int viewY) {
         }
       }
       const int tileLit = (cell.flags & kCellAlwaysLit) ? 0 : lit;
-      engine_->SetTile(tile, lightData, secondImage, 1, 0, (cell.flags & kCellTileOption) >> 1, tileLit);
+      engine_->SetTile(tile, lightData, secondImage, 1, 0, (cell.flags & kCellTileOption) >> 1,
+                       tileLit);
     }
   }
 }
 
 const TPictureDescriptor* CMap::ObjectPicture(TObject& object) {
   if (object.animationSlot >= 0 && animations_) {
-    const TAnimationDescriptor* animation = animations_->GetAnimation(kAnimationList, object.animationSlot);
+    const TAnimationDescriptor* animation =
+        animations_->GetAnimation(kAnimationList, object.animationSlot);
     if (animation && object.frame >= 0 && object.frame < animation->frameCount) {
       const int slot = animation->Frame(object.frame).PictureSlot();
       if (slot != TAnimationFrame::kNoSlot)
@@ -143,7 +153,8 @@ const TPictureDescriptor* CMap::ObjectPicture(TObject& object) {
     }
   }
   if (!images_) return nullptr;
-  if (object.pictureSlot < 0) object.pictureSlot = static_cast<int16_t>(images_->LockPicture(kObjectList, object.type));
+  if (object.pictureSlot < 0)
+    object.pictureSlot = static_cast<int16_t>(images_->LockPicture(kObjectList, object.type));
   if (object.pictureSlot < 0) return nullptr;
   const TPictureDescriptor* picture = images_->GetPicture(kObjectList, object.pictureSlot);
   return picture && picture->image && (picture->flags & kPictureRle) ? picture : nullptr;
@@ -152,7 +163,8 @@ const TPictureDescriptor* CMap::ObjectPicture(TObject& object) {
 void CMap::DrawObjects(int viewX, int viewY, CEffectProcessor* effects) {
   highlightDrawn_ = false;
   if (!objects_) return;
-  const int width = engine_ ? engine_->GetWidth() : 640, height = engine_ ? engine_->GetHeight() : 480;
+  const int width = engine_ ? engine_->GetWidth() : 640,
+            height = engine_ ? engine_->GetHeight() : 480;
   const bool lowerArea = windowY_ + viewY > kLowerArea - height;
   CLightManager* lights = engine_ ? engine_->GetLightManager() : nullptr;
   const int count = objects_->GetObjectCount();
@@ -165,9 +177,9 @@ void CMap::DrawObjects(int viewX, int viewY, CEffectProcessor* effects) {
     const TRleSprite* picture = descriptor->image;
     if (effects) picture = effects->ApplyEffects(ObjectKey(*object), picture);
     const TObjectSemantics& s = object->semantics;
-    if (gOptions.objectsEmitLight && lights && HasAttribute(s, kAttrLight) && object->x > viewX - kLightReach &&
-        object->x < viewX + width + kLightReach && object->y > viewY - kLightReach &&
-        object->y < viewY + height + kLightReach) {
+    if (gOptions.objectsEmitLight && lights && HasAttribute(s, kAttrLight) &&
+        object->x > viewX - kLightReach && object->x < viewX + width + kLightReach &&
+        object->y > viewY - kLightReach && object->y < viewY + height + kLightReach) {
       const int value = GetAttribute(s, kAttrLight);
       TLightInfo info;
       int x = windowX_ + object->x, y = windowY_ + object->y, z = object->z;
@@ -240,7 +252,8 @@ void CMap::RemoveHighlight(CEffectProcessor* effects) {
   if (effects) effects->RemoveEffects(TEffectKey{kEffectObjects, highlightKey_, -1, -1});
   if (objects_)
     for (int i = 0; i < objects_->GetObjectCount(); ++i)
-      if (TObject* object = objects_->GetObject(i); object && object->record + kObjectKeyBase == highlightKey_)
+      if (TObject* object = objects_->GetObject(i);
+          object && object->record + kObjectKeyBase == highlightKey_)
         object->state &= static_cast<uint8_t>(~kObjectHighlighted);
   highlightKey_ = -1;
 }
