@@ -161,31 +161,28 @@ TEST_F(GameWorld, TheHoursPassWithTheirLight) {
 }
 
 // The options record's lights 0 holds the ambient at full light whatever the hour; shroud 0
-// reveals the whole fog map.
-TEST_F(GameWorld, LightsAndShroudOffFromTheOptions) {
-  struct Case {
-    int lights;
-    int shroud;
-  } cases[] = {{0, 0}, {1, 1}};
-  for (const Case& c : cases) {
-    PutSampleWorld();
-    std::vector<int32_t> fields = OptionsFields();
-    fields[2] = c.lights;
-    fields[5] = c.shroud;
-    PutOptions(fields);
-    Start();
-    Frame(60);
-    CLightManager* lights = gSpriteEngine->GetLightManager();
-    EXPECT_EQ(lights->GetLighting(), c.lights);
-    // 7 o'clock is night: only with the lights does the night's mode hold.
-    EXPECT_EQ(lights->GetAmbientMode(), c.lights ? kAmbientObject : kAmbientFull);
-    EXPECT_EQ(gSpriteEngine->GetFogMap()->GetCell(100, 100) != 0, c.shroud != 0);
-    plat::headless::PressKey(plat::kVkEscape, gMainWindow.load());
-    EXPECT_EQ(MainLoop(), 0);
-    TearDown();
-    SetUp();
-  }
+// reveals the whole fog map. One start a test.
+class GameOptions : public GameWorld, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(GameOptions, LightsAndShroudFromTheOptions) {
+  const auto [lightsOn, shroud] = GetParam();
+  PutSampleWorld();
+  std::vector<int32_t> fields = OptionsFields();
+  fields[2] = lightsOn;
+  fields[5] = shroud;
+  PutOptions(fields);
+  Start();
+  Frame(60);
+  CLightManager* lights = gSpriteEngine->GetLightManager();
+  EXPECT_EQ(lights->GetLighting(), lightsOn);
+  // 7 o'clock is night: only with the lights does the night's mode hold.
+  EXPECT_EQ(lights->GetAmbientMode(), lightsOn ? kAmbientObject : kAmbientFull);
+  EXPECT_EQ(gSpriteEngine->GetFogMap()->GetCell(100, 100) != 0, shroud != 0);
+  plat::headless::PressKey(plat::kVkEscape, gMainWindow.load());
+  EXPECT_EQ(MainLoop(), 0);
 }
+INSTANTIATE_TEST_SUITE_P(Options, GameOptions,
+                         ::testing::Values(std::pair{0, 0}, std::pair{1, 1}, std::pair{0, 1}));
 
 TEST_F(GameWorld, DebugViewCaptureAndEscape) {
   PutSampleWorld();
