@@ -1,28 +1,94 @@
-// The game's frame on the sample world, headless: the real start timed once up to the first
-// game frame (BM_StartToFirstFrame), then frames over a scripted scroll across the island, one
-// cell a frame along its rows (BM_GameFrameScroll), against a plain copy of the 640 x 480
-// frame (the baseline BM_PlainFrameCopy: divide the times for the ratio).
+// The game's view of the sample world, headless, as the game frame draws it: the map's tiles
+// and objects for the view, sorted, lit and drawn into a 640 x 480 frame.
+// BM_StartToFirstFrame: the world's managers opened on the generated sample world, the window
+// placed at the start point and the first frame drawn. BM_GameFrameScroll: frames over a
+// scripted scroll across the island, one cell a frame along its rows. Both against a plain copy
+// of the 640 x 480 frame (the baseline BM_PlainFrameCopy: divide the times for the ratio).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "characters/player_controller.h"
+#include "core/image_manager.h"
+#include "core/time_manager.h"
+#include "effects/effect_processor.h"
 #include "platform/files.h"
-#include "platform/headless/headless.h"
-#include "platform/system.h"
+#include "render/fog_map.h"
+#include "render/light_manager.h"
+#include "render/sprite_engine.h"
+#include "render/sprite_sorter.h"
 #include "sample/sample_map.h"
 #include "sample/sample_world.h"
-#include "shell/frames.h"
-#include "shell/winmain.h"
+#include "world/cell_manager.h"
+#include "world/cube_manager.h"
+#include "world/map.h"
+#include "world/object_manager.h"
 
 namespace {
 
 constexpr int kW = 640, kH = 480;
 
-bool gStarted = false;
+struct TWorld {
+  std::unique_ptr<CImageManager> images;
+  std::unique_ptr<CCubeManager> cubes;
+  std::unique_ptr<CObjectManager> objects;
+  std::unique_ptr<CCellManager> cells;
+  std::unique_ptr<CSpriteEngine> engine;
+  std::unique_ptr<CSpriteSorter> sorter;
+  std::unique_ptr<CMap> map;
+  std::unique_ptr<CTimeManager> clock;
+  CEffectProcessor effects;
+  std::vector<uint16_t> frame = std::vector<uint16_t>(kW * kH);
+  int windowX = -1, windowY = -1;
+
+  void Open() {
+    images =
+        std::make_unique<CImageManager>("static\\Packedb", "static\\Packedi", 9, 1u << 7 | 1u << 8);
+    cubes =
+        std::make_unique<CCubeManager>("static\\collide", 9, images.get(), 1u << 7 | 1u << 8, 12);
+    objects =
+        std::make_unique<CObjectManager>("static\\objects.000", images.get(), cubes.get(), nullptr);
+    cells = std::make_unique<CCellManager>(cubes.get(), objects.get());
+    engine = std::make_unique<CSpriteEngine>(kW, kH, 1, nullptr);
+    engine->GetLightManager()->SetBlendMode(0);
+    engine->GetSpriteCache()->SetRefreshPeriod(1);
+    // The sample's options: no shroud.
+    engine->GetFogMap()->RevealAll();
+    sorter = std::make_unique<CSpriteSorter>(engine.get(), cubes.get());
+    map = std::make_unique<CMap>("world.000", 64, 64, images.get(), engine.get(), objects.get(),
+                                 cubes.get(), sorter.get(), nullptr, cells.get());
+    objects->SetMap(map.get());
+    clock = std::make_unique<CTimeManager>(0);
+    clock->SetRates(1800, 10, 10);
+    clock->SetHour(12);
+    gTimeManager = clock.get();
+  }
+  // One frame with the view's top-left at world (x, y); the window moves as the player's
+  // controller moves it.
+  void Frame(int x, int y) {
+    const int spanX = 64 * 64 - kW, spanY = 64 * 64 - kH;
+    if (windowX < 0 || x - windowX < 0 || x - windowX >= spanX || y - windowY < 0 ||
+        y - windowY >= spanY) {
+      map->SetView(std::max(0, x - spanX / 2), std::max(0, y - spanY / 2));
+      windowX = map->GetWindowX();
+      windowY = map->GetWindowY();
+    }
+    sorter->SetViewPosition(x, y);
+    map->DrawTiles(x - windowX, y - windowY);
+    map->DrawObjects(x - windowX, y - windowY, &effects);
+    sortspr(sorter.get());
+    engine->Update();
+    uint8_t* pixels = reinterpret_cast<uint8_t*>(frame.data());
+    engine->Draw(&pixels, kW * 2);
+    objects->Update();
+  }
+};
+
+TWorld* gWorld = nullptr;
 
 void BM_StartToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
@@ -41,19 +107,17 @@ void BM_StartToFirstFrame(benchmark::State& state) {
       state.SkipWithError("cannot write the sample world");
       return;
     }
-    plat::SetBackend(plat::Backend::Headless);
-    plat::headless::Reset();
     state.ResumeTiming();
-    StartGame();
-    GameFrame();
-    gStarted = true;
+    gWorld = new TWorld;
+    gWorld->Open();
+    gWorld->Frame(sample::kSampleStart.x - kW / 2, sample::kSampleStart.y - kH / 2);
   }
 }
 BENCHMARK(BM_StartToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_GameFrameScroll(benchmark::State& state) {
-  if (!gStarted) {
-    state.SkipWithError("the game did not start");
+  if (!gWorld) {
+    state.SkipWithError("the world did not open");
     return;
   }
   // Along the island's rows, a cell a frame, a row of cells further at each row's end.
@@ -63,8 +127,8 @@ void BM_GameFrameScroll(benchmark::State& state) {
             bottom = (sample::kIslandRow + sample::kIslandCells) * 64;
   int x = left, y = top;
   for (auto _ : state) {
-    gPlayer->SetViewPosition(x, y);
-    GameFrame();
+    gWorld->Frame(x, y);
+    benchmark::DoNotOptimize(gWorld->frame.data());
     x += 64;
     if (x > right) {
       x = left;

@@ -64,14 +64,20 @@ done
 sleep 0.5
 screenshot "$shots/ryn-world-scrolled.png"
 cmp -s "$shots/ryn-world-start.png" "$shots/ryn-world-scrolled.png" && fail "world" "the arrow keys did not scroll"
-day=$(brightness "$shots/ryn-world-scrolled.png")
+# The game starts at 7 o'clock, before dawn.
+early=$(brightness "$shots/ryn-world-scrolled.png")
 # From 7:00 to the day (two hours), then to dusk (eleven more) and night (two more).
 skip_hours 2
 sleep 1
 screenshot "$shots/ryn-world-day.png"
+day=$(brightness "$shots/ryn-world-day.png")
+[ "$early" -lt "$day" ] || fail "world" "the morning ($early) is not darker than the day ($day)"
 skip_hours 11
-sleep 3
+# A step of dusk's ramp lasts some 8 s (164 ticks).
+sleep 10
 screenshot "$shots/ryn-world-dusk.png"
+dusk=$(brightness "$shots/ryn-world-dusk.png")
+[ "$dusk" -lt "$day" ] || fail "world" "the dusk ($dusk) is not darker than the day ($day)"
 skip_hours 2
 sleep 1
 answer_schedule
