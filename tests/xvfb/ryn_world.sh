@@ -87,4 +87,5 @@ night=$(brightness "$shots/ryn-world-night.png")
 point_at "Ostravel"
 leave_game "world"
 wait_end "world"
-[ "$failures" -eq 0 ]
+[ "$failures" -eq 0 ] || exit 1
+echo "ryn world: all checks passed, screenshots in $shots"
