@@ -8,6 +8,12 @@ if [ ! -x "$root/build/ryn" ] || [ ! -x "$root/build/rynsample" ]; then
   echo "The game program is not built yet: nothing to start."
   exit 0
 fi
+# The sample world is generated when it is missing or older than the generator that writes it;
+# otherwise it is kept as the game left it (the game restores its world files at every start).
 world="$root/build/sample-world"
-"$root/build/rynsample" "$world"
+stamp="$world/.generated"
+if [ ! -f "$stamp" ] || [ "$root/build/rynsample" -nt "$stamp" ]; then
+  "$root/build/rynsample" "$world"
+  touch "$stamp"
+fi
 RYN_DIR="$world" exec "$root/build/ryn"

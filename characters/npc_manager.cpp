@@ -5,6 +5,7 @@
 
 #include "characters/npc.h"
 #include "core/call_log.h"
+#include "sample/sample_map.h"
 
 CNpcManager* gNpcManager = nullptr;
 
@@ -26,7 +27,15 @@ void CNpcManager::OpenPredictFile(const char* name) { RecordCall("CNpcManager::O
 CNpc* CNpcManager::GetNpc(int number) {
   if (number < 0) return nullptr;
   auto& npc = npcs_[number];
-  if (!npc) npc = std::make_unique<CNpc>(number);
+  if (!npc) {
+    npc = std::make_unique<CNpc>(number);
+    // Until the character list carries it, the party's leader stands at the sample world's
+    // start point.
+    if (number == 0) {
+      npc->x = sample::kSampleStart.x;
+      npc->y = sample::kSampleStart.y;
+    }
+  }
   return npc.get();
 }
 

@@ -1,5 +1,6 @@
 // CPlayerController: the player's view, party and input (a stand-in until the controller is
-// built).
+// built: it moves the view and the map's loaded window, draws the map and updates the world
+// objects each tick).
 #pragma once
 
 #include <atomic>
@@ -44,6 +45,13 @@ class CPlayerController {
   std::atomic<int> gameStarted{0};  // set by the receive thread, read by the client's join wait
 
  private:
+  CMap* map_;
+  CSpriteEngine* engine_;
+  CObjectManager* objects_;
+  CEffectProcessor* effects_;
+  bool windowPlaced_ = false;
+  int lastViewX_ = -1;
+  int lastViewY_ = -1;
   std::unique_ptr<CMouseCursor> input_;
   std::unique_ptr<CParty> party_;
 };

@@ -1,10 +1,43 @@
 // CEffectProcessor: the keyed sprite transformations (a stand-in until effects are built).
 #pragma once
 
+#include <cstdint>
+
+struct TRleSprite;
+
+// The key of a transformation: kind (2 tile pictures, 101 objects), picture or object number,
+// two more words (-1 when unused).
+struct TEffectKey {
+  int kind;
+  int id;
+  int a;
+  int b;
+};
+
+// The pulsating ring's parameter block.
+struct TRingParameters {
+  float size = 100.0f;
+  float start = 0.0f;
+  float speed = 9.0f;
+  float depth = 0.5f;
+  float red = 0.1f;
+  float green = 0.1f;
+  float width = 30.0f;
+};
+
 class CEffectProcessor {
  public:
   CEffectProcessor();
   void UpdateEffects(int is565);
+  // The picture to draw for the key's transformations (the stand-in: the picture itself).
+  const TRleSprite* ApplyEffects(const TEffectKey& key, const TRleSprite* picture);
+  const uint16_t* ApplyEffects(const TEffectKey& key, const uint16_t* tile);
+  // A pulsating ring over the picture under the key.
+  void AddRing(const TEffectKey& key, const TRleSprite* picture, const TRingParameters& ring);
+  // The water warp of a tile picture under the key.
+  void AddWaterWarp(const TEffectKey& key);
+  // Removes every transformation under the key.
+  void RemoveEffects(const TEffectKey& key);
 };
 
 // The game's effect processor, made by the loading sequence (null until then).

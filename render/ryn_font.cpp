@@ -544,7 +544,7 @@ void CreateTextFont(CSpriteEngine* engine, int convert) {
 void CreateNumberFont(CSpriteEngine* engine, CImageManager* images) {
   RecordCall("CreateNumberFont");
   delete gNumberFont;
-  gNumberFont = PictureFont(images, kNumberFontList, 0, kNumberFontCharacters, kNumberFontGlyphs);
+  gNumberFont = PictureFont(images, kNumberFontList, kNumberFontFirst, kNumberFontCharacters, kNumberFontGlyphs);
   gNumberFont->SetOverlayTarget(engine);
 }
 

@@ -48,8 +48,10 @@ constexpr int kTextFontPictures = 2 * kTextFontGlyphs;
 extern const unsigned char kTextFontCharacters[kTextFontGlyphs];
 constexpr int kTextFontList = 6;
 constexpr int kTextFontSpaceWidth = 6;
-// The number font: pictures 0-12 of list 3.
+// The number font: pictures 10-22 of list 3 (the interface's pictures of that list are 8, 9,
+// 34-41, 68, 136-140, 143, 144 and 164).
 constexpr int kNumberFontGlyphs = 13;
+constexpr int kNumberFontFirst = 10;
 extern const unsigned char kNumberFontCharacters[kNumberFontGlyphs];
 constexpr int kNumberFontList = 3;
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "render/ryn_font.h"
 #include "sample/sample_world.h"
 
 namespace sample {
@@ -14,7 +15,6 @@ constexpr int kPictureLists = 7;    // lists 7 and 8 are filled by the game whil
 constexpr int kAnimationLists = 2;  // lists 2 and 3 likewise
 constexpr int kObjectList = 0;
 constexpr int kFloorList = 2;
-constexpr int kNumberFontList = 3;
 constexpr int kTextFontList = 6;
 
 std::string Numbered(const char* base, int n) { return std::string(base) + "." + std::to_string(n); }
@@ -39,6 +39,13 @@ void AddPictureLists(CSampleOutput& output, const TSampleOptions& options) {
       if (sprite) list.AddSprite(sprite.get());
     }
   };
+  // The number font's glyphs follow the places of the interface's first pictures of the list,
+  // held by plain grey squares until the interface draws its own.
+  for (int id = 0; id < kNumberFontFirst; ++id) {
+    std::vector<uint16_t> square(8 * 8, 0x4210);
+    TRleSpritePtr sprite(EncodeRleSprite(square.data(), 8, 8));
+    if (sprite) lists[kNumberFontList].AddSprite(sprite.get());
+  }
   addSprites(lists[kNumberFontList], DrawNumberFontGlyphs());
   addSprites(lists[kTextFontList], DrawTextFontGlyphs());
   for (int n = 0; n < kPictureLists; ++n)

@@ -1023,13 +1023,6 @@ void CMap::ApplyDelta(const char* baseWorld, const char* baseObjects, const uint
 }
 
 // ---------------------------------------------------------------------------------------
-// Not yet built here
-
-void CMap::DrawObjectBoxes(int viewX, int viewY, CSpriteEngine*) {
-  RecordCall("CMap::DrawObjectBoxes(%d,%d)", viewX, viewY);
-}
-
-// ---------------------------------------------------------------------------------------
 // Renumbering
 
 bool CMap::RenumberEntry(TMapObject& entry) {

@@ -20,6 +20,11 @@ class CAnimationManager;
 class CCellManager;
 struct TObject;
 class CNpc;
+struct TPictureDescriptor;
+class CEffectProcessor;
+
+// The time-of-day light of the daylight cells at that hour, ticks left and rate.
+float DaylightAt(int hour, int ticksLeft, int ticksPerHour);
 
 // A cell of the loaded window: its record and the block-cache slots of its floor and second
 // pictures in list 2 (-1 none).
@@ -150,8 +155,24 @@ class CMap {
   // A new "world.001" from "tobrek.tga", and "extfree.001".
   bool CreateWorld();
 
+  // Drawing, each frame (view relative to the window origin).
+  void DrawTiles(int viewX, int viewY);
+  void DrawObjects(int viewX, int viewY, CEffectProcessor* effects);
+  void DrawHighlight(CEffectProcessor* effects, int objectIndex, int unused, int flag);
+  void RemoveHighlight(CEffectProcessor* effects);
   void DrawObjectBoxes(int viewX, int viewY, CSpriteEngine* engine);
+  void AddWaterEffects();
+  // The time-of-day light last given to the daylight cells.
+  float GetDaylight() const { return daylight_; }
 
+ private:
+  float UpdateDaylight();
+  const TPictureDescriptor* ObjectPicture(TObject& object);
+  float daylight_ = 0.0f;
+  int highlightKey_ = -1;
+  bool highlightDrawn_ = false;
+
+ public:
   // The multiplayer world delta. The server: this map's world file and extra-object list and
   // the object manager's attribute records against the base files, written to `deltaFile`;
   // a base file that cannot be read is logged and no delta is written (false).

@@ -131,10 +131,13 @@ TEST_F(SampleWorldTest, TheGameOpensEveryListAndLoadsEveryPicture) {
   EXPECT_EQ(animations.GetAnimationCount(1), 0);
   for (int list : {1, 4, 5}) EXPECT_EQ(images.GetPictureCount(list), 0) << list;
   // The fonts' glyphs: run-length pictures as tall as the face's cell.
-  ASSERT_EQ(images.GetPictureCount(kNumberFontList), kNumberFontGlyphs);
+  ASSERT_EQ(images.GetPictureCount(kNumberFontList), kNumberFontFirst + kNumberFontGlyphs);
   ASSERT_EQ(images.GetPictureCount(kTextFontList), kTextFontPictures);
-  for (auto [list, count] : {std::pair{kNumberFontList, kNumberFontGlyphs}, std::pair{kTextFontList, kTextFontPictures}})
-    for (int id = 0; id < count; ++id) {
+  struct Glyphs {
+    int list, first, count;
+  } fonts[] = {{kNumberFontList, kNumberFontFirst, kNumberFontGlyphs}, {kTextFontList, 0, kTextFontPictures}};
+  for (auto [list, first, count] : fonts)
+    for (int id = first; id < first + count; ++id) {
       TPictureDescriptor* glyph = images.GetPicture(list, images.LockPicture(list, id));
       ASSERT_NE(glyph, nullptr);
       ASSERT_NE(glyph->image, nullptr) << list << " " << id;

@@ -110,9 +110,9 @@ TEST_F(Frames, NoTickWhileADissolveRunsAndATickAtOnceAfterIt) {
 TEST_F(Frames, TheLogicTickRunsInItsOrder) {
   LogicTick();
   EXPECT_EQ(RecordedCalls(),
-            (std::vector<std::string>{"CNetPlayers::CheckEggs", "CWeaponManager::SetMapOrigin(0,0)",
-                                      "CProjectileManager::SetMapOrigin(0,0)", "CPlayerController::Tick",
-                                      "CAlertBoard::Tick(1)", "CAlertBoard::Tick(2)", "TAreaMemoryTable::TickAll",
+            (std::vector<std::string>{"CNetPlayers::CheckEggs", "CWeaponManager::SetMapOrigin(2176,2048)",
+                                      "CProjectileManager::SetMapOrigin(2176,2048)", "CPlayerController::Tick",
+                                      "CObjectManager::Update", "CAlertBoard::Tick(1)", "CAlertBoard::Tick(2)", "TAreaMemoryTable::TickAll",
                                       "CRetoucher::Tick", "CWeaponManager::Update", "CSoundManager::Update",
                                       "CTimeManager::Tick(7)", "CConversationManager::Tick",
                                       "CPlateBase::AgeSpeechBubbles(1)", "CMagicSystem::Update",
@@ -131,9 +131,9 @@ TEST_F(Frames, TheGameFrameDrawsInItsOrderAndClearsTheInput) {
   EXPECT_EQ(device->buttonPressed, 0);
   EXPECT_EQ(device->buttonReleased, 0);
   EXPECT_EQ(gFrameShown, 1);
-  EXPECT_TRUE(InOrder({"CSoundManager::SetListener(-65536,0,131072)", "CPlayerController::UpdateObjectHighlight",
-                       "CPlayerController::FollowTrackedNpc", "CSpriteSorter::SetViewPosition(-320,-240)",
-                       "CPlayerController::Draw", "DrawPathObjects(0,-65536,0,131072)", "sortspr",
+  EXPECT_TRUE(InOrder({"CSoundManager::SetListener(-57152,0,122816)", "CPlayerController::UpdateObjectHighlight",
+                       "CPlayerController::FollowTrackedNpc", "CSpriteSorter::SetViewPosition(3936,3888)",
+                       "CPlayerController::Draw", "DrawPathObjects(0,-57152,0,122816)", "sortspr",
                        "CParty::DrawPortrait", "CMagicSystem::PrepareDraw(0)", "CParticleSystem::PrepareDraw(0)",
                        "CSpriteEngine::Update", "CSpriteEngine::Draw(1280)", "CParticleSystem::Draw(0)",
                        "CMagicSystem::Draw(0)", "CPlayerController::DrawSelectionBox", "TGraphicItem::Flush",
@@ -150,10 +150,10 @@ TEST_F(Frames, TheGameFrameDrawsInItsOrderAndClearsTheInput) {
 TEST_F(Frames, TheDebugViewAddsTheGridNamesAndBoxes) {
   gDebugView = 1;
   GameFrame();
-  EXPECT_TRUE(InOrder({"CCellManager::DrawDebugGrid(-320,-240,1)", "CLocationList::DrawNames(-320,-240)",
-                       "CEggManager::DrawNames(-320,-240)", "CParty::DrawPortrait", "TGraphicItem::Flush",
-                       "CCellManager::DrawDebugGrid(-320,-240,0)", "CNpcManager::DrawOutlines",
-                       "CMap::DrawObjectBoxes(-320,-240)"}));
+  EXPECT_TRUE(InOrder({"CCellManager::DrawDebugGrid(3936,3888,1)", "CLocationList::DrawNames(3936,3888)",
+                       "CEggManager::DrawNames(3936,3888)", "CParty::DrawPortrait", "TGraphicItem::Flush",
+                       "CCellManager::DrawDebugGrid(3936,3888,0)", "CNpcManager::DrawOutlines",
+                       "CMap::DrawObjectBoxes(1760,1840)"}));
 }
 
 // Every waiting message is handled before the pass's frame; the close among them ends the loop.
@@ -258,7 +258,7 @@ TEST_F(Frames, TheEditorFrameDrawsTheEditorsView) {
   ASSERT_EQ(gMode, kModeWorldEditor);
   ClearRecordedCalls();
   RunFrame();
-  EXPECT_TRUE(InOrder({"CWorldEditor::HandleInput", "CSpriteSorter::SetViewPosition(-320,-240)",
+  EXPECT_TRUE(InOrder({"CWorldEditor::HandleInput", "CSpriteSorter::SetViewPosition(3936,3888)",
                        "CWorldEditor::DrawStatus", "sortspr", "CSpriteEngine::Update", "CSpriteEngine::Draw(1280)",
                        "CWorldEditor::DrawMarking", "TGraphicItem::Flush", "CSpriteEngine::DrawOverlay(1280)",
                        "CWorldEditor::UpdateObjects"}));

@@ -5,6 +5,8 @@
 # dialog, then the windowed game), and a start in an empty folder (the picture lists' fatal
 # box). Checks the exit codes and the files written. Screenshots stay in build/tests/xvfb-shots.
 set -eu
+# No sound device here: SDL's silent driver, so that the sound manager starts.
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 ryn="$RYN_ROOT/build/ryn"
 sample="$RYN_ROOT/build/rynsample"
 . "$RYN_ROOT/tests/xvfb/lib/checks.sh"

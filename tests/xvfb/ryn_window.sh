@@ -6,6 +6,8 @@
 # is started again; without a display the game ends with 0 and its fatal text.
 # Screenshots stay in build/tests/xvfb-shots.
 set -eu
+# No sound device here: SDL's silent driver, so that the sound manager starts.
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 ryn="$RYN_ROOT/build/ryn"
 sample="$RYN_ROOT/build/rynsample"
 starter="$RYN_ROOT/build/rynstarter"
