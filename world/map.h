@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "effects/effect_processor.h"
+
 #include "world/world_file.h"
 
 class CImageManager;
@@ -162,6 +164,18 @@ class CMap {
   void RemoveHighlight(CEffectProcessor* effects);
   void DrawObjectBoxes(int viewX, int viewY, CSpriteEngine* engine);
   void AddWaterEffects();
+  // The object-drawing step of the effect processor's sprite nodes (nothing calls it): every
+  // live object within the screen, with its key (101, record number + 1000, -1, -1), the
+  // picture the processor hands back for it and its place on the screen.
+  struct TObjectSpriteNode {
+    TEffectKey key;
+    const TRleSprite* picture = nullptr;
+    int x = 0;
+    int y = 0;
+    int object = -1;
+  };
+  std::vector<TObjectSpriteNode> MakeObjectSpriteNodes(int viewX, int viewY,
+                                                       CEffectProcessor* effects);
   // The time-of-day light last given to the daylight cells.
   float GetDaylight() const { return daylight_; }
 

@@ -160,6 +160,31 @@ const TPictureDescriptor* CMap::ObjectPicture(TObject& object) {
   return picture && picture->image && (picture->flags & kPictureRle) ? picture : nullptr;
 }
 
+std::vector<CMap::TObjectSpriteNode> CMap::MakeObjectSpriteNodes(int viewX, int viewY,
+                                                                CEffectProcessor* effects) {
+  std::vector<TObjectSpriteNode> nodes;
+  if (!objects_) return nodes;
+  const int width = engine_ ? engine_->GetWidth() : 640,
+            height = engine_ ? engine_->GetHeight() : 480;
+  for (int i = 0; i < objects_->GetObjectCount(); ++i) {
+    TObject* object = objects_->GetObject(i);
+    if (!object) continue;
+    const TPictureDescriptor* descriptor = ObjectPicture(*object);
+    if (!descriptor) continue;
+    TObjectSpriteNode node;
+    node.key = ObjectKey(*object);
+    node.picture = effects ? effects->ApplyEffects(node.key, descriptor->image) : descriptor->image;
+    node.x = object->drawnX - viewX;
+    node.y = object->drawnY - viewY;
+    node.object = i;
+    if (node.x >= width || node.x + node.picture->Width() <= 0 || node.y >= height ||
+        node.y + node.picture->Height() <= 0)
+      continue;
+    nodes.push_back(node);
+  }
+  return nodes;
+}
+
 void CMap::DrawObjects(int viewX, int viewY, CEffectProcessor* effects) {
   highlightDrawn_ = false;
   if (!objects_) return;

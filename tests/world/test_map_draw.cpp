@@ -164,6 +164,30 @@ TEST_F(MapDraw, TheLiveObjectsInViewGoToTheSorter) {
   EXPECT_EQ(sorter_->GetMainCount(), 0);
 }
 
+TEST_F(MapDraw, EveryLiveObjectOnTheScreenGetsAKeyedSpriteNode) {
+  ViewAt(sample::kSampleStart.x - 320, sample::kSampleStart.y - 240);
+  CEffectProcessor effects;
+  const auto nodes = map_->MakeObjectSpriteNodes(viewX_, viewY_, &effects);
+  ASSERT_FALSE(nodes.empty());
+  EXPECT_LE(nodes.size(), size_t(objects_->GetObjectCount()));
+  for (const auto& node : nodes) {
+    const TObject* object = objects_->GetObject(node.object);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(node.key.kind, 101);
+    EXPECT_EQ(node.key.id, object->record + 1000);
+    EXPECT_EQ(node.key.a, -1);
+    EXPECT_EQ(node.key.b, -1);
+    ASSERT_NE(node.picture, nullptr);
+    EXPECT_EQ(node.x, object->drawnX - viewX_);
+    EXPECT_EQ(node.y, object->drawnY - viewY_);
+    EXPECT_TRUE(node.x < 640 && node.x + node.picture->Width() > 0 && node.y < 480 &&
+                node.y + node.picture->Height() > 0);
+  }
+  // Far away no object of the island is on the screen.
+  ViewAt(20000, 40000);
+  EXPECT_TRUE(map_->MakeObjectSpriteNodes(viewX_, viewY_, &effects).empty());
+}
+
 TEST_F(MapDraw, AHighlightIsAppliedOnceAFrame) {
   ViewAt(sample::kSampleStart.x - 320, sample::kSampleStart.y - 240);
   ASSERT_GE(objects_->GetObjectCount(), 2);
