@@ -13,24 +13,8 @@
 
 namespace {
 
+using fuzzsupport::FreshFolder;
 using fuzzsupport::Require;
-
-// The target works in a folder of its own, emptied before each input, and forgets the log
-// lines it keeps now and then.
-void FreshFolder(const char* name) {
-  static bool entered = false;
-  if (!entered) {
-    plat::MakeFolder(name);
-    plat::SetCurrentFolder(name);
-    plat::MakeFolder("static");
-    entered = true;
-  }
-  for (const char* folder : {".", "static"})
-    for (const std::string& file : plat::ListFolder(folder))
-      if (file != "static") plat::RemoveFile(std::string(folder) + "/" + file);
-  static int runs = 0;
-  if (++runs % 256 == 0) ResetLogsForTest();
-}
 
 bool gReady = [] {
   fuzzsupport::AnswerBoxesAndThrowOnEnd();

@@ -2,6 +2,7 @@
 #include "world/map.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 
 #include "core/animation_manager.h"
@@ -897,12 +898,13 @@ uint32_t CMap::UpdateEntry(uint32_t position, uint32_t shape, bool extra) {
   return (shape & 0x3FFu) | (uint32_t(type) << 10) | flags;
 }
 
-bool CMap::WriteCompressedWorld(bool update, int* objectsWritten) {
+bool CMap::WriteWorld001(bool repairTypes, const std::function<bool(TMapObject&, bool)>& change,
+                         int* objectsWritten) {
   CWorldFileWriter writer("world.001");
   std::vector<TMapCell> cells(kMapColumns);
   TWorldLimits limits = Limits();
-  // Updating repairs type numbers past the table instead of leaving such entries out.
-  if (update) limits.typeCount = kMaxTypeNumbers;
+  // Repairing type numbers past the table keeps such entries instead of leaving them out.
+  if (repairTypes) limits.typeCount = kMaxTypeNumbers;
   for (int r = 0; r < kMapRows; ++r) {
     file_.SetLimits(limits);
     file_.ReadRow(r, cells.data());
@@ -911,7 +913,7 @@ bool CMap::WriteCompressedWorld(bool update, int* objectsWritten) {
       for (int i = 0; i < cell.count; ++i) {
         TMapObject entry = cell.objects[i];
         if (entry.IsRemoved()) continue;
-        if (update) entry.shape = UpdateEntry(entry.position, entry.shape, false);
+        if (!change(entry, false)) return false;
         cell.objects[kept++] = entry;
       }
       cell.count = static_cast<uint8_t>(kept);
@@ -925,8 +927,9 @@ bool CMap::WriteCompressedWorld(bool update, int* objectsWritten) {
             extra.cell % kMapColumns);
         return false;
       }
-      const uint32_t shape = update ? UpdateEntry(extra.position, extra.shape, true) : extra.shape;
-      cell.objects[cell.count++] = {extra.position, shape};
+      TMapObject entry{extra.position, extra.shape};
+      if (!change(entry, true)) return false;
+      cell.objects[cell.count++] = entry;
     }
     if (!writer.AddRow(cells.data())) {
       NoticeBox("Error in world compression: world.001 cannot be written");
@@ -937,6 +940,16 @@ bool CMap::WriteCompressedWorld(bool update, int* objectsWritten) {
     NoticeBox("Error in world compression: world.001 cannot be written");
     return false;
   }
+  *objectsWritten = writer.ObjectsWritten();
+  return true;
+}
+
+bool CMap::WriteCompressedWorld(bool update, int* objectsWritten) {
+  auto change = [&](TMapObject& entry, bool extra) {
+    if (update) entry.shape = UpdateEntry(entry.position, entry.shape, extra);
+    return true;
+  };
+  if (!WriteWorld001(update, change, objectsWritten)) return false;
   if (objects_) {
     if (update) {
       objects_->CopySemanticsFile("objects.001");
@@ -947,7 +960,6 @@ bool CMap::WriteCompressedWorld(bool update, int* objectsWritten) {
     }
   }
   PackInventoryStores();
-  *objectsWritten = writer.ObjectsWritten();
   return true;
 }
 
@@ -1060,54 +1072,15 @@ bool CMap::RenumberEntry(TMapObject& entry) {
 
 bool CMap::RenumberWorld() {
   if (!objects_) return false;
-  CWorldFileWriter writer("world.001");
-  std::vector<TMapCell> cells(kMapColumns);
-  TWorldLimits limits = Limits();
-  limits.typeCount = kMaxTypeNumbers;  // bad type numbers are repaired, not left out
-  auto renumber = [this](TMapObject& entry) { return RenumberEntry(entry); };
-  for (int r = 0; r < kMapRows; ++r) {
-    file_.SetLimits(limits);
-    file_.ReadRow(r, cells.data());
-    for (TMapCell& cell : cells) {
-      int kept = 0;
-      for (int i = 0; i < cell.count; ++i) {
-        TMapObject entry = cell.objects[i];
-        if (entry.IsRemoved()) continue;
-        if (!renumber(entry)) {
-          NoticeBox("Error in world renumbering: no free attribute record");
-          return false;
-        }
-        cell.objects[kept++] = entry;
-      }
-      cell.count = static_cast<uint8_t>(kept);
-    }
-    for (const TMapExtraObject& extra : extras_) {
-      if (extra.cell < 0 || extra.cell / kMapColumns != r) continue;
-      TMapCell& cell = cells[size_t(extra.cell % kMapColumns)];
-      if (cell.count >= kMaxCellObjects) {
-        NoticeBox(
-            "Error in world compression. Object overflow in row %d, column %d: nothing written", r,
-            extra.cell % kMapColumns);
-        return false;
-      }
-      TMapObject entry{extra.position, extra.shape};
-      if (!renumber(entry)) {
-        NoticeBox("Error in world renumbering: no free attribute record");
-        return false;
-      }
-      cell.objects[cell.count++] = entry;
-    }
-    if (!writer.AddRow(cells.data())) {
-      NoticeBox("Error in world compression: world.001 cannot be written");
-      return false;
-    }
-  }
-  if (!writer.Commit()) {
-    NoticeBox("Error in world compression: world.001 cannot be written");
+  auto renumber = [this](TMapObject& entry, bool) {
+    if (RenumberEntry(entry)) return true;
+    NoticeBox("Error in world renumbering: no free attribute record");
     return false;
-  }
+  };
+  int written = 0;
+  if (!WriteWorld001(true, renumber, &written)) return false;
   objects_->SaveFreeList("extfree.001");
   objects_->SaveFreeList("extfree.000");
-  NoticeBox("Map fixed. Don't do it again !!!(%d Objects)", writer.ObjectsWritten());
+  NoticeBox("Map fixed. Don't do it again !!!(%d Objects)", written);
   return true;
 }

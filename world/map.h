@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,11 @@ class CMap {
   bool FindEntry(int column, int row, uint32_t* mask, int* xOut, int* yOut, int* slotOut, int x,
                  int y, bool door);
   bool WriteCompressedWorld(bool update, int* objectsWritten);
+  // "world.001" from the world file without its removed entries and with the extra objects
+  // merged into their cells, each entry passed through `change` (extra: from the extra list)
+  // first; false, with nothing put in place, when an entry is refused or a cell overflows.
+  bool WriteWorld001(bool repairTypes, const std::function<bool(TMapObject&, bool)>& change,
+                     int* objectsWritten);
   uint32_t UpdateEntry(uint32_t position, uint32_t shape, bool extra);
   // The inventory stores' six files, as they stand on disk, bundled into "master.inv".
   void PackInventoryStores();

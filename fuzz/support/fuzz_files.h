@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/debug_log.h"
 #include "platform/dialogs/msgbox.h"
 #include "platform/files.h"
 #include "platform/system.h"
@@ -96,6 +97,23 @@ inline void PutFile(const std::string& name, const uint8_t* bytes, size_t size) 
   if (!file) std::abort();
   if (size > 0 && std::fwrite(bytes, 1, size, file) != size) std::abort();
   std::fclose(file);
+}
+
+// Makes the named folder (with its "static" folder) current on the first call and empties both
+// before each input; now and then forgets the log lines kept in memory.
+inline void FreshFolder(const char* name) {
+  static bool entered = false;
+  if (!entered) {
+    plat::MakeFolder(name);
+    plat::SetCurrentFolder(name);
+    plat::MakeFolder("static");
+    entered = true;
+  }
+  for (const char* folder : {".", "static"})
+    for (const std::string& file : plat::ListFolder(folder))
+      if (file != "static") plat::RemoveFile(std::string(folder) + "/" + file);
+  static int runs = 0;
+  if (++runs % 256 == 0) ResetLogsForTest();
 }
 
 }  // namespace fuzzsupport
