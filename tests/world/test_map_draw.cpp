@@ -16,6 +16,7 @@
 #include "sample/sample_map.h"
 #include "tests/support/sample_world.h"
 #include "tests/support/temp_folder.h"
+#include "tests/world/sample_managers.h"
 #include "world/cell_manager.h"
 #include "world/cube_manager.h"
 #include "world/map.h"
@@ -49,13 +50,7 @@ class MapDraw : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(testsupport::PutSampleWorld());
-    images_ =
-        std::make_unique<CImageManager>("static\\Packedb", "static\\Packedi", 9, 1u << 7 | 1u << 8);
-    cubes_ =
-        std::make_unique<CCubeManager>("static\\collide", 9, images_.get(), 1u << 7 | 1u << 8, 12);
-    objects_ = std::make_unique<CObjectManager>("static\\objects.000", images_.get(), cubes_.get(),
-                                                nullptr);
-    grid_ = std::make_unique<CCellManager>(cubes_.get(), objects_.get());
+    testsupport::MakeSampleWorldManagers(images_, cubes_, objects_, grid_);
     engine_ = std::make_unique<CSpriteEngine>(640, 480, 1, nullptr);
     sorter_ = std::make_unique<CSpriteSorter>(engine_.get(), cubes_.get());
     map_ = std::make_unique<CMap>("world.000", 64, 64, images_.get(), engine_.get(), objects_.get(),

@@ -21,6 +21,7 @@
 #include "tests/support/png_writer.h"
 #include "tests/support/sample_world.h"
 #include "tests/support/temp_folder.h"
+#include "tests/world/sample_managers.h"
 #include "world/cell_manager.h"
 #include "world/cube_manager.h"
 #include "world/location_list.h"
@@ -58,13 +59,7 @@ class SampleMap : public ::testing::Test {
   }
   // As the loading rows make them.
   void Open() {
-    images_ =
-        std::make_unique<CImageManager>("static\\Packedb", "static\\Packedi", 9, 1u << 7 | 1u << 8);
-    cubes_ =
-        std::make_unique<CCubeManager>("static\\collide", 9, images_.get(), 1u << 7 | 1u << 8, 12);
-    objects_ = std::make_unique<CObjectManager>("static\\objects.000", images_.get(), cubes_.get(),
-                                                nullptr);
-    grid_ = std::make_unique<CCellManager>(cubes_.get(), objects_.get());
+    testsupport::MakeSampleWorldManagers(images_, cubes_, objects_, grid_);
     map_ = std::make_unique<CMap>("world.000", 64, 64, nullptr, nullptr, objects_.get(),
                                   cubes_.get(), nullptr, nullptr, grid_.get());
     objects_->SetMap(map_.get());
