@@ -40,10 +40,12 @@ void SetDefaults(int type, TObjectSemantics& s) {
     case kTypeDoor:
       SetAttribute(s, kAttrDoor, kSampleDoorKey);
       SetAttribute(s, kAttrClosed, 0);  // lockable: opens and closes on use
+      SetAttribute(s, kAttrUse, 0);
       break;
     case kTypeChest:
       SetAttribute(s, kAttrChest, kSampleChestKey);
       SetAttribute(s, kAttrInventory, kSampleChestInventory);
+      SetAttribute(s, kAttrUse, 0);
       break;
     case kTypeTorch:
       SetAttribute(s, kAttrLight, 200);
@@ -57,6 +59,8 @@ void SetDefaults(int type, TObjectSemantics& s) {
       break;
     case kTypeJug:
       SetAttribute(s, kAttrMove, 0);
+      SetAttribute(s, kAttrDrink, 3);
+      SetAttribute(s, kAttrUse, 0);
       break;
     default:
       break;

@@ -141,11 +141,11 @@ TEST_F(ObjectUse, AChestShowsItsContentsWhenItOpens) {
 }
 
 TEST_F(ObjectUse, WhatIsNotUsableAndWhatIsCarried) {
-  TObject* chest = Put(kTypeChest, 1000, 1000, {});  // no WT/USE
-  Use(chest, &user_);
+  TObject* crate = Put(kTypeCrate, 1000, 1000, {});  // no WT/USE
+  Use(crate, &user_);
   EXPECT_EQ(Calls("CNpc::PlaySound"), Lines({"CNpc::PlaySound(6,9,0)"}));
   user_.carriedType = kTypeJug;
-  Use(chest, &user_);
+  Use(crate, &user_);
   EXPECT_EQ(Calls("CNpc::"),
             Lines({"CNpc::PlaySound(6,10,0)", "CNpc::DropCarried(6)", "CNpc::FinishUse(6)"}));
   EXPECT_EQ(user_.carriedType, -1);

@@ -60,12 +60,12 @@ TEST_F(SampleObjects, TypesCarryTheAttributesTheirKindsUse) {
     int type;
     std::vector<int> attributes;
   } kinds[] = {
-      {sample::kTypeDoor, {kAttrDoor, kAttrClosed}},
-      {sample::kTypeChest, {kAttrChest, kAttrInventory}},
+      {sample::kTypeDoor, {kAttrDoor, kAttrClosed, kAttrUse}},
+      {sample::kTypeChest, {kAttrChest, kAttrInventory, kAttrUse}},
       {sample::kTypeTorch, {kAttrLight}},
       {sample::kTypeFood, {kAttrFood, kAttrUse}},
       {sample::kTypeTable, {kAttrPutOn}},
-      {sample::kTypeJug, {kAttrMove}},
+      {sample::kTypeJug, {kAttrMove, kAttrDrink, kAttrUse}},
       {sample::kTypeWall, {}},
   };
   for (const auto& kind : kinds) {
