@@ -1,9 +1,11 @@
-// The path search on a 512 x 1024 grid with random walls: searches between the same start and
-// goal pairs by the game's search (both ends, best first, the tick's 2048 rounds, resumed
-// across ticks) and by a textbook A* (binary heap, admissible estimate, the same steps, costs
-// and corner rules); nodes expanded per second, searches per tick, and the paths' cost against
-// the shortest. Also the time of one whole tick's 2048 rounds spent by one long search.
+// The path search on a 512 x 1024 grid with random walls and on the walk grid the map builds
+// from the generated sample world: searches between the same start and goal pairs by the game's
+// search (both ends, best first, the tick's 2048 rounds, resumed across ticks) and by a textbook A*
+// (binary heap, admissible estimate, the same steps, costs and corner rules); nodes expanded per
+// second, searches per tick, and the paths' cost against the shortest. Also the time of one whole
+// tick's 2048 rounds spent by one long search.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
 #include <cmath>
 #include <cstdint>
@@ -11,7 +13,13 @@
 #include <queue>
 #include <vector>
 
+#include "platform/files.h"
+#include "sample/sample_map.h"
+#include "sample/sample_world.h"
 #include "world/cell_manager.h"
+#include "world/cube_manager.h"
+#include "world/map.h"
+#include "world/object_manager.h"
 
 namespace {
 
@@ -122,23 +130,42 @@ int GameSearch(CCellManager& grid, const TPair& p, int* rounds) {
   }
 }
 
-// The grid with a fifth of its cells walled at random, and pairs at most 40 cells apart that
-// both searches solve (the game's within its budget of 4096 rounds).
+// A grid with start and goal pairs that both searches solve (the game's within its budget of
+// 4096 rounds), and the shortest cost of each.
 struct TWorld {
+  std::unique_ptr<CCubeManager> cubes;
+  std::unique_ptr<CObjectManager> objects;
+  std::unique_ptr<CMap> map;
   std::unique_ptr<CCellManager> grid;
   std::unique_ptr<TTextbookAStar> textbook;
   std::vector<TPair> pairs;
   std::vector<int> shortest;
 };
 
-TWorld& World() {
+// Up to 200 pairs from `pick` (false: no pair this try) that both searches solve.
+template <typename F>
+void AddPairs(TWorld& w, F pick) {
+  w.textbook = std::make_unique<TTextbookAStar>(*w.grid, kCellBlocked);
+  for (int tries = 0; tries < 20000 && w.pairs.size() < 200; ++tries) {
+    TPair p;
+    if (!pick(&p) || (p.sk == p.gk && p.sr == p.gr)) continue;
+    int rounds = 0, expanded = 0;
+    if (GameSearch(*w.grid, p, &rounds) < 0) continue;
+    const int cost = w.textbook->Search(p, 2 * kBudget, &expanded);
+    if (cost < 0) continue;
+    w.pairs.push_back(p);
+    w.shortest.push_back(cost);
+  }
+}
+
+// The grid with a fifth of its cells walled at random, pairs at most 40 cells apart.
+TWorld& RandomWorld() {
   static TWorld* world = [] {
     auto* w = new TWorld;
     w->grid = std::make_unique<CCellManager>(nullptr, nullptr);
     for (int r = 1; r < kGridRows - 1; ++r)
       for (int c = 1; c < kGridColumns - 2; ++c)
         if (Random(100) < 20) w->grid->GridCell(c, r)->flags |= kCellBlocked;
-    w->textbook = std::make_unique<TTextbookAStar>(*w->grid, kCellBlocked);
     auto freeCell = [&](int k0, int r0, int reach, int* k, int* r) {
       for (int tries = 0; tries < 100; ++tries) {
         *r = r0 + Random(2 * reach + 1) - reach;
@@ -148,25 +175,65 @@ TWorld& World() {
       }
       return false;
     };
-    while (w->pairs.size() < 200) {
-      TPair p;
-      if (!freeCell(256 + 512, 512, 400, &p.sk, &p.sr) || !freeCell(p.sk, p.sr, 40, &p.gk, &p.gr))
-        continue;
-      if (p.sk == p.gk && p.sr == p.gr) continue;
-      int rounds = 0, expanded = 0;
-      if (GameSearch(*w->grid, p, &rounds) < 0) continue;
-      const int cost = w->textbook->Search(p, 2 * kBudget, &expanded);
-      if (cost < 0) continue;
-      w->pairs.push_back(p);
-      w->shortest.push_back(cost);
-    }
+    AddPairs(*w, [&](TPair* p) {
+      return freeCell(256 + 512, 512, 400, &p->sk, &p->sr) &&
+             freeCell(p->sk, p->sr, 40, &p->gk, &p->gr);
+    });
     return w;
   }();
   return *world;
 }
 
-void BM_FindPath(benchmark::State& state) {
-  TWorld& w = World();
+// The walk grid the map builds from the generated sample world (its hut's door locked), pairs
+// of free cells on the island's land.
+TWorld& SampleWorld() {
+  static TWorld* world = [] {
+    auto* w = new TWorld;
+    char folder[] = "/tmp/ryn-bench-XXXXXX";
+    if (!mkdtemp(folder)) return w;
+    sample::TSampleOptions options;
+    options.folder = folder;
+    sample::CSampleOutput output;
+    sample::GenerateSampleWorld(output, options);
+    int written = 0;
+    if (!output.WriteChanged(folder, &written) || !plat::SetCurrentFolder(folder)) return w;
+    w->cubes = std::make_unique<CCubeManager>("static\\collide", 9, nullptr, 1u << 7 | 1u << 8, 12);
+    w->objects =
+        std::make_unique<CObjectManager>("static\\objects.000", nullptr, w->cubes.get(), nullptr);
+    w->grid = std::make_unique<CCellManager>(w->cubes.get(), w->objects.get());
+    w->map = std::make_unique<CMap>("world.000", 64, 64, nullptr, nullptr, w->objects.get(),
+                                    w->cubes.get(), nullptr, nullptr, w->grid.get());
+    w->objects->SetMap(w->map.get());
+    // The island's free cells, by (k, r) = ((x + y) / 64, y / 64) of their middles.
+    std::vector<TPair> cells;
+    for (int row = 0; row < sample::kIslandCells; ++row)
+      for (int column = 0; column < sample::kIslandCells; ++column) {
+        const int y = (sample::kIslandRow + row) * 64 + 32;
+        const int x = (sample::kIslandColumn + column) * 64 + 32;
+        const TPair at{(x + y) / 64, y / 64, 0, 0};
+        const TCell* cell = w->grid->CellAt(at.sk, at.sr);
+        if (cell && !(cell->flags & kCellBlocked)) cells.push_back(at);
+      }
+    if (cells.empty()) return w;
+    AddPairs(*w, [&](TPair* p) {
+      const TPair& a = cells[size_t(Random(int(cells.size())))];
+      const TPair& b = cells[size_t(Random(int(cells.size())))];
+      *p = {a.sk, a.sr, b.sk, b.sr};
+      return true;
+    });
+    return w;
+  }();
+  return *world;
+}
+
+using TWorldOf = TWorld& (*)();
+
+void BM_FindPath(benchmark::State& state, TWorldOf of) {
+  TWorld& w = of();
+  if (w.pairs.empty()) {
+    state.SkipWithError("no start and goal pairs");
+    return;
+  }
   int64_t rounds = 0, searches = 0;
   double costRatio = 0;
   for (auto _ : state) {
@@ -185,10 +252,15 @@ void BM_FindPath(benchmark::State& state) {
   state.counters["searches/tick"] = 2048.0 * double(searches) / double(rounds);
   state.counters["cost/shortest"] = costRatio / double(searches);
 }
-BENCHMARK(BM_FindPath)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FindPath, random, RandomWorld)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FindPath, sample, SampleWorld)->Unit(benchmark::kMicrosecond);
 
-void BM_TextbookAStar(benchmark::State& state) {
-  TWorld& w = World();
+void BM_TextbookAStar(benchmark::State& state, TWorldOf of) {
+  TWorld& w = of();
+  if (w.pairs.empty()) {
+    state.SkipWithError("no start and goal pairs");
+    return;
+  }
   int64_t expandedTotal = 0, searches = 0;
   for (auto _ : state) {
     for (const TPair& p : w.pairs) {
@@ -205,11 +277,12 @@ void BM_TextbookAStar(benchmark::State& state) {
   // A tick's 2048 rounds expand up to 4096 nodes.
   state.counters["searches/tick"] = 4096.0 * double(searches) / double(expandedTotal);
 }
-BENCHMARK(BM_TextbookAStar)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TextbookAStar, random, RandomWorld)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TextbookAStar, sample, SampleWorld)->Unit(benchmark::kMicrosecond);
 
 // One tick's 2048 rounds spent by a search across the grid that parks: the worst a tick pays.
 void BM_FullTick(benchmark::State& state) {
-  TWorld& w = World();
+  TWorld& w = RandomWorld();
   const TPair far{200 + 100, 100, 400 + 900, 900};
   for (auto _ : state) {
     w.grid->DropParkedSearch(1);

@@ -35,8 +35,9 @@ bool OnHutWall(int c, int r) {
 bool InYard(int c, int r) { return c >= 17 && c <= 20 && r >= 15 && r <= 17; }
 bool OnPath(int c, int r) { return c >= 18 && c <= 19 && r >= 18 && r <= 26; }
 
-// The height the table's top stands at, where the jug and one loaf are put.
-constexpr int kTableTop = 40;
+// Where the jug and one loaf rest on the table: one above its top (40 high), as a placement
+// on it puts them and as the stack gathers what rests on it.
+constexpr int kTableTop = 41;
 
 struct TPlacement {
   int column, row, type, z;

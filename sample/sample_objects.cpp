@@ -114,6 +114,8 @@ void AddObjectTypes(CSampleOutput& output) {
 int CSampleObjects::Add(int type) {
   TObjectSemantics s{};
   SetDefaults(type, s);
+  // The placed door is locked and closed, as the editor locks one: its key opens it.
+  if (type == kTypeDoor) SetAttribute(s, kAttrLocked, 0);
   records_.push_back(s);
   return Count() - 1;
 }

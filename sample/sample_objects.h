@@ -48,7 +48,7 @@ void AddObjectTypes(CSampleOutput& output);
 // each object it places and writes the record number into the object's map entry.
 class CSampleObjects {
  public:
-  // A new record holding the type's default semantics. -> its record number.
+  // A new record holding the type's default semantics (a door's locked). -> its record number.
   int Add(int type);
   TObjectSemantics& Record(int record) { return records_[record]; }
   const TObjectSemantics& Record(int record) const { return records_[record]; }

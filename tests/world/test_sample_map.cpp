@@ -136,8 +136,10 @@ TEST_F(SampleMap, TheMapOpensAndReadsBackAsBuilt) {
         const TObjectSemantics& wanted = built_.Records().Record(record);
         EXPECT_EQ(semantics.mask, wanted.mask);
         EXPECT_EQ(0, std::memcmp(semantics.values, wanted.values, sizeof semantics.values));
-        // Each record starts as its type's defaults, the entry's flags mirroring them.
-        EXPECT_EQ(semantics.mask, objects_->GetType(got.objects[i].Type())->semantics.mask);
+        // Each record starts as its type's defaults (the door locked), the entry's flags
+        // mirroring them.
+        const uint32_t locked = got.objects[i].Type() == sample::kTypeDoor ? 1u << kAttrLocked : 0;
+        EXPECT_EQ(semantics.mask, objects_->GetType(got.objects[i].Type())->semantics.mask | locked);
         EXPECT_EQ(got.objects[i].Flags(), ShapeFlagsFromMask(semantics.mask));
       }
       if (row == kFirstRow || column == kFirstColumn || row == kFirstRow + kSide - 1 ||
@@ -182,12 +184,12 @@ TEST_F(SampleMap, TheIslandHoldsWhatTheGameNeeds) {
           doorRow = row;
         }
         if (entry.Type() == sample::kTypeJug) {
-          // On the table, at the height of its top.
+          // On the table, resting one above its top.
           bool onTable = false;
           for (int j = 0; j < cell.count; ++j)
             onTable = onTable || cell.objects[j].Type() == sample::kTypeTable;
           EXPECT_TRUE(onTable);
-          EXPECT_EQ(entry.Z(), cubes_->GetTemplate(0, sample::kTypeTable)->height);
+          EXPECT_EQ(entry.Z(), cubes_->GetTemplate(0, sample::kTypeTable)->height + 1);
         }
       }
     }
