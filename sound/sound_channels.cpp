@@ -160,9 +160,14 @@ void CSoundChannels::PlaySlot(int slot, int owner, const Play& play, int toFirst
     Start(*channels_[0], play);
     return;
   }
+  PlayOnAllocated(slot, owner, extra, play, make);
+}
+
+void CSoundChannels::PlayOnAllocated(int key, int owner, int extra, const Play& play,
+                                     const std::function<void(int)>& make) {
   if (!allocator_) return;
   int answer = 0;
-  int c = allocator_->Allocate(slot, owner, extra, &answer, 0);
+  int c = allocator_->Allocate(key, owner, extra, &answer, 0);
   if (c < 0) return;
   int n = c + (reserveFirst_ ? 1 : 0);
   if (n >= int(channels_.size())) return;
@@ -201,28 +206,16 @@ void CSoundChannels::PlayNamedFile(const char* name, const Play& play, int toFir
   int hash = 0;
   for (const char* p = name; *p; ++p) hash = int(unsigned(hash) * 13u + uint8_t(*p));
   bool want3d = play.positional && !(limit3d_ && channels3d_ >= hw3dBuffers_);
+  auto make = [&](int n) {
+    if (channels_[size_t(n)]->Create(name, &services_, want3d, 0) && want3d) ++channels3d_;
+  };
   if (toFirst && reserveFirst_ && !channels_.empty()) {
     DestroyChannel(0);
-    if (channels_[0]->Create(name, &services_, want3d, 0) && want3d) ++channels3d_;
+    make(0);
     Start(*channels_[0], play);
     return;
   }
-  if (!allocator_) return;
-  int answer = 0;
-  int c = allocator_->Allocate(hash, -1, 0, &answer, 0);
-  if (c < 0) return;
-  int n = c + (reserveFirst_ ? 1 : 0);
-  if (n >= int(channels_.size())) return;
-  if (answer == 2) {
-    DestroyChannel(n);
-    DebugLog("RYNSound:Destroyed channel %d", n);
-  }
-  if (answer == 1 || answer == 2) {
-    if (channels_[n]->Create(name, &services_, want3d, 0) && want3d) ++channels3d_;
-    DebugLog("RYNSound:Created channel %d", n);
-  }
-  Start(*channels_[n], play);
-  DebugLog("RYNSound:Playing channel %d", n);
+  PlayOnAllocated(hash, -1, 0, play, make);
 }
 
 void CSoundChannels::PlayFile(const char* name, int toFirst) {

@@ -2,6 +2,7 @@
 // music, a fixed set of sample channels and a table of samples loaded into memory.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -67,6 +68,10 @@ class CSoundChannels {
   int PlayStreamAt(const char* fileName, const Play& play, int* stream, int loop);
   void PlaySlot(int slot, int owner, const Play& play, int toFirst, int effect, int extra);
   void PlayNamedFile(const char* name, const Play& play, int toFirst);
+  // Plays on the channel the allocator gives for the key, made anew by `make` when the
+  // allocator answers so.
+  void PlayOnAllocated(int key, int owner, int extra, const Play& play,
+                       const std::function<void(int)>& make);
   void Start(StaticAudioStream& channel, const Play& play);
   void DestroyChannel(int n);
 

@@ -284,17 +284,19 @@ bool SessionCore::TakeFrame(LinkId link, Peer& peer, wire::FrameKind kind, const
                   : TakeClientFrame(peer, kind, body, size);
 }
 
+bool SessionCore::TakeData(Peer& peer, uint32_t from, const uint8_t* body, size_t size) {
+  if (peer.stage != Stage::Playing) return false;
+  if (queuedBytes_ + size > kReceiveQueueBound) {
+    peer.refusal = "it sends faster than the game reads";
+    return false;
+  }
+  Deliver(from, body, size);
+  return true;
+}
+
 bool SessionCore::TakeHostFrame(LinkId link, Peer& peer, wire::FrameKind kind, const uint8_t* body,
                                 size_t size) {
-  if (kind == wire::FrameKind::Data) {
-    if (peer.stage != Stage::Playing) return false;
-    if (queuedBytes_ + size > kReceiveQueueBound) {
-      peer.refusal = "it sends faster than the game reads";
-      return false;
-    }
-    Deliver(peer.id, body, size);
-    return true;
-  }
+  if (kind == wire::FrameKind::Data) return TakeData(peer, peer.id, body, size);
   wire::SystemFrame frame;
   if (!wire::ParseSystem(body, size, &frame)) return false;
   if (peer.stage == Stage::Hello && frame.type == wire::SystemType::Hello) {
@@ -339,15 +341,7 @@ bool SessionCore::TakeHostFrame(LinkId link, Peer& peer, wire::FrameKind kind, c
 
 bool SessionCore::TakeClientFrame(Peer& peer, wire::FrameKind kind, const uint8_t* body,
                                   size_t size) {
-  if (kind == wire::FrameKind::Data) {
-    if (peer.stage != Stage::Playing) return false;
-    if (queuedBytes_ + size > kReceiveQueueBound) {
-      peer.refusal = "it sends faster than the game reads";
-      return false;
-    }
-    Deliver(kNetServerPlayer, body, size);
-    return true;
-  }
+  if (kind == wire::FrameKind::Data) return TakeData(peer, kNetServerPlayer, body, size);
   wire::SystemFrame frame;
   if (!wire::ParseSystem(body, size, &frame) || peer.stage != Stage::Hello ||
       client_ != ClientState::Joining)

@@ -114,6 +114,8 @@ class SessionCore : public NetSession, public LinkEvents {
   bool TakeHostFrame(LinkId link, Peer& peer, wire::FrameKind kind, const uint8_t* body,
                      size_t size);
   bool TakeClientFrame(Peer& peer, wire::FrameKind kind, const uint8_t* body, size_t size);
+  // A data frame of a playing peer, delivered as from `from` unless the receive queue is full.
+  bool TakeData(Peer& peer, uint32_t from, const uint8_t* body, size_t size);
   void Deliver(uint32_t from, const uint8_t* data, size_t size);
   void DeliverSystem(const NetSystemMessage& message);
   // Forgets the peer (closing its link unless it closed itself) and reports it gone.
