@@ -4,7 +4,7 @@
 set -eu
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/setup.sh"
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 echo "== normal build"
 "$root/scripts/build.sh" normal

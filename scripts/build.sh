@@ -3,7 +3,7 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 variant=${1:-normal}
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 case "$variant" in
   normal) dir="$root/build"; flags="" ;;
   asan) dir="$root/build-asan"; flags="-DRYN_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug" ;;
