@@ -168,7 +168,7 @@ TEST_F(Loading, SinglePlayerStartSetsUpPlayerZeroAndCentresTheFirstMember) {
     EXPECT_EQ(queue->playerNumber, 0);
     EXPECT_EQ(queue->started, 1);
   }
-  EXPECT_EQ(gNpcManager->running, 1);
+  EXPECT_EQ(gNpcManager->enabled, 1);
   ASSERT_EQ(gHistory->GetCount(), 1);
   EXPECT_EQ(gHistory->GetLine(0), "Game starts...");
 }
@@ -273,7 +273,7 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
   EXPECT_TRUE(InOrder({"RequestWorldDelta", "ClearNetQueue", "CSoundManager::PlaySampleByName(multi\\sound11.wav)",
                        "CSoundManager::PlaySampleByName(multi\\sound12.wav)", applied.c_str(),
                        "CObjectManager::ReopenSemantics(objects.new,extfree.new)", "CMap::Reopen(world.new)",
-                       "CMap::ReadModifyFile(modify.new)", "CNpcManager::OpenPredictFile(predict.tmp)",
+                       "CMap::ReadModifyFile(modify.new)", "CNpcManager::LoadNpcStates(predict.tmp)",
                        "CConsole::Print(Client ready. Waiting for start game signal from server...)",
                        "CSoundManager::PlaySampleByName(multi\\sound5.wav)", "SendClientReady",
                        "SendResolution(640,480)", "SendNetMessages", "SendSelectMember(0,1)"}));
@@ -288,7 +288,7 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
   ASSERT_EQ(gMap->GetExtraObjects().size(), serverExtras.size());
   EXPECT_EQ(gMap->GetExtraObjects().back().cell, CellNumber(3, 4));
   EXPECT_EQ(gMap->GetExtraObjects().back().position, position);
-  EXPECT_EQ(gNpcManager->running, 1);
+  EXPECT_EQ(gNpcManager->enabled, 1);
 
   // No start signal: the join's time-out.
   gTransferList->deltaReceived = 1;
