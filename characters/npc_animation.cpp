@@ -434,7 +434,10 @@ void CNpc::Draw(int viewX, int viewY, CSpriteSorter* sorter, CSpriteEngine* engi
   const TPictureDescriptor* picture = FramePicture(pictureSlot);
   if (!picture || !picture->image) return;
   const TRleSprite* image = picture->image;
-  if (effects) image = effects->ApplyEffects(TEffectKey{100, number_ + 1, 0, 0}, image);
+  // The effects' picture, when a transformation is filed for the character.
+  if (effects)
+    if (const TRleSprite* transformed = effects->ApplyEffects(TEffectKey{100, number_ + 1, 0, 0}, image))
+      image = transformed;
   lastPicture = picture->image;
   if (!image || !onScreen(picture->width, picture->height) || !sorter) return;
   TSortSprite entry;

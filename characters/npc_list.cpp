@@ -167,7 +167,10 @@ int CNpcManager::EditorRewrite(int npc, int kind) {
     for (int a = 0; a < kNpcActions; ++a)
       for (int d = 0; d < kNpcDirections; ++d) npcClass->shootPositions[a][d] = character->slots[a].shootPositions[d];
   bool written = true;
-  auto put = [&](const char* text) { written = written && std::fprintf(out, "%s\n", text) >= 0; };
+  // Every byte of a line is copied, its line end restored.
+  auto put = [&](const std::string& text) {
+    written = written && std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fputc('\n', out) != EOF;
+  };
   auto putNewLines = [&] {
     char text[512];
     switch (kind) {
@@ -205,7 +208,7 @@ int CNpcManager::EditorRewrite(int npc, int kind) {
                  strcasecmp(NpcName(s, which).c_str(), character->name.c_str()) == 0;
     }
     if (inTarget && s.Match(kRewrittenLines[kind])) continue;
-    put(line.c_str());
+    put(line);
     if (header) {
       inTarget = true;
       putNewLines();
