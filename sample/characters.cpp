@@ -120,7 +120,9 @@ void DrawFigure(TCanvas& c, float fx, float fy, int d, const TPose& pose, const 
     const TColour cap = look.helmet ? Rgb(150, 150, 160) : look.hair;
     c.FillEllipse(hx, hy - 1, 7.0f, 7.5f, [&](float nx, float ny, float, float) {
       const float toward = nx * facing;  // above 0 toward the face
-      const bool covered = back ? ny < 0.7f : front && s == 0 ? ny < -0.35f : (ny < -0.35f || toward < -0.2f);
+      // Turned half away (up-left), the cheek toward the facing side still shows.
+      const bool cheek = d == 1 && toward > 0.45f && ny > -0.1f;
+      const bool covered = back ? ny < 0.7f && !cheek : front && s == 0 ? ny < -0.35f : (ny < -0.35f || toward < -0.2f);
       if (!covered) return TColour{};
       return Shade(cap, TVector{nx, ny, Dome(nx, ny) + 0.2f}, look.helmet ? 0.7f : 0.1f);
     });
