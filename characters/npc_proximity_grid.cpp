@@ -37,6 +37,7 @@ void CNpcProximityGrid::BeginRound() {
   nodeCount_ = kBuckets;
   const int count = npcs_ ? npcs_->GetCount() : 0;
   entries_.resize(static_cast<size_t>(count));
+  metBy_.assign(static_cast<size_t>(count), 0);
   for (int i = 0; i < count; ++i) {
     TEntry& e = entries_[static_cast<size_t>(i)];
     const CNpc* npc = npcs_->GetNpc(i);
@@ -100,8 +101,13 @@ void CNpcProximityGrid::Visit(int bucket, int index) {
   // A bucket this character registered in already (its rings can border it twice).
   if (head.npc == index || (head.next >= 0 && nodes_[static_cast<size_t>(head.next)].npc == index)) return;
   TEntry& a = entries_[static_cast<size_t>(index)];
-  for (int n = bucket; n >= 0; n = nodes_[static_cast<size_t>(n)].next)
-    Meet(a, entries_[static_cast<size_t>(nodes_[static_cast<size_t>(n)].npc)]);
+  for (int n = bucket; n >= 0; n = nodes_[static_cast<size_t>(n)].next) {
+    const int other = nodes_[static_cast<size_t>(n)].npc;
+    int32_t& met = metBy_[static_cast<size_t>(other)];
+    if (met == index + 1) continue;
+    met = index + 1;
+    Meet(a, entries_[static_cast<size_t>(other)]);
+  }
   const int node = NewNode();
   TNode& again = nodes_[static_cast<size_t>(bucket)];
   nodes_[static_cast<size_t>(node)] = TNode{again.next, index, again.visits};

@@ -77,6 +77,9 @@ class CNpcProximityGrid {
   CNpcManager* npcs_;
   CCellManager* cells_;
   std::vector<TEntry> entries_;
+  // Per entry, the entry whose processing met it last (+ 1): a character registered in several
+  // of the buckets another scans is judged with it once.
+  std::vector<int32_t> metBy_;
   int passPosition_ = 0;
   int quota_ = 1;
 };

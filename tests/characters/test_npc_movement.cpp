@@ -397,9 +397,10 @@ TEST_F(NpcMovement, AWalkerGivesWayToThePartyAndTheMembersMarkNoCells) {
   member->WanderStep();
   TickAll(8);
   for (int dk = -2; dk <= 2; ++dk)
-    for (int dr = -1; dr <= 1; ++dr)
-      if (K(member) + dk != K(walker) || R(member) + dr != R(walker))
-        EXPECT_FALSE(cells_->FlagsAt(K(member) + dk, R(member) + dr) & kCellBusy) << dk << "," << dr;
+    for (int dr = -1; dr <= 1; ++dr) {
+      if (K(member) + dk == K(walker) && R(member) + dr == R(walker)) continue;
+      EXPECT_FALSE(cells_->FlagsAt(K(member) + dk, R(member) + dr) & kCellBusy) << dk << "," << dr;
+    }
 }
 
 TEST_F(NpcMovement, WanderStepsNeverEnterABusyOrBlockedCell) {
