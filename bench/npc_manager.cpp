@@ -4,7 +4,6 @@
 // brute-force pass over every pair (with the same line tests), and the grid's peak node count;
 // CNpcManager::Draw of 200 characters in the view beside a plain copy of the 640 x 480 frame.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <cmath>
@@ -12,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/sample_folder.h"
 #include "characters/npc_manager.h"
 #include "characters/universal_inventory.h"
 #include "core/animation_manager.h"
@@ -22,7 +22,6 @@
 #include "render/screen_size.h"
 #include "render/sprite_sorter.h"
 #include "sample/sample_characters.h"
-#include "sample/sample_world.h"
 #include "world/cell_manager.h"
 #include "world/cube_manager.h"
 
@@ -47,14 +46,7 @@ struct TWorld {
 TWorld& World() {
   static TWorld w = [] {
     TWorld made;
-    char folder[] = "/tmp/ryn-bench-XXXXXX";
-    if (!mkdtemp(folder)) return made;
-    sample::TSampleOptions options;
-    options.folder = folder;
-    sample::CSampleOutput output;
-    sample::GenerateSampleWorld(output, options);
-    int written = 0;
-    if (!output.WriteChanged(folder, &written) || !plat::SetCurrentFolder(folder)) return made;
+    if (!benchsupport::EnterNewSampleWorld()) return made;
     gOptions.secondPercentage = 100;
     gOptions.rgb565 = 1;
     made.images = std::make_unique<CImageManager>("static\\Packedb", "static\\Packedi", 9, 1u << 7 | 1u << 8);

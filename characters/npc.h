@@ -376,6 +376,10 @@ class CNpc {
   void EnterCell(int k, int r, bool openDoor);
   void OpenDoorAt(int k, int r);
   void DoorTick();
+  // One tick of the step or action under way, firing its due strike, shot or cast.
+  void StepTick();
+  // The end of a death, a hit or a cast under way. -> 1 when one ended.
+  int EndActionUnderWay();
   void FireDueAction();
   void WithdrawHelpRequests();
   int TestSteer(TFacingOctant octant) const;

@@ -74,19 +74,10 @@ void CNpc::Tick() {
   if (chaseTarget != -1) ChaseStep();
   if (InStep()) {
     // 5. One tick of the step or action.
-    x += stepDx;
-    y += stepDy;
-    --stepTicks;
-    FireDueAction();
-  } else {
+    StepTick();
+  } else if (!EndActionUnderWay()) {
     // 6. Between steps.
-    if (flags & kNpcDying)
-      FinishDeath();
-    else if (flags & kNpcHit)
-      EndHit();
-    else if (flags & kNpcCastDue)
-      EndCast();
-    else if (HasPath())
+    if (HasPath())
       FollowPath();
     else if (walkTargetX == -1)
       GoIdle();
@@ -105,21 +96,29 @@ void CNpc::Tick() {
 }
 
 void CNpc::ClientTick() {
-  if (!InStep()) {
-    if (flags & kNpcDying)
-      FinishDeath();
-    else if (flags & kNpcHit)
-      EndHit();
-    else if (flags & kNpcCastDue)
-      EndCast();
-    else
-      GoIdle();
-    return;
-  }
+  if (InStep())
+    StepTick();
+  else if (!EndActionUnderWay())
+    GoIdle();
+}
+
+void CNpc::StepTick() {
   x += stepDx;
   y += stepDy;
   --stepTicks;
   FireDueAction();
+}
+
+int CNpc::EndActionUnderWay() {
+  if (flags & kNpcDying)
+    FinishDeath();
+  else if (flags & kNpcHit)
+    EndHit();
+  else if (flags & kNpcCastDue)
+    EndCast();
+  else
+    return 0;
+  return 1;
 }
 
 // The door a step opened is used again (closed) when its countdown runs out, once nobody

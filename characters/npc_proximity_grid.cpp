@@ -12,8 +12,37 @@
 #include "world/cell_manager.h"
 
 namespace {
+
 constexpr int kRing = 64;
+
+// The line test between two foot points, made once for both sides of a pair.
+struct TLineTest {
+  CCellManager* cells;
+  int x1, y1, x2, y2;
+  int seen = -1;
+  bool Clear() {
+    if (seen < 0) seen = cells ? cells->CanSee(x1, y1, x2, y2) : 1;
+    return seen != 0;
+  }
+};
+
+// What the observer makes of the other at that distance: seen (when the line is clear) and
+// among its neighbours, heard when the other moves.
+void Judge(CNpcProximityGrid::TEntry& observer, const CNpcProximityGrid::TEntry& other, int distance, TLineTest& line) {
+  if (distance < observer.sight && line.Clear()) {
+    if (observer.nearestVisible < 0 || distance < observer.visibleDistance) {
+      observer.nearestVisible = other.npc;
+      observer.visibleDistance = distance;
+    }
+    CNpcProximityGrid::AddNeighbour(observer, other.npc);
+  }
+  if (other.moving && distance < observer.hearing && (observer.nearestHeard < 0 || distance < observer.heardDistance)) {
+    observer.nearestHeard = other.npc;
+    observer.heardDistance = distance;
+  }
 }
+
+}  // namespace
 
 CNpcProximityGrid::CNpcProximityGrid(CNpcManager* npcs, CCellManager* cells)
     : nodes_(kBuckets, TNode{-1, 0, 0}), npcs_(npcs), cells_(cells) {
@@ -124,33 +153,9 @@ void CNpcProximityGrid::Meet(TEntry& a, TEntry& b) {
   if (a.npc < 0 || b.npc < 0 || a.npc == b.npc || a.alignment == b.alignment) return;
   const double dx = a.footX - b.footX, dy = a.footY - b.footY;
   const int distance = static_cast<int>(std::sqrt(dx * dx + dy * dy)) / kRing;
-  int seen = -1;
-  auto lineClear = [&] {
-    if (seen < 0) seen = cells_ ? cells_->CanSee(a.footX, a.footY, b.footX, b.footY) : 1;
-    return seen != 0;
-  };
-  if (distance < a.sight && lineClear()) {
-    if (a.nearestVisible < 0 || distance < a.visibleDistance) {
-      a.nearestVisible = b.npc;
-      a.visibleDistance = distance;
-    }
-    AddNeighbour(a, b.npc);
-  }
-  if (b.moving && distance < a.hearing && (a.nearestHeard < 0 || distance < a.heardDistance)) {
-    a.nearestHeard = b.npc;
-    a.heardDistance = distance;
-  }
-  if (distance < b.sight && lineClear()) {
-    if (b.nearestVisible < 0 || distance < b.visibleDistance) {
-      b.nearestVisible = a.npc;
-      b.visibleDistance = distance;
-    }
-    AddNeighbour(b, a.npc);
-  }
-  if (a.moving && distance < b.hearing && (b.nearestHeard < 0 || distance < b.heardDistance)) {
-    b.nearestHeard = a.npc;
-    b.heardDistance = distance;
-  }
+  TLineTest line{cells_, a.footX, a.footY, b.footX, b.footY};
+  Judge(a, b, distance, line);
+  Judge(b, a, distance, line);
 }
 
 void CNpcProximityGrid::Publish() {
