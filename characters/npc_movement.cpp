@@ -388,7 +388,9 @@ void CNpc::StartStep() {
 }
 
 void CNpc::CentreInCell() {
-  if (slideTargetX != -1) return;
+  // A character that stands nowhere yet stays where it was made, so it still counts as not
+  // placed.
+  if (slideTargetX != -1 || !IsPlaced()) return;
   const int fx = FootX(), fy = FootY();
   if (fx <= 128 || fy <= 128) return;
   const int k = CellK(fx, fy), r = CellR(fy);

@@ -427,3 +427,21 @@ TEST_F(NpcMovement, WanderStepsNeverEnterABusyOrBlockedCell) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NpcMovement, ACharacterNotYetPlacedStaysWhereItWasMade) {
+  CNpc* npc = npcs_->GetNpc(npcs_->AddNpc(nullptr, figure_, 0, 0, nullptr));
+  ASSERT_EQ(npc->action, kActionWalk) << "made walking";
+  TickAll(3);
+  EXPECT_EQ(npc->x, kUnplacedX);
+  EXPECT_EQ(npc->y, kUnplacedY);
+  EXPECT_FALSE(npc->IsPlaced());
+  // Placed anywhere off its cell's centre, it slides there between steps.
+  npc->SetTarget(CellCentreX(40, 20) + 5, CellCentreY(20));
+  npc->SetAction(kActionWalk);
+  TickAll();
+  EXPECT_EQ(npc->FootX(), CellCentreX(40, 20));
+}
+
+}  // namespace
