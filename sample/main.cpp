@@ -1,16 +1,21 @@
-// rynsample: writes the project's own sample world into a working folder.
-// Usage: rynsample <output folder> [--555]
+// rynsample: writes the project's own sample world into a working folder, or with --art the
+// tools' pictures ("book.tga") into their folder.
+// Usage: rynsample <output folder> [--555] [--art]
 #include <cstdio>
 #include <cstring>
 
+#include "sample/book_page.h"
 #include "sample/sample_world.h"
 
 int main(int argc, char** argv) {
   sample::TSampleOptions options;
   int folders = 0;
+  bool art = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--555") == 0) {
       options.format = plat::PixelFormat::Rgb555;
+    } else if (std::strcmp(argv[i], "--art") == 0) {
+      art = true;
     } else if (argv[i][0] != '-') {
       options.folder = argv[i];
       ++folders;
@@ -20,11 +25,14 @@ int main(int argc, char** argv) {
     }
   }
   if (folders != 1) {
-    std::fprintf(stderr, "Usage: rynsample <output folder> [--555]\n");
+    std::fprintf(stderr, "Usage: rynsample <output folder> [--555] [--art]\n");
     return 2;
   }
   sample::CSampleOutput output;
-  sample::GenerateSampleWorld(output, options);
+  if (art)
+    sample::AddBookPage(output);
+  else
+    sample::GenerateSampleWorld(output, options);
   int written = 0;
   if (!output.WriteChanged(options.folder, &written)) {
     std::fprintf(stderr, "rynsample: cannot write into %s\n", options.folder.c_str());
