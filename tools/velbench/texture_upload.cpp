@@ -210,6 +210,28 @@ void CTextureArena::Report(FILE* out) const {
   }
 }
 
+void DrawTileQuads(int x, int y, const TLightSample* samples, int columns, int rows, bool unlit) {
+  auto vertex = [&](int row, int column) {
+    const TLightSample& p = samples[row * columns + column];
+    plat::raster::Vertex v;
+    v.x = static_cast<float>(x + kQuadSide * column);
+    v.y = static_cast<float>(y + kQuadSide * row);
+    v.r = unlit ? 255.0f : 4.0f * p.red;
+    v.g = unlit ? 255.0f : 4.0f * p.green;
+    v.b = unlit ? 255.0f : 4.0f * p.blue;
+    v.tmu[0].sow = static_cast<float>(kQuadTexture * column);
+    v.tmu[0].tow = static_cast<float>(kQuadTexture * row);
+    return v;
+  };
+  for (int r = 0; r + 1 < rows; ++r)
+    for (int c = 0; c + 1 < columns; ++c) {
+      const plat::raster::Vertex a = vertex(r, c), b = vertex(r, c + 1), cc = vertex(r + 1, c + 1),
+                                 d = vertex(r + 1, c);
+      plat::raster::DrawTriangle(a, b, cc);
+      plat::raster::DrawTriangle(a, cc, d);
+    }
+}
+
 CTextureUpload::CTextureUpload()
     : lowest_(plat::raster::TextureMinAddress(0)),
       arena_(static_cast<int>((plat::raster::TextureMaxAddress(0) - lowest_) / kUnitBytes)) {}
@@ -248,27 +270,7 @@ void CTextureUpload::DrawTiles(const CTileRenderer& tiles) {
   forEachTile([&](const TTileSlot& slot, int x, int y) {
     if (UploadTileTexture(slot.picture, kTileSide) < 0) return;
     const CLightMesh& mesh = *slot.mesh;
-    const TLightSample* samples = mesh.GetSamples();
-    // Vertex colours are 4 x the light levels (0-252); a tile drawn unlit is shown as stored.
-    auto vertex = [&](int row, int column) {
-      const TLightSample& p = samples[row * mesh.GetColumns() + column];
-      plat::raster::Vertex v;
-      v.x = static_cast<float>(x + kQuadSide * column);
-      v.y = static_cast<float>(y + kQuadSide * row);
-      v.r = slot.unlit ? 255.0f : 4.0f * p.red;
-      v.g = slot.unlit ? 255.0f : 4.0f * p.green;
-      v.b = slot.unlit ? 255.0f : 4.0f * p.blue;
-      v.tmu[0].sow = static_cast<float>(kQuadTexture * column);
-      v.tmu[0].tow = static_cast<float>(kQuadTexture * row);
-      return v;
-    };
-    for (int r = 0; r + 1 < mesh.GetRows(); ++r)
-      for (int c = 0; c + 1 < mesh.GetColumns(); ++c) {
-        const plat::raster::Vertex a = vertex(r, c), b = vertex(r, c + 1),
-                                   cc = vertex(r + 1, c + 1), d = vertex(r + 1, c);
-        plat::raster::DrawTriangle(a, b, cc);
-        plat::raster::DrawTriangle(a, cc, d);
-      }
+    DrawTileQuads(x, y, mesh.GetSamples(), mesh.GetColumns(), mesh.GetRows(), slot.unlit != 0);
   });
   // With the outline switch on, the tiles set this frame become dirty rectangles.
   if (engine_->GetOutlineSwitch())

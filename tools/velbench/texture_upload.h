@@ -88,6 +88,12 @@ class CTextureArena {
   int total_;
 };
 
+// The lit, textured quads of a 64 x 64 tile at (x, y) on the screen: between each 2 x 2 of its
+// light mesh's points (columns x rows, 32 pixels and 128 texture steps apart) two triangles,
+// corners A B C and A C D. Vertex colours are 4 x the light levels (0-252); an unlit tile is
+// shown as stored (255).
+void DrawTileQuads(int x, int y, const TLightSample* samples, int columns, int rows, bool unlit);
+
 class CTextureUpload : public CTileTextureManager {
  public:
   // Asks the board for its texture address range; memory must hold kSmallestTextureMemory.
