@@ -80,7 +80,6 @@ int64_t LevelOffset(uint32_t address) {
 }
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
 // An edge function over subpixel positions, E = a X + b Y + c, positive inside; a pixel
 // centre on the edge is inside only for a top or a left edge (bias 0, else -1).
@@ -101,12 +100,27 @@ TEdge MakeEdge(int64_t xi, int64_t yi, int64_t xj, int64_t yj) {
 
 // Narrows [first, last] to the pixels px of the row whose centres the edge keeps, where the
 // edge's value at pixel px is 16 a px + k.
+// n / d rounded up and down (d > 0), through a floating-point quotient set right by integer
+// checks: exact, and cheaper than a 64-bit division per row.
+int64_t CeilQuotient(int64_t n, int64_t d) {
+  int64_t q = static_cast<int64_t>(static_cast<double>(n) / static_cast<double>(d));
+  while (q * d < n) ++q;
+  while ((q - 1) * d >= n) --q;
+  return q;
+}
+int64_t FloorQuotient(int64_t n, int64_t d) {
+  int64_t q = static_cast<int64_t>(static_cast<double>(n) / static_cast<double>(d));
+  while (q * d > n) --q;
+  while ((q + 1) * d <= n) ++q;
+  return q;
+}
+
 void ClipSpan(const TEdge& e, int64_t k, int64_t& first, int64_t& last) {
   const int64_t step = e.a * kSubpixels;
   if (step > 0)
-    first = std::max(first, CeilDiv(-k, step));
+    first = std::max(first, CeilQuotient(-k, step));
   else if (step < 0)
-    last = std::min(last, FloorDiv(k, -step));
+    last = std::min(last, FloorQuotient(k, -step));
   else if (k < 0)
     last = first - 1;
 }
@@ -122,11 +136,32 @@ int64_t ToFixed(double v) {
   return std::llround(v * kFixedOne);
 }
 
-// e (0-255) times the colour (16.16, 0-255) / 255, rounded.
-inline int Modulate(int e, int64_t colour) {
-  constexpr int64_t kDivisor = int64_t{255} << kFixedShift;
-  colour = std::clamp<int64_t>(colour, 0, kDivisor);
-  return static_cast<int>((e * colour + kDivisor / 2) / kDivisor);
+// The combine rule as tables of packed bits, by a whole colour level (0-255) and a texel's
+// channel (5 or 6 bits): the channel widened as ExpandPixel does, times level / 255 rounded
+// half up, cut to the channel's bits as PackPixel does. A level's entries lie together.
+struct TCombineTables {
+  uint16_t red[256][32], green[256][64], blue[256][32];
+  TCombineTables() {
+    for (int level = 0; level < 256; ++level) {
+      auto times = [level](int wide) { return (2 * wide * level + 255) / 510; };
+      for (int c = 0; c < 32; ++c) {
+        const int wide = (c << 3) | (c >> 2);
+        red[level][c] = PackPixel(PixelFormat::Rgb565, times(wide), 0, 0);
+        blue[level][c] = PackPixel(PixelFormat::Rgb565, 0, 0, times(wide));
+      }
+      for (int c = 0; c < 64; ++c)
+        green[level][c] = PackPixel(PixelFormat::Rgb565, 0, times((c << 2) | (c >> 4)), 0);
+    }
+  }
+};
+const TCombineTables& CombineTables() {
+  static const TCombineTables tables;
+  return tables;
+}
+
+// A 16.16 colour rounded to a whole level, 0-255.
+inline int Level(int64_t colour) {
+  return static_cast<int>(std::clamp<int64_t>((colour + (1 << (kFixedShift - 1))) >> kFixedShift, 0, 255));
 }
 
 void Rasterise(const Vertex& va, const Vertex& vb, const Vertex& vc) {
@@ -170,32 +205,48 @@ void Rasterise(const Vertex& va, const Vertex& vb, const Vertex& vc) {
                        ((a[2] - a[0]) * (px[1] - px[0]) - (a[1] - a[0]) * (px[2] - px[0])) / pixelArea,
                        px[0], py[0]};
   }
-  int64_t steps[5];
-  for (int k = 0; k < 5; ++k) steps[k] = ToFixed(planes[k].dx);
-
   const int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
   const int64_t firstRow = std::max<int64_t>(0, FloorDiv(minY, kSubpixels));
   const int64_t lastRow = std::min<int64_t>(kHeight - 1, FloorDiv(maxY, kSubpixels));
+  const int64_t firstColumn =
+      std::clamp<int64_t>(FloorDiv(std::min({X[0], X[1], X[2]}), kSubpixels), 0, kWidth - 1);
+  // Red, green, blue, s and t: their steps along a row and down a column, and their values at
+  // the centre of the first pixel of the triangle's first row and column.
+  int64_t across[5], down[5], rowStart[5];
+  for (int k = 0; k < 5; ++k) {
+    across[k] = ToFixed(planes[k].dx);
+    down[k] = ToFixed(planes[k].dy);
+    rowStart[k] = ToFixed(planes[k].At(firstColumn + 0.5, firstRow + 0.5));
+  }
   const uint8_t* texture = s.memory.data() + s.source;
+  const TCombineTables& tables = CombineTables();
   uint16_t* back = s.buffers[1 - s.front].data();
   for (int64_t row = firstRow; row <= lastRow; ++row) {
     const int64_t centreY = row * kSubpixels + kSubpixels / 2;
     int64_t first = 0, last = kWidth - 1;
     for (const TEdge& e : edges)
       ClipSpan(e, e.a * (kSubpixels / 2) + e.b * centreY + e.c + e.bias, first, last);
+    const int64_t offset = first - firstColumn;
+    int64_t r = rowStart[0] + across[0] * offset, g = rowStart[1] + across[1] * offset,
+            b = rowStart[2] + across[2] * offset, sf = rowStart[3] + across[3] * offset,
+            tf = rowStart[4] + across[4] * offset;
+    for (int k = 0; k < 5; ++k) rowStart[k] += down[k];
     if (first > last) continue;
-    int64_t value[5];
-    for (int k = 0; k < 5; ++k) value[k] = ToFixed(planes[k].At(first + 0.5, row + 0.5));
+    const int64_t dr = across[0], dg = across[1], db = across[2], ds = across[3], dt = across[4];
     uint16_t* out = back + row * kWidth;
     for (int64_t x = first; x <= last; ++x) {
-      const int u = static_cast<int>(std::clamp<int64_t>(value[3] >> (kFixedShift + 2), 0, 63));
-      const int t = static_cast<int>(std::clamp<int64_t>(value[4] >> (kFixedShift + 2), 0, 63));
-      const uint8_t* at = texture + 2 * (t * kTextureSide + u);
-      const uint16_t texel = static_cast<uint16_t>(at[0] | (at[1] << 8));
-      const uint32_t e = ExpandPixel(PixelFormat::Rgb565, texel);
-      out[x] = PackPixel(PixelFormat::Rgb565, Modulate((e >> 16) & 255, value[0]),
-                         Modulate((e >> 8) & 255, value[1]), Modulate(e & 255, value[2]));
-      for (int k = 0; k < 5; ++k) value[k] += steps[k];
+      const int u = static_cast<int>(std::clamp<int64_t>(sf >> (kFixedShift + 2), 0, 63));
+      const int v = static_cast<int>(std::clamp<int64_t>(tf >> (kFixedShift + 2), 0, 63));
+      const uint8_t* at = texture + 2 * (v * kTextureSide + u);
+      const int texel = at[0] | (at[1] << 8);
+      out[x] = static_cast<uint16_t>(tables.red[Level(r)][texel >> 11] |
+                                     tables.green[Level(g)][(texel >> 5) & 63] |
+                                     tables.blue[Level(b)][texel & 31]);
+      r += dr;
+      g += dg;
+      b += db;
+      sf += ds;
+      tf += dt;
     }
     s.counters.pixels += last - first + 1;
   }

@@ -88,11 +88,11 @@ void DownloadMipMap(int tmu, uint32_t address, int evenOdd, const TextureInfo& i
 // memory selects none, and triangles then draw nothing.
 void TextureSource(int tmu, uint32_t address, int evenOdd, const TextureInfo& info);
 // One triangle into the back buffer (either winding). Colour and s, t are interpolated at
-// pixel centres in 16.16 fixed point; the texel is (floor(s / 4), floor(t / 4)) clamped to
-// 0-63; each of its channels, widened as ExpandPixel does, is multiplied by the colour
-// (0-255) / 255 and rounded, then packed as PackPixel does. No depth, no blending. Vertices
-// snap to 1/16 pixel; clipped to 640 x 480; a top-left fill rule, so triangles that share an
-// edge cover each pixel once.
+// pixel centres in 16.16 fixed point, the colour rounded to a whole level (0-255); the texel
+// is (floor(s / 4), floor(t / 4)) clamped to 0-63; each of its channels, widened as
+// ExpandPixel does, is multiplied by the level / 255 and rounded (half up), then packed as
+// PackPixel does. No depth, no blending. Vertices snap to 1/16 pixel; clipped to 640 x 480; a
+// top-left fill rule, so triangles that share an edge cover each pixel once.
 void DrawTriangle(const Vertex& a, const Vertex& b, const Vertex& c);
 // The back buffer becomes the front one and is shown in the top 640 x 480 of the output
 // window's client. An interval above 0 waits for the display as RYN_FRAME_CAP asks (0: no

@@ -206,6 +206,12 @@ int CSpeedTest::LoadBook() {
 }
 
 void CSpeedTest::DrawBenchFrame() {
+  BuildScene();
+  engine_->Update();
+  DrawScene();
+}
+
+void CSpeedTest::BuildScene() {
   CFogMap* fog = engine_->GetFogMap();
   fog->Reveal(200, 200, 0, 0, kRevealRadius);
   fog->Reveal(400, 300, 0, 0, kRevealRadius);
@@ -234,7 +240,9 @@ void CSpeedTest::DrawBenchFrame() {
     request.boxKind = kTestRequestKind;
     engine_->GetSpriteCache()->AddRequest(request, TLightBox{});
   }
-  engine_->Update();
+}
+
+void CSpeedTest::DrawScene() {
   if (textures_) textures_->BeginFrame();
   // The software drawing skips the null buffer; the tiles go through the board.
   engine_->Draw(nullptr, 0);

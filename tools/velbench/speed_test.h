@@ -63,8 +63,14 @@ class CSpeedTest {
   // The board (when there is one with enough memory), the scene renderer, the tiles and the
   // test sprite. -> 0, or 1 after the box saying that the book cannot be read.
   int InitRaster();
-  // One frame of the scene renderer over the tiles.
+  // One frame of the scene renderer over the tiles: the scene built, the engine's update (tiles
+  // lit, then sprites), the scene drawn.
   void DrawBenchFrame();
+  // The fog, the tiles, the light grid, the refresh periods, the noise light and the two
+  // requests of the test sprite.
+  void BuildScene();
+  // The tiles drawn through the board between the texture manager's begin and end of a frame.
+  void DrawScene();
   // A frame, the swap and, every 20 frames, the rate.
   void BenchFrame();
   // The scene renderer and the texture manager go, then the board is shut down.
