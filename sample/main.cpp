@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
   }
   std::printf("rynsample: %d of %d files written to %s (%s)\n", written,
               static_cast<int>(output.Files().size()), options.folder.c_str(),
-              options.format == plat::PixelFormat::Rgb555 ? "RGB555" : "RGB565");
+              art ? "the tools' pictures"
+                  : options.format == plat::PixelFormat::Rgb555 ? "RGB555" : "RGB565");
   return 0;
 }

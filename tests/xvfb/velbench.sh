@@ -104,7 +104,7 @@ EOF
 fi
 
 # Without a board: nothing drawn, the window stays white.
-if start none RYN_RASTER=none; then
+if start none RYN_BACKEND=sdl RYN_RASTER=none; then
   sleep 1.5
   screenshot "$shots/velbench-none.png"
   read -r r g b <<EOF
