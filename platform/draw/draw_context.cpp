@@ -38,9 +38,9 @@ struct DrawContext::Target {
 namespace {
 
 // i * d / n rounded to the nearest whole number, a half away from zero (n > 0).
-int RoundedShare(int64_t i, int64_t d, int64_t n) {
+int64_t RoundedShare(int64_t i, int64_t d, int64_t n) {
   int64_t a = i * d;
-  return static_cast<int>((2 * a + (a >= 0 ? n : -n)) / (2 * n));
+  return (2 * a + (a >= 0 ? n : -n)) / (2 * n);
 }
 
 }  // namespace
@@ -87,12 +87,20 @@ void DrawContext::ClearClip() { clipped_ = false; }
 void DrawContext::Blit(int dx, int dy, int w, int h, const PixelMap16& source, int sx, int sy) {
   Target t;
   if (source.Empty() || w <= 0 || h <= 0 || !Reach(&t)) return;
-  // The part of the source that exists, moved to the target, then cut to the clip.
-  Rect from = Intersect({sx, sy, sx + w, sy + h}, {0, 0, source.Width(), source.Height()});
-  Rect to = Intersect({from.left - sx + dx, from.top - sy + dy, from.right - sx + dx, from.bottom - sy + dy}, t.clip);
-  if (to.Empty()) return;
+  // The part of the source that exists, moved to the target, then cut to the clip (in 64
+  // bits: far positions do not overflow).
+  int64_t left = std::max<int64_t>(sx, 0), top = std::max<int64_t>(sy, 0);
+  int64_t right = std::min<int64_t>(int64_t{sx} + w, source.Width());
+  int64_t bottom = std::min<int64_t>(int64_t{sy} + h, source.Height());
+  int64_t shiftX = int64_t{dx} - sx, shiftY = int64_t{dy} - sy;
+  left = std::max<int64_t>(left + shiftX, t.clip.left);
+  top = std::max<int64_t>(top + shiftY, t.clip.top);
+  right = std::min<int64_t>(right + shiftX, t.clip.right);
+  bottom = std::min<int64_t>(bottom + shiftY, t.clip.bottom);
+  if (left >= right || top >= bottom) return;
+  Rect to{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom)};
   int width = to.Width();
-  const uint16_t* in = source.Row(to.top - dy + sy) + (to.left - dx + sx);
+  const uint16_t* in = source.Row(static_cast<int>(to.top - shiftY)) + (to.left - shiftX);
   if (t.wide) {
     ConvertTo32(in, source.RowStep() * 2, PixelFormat::Rgb565, t.Row32(to.top) + to.left, t.step, width, to.Height());
     return;
@@ -106,15 +114,16 @@ void DrawContext::Stretch(const Rect& target, const PixelMap16& source, const Re
   if (source.Empty() || target.Empty() || part.Empty() || !Reach(&t)) return;
   Rect to = Intersect(target, t.clip);
   if (to.Empty()) return;
-  int64_t tw = target.Width(), th = target.Height(), pw = part.Width(), ph = part.Height();
+  int64_t tw = int64_t{target.right} - target.left, th = int64_t{target.bottom} - target.top;
+  int64_t pw = int64_t{part.right} - part.left, ph = int64_t{part.bottom} - part.top;
   // The source column of each target column (-1: outside the source).
   std::vector<int> columns(static_cast<size_t>(to.Width()));
   for (int x = to.left; x < to.right; ++x) {
-    int64_t c = part.left + (x - target.left) * pw / tw;
+    int64_t c = part.left + (int64_t{x} - target.left) * pw / tw;
     columns[x - to.left] = c >= 0 && c < source.Width() ? static_cast<int>(c) : -1;
   }
   for (int y = to.top; y < to.bottom; ++y) {
-    int64_t r = part.top + (y - target.top) * ph / th;
+    int64_t r = part.top + (int64_t{y} - target.top) * ph / th;
     if (r < 0 || r >= source.Height()) continue;
     const uint16_t* in = source.Row(static_cast<int>(r));
     for (int x = to.left; x < to.right; ++x) {
@@ -139,33 +148,41 @@ void DrawContext::SetPen(uint32_t color) { pen_ = color; }
 
 void DrawContext::MoveTo(int x, int y) { position_ = {x, y}; }
 
-void DrawContext::Plot(const Target& t, int x, int y) const {
-  if (!t.clip.Contains({x, y})) return;
-  if (t.wide) t.Row32(y)[x] = t.Pixel(pen_);
-  else t.Row16(y)[x] = static_cast<uint16_t>(t.Pixel(pen_));
+void DrawContext::Plot(const Target& t, int64_t x, int64_t y) const {
+  if (x < t.clip.left || x >= t.clip.right || y < t.clip.top || y >= t.clip.bottom) return;
+  int px = static_cast<int>(x), py = static_cast<int>(y);
+  if (t.wide) t.Row32(py)[px] = t.Pixel(pen_);
+  else t.Row16(py)[px] = static_cast<uint16_t>(t.Pixel(pen_));
 }
 
 void DrawContext::LineTo(int x, int y) {
   Point from = position_;
   position_ = {x, y};
   Target t;
-  if (!Reach(&t)) return;
-  int dx = x - from.x, dy = y - from.y;
+  if (!Reach(&t) || t.clip.Empty()) return;
+  int64_t dx = int64_t{x} - from.x, dy = int64_t{y} - from.y;
   if (dx == 0 && dy == 0) return;
-  // Straight lines as spans.
+  // Straight lines as spans: from the start to the end, the end left out.
   if (dy == 0 || dx == 0) {
-    Rect span = dy == 0 ? Rect{std::min(from.x, x + 1), from.y, std::max(from.x + 1, x), from.y + 1}
-                        : Rect{from.x, std::min(from.y, y + 1), from.x + 1, std::max(from.y + 1, y)};
-    Rect r = Intersect(span, t.clip);
+    int64_t a = dy == 0 ? from.x : from.y, b = dy == 0 ? x : y;
+    int64_t lo = b > a ? a : b + 1, hi = b > a ? b : a + 1;  // [lo, hi)
+    auto cut = [](int64_t v, int low, int high) { return static_cast<int>(std::clamp<int64_t>(v, low, high)); };
+    Rect r = dy == 0 ? Rect{cut(lo, t.clip.left, t.clip.right), from.y, cut(hi, t.clip.left, t.clip.right), from.y + 1}
+                     : Rect{from.x, cut(lo, t.clip.top, t.clip.bottom), from.x + 1, cut(hi, t.clip.top, t.clip.bottom)};
+    r = Intersect(r, t.clip);
     uint32_t pixel = t.Pixel(pen_);
     for (int row = r.top; row < r.bottom && !r.Empty(); ++row) t.Span(row, r.left, r.right, pixel);
     return;
   }
-  int n = std::max(std::abs(dx), std::abs(dy));
-  int sx = dx > 0 ? 1 : -1, sy = dy > 0 ? 1 : -1;
-  for (int i = 0; i < n; ++i) {
-    if (std::abs(dx) >= std::abs(dy)) Plot(t, from.x + i * sx, from.y + RoundedShare(i, dy, n));
-    else Plot(t, from.x + RoundedShare(i, dx, n), from.y + i * sy);
+  // Steps along the longer axis; only those inside the clip on that axis are walked.
+  bool alongX = std::abs(dx) >= std::abs(dy);
+  int64_t n = std::max(std::abs(dx), std::abs(dy));
+  int64_t start = alongX ? from.x : from.y, step = (alongX ? dx : dy) > 0 ? 1 : -1;
+  int64_t low = alongX ? t.clip.left : t.clip.top, high = (alongX ? t.clip.right : t.clip.bottom) - 1;
+  int64_t first = step > 0 ? low - start : start - high, last = step > 0 ? high - start : start - low;
+  for (int64_t i = std::max<int64_t>(first, 0); i <= std::min(last, n - 1); ++i) {
+    if (alongX) Plot(t, start + i * step, from.y + RoundedShare(i, dy, n));
+    else Plot(t, from.x + RoundedShare(i, dx, n), start + i * step);
   }
 }
 

@@ -65,7 +65,7 @@ class DrawContext {
  private:
   struct Target;
   bool Reach(Target* out) const;
-  void Plot(const Target& t, int x, int y) const;
+  void Plot(const Target& t, int64_t x, int64_t y) const;
 
   Window window_ = nullptr;
   PixelMap16* map_ = nullptr;

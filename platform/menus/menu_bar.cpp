@@ -519,6 +519,8 @@ void MenuGone(MenuObject* root) {
 void ForgetAllBars() { Bars().clear(); }
 
 void ForgetWindowMenu(Window window) {
+  // A window without a bar (any thread's, a box's) has nothing here.
+  if (window->barHeight.load() == 0) return;
   Bar* bar = BarOf(window);
   if (!bar) return;
   Menu menu = bar->menu;

@@ -151,6 +151,24 @@ TEST(DrawContext, LinesOfEveryOctantLeaveOutTheirEndPoint) {
   }
 }
 
+TEST(DrawContext, FarCoordinatesDrawOnlyWhatFallsInside) {
+  PixelMap16 map = Filled(40, 40);
+  DrawContext dc(map);
+  PixelMap16 source = Numbered(4, 4, Rows::TopDown);
+  dc.Stretch({-2147483647, 0, 2147483647, 40}, source, {0, 0, 4, 4});
+  dc.Blit(2147483647, 0, 2147483647, 4, source, -2147483647, 0);
+  dc.Blit(-2147483647, -5, 4, 4, source, 0, 0);
+  dc.SetPen(0xFFFFFF);
+  dc.MoveTo(-1000000000, -1000000000);
+  dc.LineTo(1000000000, 1000000000);
+  dc.MoveTo(-2147483647, 39);
+  dc.LineTo(2147483647, 39);
+  ExpectPixels(map, [&](int x, int y) -> uint16_t {
+    if (x == y || y == 39) return 0xFFFF;
+    return source.At(static_cast<int>((int64_t{x} + 2147483647) * 4 / (int64_t{2147483647} * 2)), y * 4 / 40);
+  });
+}
+
 TEST(DrawContext, OutlinesDrawEachCornerOnceAndKeepToTheClip) {
   PixelMap16 map = Filled(40, 30);
   DrawContext dc(map);
