@@ -395,6 +395,27 @@ TEST_F(Menus, ChangingTheMenuUnderAnOpenDropdownClosesItFirst) {
   }
 }
 
+TEST_F(Menus, AnOwnedTitledPopupWithItsOwnMenuClosesByItsCloseBox) {
+  Window main = MenuWindow();
+  RegisterWindowClass({"AnimFramePosWindow", testsupport::RecordingProc, 0, Background::Black, "OTHER"});
+  Window popup = CreateWindow("AnimFramePosWindow", "AnimFramePosWindow", kStyleDialogFrame, 0, 0, 640, 624, main);
+  ASSERT_NE(popup, nullptr);
+  Menu own = WindowMenu(popup);
+  EXPECT_NE(own, WindowMenu(main));
+  ShowWindow(popup, ShowMode::Normal);
+  // Its menu answers it alone.
+  EXPECT_TRUE(headless::ChooseMenuItem(popup, 201));
+  Pump();
+  ASSERT_EQ(Commands(), std::vector<int>{201});
+  EXPECT_EQ(ReceivedMessages().back().window, popup);
+  headless::Close(popup);
+  Pump();
+  EXPECT_FALSE(IsWindow(popup));
+  EXPECT_FALSE(IsMenu(own));
+  EXPECT_TRUE(IsMenu(WindowMenu(main)));
+  EXPECT_EQ(MenuBarHeight(main), 20);
+}
+
 TEST_F(Menus, TheDropdownIsDrawnOverThePictureAndGoesWithTheMenu) {
   Window w = MenuWindow();
   Rect open = headless::MenuItemRect(w, 101);
