@@ -76,10 +76,10 @@ void RedrawMenuBar(Window window);
 // item is no popup: SubMenu(bar, 3) is the fourth item's popup.
 Menu SubMenu(Menu menu, int position);
 int MenuItemCount(Menu menu);
-// Appends a command at the end of the menu.
+// Appending, deleting and removing items first closes an open dropdown of a window showing
+// the menu. AppendMenuItem adds a command at the end; DeleteMenuItem deletes the item at the
+// position (a popup with its items).
 bool AppendMenuItem(Menu menu, int id, std::string_view text);
-// Deletes the item at the position (a popup with its items). An open dropdown of a window
-// showing the menu closes first, as it does for RemoveAllMenuItems.
 bool DeleteMenuItem(Menu menu, int position);
 void RemoveAllMenuItems(Menu menu);
 
