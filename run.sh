@@ -20,6 +20,18 @@ generate() {
   fi
 }
 
+# Starts a tool in the artists' sample folder, made current and named by RYN_DIR.
+in_art_folder() {
+  if [ ! -x "$root/build/$1" ] || [ ! -x "$root/build/rynsample" ]; then
+    echo "$2 is not built yet: nothing to start."
+    exit 0
+  fi
+  art="$root/build/sample-art"
+  generate "$art" --art
+  cd "$art"
+  RYN_DIR="$art" exec "$root/build/$1"
+}
+
 case "$program" in
   ryn)
     if [ ! -x "$root/build/ryn" ] || [ ! -x "$root/build/rynsample" ]; then
@@ -31,25 +43,8 @@ case "$program" in
     generate "$world"
     RYN_DIR="$world" exec "$root/build/ryn"
     ;;
-  tavlina2)
-    if [ ! -x "$root/build/tavlina2" ] || [ ! -x "$root/build/rynsample" ]; then
-      echo "The picture-list editor is not built yet: nothing to start."
-      exit 0
-    fi
-    art="$root/build/sample-art"
-    generate "$art" --art
-    RYN_DIR="$art" exec "$root/build/tavlina2"
-    ;;
-  velbench)
-    if [ ! -x "$root/build/velbench" ] || [ ! -x "$root/build/rynsample" ]; then
-      echo "The renderer speed test is not built yet: nothing to start."
-      exit 0
-    fi
-    art="$root/build/sample-art"
-    generate "$art" --art
-    cd "$art"
-    exec "$root/build/velbench"
-    ;;
+  tavlina2) in_art_folder tavlina2 "The picture-list editor" ;;
+  velbench) in_art_folder velbench "The renderer speed test" ;;
   *)
     echo "Usage: $0 [tavlina2 | velbench]" >&2
     exit 2
