@@ -32,4 +32,12 @@ inline constexpr int kSampleHeroes = 8;
 std::string SampleNpcList();
 void AddNpcList(CSampleOutput& output);
 
+// "convlist.dat" with the conversation "greet" and its script "dialog\greet.cnv"; the
+// keeper's emotion file "keeper.emo" (mode 0, "Robbed" at -0.5, "Thief!" at -1, "Hmm." at 0).
+inline constexpr const char* kSampleConversation = "greet";
+inline constexpr const char* kSampleTheftTrigger = "Robbed";
+inline constexpr const char* kSampleKeeperEmotions = "keeper.emo";
+std::string SampleGreetScript();
+void AddConversations(CSampleOutput& output);
+
 }  // namespace sample
