@@ -253,26 +253,7 @@ int CNpc::PauseTick() {
 
 // --- Stand-ins of the behaviour (the scripts, behaviour and single-player work replace them)
 
-int CNpc::BeMoody() {
-  constexpr int kWanderEvery = 32;
-  const bool idle = !InStep() && !HasPath() && walkTargetX == -1 && slideTargetX == -1;
-  if (idle && idleCounter % kWanderEvery == 0) WanderStep();
-  return 0;
-}
-void CNpc::FollowStep(int leader) { RecordCall("CNpc::FollowStep(%d,%d)", number_, leader); }
-void CNpc::PlaySound(int kind, int forced) {
-  RecordCall("CNpc::PlaySound(%d,%d,%d)", number_, kind, forced);
-}
-void CNpc::MeleeBlow() { RecordCall("CNpc::MeleeBlow(%d)", number_); }
-void CNpc::Shoot() { RecordCall("CNpc::Shoot(%d)", number_); }
-void CNpc::CastStep() { RecordCall("CNpc::CastStep(%d)", number_); }
-void CNpc::FinishDeath() { RecordCall("CNpc::FinishDeath(%d)", number_); }
-void CNpc::EndHit() { RecordCall("CNpc::EndHit(%d)", number_); }
-void CNpc::EndCast() { RecordCall("CNpc::EndCast(%d)", number_); }
-void CNpc::StartShooting() { RecordCall("CNpc::StartShooting(%d)", number_); }
 void CNpc::EquipAll() {}
-void CNpc::GoalTick() {}
-int CNpc::EnemyAwareness() { return 0; }
 void CNpc::FillClassInventory() {}
 void CNpc::MoveShootPosition(int dx, int dy) {
   RecordCall("CNpc::MoveShootPosition(%d,%d,%d)", number_, dx, dy);

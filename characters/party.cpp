@@ -15,3 +15,13 @@ void CParty::AddMember(int npc) {
 void CParty::BuildHeadsPanel() { RecordCall("CParty::BuildHeadsPanel"); }
 void CParty::ShowMemberMenu(int index) { RecordCall("CParty::ShowMemberMenu(%d)", index); }
 void CParty::DrawPortrait() { RecordCall("CParty::DrawPortrait"); }
+int CParty::FindMember(int npc) const {
+  for (int i = 0; i < GetCount(); ++i)
+    if (members_[static_cast<size_t>(i)].npc == npc) return i;
+  return -1;
+}
+void CParty::RefreshMemberStats(int member) { RecordCall("CParty::RefreshMemberStats(%d)", member); }
+void CParty::ShowTargetMarker(int member, int target, int ticks) {
+  RecordCall("CParty::ShowTargetMarker(%d,%d,%d)", member, target, ticks);
+}
+void CParty::SetLoopTrack(int member, int track) { RecordCall("CParty::SetLoopTrack(%d,%d)", member, track); }

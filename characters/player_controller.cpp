@@ -64,6 +64,7 @@ void CPlayerController::Tick() {
 void CPlayerController::UpdateObjectHighlight() {
   RecordCall("CPlayerController::UpdateObjectHighlight");
 }
+void CPlayerController::ClearObjectHighlight() { RecordCall("CPlayerController::ClearObjectHighlight"); }
 void CPlayerController::FollowTrackedNpc() { RecordCall("CPlayerController::FollowTrackedNpc"); }
 
 void CPlayerController::Draw(CSpriteEngine*) {

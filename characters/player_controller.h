@@ -29,6 +29,8 @@ class CPlayerController {
 
   void Tick();
   void UpdateObjectHighlight();
+  // Forgets the highlighted object (recorded).
+  void ClearObjectHighlight();
   void FollowTrackedNpc();
   void Draw(CSpriteEngine* engine);
   void DrawSelectionBox(CSpriteEngine* engine);
