@@ -17,8 +17,12 @@ namespace tavlina2::test {
 class ArtFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    sample::CSampleOutput output;
-    sample::GenerateSampleArt(output);
+    // Drawn once for every test of the run.
+    static const sample::CSampleOutput output = [] {
+      sample::CSampleOutput drawn;
+      sample::GenerateSampleArt(drawn);
+      return drawn;
+    }();
     ASSERT_TRUE(output.WriteChanged(".", nullptr));
     plat::SetAnswerBoxesAtOnce(true);
     plat::ClearShownBoxes();

@@ -180,10 +180,7 @@ CIconListSet::CIconListSet(const char* masterName) {
     Box("Serious error", "Cannot open master file");
     return;
   }
-  if (master.longWordLine > 0) {
-    Box("Warning", "%s: a word of %d characters or more on line %d ends the list names", masterName,
-        static_cast<int>(lists::kMasterWordTooLong), master.longWordLine);
-  }
+  ReportLongWord(masterName, master.longWordLine);
   for (const lists::TPictureListNames& names : master.lists) {
     auto list = std::make_unique<CIconList>(names);
     switch (list->Open()) {
@@ -199,13 +196,22 @@ CIconListSet::CIconListSet(const char* masterName) {
         Box("Abort", "Cannot open %s", list->Files().FailedName().c_str());
         plat::EndProcess(1);
     }
-    if (list->Files().Recovery() == TRecovery::PutBack) {
-      Box("Warning", "List %s was put back as it was before its last change, which did not end",
-          names.name.c_str());
-    } else if (list->Files().Recovery() == TRecovery::Failed) {
-      Box("Error", "List %s could not be put back from its .old files", names.name.c_str());
-    }
+    ReportRecovery(names.name, list->Files().Recovery());
     lists_.push_back(std::move(list));
+  }
+}
+
+void ReportLongWord(const char* masterName, int line) {
+  if (line <= 0) return;
+  Box("Warning", "%s: a word of %d characters or more on line %d ends the list names", masterName,
+      static_cast<int>(lists::kMasterWordTooLong), line);
+}
+
+void ReportRecovery(const std::string& listName, TRecovery recovery) {
+  if (recovery == TRecovery::PutBack) {
+    Box("Warning", "List %s was put back as it was before its last change, which did not end", listName.c_str());
+  } else if (recovery == TRecovery::Failed) {
+    Box("Error", "List %s could not be put back from its .old files", listName.c_str());
   }
 }
 

@@ -90,6 +90,11 @@ class CIconListSet {
   std::vector<std::unique_ptr<CIconList>> lists_;
 };
 
+// The boxes at start for a master file's word that ended its reading (line 0: none) and for
+// a list put back from its ".old" files.
+void ReportLongWord(const char* masterName, int line);
+void ReportRecovery(const std::string& listName, TRecovery recovery);
+
 // The 565 form of a window's selection (alpha dropped), rows top first.
 std::vector<uint16_t> Selection565(CWindow& window);
 
