@@ -5,6 +5,8 @@
 
 #include "core/little_endian.h"
 #include "platform/files.h"
+#include "platform/input.h"
+#include "tools/tavlina2/mode_window.h"
 #include "tools/tavlina2/boxes.h"
 
 namespace tavlina2 {
@@ -22,6 +24,12 @@ CButtonStrip::CButtonStrip() {
     }
   }
   loaded_ = true;
+}
+
+int ButtonKey(int button) {
+  static const int kKeys[lists::kButtonCount] = {plat::kVkSubtract, plat::kVkAdd, plat::kVkPrior,
+                                                 plat::kVkNext,     plat::kVkHome, plat::kVkEnd};
+  return button >= 0 && button < lists::kButtonCount ? kKeys[button] : 0;
 }
 
 int HitButton(int x, int y) {
