@@ -82,8 +82,8 @@ TEST_F(WindowTest, AlphaShownOrIgnored) {
 TEST_F(WindowTest, PitchViewAndScroll) {
   auto odd = Picture(3, 2);
   ASSERT_TRUE(odd->CreateBitmap());
-  EXPECT_EQ(odd->Pitch(), 4);
-  EXPECT_EQ(odd->Bits().size(), 8u);
+  EXPECT_EQ(odd->Bitmap().Pitch(), 4);
+  EXPECT_EQ(odd->Bitmap().ByteSize(), 16u);
   // A small picture in a large view: white beside and below, no scrolling.
   auto small = Picture(100, 100, {{99, 99, 255, 255, 255}});
   small->SetViewSize(640, 480);

@@ -8,6 +8,7 @@
 #include "platform/input.h"
 #include "tools/tavlina2/mode_window.h"
 #include "tools/tavlina2/boxes.h"
+#include "tools/tavlina2/icon_list.h"
 
 namespace tavlina2 {
 
@@ -24,6 +25,14 @@ CButtonStrip::CButtonStrip() {
     }
   }
   loaded_ = true;
+}
+
+void CButtonStrip::Draw(plat::DrawContext& dc, int x, int y) const {
+  if (!loaded_) return;
+  for (int k = 0; k < lists::kButtonCount; ++k) {
+    plat::PixelMap16 map = PixelMapOf(buttons_[static_cast<size_t>(k)].data(), lists::kButtonSide, lists::kButtonSide);
+    dc.Blit(x + ButtonX(k), y + ButtonY(k), lists::kButtonSide, lists::kButtonSide, map, 0, 0);
+  }
 }
 
 int ButtonKey(int button) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/draw/draw_context.h"
 #include "tools/lists/list_formats.h"
 
 namespace tavlina2 {
@@ -20,6 +21,8 @@ class CButtonStrip {
   // Where button k is drawn, relative to the strip's origin.
   static int ButtonX(int k) { return 34 * (k % 2) - 2; }
   static int ButtonY(int k) { return 34 * (k / 2) - 2; }
+  // Every button at its place from (x, y); nothing when "knop.bin" was missing.
+  void Draw(plat::DrawContext& dc, int x, int y) const;
 
  private:
   std::array<TButton, lists::kButtonCount> buttons_{};

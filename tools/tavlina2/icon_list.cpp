@@ -7,6 +7,7 @@
 
 #include "core/little_endian.h"
 #include "tools/tavlina2/boxes.h"
+#include "platform/input.h"
 #include "platform/system.h"
 #include "tools/lists/master_file.h"
 
@@ -29,6 +30,28 @@ std::vector<uint16_t> Selection565(CWindow& window) {
   return pixels;
 }
 
+plat::PixelMap16 PixelMapOf(const uint16_t* pixels, int w, int h) {
+  plat::PixelMap16 map(w, h);
+  for (int y = 0; y < h && !map.Empty(); ++y) std::copy_n(pixels + static_cast<size_t>(y) * w, w, map.Row(y));
+  return map;
+}
+
+void DrawPanel(plat::DrawContext& dc, const plat::Rect& area, const std::vector<std::string>& lines) {
+  dc.Fill({area.right, area.top + 8, area.right + 8, area.bottom + 8}, 0x000000);
+  dc.Fill({area.left + 8, area.bottom, area.right, area.bottom + 8}, 0x000000);
+  dc.Fill(area, 0xFFFFFF);
+  dc.SetPen(0x000000);
+  dc.Frame(area);
+  dc.SetTextOpaque(true);
+  dc.SetTextColor(0x000000);
+  dc.SetTextBackground(0xFFFFFF);
+  dc.SetClip({area.left + 1, area.top + 1, area.right - 1, area.bottom - 1});
+  for (size_t k = 0; k < lines.size(); ++k) {
+    if (!lines[k].empty()) dc.Text(area.left + 1, area.top + 1 + 18 * static_cast<int>(k), lines[k]);
+  }
+  dc.ClearClip();
+}
+
 CIconList::CIconList(const lists::TPictureListNames& names) : files_(names) {}
 
 lists::TListState CIconList::Open() {
@@ -37,25 +60,73 @@ lists::TListState CIconList::Open() {
   return state;
 }
 
-int CIconList::StripCount() { return std::clamp(Count() - first_, 0, kStripSize); }
+int TIconStrip::Shown(CIconList& list) const { return std::clamp(list.Count() - first_, 0, kSize); }
 
-void CIconList::FillStrip() {
-  const int n = std::clamp(IconCount() - first_, 0, kStripSize);
-  for (int k = 0; k < kStripSize; ++k) {
-    strip_[k].fill(0);
-    if (k < n) ReadIcon(first_ + k, strip_[k]);
+void TIconStrip::Fill(CIconList& list) {
+  const int n = std::clamp(list.IconCount() - first_, 0, kSize);
+  for (int k = 0; k < kSize; ++k) {
+    icons_[static_cast<size_t>(k)].fill(0);
+    if (k < n) list.ReadIcon(first_ + k, icons_[static_cast<size_t>(k)]);
   }
 }
 
-void CIconList::ScrollStrip(int delta) {
-  first_ = std::clamp(first_ + delta, 0, std::max(0, Count() - kStripSize));
-  FillStrip();
+void TIconStrip::Scroll(CIconList& list, int delta) {
+  first_ = std::clamp(first_ + delta, 0, std::max(0, list.Count() - kSize));
+  Fill(list);
 }
 
-int CIconList::HitTest(int x, int y) const {
+int TIconStrip::HitTest(int x, int y) const {
   if (y < 0 || y > 63 || x < 0 || x > 675) return -1;
   if (x % kSlotStep > 64) return -1;
   return first_ + x / kSlotStep;
+}
+
+void TIconStrip::Draw(CIconList& list, plat::DrawContext& dc, int x, int y) const {
+  const int n = Shown(list);
+  dc.SetTextOpaque(true);
+  dc.SetTextColor(0x000000);
+  dc.SetTextBackground(0xFFFFFF);
+  for (int k = 0; k < kSize; ++k) {
+    const int left = x + kSlotStep * k;
+    if (k >= n) {
+      dc.Fill({left, y, left + lists::kIconSide, y + lists::kIconSide}, 0x000000);
+      continue;
+    }
+    plat::PixelMap16 icon = PixelMapOf(icons_[static_cast<size_t>(k)].data(), lists::kIconSide, lists::kIconSide);
+    dc.Blit(left, y, lists::kIconSide, lists::kIconSide, icon, 0, 0);
+    dc.Text(left, y, Format("%d", first_ + k));
+  }
+}
+
+int StripKeyScroll(int key, int count, int firstShown, int& typed, bool* enterAfterMenu) {
+  switch (key) {
+    case plat::kVkReturn: {
+      if (enterAfterMenu && *enterAfterMenu) {
+        *enterAfterMenu = false;
+        return 0;
+      }
+      int scroll = typed - firstShown;
+      typed = 0;
+      return scroll;
+    }
+    case plat::kVkEscape: typed = 0; return 0;
+    case plat::kVkPrior: return -10;
+    case plat::kVkNext: return 10;
+    case plat::kVkHome: return -count;
+    case plat::kVkEnd: return count;
+    case plat::kVkLeft:
+    case plat::kVkUp:
+    case plat::kVkSubtract: return -1;
+    case plat::kVkRight:
+    case plat::kVkDown:
+    case plat::kVkAdd: return 1;
+    default:
+      if (key >= plat::kVkNumpad0 && key <= plat::kVkNumpad9) {
+        int next = typed * 10 + (key - plat::kVkNumpad0);
+        if (next < count) typed = next;
+      }
+      return 0;
+  }
 }
 
 bool CIconList::Written(int result) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/draw/draw_context.h"
 #include "tools/lists/picture_list_files.h"
 #include "tools/tavlina2/window.h"
 
@@ -14,12 +15,46 @@ namespace tavlina2 {
 
 using TIcon = std::array<uint16_t, lists::kIconPixels>;
 
+class CIconList;
+
+// Ten icons of a list shown from its first shown entry on, 68 pixels apart.
+class TIconStrip {
+ public:
+  static constexpr int kSize = 10;
+  static constexpr int kSlotStep = 68;  // icons 64 wide, 4 apart
+
+  int FirstShown() const { return first_; }
+  // How many slots hold an entry.
+  int Shown(CIconList& list) const;
+  const TIcon& Icon(int slot) const { return icons_[static_cast<size_t>(slot)]; }
+  // Reads the icons shown.
+  void Fill(CIconList& list);
+  // Moves the first shown, held to 0 .. max(0, count - 10), and reads the icons.
+  void Scroll(CIconList& list, int delta);
+  // The entry under (x, y) of the strip: -1 above, below, beside it or in a gap; the entry
+  // number may lie past the last entry.
+  int HitTest(int x, int y) const;
+  // The icons from (x, y), each with its entry number at its corner; the slots past the last
+  // entry black.
+  void Draw(CIconList& list, plat::DrawContext& dc, int x, int y) const;
+
+ private:
+  int first_ = 0;
+  std::array<TIcon, kSize> icons_{};
+};
+
+// The keys of the strips (list, animation and animation-list editors): the scroll the key
+// asks for, and the typed number it builds (digits while it stays below the count) or
+// clears. Enter jumps to the typed number and clears it; 'enterAfterMenu', when given, makes
+// the first Enter after a menu command only clear that flag. Returns the scroll (0: none).
+int StripKeyScroll(int key, int count, int firstShown, int& typed, bool* enterAfterMenu);
+
 // A picture list's files and the strip of ten icons shown under the editor, from the first
 // shown on. Failures of the files show their box and leave the list as it was.
 class CIconList {
  public:
-  static constexpr int kStripSize = 10;
-  static constexpr int kSlotStep = 68;  // icons 64 wide, 4 apart
+  static constexpr int kStripSize = TIconStrip::kSize;
+  static constexpr int kSlotStep = TIconStrip::kSlotStep;
 
   explicit CIconList(const lists::TPictureListNames& names);
   // Opens the files (TPictureListFiles::Open) and fills the strip.
@@ -33,15 +68,15 @@ class CIconList {
   int Count() { return files_.Count(); }
   int IconCount() { return files_.Readable() ? files_.IconCount() : 0; }
 
-  // The strip: its first entry, the icons read for it, how many of its slots hold one.
-  int FirstShown() const { return first_; }
-  int StripCount();
-  const TIcon& StripIcon(int slot) const { return strip_[slot]; }
-  void FillStrip();
-  void ScrollStrip(int delta);
-  // The entry under (x, y) of the strip: -1 above, below, beside it or in a gap; the entry
-  // number may lie past the last entry.
-  int HitTest(int x, int y) const;
+  // The strip shown under the list editor.
+  TIconStrip& Strip() { return strip_; }
+  int FirstShown() const { return strip_.FirstShown(); }
+  int StripCount() { return strip_.Shown(*this); }
+  const TIcon& StripIcon(int slot) const { return strip_.Icon(slot); }
+  void FillStrip() { strip_.Fill(*this); }
+  void DrawStrip(plat::DrawContext& dc, int x, int y) { strip_.Draw(*this, dc, x, y); }
+  void ScrollStrip(int delta) { strip_.Scroll(*this, delta); }
+  int HitTest(int x, int y) const { return strip_.HitTest(x, y); }
 
   // Reads with their boxes ("File->Read returns error %d" / "ERROR").
   bool ReadIndexRecord(int i, lists::TPictureIndex& record);
@@ -69,8 +104,7 @@ class CIconList {
   bool Written(int result);
 
   lists::TPictureListFiles files_;
-  int first_ = 0;
-  std::array<TIcon, kStripSize> strip_{};
+  TIconStrip strip_;
 };
 
 // The lists of "tavlina.ini", numbered in file order. A list whose names leave the folder
@@ -94,6 +128,12 @@ class CIconListSet {
 // a list put back from its ".old" files.
 void ReportLongWord(const char* masterName, int line);
 void ReportRecovery(const std::string& listName, TRecovery recovery);
+
+// An icon (or any 565 pixels of w x h) as a pixel map to draw.
+plat::PixelMap16 PixelMapOf(const uint16_t* pixels, int w, int h);
+// The editor's panels: white with a black outline and an 8-pixel black shadow right of and
+// below it, the lines from its top-left corner (one pixel in) 18 pixels apart.
+void DrawPanel(plat::DrawContext& dc, const plat::Rect& area, const std::vector<std::string>& lines);
 
 // The 565 form of a window's selection (alpha dropped), rows top first.
 std::vector<uint16_t> Selection565(CWindow& window);

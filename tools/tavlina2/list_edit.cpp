@@ -4,15 +4,18 @@
 
 #include <algorithm>
 
+#include "platform/dialogs/file_dialog.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "tools/tavlina2/boxes.h"
 #include "tools/tavlina2/button_strip.h"
+#include "tools/tavlina2/cube_edit.h"
 #include "tools/tavlina2/menu_ids.h"
 #include "tools/tavlina2/targa_files.h"
 #include "tools/tavlina2/version.h"
+#include "tools/tavlina2/view_window.h"
 
 namespace tavlina2 {
 namespace {
@@ -50,6 +53,16 @@ const char* OperationText(int operation, bool rangePending, int rangeStart, std:
 
 }  // namespace
 
+std::optional<std::string> ChooseTargaFile(plat::Window owner, const char* title, bool mustExist) {
+  plat::FileDialogOptions options;
+  options.title = title;
+  options.filters = {{"Targa Files", "*.tga"}, {"All Files", "*.*"}};
+  options.folder = ".";
+  options.defaultExtension = "tga";
+  options.mustExist = mustExist;
+  return plat::ChooseFile(owner, options);
+}
+
 CListEdit::CListEdit(TEditorShared& shared) : shared_(shared) {
   lists_ = std::make_unique<CIconListSet>();
   LoadLogo();
@@ -65,17 +78,39 @@ void CListEdit::LoadLogo() {
     Box("Warning", "Could not open logo.bin");
     return;
   }
-  logo_.assign(lists::kIconPixels, 0);
-  for (size_t k = 0; k < logo_.size() && 2 * k + 1 < bytes.size(); ++k) {
-    logo_[k] = static_cast<uint16_t>(bytes[2 * k] | bytes[2 * k + 1] << 8);
+  logo_.Create(lists::kIconSide, lists::kIconSide);
+  for (int k = 0; k < lists::kIconPixels && 2 * k + 1 < static_cast<int>(bytes.size()); ++k) {
+    logo_.Row(k / lists::kIconSide)[k % lists::kIconSide] = static_cast<uint16_t>(bytes[2 * k] | bytes[2 * k + 1] << 8);
   }
   logoLoaded_ = true;
 }
 
 void CListEdit::Draw() {
   if (changedAll_) changedPicture_ = changedStrip_ = changedPreview_ = changedLogo_ = changedStatus_ = true;
-  if (changedPicture_ || changedPreview_ || changedStatus_) working_ = false;
+  if (shared_.mainWindow) {
+    plat::DrawContext dc(shared_.mainWindow);
+    if (changedPicture_ && picture_) picture_->Draw(dc, 0, 0);
+    if (changedPreview_ && preview_) preview_->Draw(dc, kPreviewX, 0);
+    if (changedStrip_) {
+      if (CIconList* list = List()) {
+        list->DrawStrip(dc, 0, kStripY);
+      } else {
+        dc.Fill({0, kStripY, CIconList::kStripSize * CIconList::kSlotStep, kStripY + 64}, 0x000000);
+      }
+    }
+    if (changedLogo_ && logoLoaded_) dc.Blit(kLogoX, kLogoY, 64, 64, logo_, 0, 0);
+    if (shared_.buttons) shared_.buttons->Draw(dc, kButtonsX, kButtonsY);
+    if (changedPicture_ || changedPreview_ || changedStatus_) DrawStatus(dc);
+  } else if (changedPicture_ || changedPreview_ || changedStatus_) {
+    working_ = false;
+  }
   changedAll_ = changedPicture_ = changedPreview_ = changedStrip_ = changedLogo_ = changedStatus_ = false;
+}
+
+void CListEdit::DrawStatus(plat::DrawContext& dc) {
+  DrawPanel(dc, {kStatusX, kStatusY, kStatusX + kStatusWidth, kStatusY + kStatusHeight}, StatusLines());
+  // "Working..." is shown once.
+  working_ = false;
 }
 
 void CListEdit::UpdateMenuChecks() {
@@ -147,8 +182,15 @@ void CListEdit::OnCommand(int id) {
     changedPicture_ = true;
     Draw();
   };
-  if (id == kCmdOpenTarga || id == kCmdSaveTarga) {
-    // The file dialog names the file; OpenTarga and WriteTarga do the rest.
+  if (id == kCmdOpenTarga) {
+    if (std::optional<std::string> name = ChooseTargaFile(shared_.mainWindow, "Load Targa", true)) OpenTarga(*name);
+    return;
+  }
+  if (id == kCmdSaveTarga) {
+    if (!picture_) return;
+    if (std::optional<std::string> name = ChooseTargaFile(shared_.mainWindow, "Save Targa", false)) {
+      WriteTarga(*picture_, *name);
+    }
     return;
   }
   if (id >= kCmdErrorsBlack && id <= kCmdErrorsWhite) {
@@ -343,7 +385,10 @@ int CListEdit::OnLButtonDblClk(int x, int y) {
   if (operation_ != kOpDeleteRange) rangePending_ = false;
   if (entry < 0) return 0;
   working_ = true;
-  changedStatus_ = true;
+  if (shared_.mainWindow) {
+    plat::DrawContext dc(shared_.mainWindow);
+    DrawStatus(dc);
+  }
   RunOperation(entry);
   changedStrip_ = changedStatus_ = true;
   Draw();
@@ -361,11 +406,13 @@ void CListEdit::RunOperation(int entry) {
     case kOpDeleteRange: DeleteRange(entry); break;
     case kOpView:
       shared_.Record(NumberEvent(kEventView, entry));
+      CView(shared_).View(*list, entry, warnView_);
       changedAll_ = true;
       Draw();
       shared_.Record(NumberEvent(kEventChangeMode, kModeListEdit));
       break;
     case kOpEditCube:
+      CCubeEdit(shared_, pen_).EditCube(*list, entry, warnEditCube_);
       changedAll_ = true;
       Draw();
       break;
@@ -453,39 +500,9 @@ void CListEdit::ScrollStrip(int delta) {
 int CListEdit::OnKeyUp(int key) {
   CIconList* list = List();
   const int icons = list ? list->IconCount() : 0;
-  switch (key) {
-    case plat::kVkReturn:
-      if (menuJustRan_) {
-        menuJustRan_ = false;
-        break;
-      }
-      if (list) ScrollStrip(goto_ - list->FirstShown());
-      goto_ = 0;
-      changedStatus_ = true;
-      break;
-    case plat::kVkEscape:
-      goto_ = 0;
-      changedStatus_ = true;
-      break;
-    case plat::kVkPrior: ScrollStrip(-10); break;
-    case plat::kVkNext: ScrollStrip(10); break;
-    case plat::kVkHome: ScrollStrip(-icons); break;
-    case plat::kVkEnd: ScrollStrip(icons); break;
-    case plat::kVkLeft:
-    case plat::kVkUp:
-    case plat::kVkSubtract: ScrollStrip(-1); break;
-    case plat::kVkRight:
-    case plat::kVkDown:
-    case plat::kVkAdd: ScrollStrip(1); break;
-    default:
-      if (key >= plat::kVkNumpad0 && key <= plat::kVkNumpad9) {
-        int typed = goto_ * 10 + (key - plat::kVkNumpad0);
-        if (typed < icons) goto_ = typed;
-        changedStatus_ = true;
-      }
-      break;
-  }
-  changedStrip_ = true;
+  int scroll = StripKeyScroll(key, icons, list ? list->FirstShown() : 0, goto_, &menuJustRan_);
+  if (scroll != 0) ScrollStrip(scroll);
+  changedStatus_ = changedStrip_ = true;
   Draw();
   return 0;
 }
@@ -601,7 +618,7 @@ void CListEdit::MacroStep(std::unique_ptr<MacroBuffer>& player) {
       if (List() && List()->Usable() && List()->WriteCube(event.Field(0), CubeOf(event))) shared_.Record(event);
       break;
     case kEventView:
-      shared_.Record(event);
+      if (List() && List()->Usable()) CView(shared_).View(*List(), event.number, warnView_);
       break;
     default:
       ShowStatusMessage("Macro aborted");

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,11 @@ struct TListEditMarks {
   int listItem = 0;  // 10000 + the current list, 0 without lists
   std::map<int, bool> checks;
 };
+
+// The file dialog over the folder's TGAs ("Targa Files", "All Files"), adding "tga" to a name
+// typed without one; only existing files for loading. The path chosen, relative inside the
+// folder.
+std::optional<std::string> ChooseTargaFile(plat::Window owner, const char* title, bool mustExist);
 
 class CListEdit : public CModeWindow {
  public:
@@ -97,6 +103,7 @@ class CListEdit : public CModeWindow {
   // Ends playback with the text in a "Macro Abort" box.
   void AbortMacro(std::unique_ptr<MacroBuffer>& player, const std::string& text);
   void LoadLogo();
+  void DrawStatus(plat::DrawContext& dc);
 
   TEditorShared& shared_;
   std::unique_ptr<CIconListSet> lists_;
@@ -126,7 +133,7 @@ class CListEdit : public CModeWindow {
   bool menuJustRan_ = false;
   std::string statusMessage_;
   bool working_ = false;
-  std::vector<uint16_t> logo_;
+  plat::PixelMap16 logo_;
   bool logoLoaded_ = false;
   int lastX_ = 0, lastY_ = 0;
   bool changedPicture_ = false, changedPreview_ = false, changedStrip_ = false, changedLogo_ = false,

@@ -10,8 +10,7 @@ namespace tavlina2 {
 
 void CWindow::Resize(int w, int h, int bytesPerPixel) {
   if (w <= 0 || h <= 0) return;
-  bits_.clear();
-  bits_.shrink_to_fit();
+  bitmap_ = plat::PixelMap16();
   hasBitmap_ = false;
   width_ = w;
   height_ = h;
@@ -40,8 +39,7 @@ uint8_t* CWindow::Address(int x, int y, int bytesPerPixel) {
 bool CWindow::MakeBitmap() {
   needsBitmap_ = false;
   if (Empty()) return false;
-  pitch_ = (width_ + 1) & ~1;
-  bits_.assign(static_cast<size_t>(pitch_) * height_, 0);
+  if (!bitmap_.Create(width_, height_)) return false;
   hasBitmap_ = true;
   Refresh();
   return true;
@@ -127,10 +125,27 @@ std::vector<uint16_t> CWindow::ViewPixels() {
   const int w = std::min(viewWidth_, width_ - scrollX_);
   const int h = std::min(viewHeight_, height_ - scrollY_);
   for (int y = 0; y < h; ++y) {
-    const uint16_t* from = bits_.data() + static_cast<size_t>(scrollY_ + y) * pitch_ + scrollX_;
+    const uint16_t* from = bitmap_.Row(scrollY_ + y) + scrollX_;
     std::copy(from, from + w, view.begin() + static_cast<std::ptrdiff_t>(y) * viewWidth_);
   }
   return view;
+}
+
+void CWindow::Draw(plat::DrawContext& dc, int x, int y) {
+  if (needsBitmap_) MakeBitmap();
+  if (!hasBitmap_ || viewWidth_ <= 0 || viewHeight_ <= 0) return;
+  const int w = std::min(viewWidth_, width_ - scrollX_);
+  const int h = std::min(viewHeight_, height_ - scrollY_);
+  dc.Blit(x, y, w, h, bitmap_, scrollX_, scrollY_);
+  if (w < viewWidth_) dc.Fill({x + w, y, x + viewWidth_, y + viewHeight_}, 0xFFFFFF);
+  if (h < viewHeight_) dc.Fill({x, y + h, x + w, y + viewHeight_}, 0xFFFFFF);
+  int left, top, right, bottom;
+  if (!OutlineInView(left, top, right, bottom)) return;
+  const plat::Point corners[] = {{x + left, y + top}, {x + right, y + top}, {x + right, y + bottom}, {x + left, y + bottom}};
+  dc.SetClip({x, y, x + viewWidth_, y + viewHeight_});
+  dc.SetPen(plat::ColorFromBgr(pen_));
+  dc.Outline(corners, 4);
+  dc.ClearClip();
 }
 
 void CWindow::StoreErrorColour(int r, int g, int b) {
@@ -152,7 +167,7 @@ void CWindow16::Refresh() {
   if (!hasBitmap_) return;
   for (int y = 0; y < height_; ++y) {
     const uint8_t* p = pixels_.data() + static_cast<size_t>(y) * width_ * 3;
-    uint16_t* out = bits_.data() + static_cast<size_t>(y) * pitch_;
+    uint16_t* out = bitmap_.Row(y);
     for (int x = 0; x < width_; ++x, p += 3) {
       out[x] = IsErrorPixel(p) ? lists::Pack565(errorR_, errorG_, errorB_) : lists::Pack565(p[2], p[1], p[0]);
     }
@@ -188,7 +203,7 @@ void CWindow32::Refresh() {
   if (!hasBitmap_) return;
   for (int y = 0; y < height_; ++y) {
     const uint8_t* p = pixels_.data() + static_cast<size_t>(y) * width_ * 4;
-    uint16_t* out = bits_.data() + static_cast<size_t>(y) * pitch_;
+    uint16_t* out = bitmap_.Row(y);
     for (int x = 0; x < width_; ++x, p += 4) {
       if (ignoreAlpha_) {
         out[x] = lists::Pack565(p[2], p[1], p[0]);

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/draw/draw_context.h"
+#include "platform/draw/pixel_map.h"
+
 namespace tavlina2 {
 
 // A rectangle of picture pixels, both corners included.
@@ -56,9 +59,8 @@ class CWindow {
   const std::vector<uint8_t>& Pixels() const { return pixels_; }
   bool NeedsBitmap() const { return needsBitmap_; }
   bool HasBitmap() const { return hasBitmap_; }
-  // The bitmap's pixels and row pitch (in pixels).
-  const std::vector<uint16_t>& Bits() const { return bits_; }
-  int Pitch() const { return pitch_; }
+  // The 565 bitmap (top row first, rows the width rounded up to even apart).
+  const plat::PixelMap16& Bitmap() const { return bitmap_; }
 
   // The view: its size and the picture pixel at its top-left corner.
   void SetViewSize(int w, int h);
@@ -86,6 +88,9 @@ class CWindow {
   // The selection's outline in view coordinates (corners minus the scroll); false when no
   // selection is shown. The outline is drawn clipped to the view.
   bool OutlineInView(int& left, int& top, int& right, int& bottom) const;
+  // Draws the view with its top-left at (x, y) and the selection's outline in the pen
+  // colour; makes the bitmap first. Nothing without pixels.
+  void Draw(plat::DrawContext& dc, int x, int y);
 
  protected:
   void Resize(int w, int h, int bytesPerPixel);
@@ -103,8 +108,7 @@ class CWindow {
   int height_ = 0;
   bool needsBitmap_ = false;
   bool hasBitmap_ = false;
-  std::vector<uint16_t> bits_;
-  int pitch_ = 0;
+  plat::PixelMap16 bitmap_;
   uint8_t errorR_ = 0, errorG_ = 0, errorB_ = 0;
   bool ignoreAlpha_ = true;
 
