@@ -93,12 +93,25 @@ bool CAnimationList::Insert(int i, const CAnimation& animation) { return Put(i, 
 
 bool CAnimationList::Replace(int i, const CAnimation& animation) { return Put(i, animation, true); }
 
-bool CAnimationList::Delete(int i) {
-  if (!Usable() || i < 0 || i >= Count()) return false;
-  int result = pair_.Delete(i);
+bool CAnimationList::Delete(int i, int n) {
+  if (!Usable() || i < 0 || n <= 0 || i >= Count()) return false;
+  TReplaceSet files;
+  int result = pair_.PrepareDelete(i, std::min(n, Count() - i), files);
+  bool committed = result == 0 && files.Commit();
+  if (result != 0) files.Abandon();
+  int finished = pair_.FinishEdit(committed);
+  if (result == 0) result = committed ? finished : -6;
   if (result != 0) Box("ERROR", "File->Write returns error %d", result);
   Refill();
   return result == 0;
+}
+
+void CAnimationList::Draw(plat::DrawContext& dc, int x, int y) {
+  const int n = SlotCount();
+  for (int k = 0; k < kCacheSize; ++k) {
+    TIcon icon = k < n ? slots_[static_cast<size_t>(k)].IconAt(tick_) : TIcon{};
+    DrawIconSlot(dc, x + kSlotStep * k, y, k < n ? &icon : nullptr, first_ + k);
+  }
 }
 
 void CAnimationList::Refill() {

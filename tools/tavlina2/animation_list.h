@@ -53,7 +53,10 @@ class CAnimationList {
   // and the pair as it was.
   bool Insert(int i, const CAnimation& animation);
   bool Replace(int i, const CAnimation& animation);
-  bool Delete(int i);
+  bool Delete(int i, int n = 1);
+  // The slots drawn from (x, y): each animation's icon at the tick with its number at its
+  // corner, the slots past the last black.
+  void Draw(plat::DrawContext& dc, int x, int y);
 
  private:
   bool Put(int i, const CAnimation& animation, bool replace);

@@ -83,19 +83,22 @@ int TIconStrip::HitTest(int x, int y) const {
 
 void TIconStrip::Draw(CIconList& list, plat::DrawContext& dc, int x, int y) const {
   const int n = Shown(list);
+  for (int k = 0; k < kSize; ++k) {
+    DrawIconSlot(dc, x + kSlotStep * k, y, k < n ? &icons_[static_cast<size_t>(k)] : nullptr, first_ + k);
+  }
+}
+
+void DrawIconSlot(plat::DrawContext& dc, int x, int y, const TIcon* icon, int number) {
+  if (!icon) {
+    dc.Fill({x, y, x + lists::kIconSide, y + lists::kIconSide}, 0x000000);
+    return;
+  }
+  plat::PixelMap16 map = PixelMapOf(icon->data(), lists::kIconSide, lists::kIconSide);
+  dc.Blit(x, y, lists::kIconSide, lists::kIconSide, map, 0, 0);
   dc.SetTextOpaque(true);
   dc.SetTextColor(0x000000);
   dc.SetTextBackground(0xFFFFFF);
-  for (int k = 0; k < kSize; ++k) {
-    const int left = x + kSlotStep * k;
-    if (k >= n) {
-      dc.Fill({left, y, left + lists::kIconSide, y + lists::kIconSide}, 0x000000);
-      continue;
-    }
-    plat::PixelMap16 icon = PixelMapOf(icons_[static_cast<size_t>(k)].data(), lists::kIconSide, lists::kIconSide);
-    dc.Blit(left, y, lists::kIconSide, lists::kIconSide, icon, 0, 0);
-    dc.Text(left, y, Format("%d", first_ + k));
-  }
+  dc.Text(x, y, Format("%d", number));
 }
 
 int StripKeyScroll(int key, int count, int firstShown, int& typed, bool* enterAfterMenu) {

@@ -129,6 +129,8 @@ class CIconListSet {
 void ReportLongWord(const char* masterName, int line);
 void ReportRecovery(const std::string& listName, TRecovery recovery);
 
+// One slot of a strip at (x, y): the icon with the number at its corner, or black (no icon).
+void DrawIconSlot(plat::DrawContext& dc, int x, int y, const TIcon* icon, int number);
 // An icon (or any 565 pixels of w x h) as a pixel map to draw.
 plat::PixelMap16 PixelMapOf(const uint16_t* pixels, int w, int h);
 // The editor's panels: white with a black outline and an 8-pixel black shadow right of and

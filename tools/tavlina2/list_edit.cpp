@@ -7,9 +7,11 @@
 #include "platform/dialogs/file_dialog.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "platform/menus/menu.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "tools/tavlina2/boxes.h"
+#include "tools/tavlina2/animation_list_edit.h"
 #include "tools/tavlina2/button_strip.h"
 #include "tools/tavlina2/cube_edit.h"
 #include "tools/tavlina2/menu_ids.h"
@@ -67,6 +69,13 @@ CListEdit::CListEdit(TEditorShared& shared) : shared_(shared) {
   lists_ = std::make_unique<CIconListSet>();
   LoadLogo();
   for (int n = 0; n < lists_->Count(); ++n) listItems_.push_back(lists_->GetList(n)->Name());
+  if (shared_.mainWindow) {
+    FillListPopup(shared_.mainWindow, kCmdFirstList, listItems_);
+    // A list whose files are outside the folder or cannot be read takes no command.
+    for (int n = 0; n < lists_->Count(); ++n) {
+      if (!lists_->GetList(n)->Usable()) plat::EnableMenuItem(plat::WindowMenu(shared_.mainWindow), kCmdFirstList + n, false);
+    }
+  }
   SetPenColour(CWindow::kDefaultPen);
   changedAll_ = true;
   UpdateMenuChecks();
@@ -113,6 +122,14 @@ void CListEdit::DrawStatus(plat::DrawContext& dc) {
   working_ = false;
 }
 
+void CListEdit::ApplyMarks() {
+  if (!shared_.mainWindow) return;
+  plat::Menu menu = plat::WindowMenu(shared_.mainWindow);
+  plat::CheckMenuRadio(menu, kCmdPenRed, kCmdPenWhite, marks_.penItem);
+  if (lists_->Count() > 0) plat::CheckMenuRadio(menu, kCmdFirstList, kCmdFirstList + lists_->Count() - 1, marks_.listItem);
+  for (auto [id, on] : marks_.checks) plat::CheckMenuItem(menu, id, on);
+}
+
 void CListEdit::UpdateMenuChecks() {
   marks_.penItem = 0;
   for (int k = 0; k < 5; ++k) {
@@ -123,6 +140,7 @@ void CListEdit::UpdateMenuChecks() {
                    {kCmdWarnDelete, warnDelete_},             {kCmdWarnReplace, warnReplace_},
                    {kCmdWarnStoreCube, warnStoreCube_},       {kCmdIgnoreAlpha, ignoreAlpha_},
                    {kCmdDisableAutoselect, disableAutoselectInTiles_}, {kCmdAutograb, autograb_}};
+  ApplyMarks();
 }
 
 void CListEdit::SetPenColour(uint32_t colour) {

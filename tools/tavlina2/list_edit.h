@@ -103,6 +103,8 @@ class CListEdit : public CModeWindow {
   // Ends playback with the text in a "Macro Abort" box.
   void AbortMacro(std::unique_ptr<MacroBuffer>& player, const std::string& text);
   void LoadLogo();
+  // Puts the marks on the main window's menu (the list editor's while it is made or shown).
+  void ApplyMarks();
   void DrawStatus(plat::DrawContext& dc);
 
   TEditorShared& shared_;

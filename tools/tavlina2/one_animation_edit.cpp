@@ -107,4 +107,20 @@ std::vector<uint16_t> COneAnimationEdit::Layout() {
   return pixels;
 }
 
+void COneAnimationEdit::Draw(plat::DrawContext& dc, int x, int y, bool force) {
+  if (!redraw_ && !force) return;
+  std::vector<uint16_t> layout = Layout();
+  plat::PixelMap16 map = PixelMapOf(layout.data(), kWidth, kHeight);
+  dc.Blit(x, y, kWidth, kHeight, map, 0, 0);
+  dc.SetPen(plat::ColorFromBgr(pen_));
+  for (int i = 1; i <= kRows; ++i) {
+    dc.MoveTo(x, y + kCell * i);
+    dc.LineTo(x + kWidth, y + kCell * i);
+  }
+  for (int i = 1; i <= kColumns; ++i) {
+    dc.MoveTo(x + kCell * i, y);
+    dc.LineTo(x + kCell * i, y + kHeight);
+  }
+}
+
 }  // namespace tavlina2

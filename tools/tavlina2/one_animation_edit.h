@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/draw/draw_context.h"
 #include "tools/lists/list_formats.h"
 #include "tools/tavlina2/icon_list.h"
 
@@ -54,6 +55,9 @@ class COneAnimationEdit {
   int FrameAt(int x, int y) const;
   // The laid-out icons (black between them), 640 x 480; clears the redraw flag.
   std::vector<uint16_t> Layout();
+  // When due or forced: the layout at (x, y), then the grid in the pen colour, lines at
+  // y + 64 i (i = 1 .. 7) and x + 64 i (i = 1 .. 10).
+  void Draw(plat::DrawContext& dc, int x, int y, bool force);
 
  private:
   // The icon of a picture into a frame slot: "COneAnimEd:Tried to load outside iconlist" /
