@@ -11,6 +11,7 @@ namespace tavlina2 {
 void CAnimation::Begin(int32_t listNumber, CIconList* list) {
   listNumber_ = listNumber;
   hotFrame_ = 0;
+  offset_ = 0;
   parameters_.fill(0);
   frames_.clear();
   strip_.clear();
@@ -66,6 +67,7 @@ lists::TAnimationIndex CAnimation::Record() const {
   record.list = listNumber_;
   record.frameCount = FrameCount();
   record.hotFrame = hotFrame_;
+  record.offset = offset_;
   record.parameter = parameters_;
   return record;
 }

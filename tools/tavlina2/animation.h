@@ -37,9 +37,11 @@ class CAnimation {
   bool IsOpen() const { return open_; }
   int FrameCount() const { return static_cast<int>(frames_.size()); }
   const std::vector<lists::TFrame>& Frames() const { return frames_; }
-  // The index record: list, frame count, hot frame and parameters (the offset is the file's).
+  // The index record: list, frame count, hot frame, parameters and the data offset it was
+  // read with (0 for one built here: storing it sets the offset).
   lists::TAnimationIndex Record() const;
   void SetParameters(const std::array<int32_t, 7>& parameters) { parameters_ = parameters; }
+  void SetOffset(int32_t offset) { offset_ = offset; }
   CIconList* List() const { return list_; }
 
   // The icon shown at this tick: frame tick mod count, black without frames.
@@ -48,6 +50,7 @@ class CAnimation {
  private:
   int32_t listNumber_ = 0;
   int32_t hotFrame_ = 0;
+  int32_t offset_ = 0;
   std::array<int32_t, 7> parameters_{};
   std::vector<lists::TFrame> frames_;
   CIconList* list_ = nullptr;

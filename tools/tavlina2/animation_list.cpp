@@ -40,6 +40,7 @@ bool CAnimationList::Load(int i, CAnimation& animation) {
   for (const lists::TFrame& frame : frames) animation.AddFrame(frame);
   animation.SetHotFrame(record.hotFrame);
   animation.SetParameters(record.parameter);
+  animation.SetOffset(record.offset);
   animation.Finish();
   return true;
 }
