@@ -71,7 +71,10 @@ void BM_OpenToFirstStrip(benchmark::State& state) {
   Folder();
   for (auto _ : state) {
     tavlina2::CIconListSet set;
-    benchmark::DoNotOptimize(set.GetList(0)->StripIcon(9)[0]);
+    plat::PixelMap16 screen(680, 64);
+    plat::DrawContext dc(screen);
+    set.GetList(0)->DrawStrip(dc, 0, 0);
+    benchmark::DoNotOptimize(screen.At(600, 10));
   }
 }
 BENCHMARK(BM_OpenToFirstStrip)->Iterations(1)->Unit(benchmark::kMillisecond);

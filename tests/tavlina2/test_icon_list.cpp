@@ -158,6 +158,24 @@ TEST_F(IconListTest, FailuresShowTheirBoxAndChangeNothing) {
   EXPECT_EQ(Boxes(), std::vector<std::string>{"ERROR: Picture 23 cannot be read (0 x 65, kind 0)"});
 }
 
+// A composite picture holds colour then alpha (x 4): read as its colour half, without a box.
+TEST_F(IconListTest, CompositePicturesReadTheirColourHalf) {
+  CIconListSet set;
+  CIconList& knight = *set.GetList(0);
+  lists::TPictureIndex record;
+  ASSERT_TRUE(knight.ReadIndexRecord(0, record));
+  record.xSize = 48;
+  record.ySize = 32;  // 48 x 32 x 4 = the 48 x 64 x 2 bytes it holds
+  record.isComposite = lists::kKindComposite;
+  ASSERT_TRUE(knight.WriteIndexRecord(0, record));
+  std::vector<uint16_t> pixels;
+  ASSERT_TRUE(knight.ReadPicture16(0, record, pixels));
+  EXPECT_TRUE(Boxes().empty());
+  ASSERT_EQ(pixels.size(), 48u * 32u);
+  const std::string data = Slurp("knight.bin");
+  EXPECT_EQ(pixels[47 * 1 + 48 * 31], LoadLe16(reinterpret_cast<const uint8_t*>(data.data()) + 2 * (48 * 31 + 47)));
+}
+
 TEST_F(IconListTest, TheSetsBoxesAtStart) {
   Put("tavlina.ini",
       "knight knight.bin knight.idx knight.ico knight.cub\n"

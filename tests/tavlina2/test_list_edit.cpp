@@ -44,7 +44,9 @@ class ListEditTest : public test::ArtFolder {
   }
   // Opens the grab and takes knight pose 'pose' into the preview with a double click.
   void GrabPose(int pose) {
-    if (!editor_->Picture()) ASSERT_TRUE(editor_->OpenTarga("sprites.tga"));
+    if (!editor_->Picture()) {
+      ASSERT_TRUE(editor_->OpenTarga("sprites.tga"));
+    }
     editor_->OnLButtonDblClk(PoseX(pose), PoseY(pose));
     ASSERT_NE(editor_->Preview(), nullptr);
     ASSERT_FALSE(editor_->Preview()->Empty());

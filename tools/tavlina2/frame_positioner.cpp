@@ -109,6 +109,11 @@ plat::LResult CAnimFramePositioner::Procedure(plat::Window window, uint32_t mess
     }
     case plat::kMsgCommand: self->OnCommand(static_cast<int>(wParam)); return 0;
     case plat::kMsgKeyUp:
+      // Escape closes it as "&Close" does.
+      if (static_cast<int>(wParam) == plat::kVkEscape) {
+        plat::DestroyWindow(window);
+        return 0;
+      }
       if (self->shared_.animation) {
         self->placing_.KeyUp(static_cast<int>(wParam), plat::ControlHeld(), *self->shared_.animation);
       }

@@ -2,6 +2,7 @@
 #include "tools/tavlina2/view_window.h"
 
 #include "platform/draw/draw_context.h"
+#include "platform/input.h"
 #include "platform/menus/menu.h"
 #include "platform/window.h"
 #include "tools/tavlina2/boxes.h"
@@ -141,6 +142,10 @@ plat::LResult CView::Procedure(plat::Window window, uint32_t message, plat::WPar
       return 0;
     }
     case plat::kMsgCommand: self->OnCommand(static_cast<int>(wParam)); return 0;
+    // Escape closes it as "&Close" does.
+    case plat::kMsgKeyUp:
+      if (static_cast<int>(wParam) == plat::kVkEscape) plat::DestroyWindow(window);
+      return 0;
     default: return plat::DefaultWindowProc(window, message, wParam, lParam);
   }
 }
