@@ -192,9 +192,7 @@ int CAnimationEditor::OnKeyUp(int key) {
 }
 
 void CAnimationEditor::MacroStep(std::unique_ptr<MacroBuffer>& player) {
-  if (!player) return;
-  if (player->Current()) Box("Macro Abort", "Unknown animeditor command");
-  player.reset();
+  RefuseMacroEvents(player, "Unknown animeditor command");
 }
 
 }  // namespace tavlina2

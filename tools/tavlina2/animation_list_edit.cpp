@@ -259,9 +259,7 @@ int CAnimationListEdit::OnKeyUp(int key) {
 }
 
 void CAnimationListEdit::MacroStep(std::unique_ptr<MacroBuffer>& player) {
-  if (!player) return;
-  if (player->Current()) Box("Macro Abort", "Unknown animlistedit command");
-  player.reset();
+  RefuseMacroEvents(player, "Unknown animlistedit command");
 }
 
 }  // namespace tavlina2

@@ -35,6 +35,12 @@ void CButtonStrip::Draw(plat::DrawContext& dc, int x, int y) const {
   }
 }
 
+void RefuseMacroEvents(std::unique_ptr<MacroBuffer>& player, const char* text) {
+  if (!player) return;
+  if (player->Current()) Box("Macro Abort", "%s", text);
+  player.reset();
+}
+
 int ButtonKey(int button) {
   static const int kKeys[lists::kButtonCount] = {plat::kVkSubtract, plat::kVkAdd, plat::kVkPrior,
                                                  plat::kVkNext,     plat::kVkHome, plat::kVkEnd};

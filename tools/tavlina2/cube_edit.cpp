@@ -92,19 +92,10 @@ plat::LResult CCubeEdit::Procedure(plat::Window window, uint32_t message, plat::
   auto* self = static_cast<CCubeEdit*>(plat::WindowData(window));
   if (!self) return plat::DefaultWindowProc(window, message, wParam, lParam);
   switch (message) {
-    case plat::kMsgPaint: {
-      plat::PaintInfo info;
-      plat::BeginPaint(window, &info);
-      self->Paint(window);
-      plat::EndPaint(window, info);
-      return 0;
-    }
+    case plat::kMsgPaint: PaintPopup(window, [&] { self->Paint(window); }); return 0;
     case plat::kMsgKeyUp:
       // Escape closes the window: it has no other way out but its close box.
-      if (static_cast<int>(wParam) == plat::kVkEscape) {
-        plat::DestroyWindow(window);
-        return 0;
-      }
+      if (CloseOnEscape(window, message, wParam)) return 0;
       if (ApplyCubeKey(static_cast<int>(wParam), plat::ShiftHeld(), plat::ControlHeld(), self->cube_, self->record_)) {
         self->changed_ = true;
       }

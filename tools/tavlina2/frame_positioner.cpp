@@ -100,20 +100,11 @@ plat::LResult CAnimFramePositioner::Procedure(plat::Window window, uint32_t mess
   auto* self = static_cast<CAnimFramePositioner*>(plat::WindowData(window));
   if (!self) return plat::DefaultWindowProc(window, message, wParam, lParam);
   switch (message) {
-    case plat::kMsgPaint: {
-      plat::PaintInfo info;
-      plat::BeginPaint(window, &info);
-      self->Paint();
-      plat::EndPaint(window, info);
-      return 0;
-    }
+    case plat::kMsgPaint: PaintPopup(window, [&] { self->Paint(); }); return 0;
     case plat::kMsgCommand: self->OnCommand(static_cast<int>(wParam)); return 0;
     case plat::kMsgKeyUp:
       // Escape closes it as "&Close" does.
-      if (static_cast<int>(wParam) == plat::kVkEscape) {
-        plat::DestroyWindow(window);
-        return 0;
-      }
+      if (CloseOnEscape(window, message, wParam)) return 0;
       if (self->shared_.animation) {
         self->placing_.KeyUp(static_cast<int>(wParam), plat::ControlHeld(), *self->shared_.animation);
       }

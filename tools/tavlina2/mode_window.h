@@ -50,6 +50,10 @@ class CModeWindow {
   virtual void MacroStep(std::unique_ptr<MacroBuffer>& player) = 0;
 };
 
+// The macro step of a mode window that plays no events: an event left ends playback with the
+// text in a "Macro Abort" box; none left, the player goes.
+void RefuseMacroEvents(std::unique_ptr<MacroBuffer>& player, const char* text);
+
 // The keys the button strips post: one back, one forward, ten back, ten forward, first, last.
 int ButtonKey(int button);
 

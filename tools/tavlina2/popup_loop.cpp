@@ -2,6 +2,7 @@
 #include "tools/tavlina2/popup_loop.h"
 
 #include "platform/clock.h"
+#include "platform/input.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 
@@ -45,6 +46,19 @@ void RunPopupLoop(plat::Window popup, const std::function<void()>& pass, bool wa
     if (pass) pass();
     if (!came && !waiting) WaitOutPass(start);
   }
+}
+
+void PaintPopup(plat::Window popup, const std::function<void()>& paint) {
+  plat::PaintInfo info;
+  plat::BeginPaint(popup, &info);
+  paint();
+  plat::EndPaint(popup, info);
+}
+
+bool CloseOnEscape(plat::Window popup, uint32_t message, uintptr_t key) {
+  if (message != plat::kMsgKeyUp || static_cast<int>(key) != plat::kVkEscape) return false;
+  plat::DestroyWindow(popup);
+  return true;
 }
 
 void SetPopupShownHook(std::function<void(plat::Window popup)> hook) { Hook() = std::move(hook); }

@@ -23,6 +23,11 @@ void WaitOutPass(uint32_t passStartMs);
 // ends it early and is posted again for the program's loop.
 void RunPopupLoop(plat::Window popup, const std::function<void()>& pass, bool waiting);
 
+// A popup's paint message: 'paint' draws between BeginPaint and EndPaint.
+void PaintPopup(plat::Window popup, const std::function<void()>& paint);
+// Escape's release closes a popup; true when it did.
+bool CloseOnEscape(plat::Window popup, uint32_t message, uintptr_t key);
+
 // Tests: called with each popup once it is shown and before its loop runs, so a test can
 // act as its user; null removes it.
 void SetPopupShownHook(std::function<void(plat::Window popup)> hook);

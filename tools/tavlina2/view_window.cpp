@@ -134,18 +134,10 @@ plat::LResult CView::Procedure(plat::Window window, uint32_t message, plat::WPar
   auto* self = static_cast<CView*>(plat::WindowData(window));
   if (!self) return plat::DefaultWindowProc(window, message, wParam, lParam);
   switch (message) {
-    case plat::kMsgPaint: {
-      plat::PaintInfo info;
-      plat::BeginPaint(window, &info);
-      self->Paint();
-      plat::EndPaint(window, info);
-      return 0;
-    }
+    case plat::kMsgPaint: PaintPopup(window, [&] { self->Paint(); }); return 0;
     case plat::kMsgCommand: self->OnCommand(static_cast<int>(wParam)); return 0;
     // Escape closes it as "&Close" does.
-    case plat::kMsgKeyUp:
-      if (static_cast<int>(wParam) == plat::kVkEscape) plat::DestroyWindow(window);
-      return 0;
+    case plat::kMsgKeyUp: CloseOnEscape(window, message, wParam); return 0;
     default: return plat::DefaultWindowProc(window, message, wParam, lParam);
   }
 }
