@@ -90,6 +90,15 @@ TEST_F(ShellTest, StartsWithItsMenusAndMarks) {
   shell_->SwitchMode(kAnimationEditMode);
   EXPECT_TRUE(plat::FindMenuItem(Menu(), kCmdAnimEditNone)->radio);
   EXPECT_EQ(shell_->AnimationEditor()->PictureList(), 0);
+  // A click on a button posts its key: "step forward one", then "last".
+  shell_->SwitchMode(kListEditMode);
+  plat::PostMessage(shell_->MainWindow(), plat::kMsgLButtonDown, 0, plat::MakeLParam(700 + 34 + 5, 460 + 5));
+  Settle();
+  EXPECT_EQ(shell_->ListEdit()->List()->FirstShown(), 1);
+  plat::PostMessage(shell_->MainWindow(), plat::kMsgLButtonDown, 0, plat::MakeLParam(700 + 34 + 5, 460 + 68 + 5));
+  Settle();
+  EXPECT_EQ(shell_->ListEdit()->List()->FirstShown(), 14);
+  shell_->SwitchMode(kAnimationEditMode);
   // A command chosen in the menu reaches the current mode window through the loop.
   plat::PostMessage(shell_->MainWindow(), plat::kMsgCommand, kCmdAnimEditTavlina, 0);
   Settle();

@@ -95,12 +95,7 @@ void CAnimationListEdit::Draw() {
 }
 
 int CAnimationListEdit::OnLButtonDown(int x, int y) {
-  int button = HitButton(x - kButtonsX, y - kButtonsY);
-  if (button >= 0 && button < lists::kButtonCount) {
-    if (shared_.mainWindow) plat::PostMessage(shared_.mainWindow, plat::kMsgKeyUp, ButtonKey(button), 0);
-  } else if (button != -1) {
-    Box("ERROR", "Reached impossible code");
-  }
+  PressButton(shared_.mainWindow, x - kButtonsX, y - kButtonsY);
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "core/little_endian.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "platform/messages.h"
 #include "tools/tavlina2/mode_window.h"
 #include "tools/tavlina2/boxes.h"
 #include "tools/tavlina2/icon_list.h"
@@ -45,6 +46,19 @@ int ButtonKey(int button) {
   static const int kKeys[lists::kButtonCount] = {plat::kVkSubtract, plat::kVkAdd, plat::kVkPrior,
                                                  plat::kVkNext,     plat::kVkHome, plat::kVkEnd};
   return button >= 0 && button < lists::kButtonCount ? kKeys[button] : 0;
+}
+
+bool PressButton(plat::Window mainWindow, int x, int y) {
+  const int button = HitButton(x, y);
+  if (button >= 0 && button < lists::kButtonCount) {
+    if (mainWindow) plat::PostMessage(mainWindow, plat::kMsgKeyUp, ButtonKey(button), 0);
+    return true;
+  }
+  if (button != -1) {
+    Box("ERROR", "Reached impossible code");
+    return true;
+  }
+  return false;
 }
 
 int HitButton(int x, int y) {

@@ -309,15 +309,7 @@ void CListEdit::ChangeList(int n) {
 bool CListEdit::InPictureView(int x, int y) const { return x >= 0 && x < kViewWidth && y >= 0 && y < kViewHeight; }
 
 int CListEdit::OnLButtonDown(int x, int y) {
-  int button = HitButton(x - kButtonsX, y - kButtonsY);
-  if (button >= 0 && button < lists::kButtonCount) {
-    if (shared_.mainWindow) plat::PostMessage(shared_.mainWindow, plat::kMsgKeyUp, ButtonKey(button), 0);
-    return 0;
-  }
-  if (button != -1) {
-    Box("ERROR", "Reached impossible code");
-    return 0;
-  }
+  if (PressButton(shared_.mainWindow, x - kButtonsX, y - kButtonsY)) return 0;
   if (!picture_ || !InPictureView(x, y) || plat::ShiftHeld()) return 0;
   if (selecting_) {
     picture_->SetSelectionEnd(x + picture_->ScrollX(), y + picture_->ScrollY());

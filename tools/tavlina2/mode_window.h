@@ -56,5 +56,8 @@ void RefuseMacroEvents(std::unique_ptr<MacroBuffer>& player, const char* text);
 
 // The keys the button strips post: one back, one forward, ten back, ten forward, first, last.
 int ButtonKey(int button);
+// A left press at (x, y) of the strip's own coordinates: a button posts the release of its key
+// to the main window. False for a point off the buttons.
+bool PressButton(plat::Window mainWindow, int x, int y);
 
 }  // namespace tavlina2
