@@ -663,17 +663,20 @@ void CMap::WriteObject(int mode, int windowX, int windowY, TObject* object) {
   }
 }
 
-void CMap::WriteEntry(int mode, int x, int y, uint32_t position, uint32_t shape, int slot) {
+int CMap::WriteEntry(int mode, int x, int y, uint32_t position, uint32_t shape, int slot,
+                     int* record) {
   RecordCall("CMap::WriteEntry(%d,%d,%d,%d)", mode, x, y, slot);
-  if (x < 0 || y < 0 || !IsMapCell(x / kCellPixels, y / kCellPixels)) return;
+  if (record) *record = mode == 1 ? kNoRecord : static_cast<int>(position >> 12);
+  if (x < 0 || y < 0 || !IsMapCell(x / kCellPixels, y / kCellPixels)) return mode == 1 ? -1 : slot;
   const int column = x / kCellPixels, row = y / kCellPixels;
   TMapObject entry{position, shape};
   const TObjectType* type = objects_ ? objects_->GetType(entry.Type()) : nullptr;
   const uint32_t mask = MaskWithShapeFlags(type ? type->semantics.mask : 0, shape);
   if (mode == 1) {
-    const int record = objects_ ? objects_->AllocRecord() : kNoRecord;
-    if (record == kNoRecord) return;
-    entry.position = (position & 0xFFFu) | (uint32_t(record) << 12);
+    const int number = objects_ ? objects_->AllocRecord() : kNoRecord;
+    if (number == kNoRecord) return -1;
+    if (record) *record = number;
+    entry.position = (position & 0xFFFu) | (uint32_t(number) << 12);
     entry.shape &= ~kMapObjectRemoved;
     if (cells_) cells_->StampObject(x, y, entry.Z(), entry.Type(), mask);
     TMapCell cell;
@@ -682,10 +685,10 @@ void CMap::WriteEntry(int mode, int x, int y, uint32_t position, uint32_t shape,
     if (free >= 0) {
       cell.objects[free] = entry;
       WriteCell(column, row, &cell);
-    } else {
-      AddExtraObject(x, y, entry.position, entry.shape);
+      return free;
     }
-    return;
+    return static_cast<int>(kExtraSlot |
+                            uint32_t(AddExtraObject(x, y, entry.position, entry.shape)));
   }
   if (mode == 2) {
     if (cells_) cells_->UnstampObject(x, y, entry.Z(), entry.Type(), mask);
@@ -693,20 +696,21 @@ void CMap::WriteEntry(int mode, int x, int y, uint32_t position, uint32_t shape,
   }
   if (IsExtraSlot(slot)) {
     const int index = ExtraIndex(slot);
-    if (index >= static_cast<int>(extras_.size())) return;
+    if (index >= static_cast<int>(extras_.size())) return slot;
     if (mode == 2)
       extras_[size_t(index)].cell = -1;
     else
       extras_[size_t(index)] = {CellNumber(column, row), position, shape};
-    return;
+    return slot;
   }
   TMapCell cell;
   ReadCell(column, row, &cell);
-  if (slot < 0 || slot >= cell.count) return;
+  if (slot < 0 || slot >= cell.count) return slot;
   cell.objects[slot] = mode == 2 ? TMapObject{cell.objects[slot].position,
                                               cell.objects[slot].shape | kMapObjectRemoved}
                                  : entry;
   WriteCell(column, row, &cell);
+  return slot;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -122,8 +122,12 @@ class CMap {
   // Writes a live object into the map: mode 1 adds it (a record and a slot are assigned, the
   // footprint stamped), 2 removes it (footprint and record freed), 0 rewrites its entry.
   virtual void WriteObject(int mode, int windowX, int windowY, TObject* object);
-  // WriteObject's three modes for an entry that is not live, given by its words.
-  virtual void WriteEntry(int mode, int x, int y, uint32_t position, uint32_t shape, int slot);
+  // WriteObject's three modes for an entry that is not live, given by its words. Mode 1 puts
+  // the words with a newly allocated record into the first removed entry of the cell of (x, y)
+  // or into the extra list: -> the slot it took, with the record in *record (-1 and kNoRecord
+  // when no record could be had). Modes 0 and 2 -> the slot given.
+  virtual int WriteEntry(int mode, int x, int y, uint32_t position, uint32_t shape, int slot,
+                         int* record = nullptr);
 
   // The character's (or nobody's) use of the object at that world address, through the
   // object manager's use, with the outcome written back (world/object_use.cpp). -> 0 when

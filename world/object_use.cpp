@@ -213,19 +213,20 @@ int CMap::UseObjectAt(CNpc* user, int x, int y, int slot) {
   TObject* result = objects_->UseObject(x, y, temporary, user, 1);
   if (!result) return 0;  // removed with its entry
   const int nx = objects_->WorldX(*result), ny = objects_->WorldY(*result);
+  const bool slotChanged = result->slot != slot;
   const TMapObject words = PackMapObject(nx, ny, result->record, int32_t(result->z) << 16,
                                          result->type, result->semantics.mask, false);
   if (nx / kCellPixels == x / kCellPixels && ny / kCellPixels == y / kCellPixels) {
     WriteEntry(0, nx, ny, words.position, words.shape, slot);
   } else {
+    // Into another cell: a new entry with a new record; the attributes are saved there.
     WriteEntry(2, x, y, position, shape, slot);
-    WriteEntry(1, nx, ny, words.position, words.shape, slot);
+    result->slot = WriteEntry(1, nx, ny, words.position, words.shape, slot, &result->record);
   }
   if (nx != x || ny != y || result->slot != slot) {
     DebugLog("U1:%d,%d,%d becomes %d,%d,%d (ON DISK)", x, y, slot, nx, ny, result->slot);
     if (gRetoucher) gRetoucher->MoveObject(x, y, slot, nx, ny, result->slot);
-    if (result->slot != slot)
-      NoticeBox("U1:Use has a little tile index problem. !!! BUGGGER ALERT !!!");
+    if (slotChanged) NoticeBox("U1:Use has a little tile index problem. !!! BUGGGER ALERT !!!");
   }
   objects_->SaveObjectExternalInfo(result);
   objects_->DeleteObject(result);

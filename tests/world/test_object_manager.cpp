@@ -79,8 +79,11 @@ class FakeMap : public CMap {
     *shape = it->second.second;
     return 1;
   }
-  void WriteEntry(int mode, int x, int y, uint32_t position, uint32_t shape, int slot) override {
+  int WriteEntry(int mode, int x, int y, uint32_t position, uint32_t shape, int slot,
+                 int* record) override {
     entryWrites.push_back({mode, x, y, position, shape, slot});
+    if (record) *record = int(position >> 12);
+    return slot;
   }
 
   std::vector<TWrite> writes;
