@@ -71,6 +71,8 @@ bool CCellManager::IsBorder(int column, int row) {
 void CCellManager::Clear() {
   for (TCell& cell : grid_) cell = TCell{};
   for (uint8_t& wall : walls_) wall = 0;
+  // The lights come back with the objects stamped into the new grid.
+  lights_.clear();
   BlockBorders();
 }
 

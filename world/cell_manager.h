@@ -66,7 +66,8 @@ class CCellManager {
   // The blocking count of a cell (bits 10-15).
   static int CountOf(uint16_t flags) { return flags >> kCellCountShift; }
 
-  // The grid as made, before the world is stamped in: everything zeroed but the borders.
+  // The grid as made, before the world is stamped in: everything zeroed but the borders, the
+  // light list empty.
   void Clear();
   // Zeroes the flags of the grid cells (column, row) of the rectangle and their walls, but
   // for the borders'.

@@ -180,21 +180,34 @@ void CMap::BuildCellGrid() {
 
 void CMap::RebuildCellGridArea(int column, int row, int width, int height) {
   if (!cells_) return;
+  const int r0 = std::max(0, row), r1 = std::min(kMapRows, row + height);
+  const int c0 = std::max(0, column), c1 = std::min(kMapColumns, column + width);
+  auto eachEntry = [&](auto visit) {
+    for (int r = r0; r < r1; ++r)
+      for (int c = c0; c < c1; ++c) {
+        TMapCell cell;
+        ReadCell(c, r, &cell);
+        for (int i = 0; i < cell.count; ++i)
+          if (!cell.objects[i].IsRemoved()) visit(c, r, cell.objects[i]);
+      }
+    for (const TMapExtraObject& extra : extras_) {
+      if (extra.cell < 0) continue;
+      const int c = extra.cell % kMapColumns, r = extra.cell / kMapColumns;
+      if (c >= c0 && c < c1 && r >= r0 && r < r1)
+        visit(c, r, TMapObject{extra.position, extra.shape});
+    }
+  };
+  // The area's footprints come off first: their lights leave the light list and what they
+  // hold in cells round the area is given back before they are stamped again.
+  eachEntry([&](int c, int r, const TMapObject& entry) { StampEntry(c, r, entry, false); });
   cells_->ClearArea(column, row, width, height);
-  for (int r = std::max(0, row); r < std::min(kMapRows, row + height); ++r)
-    for (int c = std::max(0, column); c < std::min(kMapColumns, column + width); ++c) {
+  for (int r = r0; r < r1; ++r)
+    for (int c = c0; c < c1; ++c) {
       TMapCell cell;
       ReadCell(c, r, &cell);
       if (cell.blocking) cells_->SetWall(c, r);
-      for (int i = 0; i < cell.count; ++i)
-        if (!cell.objects[i].IsRemoved()) StampEntry(c, r, cell.objects[i], true);
     }
-  for (const TMapExtraObject& extra : extras_) {
-    if (extra.cell < 0) continue;
-    const int c = extra.cell % kMapColumns, r = extra.cell / kMapColumns;
-    if (c >= column && c < column + width && r >= row && r < row + height)
-      StampEntry(c, r, {extra.position, extra.shape}, true);
-  }
+  eachEntry([&](int c, int r, const TMapObject& entry) { StampEntry(c, r, entry, true); });
 }
 
 // ---------------------------------------------------------------------------------------

@@ -263,6 +263,23 @@ TEST_F(Map, RebuildingAnAreaOfTheGridGivesWhatOpeningGave) {
   EXPECT_EQ(GridFlags(13, 10), 0);
 }
 
+TEST_F(Map, RebuildingTheGridListsEachLightOnce) {
+  TObjectSemantics lit = objects_->GetType(kPlain)->semantics;
+  SetAttribute(lit, kAttrLight, 9);
+  const int record = objects_->AllocRecord();
+  objects_->WriteRecord(record, lit);
+  PutWorld({{{10, 10}, Cell({{PackPositionWord(20, 20, record), PackShapeWord(0, kPlain, 0)}})}});
+  Open();
+  ASSERT_EQ(grid_->Lights().size(), 1u);
+  map_->BuildCellGrid();
+  EXPECT_EQ(grid_->Lights().size(), 1u);
+  map_->RebuildCellGridArea(9, 9, 3, 3);
+  EXPECT_EQ(grid_->Lights().size(), 1u);
+  EXPECT_TRUE(GridFlags(10, 10) & kCellLight);
+  map_->Reopen("world.000");
+  EXPECT_EQ(grid_->Lights().size(), 1u);
+}
+
 TEST_F(Map, CellAndObjectQueries) {
   TMapCell hidden = Cell({}, 5);
   hidden.flags = kCellFloorHidden;
