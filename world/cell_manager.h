@@ -50,6 +50,9 @@ struct TLightPosition {
 
 class CCellManager {
  public:
+  // Door, no look, light and food: the flags counted per cell by the objects that give them.
+  static constexpr int kDerivedFlags = 4;
+
   // A zeroed grid with its borders blocked (Clear).
   CCellManager(CCubeManager* cubes, CObjectManager* objects);
   virtual ~CCellManager() = default;
@@ -81,7 +84,9 @@ class CCellManager {
   static bool IsBorder(int column, int row);
 
   // Stamps an object's footprint (its type's cube at world pixel (x, y), height z) into the
-  // grid with the flags its semantics mask gives; Unstamp takes them off again.
+  // grid with the flags its semantics mask gives; Unstamp takes them off again. A flag stays
+  // in a cell while another object that gives it stands there (the blocking ones by the
+  // cell's count, the others by counts of their own), so the grid is what a rebuild gives.
   void StampObject(int x, int y, int z, int type, uint32_t mask);
   void UnstampObject(int x, int y, int z, int type, uint32_t mask);
   // The flags an object stamps (without the light list).
@@ -158,6 +163,13 @@ class CCellManager {
 
   std::vector<TCell> grid_;
   std::vector<uint8_t> walls_;  // one per grid cell: the map's blocking word or a border
+  // Per grid cell, how many stamped objects give each of the kDerived flags; at kSaturated a
+  // count stays (the flag is kept rather than lost).
+  struct THolders {
+    static constexpr uint8_t kSaturated = 255;
+    uint8_t count[kDerivedFlags] = {};
+  };
+  std::vector<THolders> holders_;
   std::vector<TLightPosition> lights_;
   CCubeManager* cubes_;
   CObjectManager* objects_;

@@ -106,16 +106,40 @@ TEST_F(CellGrid, StampingCountsAndUnstampingKeepsWhatRemains) {
   EXPECT_EQ(cell->flags, kCellBlocked | 1 << kCellCountShift);  // food gone at once
   grid_->UnstampObject(x, y, 0, kLow, 0);
   EXPECT_EQ(cell->flags, 0);
-  // Removing a door clears the door bit even when a second door shares the cell.
-  const uint32_t door = Bit(kAttrDoor) | Bit(kAttrClosed);
-  grid_->StampObject(x, y, 0, kLow, door);
-  grid_->StampObject(x, y, 0, kLow, door);
-  grid_->UnstampObject(x, y, 0, kLow, door);
-  EXPECT_EQ(cell->flags, 0);
-  // An unstamp at count 0 never borrows into the flags.
+  // The other flags stay while another object that gives them stands in the cell: two doors,
+  // two tall objects, two lights, two loaves.
+  struct Shared {
+    int type;
+    uint32_t mask;
+    uint16_t flag;
+  } shared[] = {{kLow, Bit(kAttrDoor) | Bit(kAttrClosed), kCellDoor},
+                {kHigh, Bit(kAttrWalkThrough), kCellNoLook},
+                {kLow, Bit(kAttrLight) | Bit(kAttrWalkThrough), kCellLight},
+                {kLow, Bit(kAttrFood) | Bit(kAttrWalkThrough), kCellFood}};
+  for (const Shared& two : shared) {
+    grid_->StampObject(x, y, 0, two.type, two.mask);
+    grid_->StampObject(x, y, 0, two.type, two.mask);
+    grid_->StampObject(x, y, 0, kLow, Bit(kAttrWalkThrough));  // gives none of them
+    grid_->UnstampObject(x, y, 0, kLow, Bit(kAttrWalkThrough));
+    EXPECT_EQ(cell->flags, two.flag);
+    grid_->UnstampObject(x, y, 0, two.type, two.mask);
+    EXPECT_EQ(cell->flags, two.flag) << "one of two removed: " << two.flag;
+    grid_->UnstampObject(x, y, 0, two.type, two.mask);
+    EXPECT_EQ(cell->flags, 0) << "both removed: " << two.flag;
+  }
+  // An unstamp at count 0 never borrows into the flags; a flag that no stamp gave goes with
+  // the first object that claims it.
   cell->flags = kCellFood | kCellSeen;
   grid_->UnstampObject(x, y, 0, kLow, 0);
   EXPECT_EQ(cell->flags, kCellFood | kCellSeen);
+  grid_->UnstampObject(x, y, 0, kLow, Bit(kAttrFood) | Bit(kAttrWalkThrough));
+  EXPECT_EQ(cell->flags, kCellSeen);
+  // A rebuild starts the counts afresh.
+  grid_->StampObject(x, y, 0, kLow, Bit(kAttrFood));
+  grid_->Clear();
+  grid_->StampObject(x, y, 0, kLow, Bit(kAttrFood));
+  grid_->UnstampObject(x, y, 0, kLow, Bit(kAttrFood));
+  EXPECT_EQ(cell->flags, 0);
   // The count saturates at 63 instead of carrying out of the word.
   cell->flags = 0;
   for (int i = 0; i < 70; ++i) grid_->StampObject(x, y, 0, kLow, 0);
