@@ -615,6 +615,66 @@ int CMap::FirstRemovedEntry(const TMapCell& cell) const {
   return -1;
 }
 
+int CMap::AddEntry(int x, int y, TMapObject words, int* record) {
+  *record = objects_ ? objects_->AllocRecord() : kNoRecord;
+  if (*record == kNoRecord) return kNoSlot;
+  words.position = (words.position & 0xFFFu) | (uint32_t(*record) << 12);
+  words.shape &= ~kMapObjectRemoved;
+  const int column = x / kCellPixels, row = y / kCellPixels;
+  TMapCell cell;
+  ReadCell(column, row, &cell);
+  const int free = FirstRemovedEntry(cell);
+  if (free >= 0) {
+    cell.objects[free] = words;
+    WriteCell(column, row, &cell);
+    return free;
+  }
+  return static_cast<int>(kExtraSlot | uint32_t(AddExtraObject(x, y, words.position, words.shape)));
+}
+
+void CMap::RemoveEntry(int x, int y, int slot, int record) {
+  ReleaseRecord(record);
+  if (IsExtraSlot(slot)) {
+    const int index = ExtraIndex(slot);
+    if (index < static_cast<int>(extras_.size())) extras_[size_t(index)].cell = -1;
+    return;
+  }
+  const int column = x / kCellPixels, row = y / kCellPixels;
+  TMapCell cell;
+  ReadCell(column, row, &cell);
+  if (slot < 0 || slot >= cell.count) return;
+  cell.objects[slot].shape |= kMapObjectRemoved;
+  WriteCell(column, row, &cell);
+}
+
+void CMap::RewriteEntry(int x, int y, int slot, TMapObject words) {
+  const int column = x / kCellPixels, row = y / kCellPixels;
+  if (IsExtraSlot(slot)) {
+    const int index = ExtraIndex(slot);
+    if (index < static_cast<int>(extras_.size()))
+      extras_[size_t(index)] = {CellNumber(column, row), words.position, words.shape};
+    return;
+  }
+  TMapCell cell;
+  ReadCell(column, row, &cell);
+  if (slot < 0 || slot >= cell.count) return;
+  cell.objects[slot] = words;
+  WriteCell(column, row, &cell);
+}
+
+bool CMap::LiveEntryAt(int column, int row, int slot, TMapObject* entry) {
+  uint32_t position = 0, shape = 0;
+  if (!GetObjectWords(column, row, slot, &position, &shape) || (shape & kMapObjectRemoved))
+    return false;
+  *entry = {position, shape};
+  return true;
+}
+
+TMapObject CMap::WordsOf(const TObject& object, int x, int y) const {
+  return PackMapObject(x, y, object.record, int32_t(object.z) << 16, object.type,
+                       object.semantics.mask, false);
+}
+
 void CMap::WriteObject(int mode, int windowX, int windowY, TObject* object) {
   RecordCall("CMap::WriteObject(%d,%d,%d)", mode, windowX, windowY);
   if (!object) return;
@@ -623,106 +683,58 @@ void CMap::WriteObject(int mode, int windowX, int windowY, TObject* object) {
     DebugLog("WriteObject: (%d, %d) lies off the map: not written", x, y);
     return;
   }
-  const int column = x / kCellPixels, row = y / kCellPixels;
   const uint32_t mask = object->semantics.mask;
   if (mode == 1) {
-    object->record = objects_ ? objects_->AllocRecord() : kNoRecord;
-    if (object->record == kNoRecord) return;
+    const int slot = AddEntry(x, y, WordsOf(*object, x, y), &object->record);
+    if (slot == kNoSlot) return;
+    object->slot = slot;
     if (cells_) cells_->StampObject(x, y, object->z, object->type, mask);
-    const TMapObject words =
-        PackMapObject(x, y, object->record, int32_t(object->z) << 16, object->type, mask, false);
-    TMapCell cell;
-    ReadCell(column, row, &cell);
-    const int free = FirstRemovedEntry(cell);
-    if (free >= 0) {
-      cell.objects[free] = words;
-      WriteCell(column, row, &cell);
-      object->slot = free;
-    } else {
-      object->slot = static_cast<int>(kExtraSlot |
-                                      uint32_t(AddExtraObject(x, y, words.position, words.shape)));
-    }
     return;
   }
   if (mode == 2) {
     if (cells_) cells_->UnstampObject(x, y, object->z, object->type, mask);
-    ReleaseRecord(object->record);
-    if (IsExtraSlot(object->slot)) {
-      const int index = ExtraIndex(object->slot);
-      if (index < static_cast<int>(extras_.size())) extras_[size_t(index)].cell = -1;
-      return;
-    }
-    TMapCell cell;
-    ReadCell(column, row, &cell);
-    if (object->slot >= 0 && object->slot < cell.count) {
-      cell.objects[object->slot].shape |= kMapObjectRemoved;
-      WriteCell(column, row, &cell);
-    }
+    RemoveEntry(x, y, object->slot, object->record);
     return;
   }
-  const TMapObject words =
-      PackMapObject(x, y, object->record, int32_t(object->z) << 16, object->type, mask, false);
-  if (IsExtraSlot(object->slot)) {
-    const int index = ExtraIndex(object->slot);
-    if (index < static_cast<int>(extras_.size()))
-      extras_[size_t(index)] = {CellNumber(column, row), words.position, words.shape};
-    return;
-  }
-  TMapCell cell;
-  ReadCell(column, row, &cell);
-  if (object->slot >= 0 && object->slot < cell.count) {
-    cell.objects[object->slot] = words;
-    WriteCell(column, row, &cell);
-  }
+  RewriteEntry(x, y, object->slot, WordsOf(*object, x, y));
 }
 
+// The footprints go on and off the grid with the masks it was built with (the entries' records,
+// as BuildCellGrid stamps them), so what a write takes off is what was put on.
 int CMap::WriteEntry(int mode, int x, int y, uint32_t position, uint32_t shape, int slot,
                      int* record) {
   RecordCall("CMap::WriteEntry(%d,%d,%d,%d)", mode, x, y, slot);
   if (record) *record = mode == 1 ? kNoRecord : static_cast<int>(position >> 12);
-  if (x < 0 || y < 0 || !IsMapCell(x / kCellPixels, y / kCellPixels)) return mode == 1 ? -1 : slot;
+  if (x < 0 || y < 0 || !IsMapCell(x / kCellPixels, y / kCellPixels))
+    return mode == 1 ? kNoSlot : slot;
   const int column = x / kCellPixels, row = y / kCellPixels;
-  TMapObject entry{position, shape};
-  const TObjectType* type = objects_ ? objects_->GetType(entry.Type()) : nullptr;
-  const uint32_t mask = MaskWithShapeFlags(type ? type->semantics.mask : 0, shape);
+  const TMapObject words{position, shape};
   if (mode == 1) {
-    const int number = objects_ ? objects_->AllocRecord() : kNoRecord;
-    if (number == kNoRecord) return -1;
+    int number = kNoRecord;
+    const int at = AddEntry(x, y, words, &number);
     if (record) *record = number;
-    entry.position = (position & 0xFFFu) | (uint32_t(number) << 12);
-    entry.shape &= ~kMapObjectRemoved;
-    if (cells_) cells_->StampObject(x, y, entry.Z(), entry.Type(), mask);
-    TMapCell cell;
-    ReadCell(column, row, &cell);
-    const int free = FirstRemovedEntry(cell);
-    if (free >= 0) {
-      cell.objects[free] = entry;
-      WriteCell(column, row, &cell);
-      return free;
-    }
-    return static_cast<int>(kExtraSlot |
-                            uint32_t(AddExtraObject(x, y, entry.position, entry.shape)));
+    TMapObject added;
+    if (at != kNoSlot && LiveEntryAt(column, row, at, &added)) StampEntry(column, row, added, true);
+    return at;
   }
+  // The entry as it stands comes off the grid; an extra entry is stamped in its own cell.
+  TMapObject before;
+  int beforeColumn = column, beforeRow = row;
+  if (IsExtraSlot(slot) && ExtraIndex(slot) < static_cast<int>(extras_.size()) &&
+      extras_[size_t(ExtraIndex(slot))].cell >= 0) {
+    beforeColumn = extras_[size_t(ExtraIndex(slot))].cell % kMapColumns;
+    beforeRow = extras_[size_t(ExtraIndex(slot))].cell / kMapColumns;
+  }
+  const bool stood = LiveEntryAt(beforeColumn, beforeRow, slot, &before);
+  if (stood) StampEntry(beforeColumn, beforeRow, before, false);
   if (mode == 2) {
-    if (cells_) cells_->UnstampObject(x, y, entry.Z(), entry.Type(), mask);
-    ReleaseRecord(entry.Record());
-  }
-  if (IsExtraSlot(slot)) {
-    const int index = ExtraIndex(slot);
-    if (index >= static_cast<int>(extras_.size())) return slot;
-    if (mode == 2)
-      extras_[size_t(index)].cell = -1;
-    else
-      extras_[size_t(index)] = {CellNumber(column, row), position, shape};
+    // An entry removed already keeps its old record number, which may be another object's now.
+    if (stood) RemoveEntry(x, y, slot, before.Record());
     return slot;
   }
-  TMapCell cell;
-  ReadCell(column, row, &cell);
-  if (slot < 0 || slot >= cell.count) return slot;
-  cell.objects[slot] = mode == 2 ? TMapObject{cell.objects[slot].position,
-                                              cell.objects[slot].shape | kMapObjectRemoved}
-                                 : entry;
-  WriteCell(column, row, &cell);
+  RewriteEntry(x, y, slot, words);
+  TMapObject after;
+  if (LiveEntryAt(column, row, slot, &after)) StampEntry(column, row, after, true);
   return slot;
 }
 

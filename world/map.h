@@ -37,6 +37,9 @@ struct TWindowCell {
   int16_t secondSlot;
 };
 
+// The slot of an entry that could not be made.
+constexpr int kNoSlot = -1;
+
 // Key states: bit 15 unlocked, bits 0-14 the key number.
 constexpr uint16_t kKeyUnlocked = 0x8000;
 
@@ -124,8 +127,9 @@ class CMap {
   virtual void WriteObject(int mode, int windowX, int windowY, TObject* object);
   // WriteObject's three modes for an entry that is not live, given by its words. Mode 1 puts
   // the words with a newly allocated record into the first removed entry of the cell of (x, y)
-  // or into the extra list: -> the slot it took, with the record in *record (-1 and kNoRecord
-  // when no record could be had). Modes 0 and 2 -> the slot given.
+  // or into the extra list: -> the slot it took, with the record in *record (kNoSlot, kNoRecord
+  // when no record could be had). Modes 0 and 2 -> the slot given. The walk grid follows every
+  // mode: the entry as it stood comes off, the entry written goes on.
   virtual int WriteEntry(int mode, int x, int y, uint32_t position, uint32_t shape, int slot,
                          int* record = nullptr);
 
@@ -219,6 +223,21 @@ class CMap {
   void StampEntry(int column, int row, const TMapObject& entry, bool stamp);
   void ReleaseRecord(int record);
   int FirstRemovedEntry(const TMapCell& cell) const;
+  // The entry parts of the writes, the walk grid left to the caller. A new entry for the words
+  // with a newly allocated record, in the cell of world (x, y): its first removed entry, else
+  // the extra list. -> its slot, kNoSlot (*record kNoRecord) when no record could be had.
+  int AddEntry(int x, int y, TMapObject words, int* record);
+  // The entry of the slot (in the cell of (x, y), or in the extra list) removed, the record freed.
+  void RemoveEntry(int x, int y, int slot, int record);
+  // The words written into the slot; an extra entry also takes the cell of (x, y).
+  void RewriteEntry(int x, int y, int slot, TMapObject words);
+  // The entry of the slot when it stands there (not removed, not free).
+  bool LiveEntryAt(int column, int row, int slot, TMapObject* entry);
+  // A use's object that went from (x, y, slot) into the cell of (nx, ny): its entry there, with
+  // a new record and slot given to it.
+  void MoveEntry(int x, int y, int slot, int nx, int ny, TObject* result);
+  // A live object's words at world (x, y).
+  TMapObject WordsOf(const TObject& object, int x, int y) const;
   bool FindEntry(int column, int row, uint32_t* mask, int* xOut, int* yOut, int* slotOut, int x,
                  int y, bool door);
   bool WriteCompressedWorld(bool update, int* objectsWritten);

@@ -11,6 +11,7 @@
 #include "core/call_log.h"
 #include "interface/plate_base.h"
 #include "sound/sound_manager.h"
+#include "tests/world/grid_check.h"
 #include "tests/world/sample_types_world.h"
 #include "world/retoucher.h"
 
@@ -248,6 +249,7 @@ TEST_F(ObjectUse, UseAtAnAddressWritesTheOutcomeBack) {
 // A use that moves its object into another cell: a wall whose record makes it transform into a
 // torch, whose cube sits 29 or 30 pixels further right, so the torch stands in the cell to the
 // west. Far outside the window, and live inside it.
+// A second wall shares its footprint.
 class UseThatMoves : public testsupport::SampleTypesWorld {
  protected:
   static constexpr int kColumn = 300, kRow = 600;
@@ -257,7 +259,8 @@ class UseThatMoves : public testsupport::SampleTypesWorld {
       SetAttribute(s, kAttrUse, 0);
       SetAttribute(s, kAttrTransform, kTypeTorch);
     };
-    OpenWorld({{{kColumn, kRow}, Cell({Entry(kTypeWall, 10, 10, 0, transforms)})}});
+    OpenWorld({{{kColumn, kRow},
+                Cell({Entry(kTypeWall, 10, 10, 0, transforms), Entry(kTypeWall, 10, 10)})}});
     gCellManager = grid_.get();
     retoucher_ = std::make_unique<CRetoucher>(grid_.get(), nullptr, nullptr, objects_.get(),
                                               map_.get());
@@ -333,6 +336,34 @@ TEST_F(UseThatMoves, InTheWindowTheRecordAndSlotFollowTheObject) {
   EXPECT_TRUE(IsFreeSemantics(s));
   const std::vector<int32_t>& free = objects_->GetFreeList();
   EXPECT_EQ(std::count(free.begin(), free.end(), torch->record), 0);
+}
+
+// One stamp for each change: the wall's footprint off with its own type and mask, the torch's on;
+// the grid is what a rebuild gives, outside the window and in it.
+TEST_F(UseThatMoves, TheWalkGridFollowsTheMoveOnce) {
+  const int x = kColumn * 64 + 10, y = kRow * 64 + 10;
+  ASSERT_TRUE(testsupport::GridMatchesRebuild(*map_, *grid_));
+  EXPECT_EQ(CCellManager::CountOf(grid_->CellOfPixel(x, y)->flags), 2);
+  EXPECT_EQ(map_->UseObjectAt(nullptr, x, y, 0), 1);
+  EXPECT_TRUE(testsupport::GridMatchesRebuild(*map_, *grid_));
+  EXPECT_EQ(CCellManager::CountOf(grid_->CellOfPixel(x, y)->flags), 1);
+  EXPECT_EQ(grid_->Lights().size(), 1u);
+
+  // The torch back into a wall (its record made to transform), in the window this time.
+  map_->SetView((kColumn - 10) * 64, (kRow - 10) * 64);
+  TObject* torch = nullptr;
+  for (int i = 0; i < objects_->GetObjectCount(); ++i)
+    if (objects_->GetObject(i)->type == kTypeTorch) torch = objects_->GetObject(i);
+  ASSERT_NE(torch, nullptr);
+  TObjectSemantics s = torch->semantics;
+  SetAttribute(s, kAttrUse, 0);
+  SetAttribute(s, kAttrTransform, kTypeWall);
+  objects_->WriteRecord(torch->record, s);
+  EXPECT_EQ(map_->UseObjectAt(nullptr, objects_->WorldX(*torch), objects_->WorldY(*torch),
+                              torch->slot),
+            1);
+  EXPECT_TRUE(testsupport::GridMatchesRebuild(*map_, *grid_));
+  EXPECT_EQ(grid_->Lights().size(), 0u);
 }
 
 }  // namespace
