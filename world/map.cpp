@@ -150,6 +150,13 @@ void CMap::StampEntry(int column, int row, const TMapObject& entry, bool stamp) 
     cells_->UnstampObject(x, y, entry.Z(), entry.Type(), mask);
 }
 
+void CMap::StampExtras(bool stamp) {
+  for (const TMapExtraObject& extra : extras_)
+    if (extra.cell >= 0)
+      StampEntry(extra.cell % kMapColumns, extra.cell / kMapColumns, {extra.position, extra.shape},
+                 stamp);
+}
+
 void CMap::BuildCellGrid() {
   file_.SetLimits(Limits());
   TWorldDamage damage;
@@ -167,10 +174,7 @@ void CMap::BuildCellGrid() {
     }
   }
   if (cells_) {
-    for (const TMapExtraObject& extra : extras_)
-      if (extra.cell >= 0)
-        StampEntry(extra.cell % kMapColumns, extra.cell / kMapColumns,
-                   {extra.position, extra.shape}, true);
+    StampExtras(true);
     cells_->BlockBorders();
   }
   buildMasks_.clear();
@@ -857,7 +861,12 @@ void CMap::WriteModifyFile() {
 
 void CMap::ReadModifyFile(const char* fileName) {
   RecordCall("CMap::ReadModifyFile(%s)", fileName);
-  if (!ReadExtraObjectFile(fileName, Limits(), extras_)) ErrorBox("Can't open %s", fileName);
+  std::vector<TMapExtraObject> read;
+  if (!ReadExtraObjectFile(fileName, Limits(), read)) ErrorBox("Can't open %s", fileName);
+  // The walk grid trades the old list's footprints for the new one's.
+  StampExtras(false);
+  extras_ = std::move(read);
+  StampExtras(true);
 }
 
 // ---------------------------------------------------------------------------------------

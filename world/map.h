@@ -152,7 +152,8 @@ class CMap {
   const std::vector<TMapExtraObject>& GetExtraObjects() const { return extras_; }
   void WriteModifyFile();
   // Replaces the extra-object list by the file's ("modify.000"; the multiplayer client reads
-  // "modify.new", the server's list). A missing file gives an empty list.
+  // "modify.new", the server's list), the walk grid with it. A missing file gives an empty list.
+  // Read while no window is loaded: live extra objects name their entries by list index.
   void ReadModifyFile(const char* fileName = "modify.000");
 
   // Compression: "world.001", "extfree.001", "objects.001" beside the working files and the
@@ -221,6 +222,8 @@ class CMap {
   // Every record's mask while the whole grid is built (read once instead of record by record).
   std::vector<uint32_t> buildMasks_;
   void StampEntry(int column, int row, const TMapObject& entry, bool stamp);
+  // Every extra object's footprint on (or off) the grid.
+  void StampExtras(bool stamp);
   void ReleaseRecord(int record);
   int FirstRemovedEntry(const TMapCell& cell) const;
   // The entry parts of the writes, the walk grid left to the caller. A new entry for the words
