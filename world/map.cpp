@@ -50,6 +50,9 @@ CMap::CMap(const char* fileName, int windowWidth, int windowHeight, CImageManage
   RecordCall("CMap(%s,%d,%d)", fileName_.c_str(), windowWidth, windowHeight);
   rowCount_ = 2 * windowHeight_ + 32;
   if (!file_.Open(fileName_.c_str(), "rb+")) {
+    // Only a missing world is made anew: one that is there but cannot be opened (or is shorter
+    // than its index) must not have the editor's "world.001" written over.
+    if (plat::FileExists(fileName_)) ErrorBox("Can't open %s", fileName_.c_str());
     CreateWorld();
     ErrorBox("Don't panic. World recreated. Run newworld.bat if this was the intention");
   }

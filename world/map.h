@@ -51,7 +51,8 @@ class CMap {
   static constexpr int kAnimationList = 1;
 
   // Opens the world file "rb+" (a missing one: a new world is made from "tobrek.tga" and the
-  // program stops), reads its index and builds the walk and sight grid.
+  // program stops; one that is there but cannot be opened is the fatal "Can't open %s"), reads
+  // its index and builds the walk and sight grid.
   CMap(const char* fileName, int windowWidth, int windowHeight, CImageManager* images,
        CSpriteEngine* engine, CObjectManager* objects, CCubeManager* cubes, CSpriteSorter* sorter,
        CAnimationManager* animations, CCellManager* cells);

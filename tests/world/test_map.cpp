@@ -12,6 +12,7 @@
 #include "platform/dialogs/msgbox.h"
 #include "platform/files.h"
 #include "tests/support/fatal_end.h"
+#include "tests/support/file_text.h"
 #include "tests/support/sample_world.h"
 #include "tests/support/temp_folder.h"
 #include "tests/world/sample_managers.h"
@@ -177,6 +178,17 @@ TEST_F(Map, AMissingWorldIsMadeFromThePictureAndTheProgramStops) {
     EXPECT_EQ(cell.second, -1);
     EXPECT_EQ(cell.count, 0);
   }
+}
+
+TEST_F(Map, AWorldThatIsThereButCannotBeOpenedIsFatalAndRebuildsNothing) {
+  std::vector<uint8_t> tga(18 + 512 * 512 * 3, 0);
+  ASSERT_TRUE(plat::WriteWholeFile("tobrek.tga", tga.data(), tga.size()));
+  ASSERT_TRUE(testsupport::Put("world.001", "the editor's last compressed world"));
+  ASSERT_TRUE(testsupport::Put("world.000", "shorter than its index"));
+  EXPECT_EQ(testsupport::FatalText([&] { Open(); }), "Can't open world.000");
+  EXPECT_TRUE(testsupport::Slurp("world.001") == "the editor's last compressed world")
+      << "world.001 was written over";
+  EXPECT_FALSE(plat::FileExists("extfree.001"));
 }
 
 TEST_F(Map, TheWindowHasMarginsLeftAndAboveOnly) {
