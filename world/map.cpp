@@ -88,8 +88,9 @@ TWorldLimits CMap::Limits() const {
 void CMap::LoadRows() {
   file_.SetLimits(Limits());
   rows_.assign(size_t(std::max(0, rowCount_)), {});
+  rowOverlaps_.assign(rows_.size(), {});
   for (int i = 0; i < rowCount_; ++i)
-    if (firstRow_ + i < kMapRows) file_.ReadRowBytes(firstRow_ + i, rows_[size_t(i)]);
+    if (firstRow_ + i < kMapRows) RefreshMemoryRow(i);
   rowsLoaded_ = true;
 }
 
@@ -98,9 +99,10 @@ int CMap::MemoryRowOf(int row) const {
   return row - firstRow_;
 }
 
-void CMap::RefreshMemoryRow(int row) {
-  const int at = MemoryRowOf(row);
-  if (at >= 0) file_.ReadRowBytes(row, rows_[size_t(at)]);
+void CMap::RefreshMemoryRow(int at) {
+  std::vector<uint8_t>& bytes = rows_[size_t(at)];
+  file_.ReadRowBytes(firstRow_ + at, bytes);
+  rowOverlaps_[size_t(at)] = FindOverlappingRecords(bytes.data(), bytes.size());
 }
 
 void CMap::ReadCell(int column, int row, TMapCell* out) {
@@ -114,7 +116,8 @@ void CMap::ReadCellWithin(int column, int row, TMapCell* out, const TWorldLimits
   if (at >= 0) {
     const std::vector<uint8_t>& bytes = rows_[size_t(at)];
     if (!bytes.empty())
-      DecodeRowCell(bytes.data(), bytes.size(), row, column, limits, out, nullptr);
+      DecodeRowCell(bytes.data(), bytes.size(), row, column, limits, out, nullptr,
+                    &rowOverlaps_[size_t(at)]);
     return;
   }
   file_.SetLimits(limits);
@@ -536,7 +539,7 @@ bool CMap::WriteCell(int column, int row, const TMapCell* cell) {
              column, cell->count);
     return false;
   }
-  RefreshMemoryRow(row);
+  if (const int at = MemoryRowOf(row); at >= 0) RefreshMemoryRow(at);
   if (TWindowCell* cached = GetLoadedCell(column, row)) {
     RelockCellPictures(*cached, *cell);
     cached->cell = *cell;

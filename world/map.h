@@ -216,7 +216,8 @@ class CMap {
   void MakeCellObjectsLive(int x, int y, int column, int row, const TMapCell& cell);
   void MakeExtraObjectsLive(int column0, int row0, int column1, int row1, int x0, int y0);
   TObject* MakeLiveObject(int x, int y, int slot, const TMapObject& entry, bool window);
-  void RefreshMemoryRow(int row);
+  // Reads memory row `at` (row firstRow_ + at) from the file again.
+  void RefreshMemoryRow(int at);
   void RelockCellPictures(TWindowCell& cached, const TMapCell& cell);
   void UnlockCellPictures(TWindowCell& cached);
   uint32_t EntryMask(const TMapObject& entry);
@@ -264,6 +265,7 @@ class CMap {
   int firstRow_ = 0;
   int rowCount_ = 0;
   std::vector<std::vector<uint8_t>> rows_;
+  std::vector<TRowOverlaps> rowOverlaps_;  // each memory row's overlapping records
   bool rowsLoaded_ = false;
   // The loaded window.
   std::vector<TWindowCell> cached_;

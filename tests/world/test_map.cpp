@@ -9,6 +9,7 @@
 
 #include "core/block_cache.h"
 #include "core/image_manager.h"
+#include "core/little_endian.h"
 #include "platform/dialogs/msgbox.h"
 #include "platform/files.h"
 #include "tests/support/fatal_end.h"
@@ -19,9 +20,9 @@
 #include "world/cell_manager.h"
 #include "world/cube_manager.h"
 #include "world/map.h"
-#include "world/region_manager.h"
 #include "world/object_manager.h"
 #include "world/object_type.h"
+#include "world/region_manager.h"
 
 namespace {
 
@@ -149,6 +150,27 @@ TEST_F(Map, ADamagedCellIsLeftOutWithOneNotice) {
   map_->SetView(0, 0);
   EXPECT_EQ(objects_->GetObjectCount(), 0);
   EXPECT_TRUE(CellOf(3, 3).objects[0].IsRemoved());
+}
+
+// Two cells whose offsets name one record: both are refused, in the file and in the rows held
+// in memory alike, so no change to one reaches the other.
+TEST_F(Map, OverlappingCellRecordsAreLeftOut) {
+  PutWorld({{{10, 10}, Cell({Entry(kPlain, 1, 1)})}, {{11, 10}, Cell({Entry(kPlain, 2, 2)})}});
+  std::vector<uint8_t> file;
+  ASSERT_TRUE(plat::ReadWholeFile("world.000", file));
+  const uint32_t start = LoadLe32(file.data() + 4 * 10);
+  StoreLe16(file.data() + start + 2 * 11, LoadLe16(file.data() + start + 2 * 10));
+  ASSERT_TRUE(plat::WriteWholeFile("world.000", file.data(), file.size()));
+  Open();
+  ASSERT_EQ(plat::ShownBoxes().size(), 1u);
+  EXPECT_NE(plat::ShownBoxes()[0].text.find("world.000 is damaged: 2 places"), std::string::npos);
+  EXPECT_EQ(CellOf(10, 10).count, 0);  // from the file
+  map_->SetView(0, 0);
+  EXPECT_EQ(CellOf(11, 10).count, 0);  // from the rows in memory
+  EXPECT_EQ(objects_->GetObjectCount(), 0);
+  EXPECT_EQ(GridFlags(10, 10), 0);
+  const TMapCell empty = EmptyMapCell();
+  EXPECT_FALSE(map_->WriteCell(11, 10, &empty));
 }
 
 TEST_F(Map, AMissingWorldIsMadeFromThePictureAndTheProgramStops) {
