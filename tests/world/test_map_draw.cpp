@@ -80,6 +80,12 @@ class MapDraw : public ::testing::Test {
     return cell && (cell->cell.flags & kCellDaylight) ? daylight : 0.0f;
   }
 
+  // The type's picture a live object is drawn with (the map has no animations here).
+  const TRleSprite* ObjectPictureOf(const TObject& object) {
+    const TPictureDescriptor* picture = images_->GetPicture(0, object.pictureSlot);
+    return picture ? picture->image : nullptr;
+  }
+
   testsupport::TempFolder folder_;
   std::unique_ptr<CImageManager> images_;
   std::unique_ptr<CCubeManager> cubes_;
@@ -151,6 +157,11 @@ TEST_F(MapDraw, TheLiveObjectsInViewGoToTheSorter) {
   const int near = sorter_->GetMainCount();
   EXPECT_GT(near, 0);
   EXPECT_LT(near, objects_->GetObjectCount() + 1);
+  // An effect processor with nothing filed answers null: the plain pictures are drawn.
+  sortspr(sorter_.get());
+  CEffectProcessor effects;
+  map_->DrawObjects(viewX_, viewY_, &effects);
+  EXPECT_EQ(sorter_->GetMainCount(), near);
   // Far away nothing of the island is in view.
   sortspr(sorter_.get());
   ViewAt(20000, 40000);
@@ -172,7 +183,8 @@ TEST_F(MapDraw, EveryLiveObjectOnTheScreenGetsAKeyedSpriteNode) {
     EXPECT_EQ(node.key.id, object->record + 1000);
     EXPECT_EQ(node.key.a, -1);
     EXPECT_EQ(node.key.b, -1);
-    ASSERT_NE(node.picture, nullptr);
+    ASSERT_NE(node.picture, nullptr);  // the plain picture: nothing is filed under the key
+    EXPECT_EQ(node.picture, ObjectPictureOf(*object));
     EXPECT_EQ(node.x, object->drawnX - viewX_);
     EXPECT_EQ(node.y, object->drawnY - viewY_);
     EXPECT_TRUE(node.x < 640 && node.x + node.picture->Width() > 0 && node.y < 480 &&
