@@ -222,13 +222,18 @@ void CCellManager::UnstampObject(int x, int y, int z, int type, uint32_t mask) {
 
 // --- step and sight
 
+bool CCellManager::StepCornersBlocked(int k, int r, int direction, uint16_t mask) const {
+  auto blocked = [&](int kk, int rr) { return !CellAt(kk, rr) || (FlagsAt(kk, rr) & mask); };
+  if (direction == 2) return blocked(k - 1, r - 1) || blocked(k - 1, r - 2);
+  if (direction == 6) return blocked(k + 1, r + 1) || blocked(k + 1, r + 2);
+  return false;
+}
+
 int CCellManager::CanStep(int k, int r, int direction, uint16_t mask) const {
   if (direction < 0 || direction > 7) return 0;
-  auto blocked = [&](int kk, int rr) { return !CellAt(kk, rr) || (FlagsAt(kk, rr) & mask); };
-  if (blocked(k + kStepK[direction], r + kStepR[direction])) return 0;
-  if (direction == 2 && (blocked(k - 1, r - 1) || blocked(k - 1, r - 2))) return 0;
-  if (direction == 6 && (blocked(k + 1, r + 1) || blocked(k + 1, r + 2))) return 0;
-  return 1;
+  const int tk = k + kStepK[direction], tr = r + kStepR[direction];
+  if (!CellAt(tk, tr) || (FlagsAt(tk, tr) & mask)) return 0;
+  return StepCornersBlocked(k, r, direction, mask) ? 0 : 1;
 }
 
 int CCellManager::CanSee(int x1, int y1, int x2, int y2) const {

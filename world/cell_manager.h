@@ -97,6 +97,9 @@ class CCellManager {
   // 0 when the step from (k, r) in the direction (0-7) reaches a cell with a bit of the mask
   // (direction 2 and 6 also test their corner cells) or leaves the grid, else 1.
   int CanStep(int k, int r, int direction, uint16_t mask) const;
+  // Whether a corner cell CanStep tests beside the step (directions 2 and 6) has a bit of the
+  // mask or lies off the grid.
+  bool StepCornersBlocked(int k, int r, int direction, uint16_t mask) const;
   // 0 when a cell on the line between the two pixels blocks sight, else 1.
   int CanSee(int x1, int y1, int x2, int y2) const;
 
