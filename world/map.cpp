@@ -943,15 +943,16 @@ uint32_t CMap::UpdateEntry(uint32_t position, uint32_t shape, bool extra) {
 }
 
 bool CMap::WriteWorld001(bool repairTypes, const std::function<bool(TMapObject&, bool)>& change,
-                         int* objectsWritten) {
-  CWorldFileWriter writer("world.001");
+                         CWorldFileWriter& writer) {
   std::vector<TMapCell> cells(kMapColumns);
   TWorldLimits limits = Limits();
   // Repairing type numbers past the table keeps such entries instead of leaving them out.
   if (repairTypes) limits.typeCount = kMaxTypeNumbers;
+  // What the file's damage leaves out of the new world is named in one notice.
+  TWorldDamage dropped;
   for (int r = 0; r < kMapRows; ++r) {
     file_.SetLimits(limits);
-    file_.ReadRow(r, cells.data());
+    file_.ReadRow(r, cells.data(), &dropped);
     for (TMapCell& cell : cells) {
       int kept = 0;
       for (int i = 0; i < cell.count; ++i) {
@@ -980,20 +981,25 @@ bool CMap::WriteWorld001(bool repairTypes, const std::function<bool(TMapObject&,
       return false;
     }
   }
-  if (!writer.Commit()) {
-    NoticeBox("Error in world compression: world.001 cannot be written");
-    return false;
-  }
-  *objectsWritten = writer.ObjectsWritten();
+  dropped.Notify(fileName_.c_str());
   return true;
 }
 
+bool CMap::CommitWorld001(CWorldFileWriter& writer) {
+  if (writer.Commit()) return true;
+  NoticeBox("Error in world compression: world.001 cannot be written");
+  return false;
+}
+
+// "world.001" is written whole before anything else of the set and put in place last, so a
+// failure on the way leaves the previous world.001 with the files it was made with.
 bool CMap::WriteCompressedWorld(bool update, int* objectsWritten) {
   auto change = [&](TMapObject& entry, bool extra) {
     if (update) entry.shape = UpdateEntry(entry.position, entry.shape, extra);
     return true;
   };
-  if (!WriteWorld001(update, change, objectsWritten)) return false;
+  CWorldFileWriter writer("world.001");
+  if (!WriteWorld001(update, change, writer)) return false;
   if (objects_) {
     if (update) {
       objects_->CopySemanticsFile("objects.001");
@@ -1004,6 +1010,8 @@ bool CMap::WriteCompressedWorld(bool update, int* objectsWritten) {
     }
   }
   PackInventoryStores();
+  if (!CommitWorld001(writer)) return false;
+  *objectsWritten = writer.ObjectsWritten();
   return true;
 }
 
@@ -1121,8 +1129,9 @@ bool CMap::RenumberWorld() {
     NoticeBox("Error in world renumbering: no free attribute record");
     return false;
   };
-  int written = 0;
-  if (!WriteWorld001(true, renumber, &written)) return false;
+  CWorldFileWriter writer("world.001");
+  if (!WriteWorld001(true, renumber, writer) || !CommitWorld001(writer)) return false;
+  const int written = writer.ObjectsWritten();
   objects_->SaveFreeList("extfree.001");
   objects_->SaveFreeList("extfree.000");
   NoticeBox("Map fixed. Don't do it again !!!(%d Objects)", written);

@@ -158,8 +158,10 @@ class CMap {
   void ReadModifyFile(const char* fileName = "modify.000");
 
   // Compression: "world.001", "extfree.001", "objects.001" beside the working files and the
-  // inventory bundle "master.inv". False,
-  // with a notice naming the cell, on an object overflow; the previous ".001" files stay.
+  // inventory bundle "master.inv". False, with a notice naming the cell, on an object
+  // overflow; the previous ".001" files stay. World.001 goes in place last, so no failure
+  // leaves a new world.001 beside older files. Entries the world file's damage leaves out
+  // are named in a notice.
   bool Compress();
   // The same with every object's attributes rebuilt from its type's defaults first.
   bool CompressAndUpdate();
@@ -248,9 +250,12 @@ class CMap {
   bool WriteCompressedWorld(bool update, int* objectsWritten);
   // "world.001" from the world file without its removed entries and with the extra objects
   // merged into their cells, each entry passed through `change` (extra: from the extra list)
-  // first; false, with nothing put in place, when an entry is refused or a cell overflows.
+  // first, into the writer (not yet put in place); entries the file's damage leaves out are
+  // named in a notice. False when an entry is refused or a cell overflows.
   bool WriteWorld001(bool repairTypes, const std::function<bool(TMapObject&, bool)>& change,
-                     int* objectsWritten);
+                     CWorldFileWriter& writer);
+  // Puts the written world.001 in place; false, with a notice, when that fails.
+  bool CommitWorld001(CWorldFileWriter& writer);
   uint32_t UpdateEntry(uint32_t position, uint32_t shape, bool extra);
   // The inventory stores' six files, as they stand on disk, bundled into "master.inv".
   void PackInventoryStores();

@@ -547,6 +547,55 @@ TEST_F(Map, CompressionDropsRemovedEntriesAndMergesExtraObjects) {
   EXPECT_EQ(CellOf(3, 3).count, 0);
 }
 
+// A failure while the ".001" set is written (each of its four files in turn: extfree.001,
+// objects.001 and master.inv end the program, world.001 goes in place last and is reported)
+// never leaves a new world.001 beside the older files it would not match.
+TEST_F(Map, ACompressionThatFailsLeavesThePreviousWorld001) {
+  PutWorld({{{2, 2}, Cell({Entry(kPlain, 1, 1)})}});
+  Open();
+  ASSERT_TRUE(map_->Compress());
+  const std::string before = testsupport::Slurp("world.001");
+  // An object more: the next world.001 differs.
+  ASSERT_EQ(objects_->CreateObject(kPlain, 300 * 64 + 5, 600 * 64 + 5, 0, 0, nullptr), -1);
+  const char* const fatal[] = {"Error creating extfree.001", "Error creating objects.001",
+                               "Can't open master.inv"};
+  for (int commit = 1; commit <= 4; ++commit) {
+    SCOPED_TRACE(commit);
+    for (int step : {1, 2}) {  // its writing or its rename fails
+      plat::SetReplaceFaultForTest(step, commit);
+      if (commit <= 3) {
+        EXPECT_EQ(testsupport::FatalText([&] { map_->Compress(); }), fatal[commit - 1]);
+      } else {
+        EXPECT_FALSE(map_->Compress());
+        EXPECT_EQ(plat::ShownBoxes().back().text,
+                  "Error in world compression: world.001 cannot be written");
+      }
+      plat::SetReplaceFaultForTest(0);
+      EXPECT_TRUE(testsupport::Slurp("world.001") == before) << "a new world.001";
+    }
+  }
+  ASSERT_TRUE(map_->Compress());
+  EXPECT_FALSE(testsupport::Slurp("world.001") == before);
+}
+
+// Entries the world file's damage leaves out of the compressed world are named.
+TEST_F(Map, ACompressionNamesTheEntriesItLeavesOut) {
+  TMapCell bad = Cell({Entry(kPlain, 1, 1), Entry(kPlain, 2, 2)});
+  bad.objects[1].shape = PackShapeWord(0, 50, 0);  // type past the table
+  PutWorld({{{10, 10}, bad}});
+  Open();
+  plat::ClearShownBoxes();
+  ASSERT_TRUE(map_->Compress());
+  ASSERT_EQ(plat::ShownBoxes().size(), 3u);
+  EXPECT_EQ(plat::ShownBoxes()[0].text, "Stand by for compression of world");
+  EXPECT_NE(plat::ShownBoxes()[1].text.find(
+                "world.000 is damaged: 1 places are left out, the first at row 10, column 10, "
+                "slot 1: type 50"),
+            std::string::npos)
+      << plat::ShownBoxes()[1].text;
+  EXPECT_EQ(plat::ShownBoxes()[2].text, "Map compressed. (1 Objects)");
+}
+
 TEST_F(Map, FourteenEntriesAndOneExtraCompressToFifteen) {
   TMapCell cell = Cell({});
   for (int i = 0; i < 14; ++i) cell.objects[cell.count++] = Entry(kPlain, i, i);
