@@ -215,7 +215,12 @@ void CMap::DrawObjects(int viewX, int viewY, CEffectProcessor* effects) {
         object->y > viewY - kLightReach && object->y < viewY + height + kLightReach) {
       const int value = GetAttribute(s, kAttrLight);
       TLightInfo info;
-      int x = windowX_ + object->x, y = windowY_ + object->y, z = object->z;
+      // The lights live in the renderer's space about the view's centre, where the lit
+      // surfaces are (a ground point on the screen at (sx, sy) lies at X = sx - cx - h,
+      // Z = 2h, h = cy - sy): MapToSpace of the object's place taken from the view's centre,
+      // its y moved by the plane's 65536 rows.
+      int x = object->x - viewX - gViewCentreX, y = object->y - viewY - gViewCentreY + 65536;
+      int z = object->z;
       MapToSpace(x, y, z);
       info.x = x;
       info.y = y;

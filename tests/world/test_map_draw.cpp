@@ -8,9 +8,12 @@
 
 #include "core/call_log.h"
 #include "core/image_manager.h"
+#include "core/options_record.h"
 #include "core/time_manager.h"
 #include "effects/effect_processor.h"
+#include "render/debug_draw.h"
 #include "render/light_grid.h"
+#include "render/light_manager.h"
 #include "render/sprite_engine.h"
 #include "render/sprite_sorter.h"
 #include "sample/sample_map.h"
@@ -168,6 +171,39 @@ TEST_F(MapDraw, TheLiveObjectsInViewGoToTheSorter) {
   map_->DrawTiles(viewX_, viewY_);
   map_->DrawObjects(viewX_, viewY_, nullptr);
   EXPECT_EQ(sorter_->GetMainCount(), 0);
+}
+
+// A torch's light stands where the torch is drawn: the ground at its foot takes the torch's
+// colour, the ground far from every torch does not.
+TEST_F(MapDraw, TheTorchesLightTheGroundAtTheirFeet) {
+  const OptionsRecord saved = gOptions;
+  gOptions.objectsEmitLight = 1;
+  ViewAt(sample::kSampleStart.x - 320, sample::kSampleStart.y - 240);
+  CLightManager* lights = engine_->GetLightManager();
+  lights->SetAmbientMode(kAmbientColour);
+  lights->SetAmbient(0.1f, 0.1f, 0.1f);
+  map_->DrawTiles(viewX_, viewY_);
+  map_->DrawObjects(viewX_, viewY_, nullptr);
+  lights->EnableAll();
+  auto groundAt = [&](int sx, int sy) {
+    TLightSample sample;
+    const int h = gViewCentreY - sy;
+    lights->ApplyLights({sx - gViewCentreX - h, 0, 2 * h}, 0, sample, 0);
+    return sample;
+  };
+  const TLightSample dark = groundAt(0, 479);  // the path's end, far from the torches
+  int torches = 0;
+  for (int i = 0; i < objects_->GetObjectCount(); ++i) {
+    const TObject* torch = objects_->GetObject(i);
+    const int sx = torch->x - viewX_, sy = torch->y - viewY_;
+    if (torch->type != sample::kTypeTorch || sx < 0 || sx >= 640 || sy < 0 || sy >= 480) continue;
+    ++torches;
+    const TLightSample lit = groundAt(sx, sy);
+    EXPECT_GT(lit.red, dark.red + 8) << "torch at " << sx << ", " << sy;
+    EXPECT_GT(lit.red, lit.blue);  // the torch fire's colour
+  }
+  EXPECT_GE(torches, 2);
+  gOptions = saved;
 }
 
 TEST_F(MapDraw, EveryLiveObjectOnTheScreenGetsAKeyedSpriteNode) {
