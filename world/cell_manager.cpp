@@ -70,7 +70,8 @@ bool CCellManager::IsWall(int k, int r) const {
 }
 
 bool CCellManager::IsBorder(int column, int row) {
-  return row == 0 || row == kGridRows - 1 || column == 0 || column >= kGridColumns - 2;
+  return row == 0 || row == kGridRows - 1 || column == 0 || column == kGridColumns - 1 ||
+         (column == kGridColumns - 2 && row < kGridRows / 2);
 }
 
 void CCellManager::Clear() {
@@ -104,8 +105,11 @@ void CCellManager::BlockBorders() {
     SetWall(c, 0);
     SetWall(c, kGridRows - 1);
   }
-  for (int r = 0; r < kGridRows; ++r)
-    for (int c : {0, kGridColumns - 2, kGridColumns - 1}) SetWall(c, r);
+  for (int r = 0; r < kGridRows; ++r) {
+    SetWall(0, r);
+    SetWall(kGridColumns - 1, r);
+    if (r < kGridRows / 2) SetWall(kGridColumns - 2, r);
+  }
   // (IsBorder names the same cells.)
 }
 

@@ -78,8 +78,9 @@ class CCellManager {
   // A map cell's blocking word: the grid cell (row, column) is a wall, blocked whatever is
   // stamped or unstamped there.
   void SetWall(int column, int row);
-  // Walls on rows 0 and 1023 and on columns 0, 511 and 512 of every row, so nothing walks
-  // off the grid.
+  // Walls on rows 0 and 1023, on columns 0 and 512 of every row and on column 511 of the
+  // upper area (rows 0-511), so nothing walks off the grid; column 511 of the lower area is
+  // walked like any other.
   void BlockBorders();
   static bool IsBorder(int column, int row);
 

@@ -594,6 +594,8 @@ void CMap::ClearCell(int column, int row) {
   }
   cell.floor = cell.second = -1;
   WriteCell(column, row, &cell);
+  // The extra objects' records are freed with them, as the entries' are: no entry names them
+  // any more, and a record nobody names would never be handed out again.
   DropCellExtras(column * kCellPixels, row * kCellPixels);
 }
 

@@ -166,7 +166,8 @@ TEST_F(CellGrid, TheBordersHoldAfterEveryRebuild) {
   auto check = [this] {
     for (int r : {0, 1, 511, 512, 1022, 1023})
       for (int c : {0, 1, 300, 510, 511, 512}) {
-        bool border = r == 0 || r == 1023 || c == 0 || c == 511 || c == 512;
+        // Column 511 is a wall of the upper area only.
+        bool border = r == 0 || r == 1023 || c == 0 || c == 512 || (c == 511 && r < 512);
         EXPECT_EQ(grid_->GridCell(c, r)->flags, border ? kCellBlocked : 0) << c << "," << r;
       }
   };

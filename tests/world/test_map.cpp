@@ -135,7 +135,8 @@ TEST_F(Map, OpeningBuildsTheGridFromBlockingWordsEntriesAndBorders) {
   EXPECT_EQ(GridFlags(12, 10), 0);  // a removed entry stamps nothing
   EXPECT_EQ(GridFlags(14, 10), kCellBlocked);
   EXPECT_EQ(GridFlags(100, 0), kCellBlocked);
-  EXPECT_EQ(GridFlags(511, 700), kCellBlocked);
+  EXPECT_EQ(GridFlags(511, 300), kCellBlocked);
+  EXPECT_EQ(GridFlags(511, 700), 0);  // the lower area's column 511 is walked
   EXPECT_EQ(GridFlags(512, 700), kCellBlocked);
   EXPECT_TRUE(plat::ShownBoxes().empty());
 }
