@@ -454,6 +454,74 @@ TEST_F(Map, AddedObjectsTakeRemovedEntriesThenTheExtraList) {
   EXPECT_EQ(GridFlags(2, 500), 0);
 }
 
+// Which slot and which record each write picks, on entries outside the window: cell (2, 2)
+// holds [A, removed, B, removed], cell (3, 2) [C] with no room, the extra list [free, D in
+// cell (5, 2)], the free-record list [r1, r2].
+TEST_F(Map, WhichSlotAndWhichRecordAWritePicks) {
+  const int extra0 = int(kExtraSlot | 0u), extra1 = int(kExtraSlot | 1u),
+            extra2 = int(kExtraSlot | 2u);
+  struct Case {
+    const char* name;
+    int mode;
+    int column, x;    // the place written: row 2, x inside the cell, y 9
+    int slot;         // the slot given (mode 0)
+    bool extrasFull;  // the free extra entry taken first
+    int wantSlot;     // the slot taken or kept
+  } cases[] = {
+      {"a new entry takes the first removed entry", 1, 2, 5, 0, false, 1},
+      {"no removed entry: the first free extra entry", 1, 3, 5, 0, false, extra0},
+      {"no free extra entry: one appended", 1, 3, 5, 0, true, extra2},
+      {"an entry at x 0 is stored", 1, 0, 0, 0, false, extra0},
+      {"a rewritten extra entry takes its new cell", 0, 4, 5, extra1, false, extra1},
+      {"a rewritten cell entry keeps its slot", 0, 2, 7, 2, false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TMapObject a = Entry(kPlain, 1, 1), b = Entry(kPlain, 2, 2), gone = Entry(kPlain, 3, 3);
+    PutWorld({{{2, 2}, Cell({a, Removed(gone), b, Removed(gone)})},
+              {{3, 2}, Cell({Entry(kPlain, 4, 4)})}});
+    Open();
+    const TMapObject d = Entry(kPlain, 5, 5);
+    map_->AddExtraObject(6 * 64, 2 * 64, d.position, d.shape);
+    map_->AddExtraObject(5 * 64, 2 * 64, d.position, d.shape);
+    map_->FreeCellExtras(6 * 64, 2 * 64);
+    if (c.extrasFull) map_->AddExtraObject(6 * 64, 2 * 64, d.position, d.shape);
+    const int r1 = objects_->AllocRecord(), r2 = objects_->AllocRecord();
+    objects_->FreeRecord(r1);
+    objects_->FreeRecord(r2);
+
+    const int x = c.column * 64 + c.x, y = 2 * 64 + 9;
+    const int given = c.mode == 1 ? 0 : c.slot < 0 ? d.Record() : b.Record();
+    const TMapObject words{PackPositionWord(x, y, given), PackShapeWord(0, kPlain, 0)};
+    int record = -7;
+    const int slot = map_->WriteEntry(c.mode, x, y, words.position, words.shape, c.slot, &record);
+    EXPECT_EQ(slot, c.wantSlot);
+    uint32_t position = 0, shape = 0;
+    ASSERT_TRUE(map_->GetObjectWords(c.column, 2, slot, &position, &shape));
+    EXPECT_EQ(position & 0xFFFu, words.position & 0xFFFu);
+    if (slot < 0)
+      EXPECT_EQ(map_->GetExtraObjects()[size_t(slot & 0x7FFFFFFF)].cell, CellNumber(c.column, 2));
+    // A new entry takes the first listed free record and hands it back.
+    EXPECT_EQ(record, c.mode == 1 ? r1 : given);
+    EXPECT_EQ(int(position >> 12), c.mode == 1 ? r1 : given);
+  }
+
+  // Removing an entry that is removed already frees nothing: its old record number may be
+  // another object's by now.
+  const TMapObject kept = Entry(kPlain, 1, 1);
+  TMapObject gone = kept;
+  gone.shape |= kMapObjectRemoved;
+  PutWorld({{{2, 2}, Cell({kept, gone})}});
+  Open();
+  const std::vector<int32_t> before = objects_->GetFreeList();
+  map_->WriteEntry(2, 2 * 64 + 1, 2 * 64 + 1, gone.position, gone.shape, 1);
+  EXPECT_EQ(objects_->GetFreeList(), before);
+  TObjectSemantics s;
+  ASSERT_TRUE(objects_->ReadRecord(kept.Record(), &s));
+  EXPECT_FALSE(IsFreeSemantics(s));
+  EXPECT_EQ(GridFlags(2, 2), kCellBlocked);
+}
+
 TEST_F(Map, ReplacedCellObjectsKeepTheRecordSize) {
   const TMapObject a = Entry(kPlain, 1, 1), b = Entry(kPlain, 2, 2);
   PutWorld({{{2, 2}, Cell({a, b})}, {{3, 3}, Cell({Entry(kPlain, 1, 1), Entry(kPlain, 2, 2)})}});
