@@ -266,6 +266,57 @@ TEST_F(PathSearch, PathsOnRandomWallsAreWalkable) {
   EXPECT_GT(steps, 5000);
 }
 
+// Where several paths cost the same, the open list's order decides which one is found: among
+// nodes of equal g + h the newest comes first, and an open node reached more cheaply is put
+// back in order. Cells as (grid column, row) from a corner; the paths found, cell by cell.
+TEST_F(PathSearch, TheOpenListsOrderDecidesThePath) {
+  using Cells = std::vector<std::pair<int, int>>;
+  struct Case {
+    const char* name;
+    std::pair<int, int> start, goal;
+    Cells walls, path;
+  } cases[] = {
+      {"the newest of equals first",
+       {2, 5},
+       {4, 6},
+       {{1, 0}, {3, 1}, {5, 2}, {6, 2}, {5, 3}, {3, 5}, {6, 5}, {2, 6}},
+       {{2, 5}, {3, 4}, {4, 4}, {5, 5}, {4, 6}}},
+      {"a node reached more cheaply moves up the list",
+       {0, 0},
+       {6, 6},
+       {{3, 0}, {3, 1}, {2, 2}, {3, 2}, {1, 3}, {5, 3}, {1, 4}, {3, 5}, {0, 6}, {2, 6}, {5, 6}},
+       {{0, 0},
+        {1, 0},
+        {1, 1},
+        {0, 2},
+        {0, 3},
+        {0, 4},
+        {0, 5},
+        {1, 5},
+        {2, 4},
+        {3, 4},
+        {4, 4},
+        {5, 4},
+        {6, 4},
+        {7, 4},
+        {7, 5},
+        {6, 6}}},
+  };
+  const int c0 = 400, r0 = 300;
+  auto k = [&](std::pair<int, int> cell) { return c0 + cell.first + r0 + cell.second; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    for (const auto& wall : c.walls) Block(k(wall), r0 + wall.second);
+    TFound found =
+        Find(k(c.start), r0 + c.start.second, k(c.goal), r0 + c.goal.second, kCellBlocked);
+    ASSERT_TRUE(found.found);
+    Cells path;
+    for (const TPathStep& step : found.steps) path.push_back({step.k - step.r - c0, step.r - r0});
+    EXPECT_EQ(path, c.path);
+  }
+}
+
 TEST_F(PathSearch, ABudgetSpentGivesNothingAndParksNothing) {
   grid_->SetSearchBudget(256);
   // Far apart behind a long wall: more than 256 rounds.
