@@ -90,6 +90,12 @@ TEST_F(CellGrid, AFootprintCoversItsCellsOnly) {
       stamped += grid_->FlagsAt(k, r) != 0;
     }
   EXPECT_EQ(stamped, 4);
+  // A footprint that ends exactly on a cell's border covers that cell too: the low cube at
+  // (1250, 660) runs from k = 1910 / 64 = 29 to (1910 + 10) / 64 = 30.
+  const TCube* low = cubes_->GetTemplate(0, kLow);
+  EXPECT_EQ(grid_->FootprintCovers(low, 1250, 660, 10 * 512 + 29), 1);
+  EXPECT_EQ(grid_->FootprintCovers(low, 1250, 660, 10 * 512 + 30), 1);
+  EXPECT_EQ(grid_->FootprintCovers(low, 1250, 660, 10 * 512 + 31), 0);
   EXPECT_EQ(grid_->FootprintCovers(big, 1000, 2000, -1), 0);
   EXPECT_EQ(grid_->FootprintCovers(big, 1000, 2000, kGridCells), 0);
 }
