@@ -150,6 +150,18 @@ TEST_F(MapDraw, SmallDaylightChangesInTheTwilightHoursAreHeld) {
   clock_->Tick();  // twice that: taken
   map_->DrawTiles(viewX_, viewY_);
   EXPECT_NEAR(map_->GetDaylight(), DaylightAt(9, clock_->GetTicksLeft(), 1800), 1e-6);
+  // A change of exactly the step is held too: at hour 19 with 1000 ticks an hour, 6 ticks left
+  // give 0.0042 and 5 give 0.0035.
+  clock_->SetRates(1000, 10, 10);
+  SetHour(19, 6);
+  map_->DrawTiles(viewX_, viewY_);
+  const float six = map_->GetDaylight();
+  EXPECT_EQ(six, DaylightAt(19, 6, 1000));
+  ASSERT_EQ(six - DaylightAt(19, 5, 1000), 0.0007f);
+  clock_->Tick();
+  ASSERT_EQ(clock_->GetTicksLeft(), 5);
+  map_->DrawTiles(viewX_, viewY_);
+  EXPECT_EQ(map_->GetDaylight(), six);
 }
 
 TEST_F(MapDraw, TheLiveObjectsInViewGoToTheSorter) {

@@ -166,6 +166,13 @@ TEST_F(ObjectUse, WhatIsNotUsableAndWhatIsCarried) {
   EXPECT_FALSE(HasAttribute(barrel->semantics, kAttrUseOn));
   // A negative modifier: the barrel takes the jug's attributes.
   EXPECT_EQ(GetAttribute(barrel->semantics, kAttrValue), 77);
+  // A modifier of 0 is not negative: the barrel keeps its own.
+  TObject* other = Put(kTypeBarrel, 1400, 1000, {{kAttrUseOn, kTypeJug}, {kAttrValue, 5}});
+  user_.carriedType = kTypeJug;
+  SetAttribute(user_.carriedSemantics, kAttrModify, 0);
+  Use(other, &user_);
+  EXPECT_FALSE(HasAttribute(other->semantics, kAttrUseOn));
+  EXPECT_EQ(GetAttribute(other->semantics, kAttrValue), 5);
 }
 
 TEST_F(ObjectUse, FoodFeedsTheUser) {
