@@ -14,6 +14,7 @@
 #include "platform/headless/headless.h"
 #include "render/screen_size.h"
 #include "sample/sample_map.h"
+#include "sample/sample_objects.h"
 #include "shell/frames.h"
 #include "shell/game_globals.h"
 #include "shell/winmain.h"
@@ -116,6 +117,133 @@ TEST_F(GameCharacters, HatchedGuardsWanderCellByCellFacingTheirStepsNeverTwoInAC
     EXPECT_GT(steps[g], 40) << "guard " << g << " walked";
     EXPECT_GT(walkingFrames[g], 10) << "in its walking animation";
     EXPECT_GT(cells[g].size(), 3u) << "through cells";
+  }
+}
+
+// The sample's doors and the walks through them: from the yard out of the gate, and from the
+// yard into the hut.
+class DoorWalks : public GameCharacters {
+ protected:
+  struct TDoor {
+    int type, key;
+    int k, r;  // the walk-grid cell of its foot point
+  };
+  // The grid cell of the one object of the type on the island.
+  static TDoor DoorOf(int type, int key) {
+    TDoor door{type, key, -1, -1};
+    for (int row = 0; row < sample::kIslandCells; ++row)
+      for (int column = 0; column < sample::kIslandCells; ++column) {
+        TMapCell cell;
+        const int c = sample::kIslandColumn + column, r = sample::kIslandRow + row;
+        gMap->ReadCell(c, r, &cell);
+        for (int i = 0; i < cell.count; ++i)
+          if (cell.objects[i].Type() == type) {
+            const int x = c * 64 + cell.objects[i].X(), y = r * 64 + cell.objects[i].Y();
+            EXPECT_EQ(door.k, -1) << "one of type " << type;
+            door.k = CellK(x, y);
+            door.r = y / 64;
+          }
+      }
+    return door;
+  }
+  static uint16_t Flags(const TDoor& door) { return gCellManager->FlagsAt(door.k, door.r); }
+  // Guard1 standing at the yard's point, sent to a foot point. The hero steps aside to the
+  // well first: a walker whose cube meets a party member's gives way.
+  CNpc* SendFromTheYard(int fx, int fy) {
+    int wx = 0, wy = 0;
+    LocationFoot("well", &wx, &wy);
+    gNpcManager->GetNpc(0)->SetTarget(wx, wy);
+    CNpc* npc = gNpcManager->GetNpc(8);
+    EXPECT_EQ(npc->name, "guard1");
+    int yx = 0, yy = 0;
+    LocationFoot("yard", &yx, &yy);
+    npc->SetTarget(yx, yy);
+    npc->GoIdle();
+    npc->WalkTo(fx - npc->footOffsetX, fy - npc->footOffsetY);
+    return npc;
+  }
+  static bool InCellOf(const CNpc* npc, int fx, int fy) {
+    return CellK(npc->FootX(), npc->FootY()) == CellK(fx, fy) && npc->FootY() / 64 == fy / 64;
+  }
+  // Ticks until the walk has ended in the cell of (fx, fy) and a door it opened has closed
+  // again, at most 200; true when it arrived.
+  bool WalkEnds(const CNpc* npc, int fx, int fy, const std::function<void()>& each = nullptr) {
+    bool arrived = false;
+    for (int tick = 0; tick < 200 && !(arrived && npc->doorCountdown == -1); ++tick) {
+      Ticks(1, each);
+      arrived |= !npc->InStep() && npc->walkTargetX == -1 && !npc->HasPath() && InCellOf(npc, fx, fy);
+    }
+    return arrived;
+  }
+  // The foot point at the centre of an island cell.
+  static void IslandCell(int column, int row, int* fx, int* fy) {
+    *fx = (sample::kIslandColumn + column) * 64 + 32;
+    *fy = (sample::kIslandRow + row) * 64 + 32;
+  }
+};
+
+TEST_F(DoorWalks, ClosedDoorsOpenAsAWalkerPassesAndCloseBehindIt) {
+  struct Case {
+    const char* door;
+    TDoor at;
+    int column, row;  // the island cell the walk ends in
+  } cases[] = {
+      {"gate", DoorOf(sample::kTypeGate, sample::kSampleGateKey), 18, 24},
+      {"hut door", DoorOf(sample::kTypeDoor, sample::kSampleDoorKey), 19, 12},
+  };
+  for (const Case& c : cases) {
+    ASSERT_GE(c.at.k, 0) << c.door;
+    ASSERT_TRUE(Flags(c.at) & kCellDoor) << c.door << " closed at the start";
+    ASSERT_FALSE(Flags(c.at) & kCellBlocked) << c.door;
+    int fx, fy;
+    IslandCell(c.column, c.row, &fx, &fy);
+    CNpc* npc = SendFromTheYard(fx, fy);
+    ClearRecordedCalls();
+    bool passed = false, openWhilePassing = false;
+    EXPECT_TRUE(WalkEnds(npc, fx, fy, [&] {
+      if (CellK(npc->FootX(), npc->FootY()) == c.at.k && npc->FootY() / 64 == c.at.r) {
+        passed = true;
+        openWhilePassing |= !(Flags(c.at) & kCellDoor);
+      }
+    })) << c.door;
+    EXPECT_TRUE(passed) << c.door;
+    EXPECT_TRUE(openWhilePassing) << c.door;
+    // Opened by one use and closed by the next, each a request 17 through the server.
+    EXPECT_EQ(Calls({"RelayClientRequest(17)"}).size(), 2u) << c.door;
+    EXPECT_TRUE(Flags(c.at) & kCellDoor) << c.door << " closed again";
+  }
+}
+
+TEST_F(DoorWalks, ALockedDoorBlocksTheWayUntilItIsUnlocked) {
+  struct Case {
+    const char* door;
+    TDoor at;
+    int column, row;
+  } cases[] = {
+      {"gate", DoorOf(sample::kTypeGate, sample::kSampleGateKey), 18, 24},
+      {"hut door", DoorOf(sample::kTypeDoor, sample::kSampleDoorKey), 19, 12},
+  };
+  for (const Case& c : cases) {
+    // Both doors locked: the yard is closed, and a wander step cannot pass the other door.
+    for (const Case& d : cases) gMap->LockKey(d.at.key);
+    ASSERT_TRUE(Flags(c.at) & kCellBlocked) << c.door;
+    ASSERT_FALSE(Flags(c.at) & kCellDoor) << c.door;
+    int fx, fy;
+    IslandCell(c.column, c.row, &fx, &fy);
+    CNpc* npc = SendFromTheYard(fx, fy);
+    ClearRecordedCalls();
+    Ticks(200, [&] {
+      EXPECT_FALSE(CellK(npc->FootX(), npc->FootY()) == c.at.k && npc->FootY() / 64 == c.at.r) << c.door;
+    });
+    const int column = npc->FootX() / 64 - sample::kIslandColumn, row = npc->FootY() / 64 - sample::kIslandRow;
+    EXPECT_TRUE(sample::InSampleYard(column, row)) << c.door << " " << column << "," << row;
+    EXPECT_TRUE(Calls({"RelayClientRequest(17)"}).empty()) << c.door;
+    // Unlocked, the door lets it through.
+    gMap->UnlockKey(c.at.key);
+    EXPECT_TRUE(Flags(c.at) & kCellDoor) << c.door;
+    npc->WalkTo(fx - npc->footOffsetX, fy - npc->footOffsetY);
+    EXPECT_TRUE(WalkEnds(npc, fx, fy)) << c.door;
+    for (const Case& d : cases) gMap->UnlockKey(d.at.key);
   }
 }
 
