@@ -13,7 +13,7 @@
 #include "render/video_mem.h"
 #include "world/cube_manager.h"
 #include "core/animation_manager.h"
-#include "effects/image_routines.h"
+#include "render/image_routines.h"
 #include "render/sprite_engine.h"
 
 TDrawTarget gDrawTarget;

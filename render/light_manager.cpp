@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/call_log.h"
-#include "effects/image_routines.h"
+#include "render/image_routines.h"
 #include "render/light_blend.h"
 
 CLightManager::CLightManager(TLightOccluders* occluders) : occluders_(occluders) {

@@ -14,7 +14,7 @@
 #include "core/image_manager.h"
 #include "core/little_endian.h"
 #include "core/message_box.h"
-#include "effects/image_routines.h"
+#include "render/image_routines.h"
 #include "platform/dialogs/font.h"
 #include "platform/files.h"
 #include "render/debug_draw.h"

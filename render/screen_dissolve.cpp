@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/call_log.h"
-#include "effects/image_routines.h"
+#include "render/image_routines.h"
 #include "platform/random.h"
 #include "render/light_blend.h"
 

@@ -26,7 +26,7 @@
 #include "core/time_manager.h"
 #include "core/twilight.h"
 #include "effects/effect_processor.h"
-#include "effects/image_routines.h"
+#include "render/image_routines.h"
 #include "effects/magic_system.h"
 #include "effects/particle_system.h"
 #include "effects/path_object_list.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "effects/image_routines.h"
+#include "render/image_routines.h"
 #include "render/debug_draw.h"
 #include "render/fog_map.h"
 #include "render/light_manager.h"

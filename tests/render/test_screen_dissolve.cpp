@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/image_manager.h"
-#include "effects/image_routines.h"
+#include "render/image_routines.h"
 #include "platform/random.h"
 #include "render/light_blend.h"
 #include "render/rle_sprite.h"

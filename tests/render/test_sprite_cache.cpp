@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
-#include "effects/image_routines.h"
+#include "render/image_routines.h"
 #include "render/debug_draw.h"
 #include "render/dirty_rect_list.h"
 #include "render/fog_map.h"

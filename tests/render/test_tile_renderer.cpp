@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "effects/image_routines.h"
+#include "render/image_routines.h"
 #include "platform/random.h"
 #include "render/debug_draw.h"
 #include "render/dirty_rect_list.h"

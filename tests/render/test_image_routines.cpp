@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "effects/image_routines.h"
+#include "render/image_routines.h"
 #include "render/rle_sprite.h"
 
 namespace {

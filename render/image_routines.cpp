@@ -1,5 +1,5 @@
 // Image routines for 16-bit pictures: pixel format, grey images, cross-fade and gamma table.
-#include "effects/image_routines.h"
+#include "render/image_routines.h"
 
 #include <algorithm>
 #include <cmath>
