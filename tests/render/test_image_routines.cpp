@@ -177,4 +177,28 @@ TEST(GammaTable, BrighterCurvesRaiseEveryImageOfAGroup) {
   BuildGammaTable(1, 0, 0, 0, 0.5f);
 }
 
+// Brightness 1 makes the exponent 0 and brightness above 1 negative (0 to that power is
+// infinite): every channel, black ones too, goes to its maximum, and none leaves its field.
+TEST(GammaTable, BrightnessFromOneUpTakesEveryChannelToItsMaximum) {
+  for (float brightness : {1.0f, 2.0f, 1000.0f}) {
+    BuildGammaTable(1, 0, 0, 0, brightness);
+    TRleSpritePtr s = SmallSprite(P565(0, 32, 16), P565(31, 0, 0), 1);
+    ApplyGammaTable(s.get());
+    EXPECT_EQ(RunPixels(s.get()), (std::vector<uint16_t>{0xFFFF, 0xFFFF, 0xFFFF})) << brightness;
+    BuildGammaTable(0, 0, 0, 0, brightness);
+    s = SmallSprite(P555(0, 16, 16), P555(31, 0, 0), 1);
+    ApplyGammaTable(s.get());
+    EXPECT_EQ(RunPixels(s.get()), (std::vector<uint16_t>{0x7FFF, 0x7FFF, 0x7FFF})) << brightness;
+  }
+  // No brightness at all (0 or below): only full channels stay lit.
+  for (float brightness : {0.0f, -1.0f}) {
+    BuildGammaTable(1, 0, 0, 0, brightness);
+    TRleSpritePtr s = SmallSprite(P565(31, 32, 16), P565(0, 63, 1), 1);
+    ApplyGammaTable(s.get());
+    EXPECT_EQ(RunPixels(s.get()), (std::vector<uint16_t>{P565(31, 0, 0), P565(0, 63, 0), 0}))
+        << brightness;
+  }
+  BuildGammaTable(1, 0, 0, 0, 0.5f);
+}
+
 }  // namespace
