@@ -289,9 +289,9 @@ void CSpriteCache::Update() {
 }
 
 void CSpriteCache::Render(TCachedSprite& item, int full) {
-  // 1.
+  // 1. Without an image, or with a shape whose pixels lie past its block, nothing is drawn.
   const TRleSprite* image = item.request.image;
-  if (!image) {
+  if (!image || (!image->IsGroup() && image->TotalBytes() <= image->HeaderBytes())) {
     item.nothingToDraw = 1;
     return;
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -312,6 +313,23 @@ TEST(SpriteCache, DoubleBufferedItemsShowARelightingOnlyWhenThePeriodEnds) {
   }
   EXPECT_GE(shownAt, 0);
   EXPECT_LT(shownAt, 4);
+}
+
+// A shape without pixels (NewRleSprite without a source) has nothing to light or copy: the
+// item draws nothing, as the blitters draw nothing for it.
+TEST(SpriteCache, AShapeOnlyPictureDrawsNothing) {
+  TCacheScene s;
+  TRleSpritePtr shape(NewRleSprite(nullptr, 40, 36, 0));
+  ASSERT_EQ(shape->TotalBytes(), shape->HeaderBytes());
+  for (int flags : {0, kSpriteScenery}) {
+    const std::vector<uint16_t> frame = s.Frame([&] { s.Request(shape.get(), 4, 50, 40, flags); });
+    EXPECT_EQ(frame, std::vector<uint16_t>(kW * kH, 0)) << flags;
+    ASSERT_EQ(s.ItemsWithId(4), 1);
+    for (int i = 0; i < s.cache.GetItemCapacity(); ++i) {
+      const TCachedSprite* item = s.cache.GetItem(i);
+      if (item) EXPECT_EQ(item->nothingToDraw, 1);
+    }
+  }
 }
 
 }  // namespace
