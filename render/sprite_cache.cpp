@@ -299,10 +299,6 @@ void CSpriteCache::Render(TCachedSprite& item, int full) {
     item.nothingToDraw = 0;
     return;
   }
-  if (full)
-    ++fullRenders_;
-  else
-    ++partialRenders_;
   // 2. The sizes follow the image; a larger image than the copy's block gets a new block.
   const TSpriteRequest& rq = item.request;
   item.width = image->Width();
@@ -334,6 +330,13 @@ void CSpriteCache::Render(TCachedSprite& item, int full) {
   TRleSprite* target = item.doubleBuffer ? item.back : item.copy;
   if (item.doubleBuffer && item.backSamples.size() != static_cast<size_t>(item.columns * item.rows))
     full = 1;
+  // The same address need not hold the same picture (a picture freed and another loaded in its
+  // place): cells are lit over the copy only when it has the image's rows and runs.
+  if (!full && !SameShape(target, image)) full = 1;
+  if (full)
+    ++fullRenders_;
+  else
+    ++partialRenders_;
   const int x = rq.x, y = rq.y, w = item.width, h = item.height;
   const bool partlyFogged = fog_ && fog_->HasFog(x, y, x + w, y + h);
   const bool mistOnly = !partlyFogged && gMmxFlag && rq.notLit == 0 && lights_ &&

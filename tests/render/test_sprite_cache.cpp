@@ -327,9 +327,48 @@ TEST(SpriteCache, AShapeOnlyPictureDrawsNothing) {
     ASSERT_EQ(s.ItemsWithId(4), 1);
     for (int i = 0; i < s.cache.GetItemCapacity(); ++i) {
       const TCachedSprite* item = s.cache.GetItem(i);
-      if (item) EXPECT_EQ(item->nothingToDraw, 1);
+      if (item) {
+        EXPECT_EQ(item->nothingToDraw, 1);
+      }
     }
   }
+}
+
+// A picture reloaded at the address of the one an item was made from, with the same size but
+// other rows: the item is lit again in full, never partly over the old picture's runs.
+TEST(SpriteCache, APictureOfAnotherShapeAtTheSameAddressIsRenderedInFull) {
+  // A: rows 0-62 full and row 63 one pixel; B: rows 0-62 of 63 pixels and row 63 full. Both
+  // have 64 x 63 + 1 pixels and one run a row, so the same bytes.
+  std::vector<uint16_t> a(64 * 64, 0x7BEF), b(64 * 64, 0x39E7);
+  for (int x = 1; x < 64; ++x) a[63 * 64 + x] = 0;
+  for (int y = 0; y < 63; ++y) b[y * 64 + 63] = 0;
+  TRleSpritePtr encodedA(EncodeRleSprite(a.data(), 64, 64));
+  TRleSpritePtr encodedB(EncodeRleSprite(b.data(), 64, 64));
+  ASSERT_EQ(encodedA->TotalBytes(), encodedB->TotalBytes());
+  const size_t bytes = static_cast<size_t>(encodedA->TotalBytes());
+  TRleSpritePtr picture(AllocRleSprite(bytes));
+  std::memcpy(picture.get(), encodedA.get(), bytes);
+  auto frame = [](TCacheScene& scene, const TRleSprite* image, int lightX) {
+    return scene.Frame([&] {
+      scene.lights.ClearUseFlags();
+      TLightInfo info;
+      info.x = lightX;
+      info.y = 40;
+      info.outerRadius = 60;
+      info.innerRadius = 20;
+      scene.lights.AddLight(info);
+      scene.Request(image, 9, 40, 60);
+    });
+  };
+  TCacheScene s;
+  frame(s, picture.get(), -160);
+  std::memcpy(picture.get(), encodedB.get(), bytes);  // the reload, at the same address
+  s.cache.ResetCounters();
+  const std::vector<uint16_t> got = frame(s, picture.get(), -100);
+  EXPECT_EQ(s.cache.GetFullRenders(), 1);
+  EXPECT_EQ(s.cache.GetPartialRenders(), 0);
+  TCacheScene fresh;
+  EXPECT_EQ(got, frame(fresh, encodedB.get(), -100));
 }
 
 }  // namespace
