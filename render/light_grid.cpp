@@ -3,6 +3,7 @@
 #include "render/light_grid.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "render/lattice_noise.h"
 #include "render/light_blend.h"
@@ -39,6 +40,7 @@ CLightGrid::CLightGrid(int width, int height)
 }
 
 void CLightGrid::Scroll(int viewX, int viewY) {
+  if (viewX != viewX_ || viewY != viewY_) ++generation_;
   subX_ = viewX & 63;
   subY_ = viewY & 63;
   viewX_ = viewX;
@@ -55,6 +57,8 @@ void CLightGrid::Scroll(int viewX, int viewY) {
 
 void CLightGrid::PushCell(float value) {
   if (cursor_ >= cellCount_) return;  // the view's cells are all filled
+  // A change of the bits counts (-0 and 0, or NaNs, are told apart; nothing is missed).
+  if (std::memcmp(&cells_[cursor_], &value, sizeof value) != 0) ++generation_;
   cells_[cursor_++] = value;
   pushX_ += 64;
   if (pushX_ >= width_ + 64) {

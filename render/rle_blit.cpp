@@ -4,8 +4,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "render/cpu_features.h"
 #include "render/light_blend.h"
 #include "render/rle_sprite.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // --- run copiers and the zero filler
 
@@ -850,5 +855,189 @@ bool DrawRleSpriteWithDepth(uint16_t* buffer, const TRleSprite* image, int W, in
     TCopyDepthOp<false> op{{}, coordinates, reinterpret_cast<uint16_t*>(depth), depthPitch};
     WalkOriented(t, image, x, y, mirrored != 0, layout, op);
   }
+  return true;
+}
+
+// --- the span table and the copy through it
+
+void TRleSpanTable::Build(const TRleSprite* image) {
+  spans.clear();
+  sourceRow.clear();
+  sourceColumn.clear();
+  width = height = 0;
+  laidPitch = -1;
+  if (!image || image->IsGroup() || image->TotalBytes() <= image->HeaderBytes()) return;
+  width = image->Width();
+  height = image->Height();
+  TRleRow row = image->FirstRow();
+  for (int r = 0; r < height; ++r, row = row.Next()) {
+    int32_t at = row.PixelOffset();
+    for (int k = 0; k < row.RunCount(); ++k) {
+      const TRleRun run = row.Run(k);
+      spans.push_back(TRleSpan{at, 0, 2 * run.length, 0, 0});
+      sourceRow.push_back(static_cast<int16_t>(r));
+      sourceColumn.push_back(run.x);
+      at += 2 * run.length;
+    }
+  }
+}
+
+void TRleSpanTable::Lay(ptrdiff_t pitch, bool mirrored, bool flipped) {
+  if (pitch == laidPitch && mirrored == laidMirrored && flipped == laidFlipped) return;
+  for (size_t k = 0; k < spans.size(); ++k) {
+    TRleSpan& span = spans[k];
+    const int n = span.bytes / 2;
+    span.row = static_cast<int16_t>(flipped ? height - 1 - sourceRow[k] : sourceRow[k]);
+    span.column = static_cast<int16_t>(mirrored ? width - sourceColumn[k] - n : sourceColumn[k]);
+    span.destination = static_cast<int32_t>(span.row * pitch + span.column);
+  }
+  laidPitch = pitch;
+  laidMirrored = mirrored;
+  laidFlipped = flipped;
+}
+
+namespace {
+
+// n bytes (even, at least 2) in moves of kWide bytes, the last one ending at the end; shorter
+// stretches as two moves that may overlap.
+template <size_t kWide>
+[[gnu::always_inline]] inline void MoveBytes(uint8_t* d, const uint8_t* s, size_t n) {
+  if (n >= kWide) {
+    const size_t last = n - kWide;
+    for (size_t i = 0; i < last; i += kWide) Move<kWide>(d + i, s + i);
+    Move<kWide>(d + last, s + last);
+    return;
+  }
+  if constexpr (kWide > 16) {
+    if (n >= 16) {
+      Move<16>(d, s);
+      Move<16>(d + n - 16, s + n - 16);
+      return;
+    }
+  }
+  if (n >= 8) {
+    Move<8>(d, s);
+    Move<8>(d + n - 8, s + n - 8);
+  } else if (n >= 4) {
+    Move<4>(d, s);
+    Move<4>(d + n - 4, s + n - 4);
+  } else {
+    Move<2>(d, s);
+  }
+}
+
+// n pixels reversed: d[m] = s[n - 1 - m], eight at a time where SSE2 is there.
+[[gnu::always_inline]] inline void MoveReversed(uint16_t* d, const uint16_t* s, int n) {
+#if defined(__SSE2__)
+  if (n >= 8 && GetCpuFeatures().sse2) {
+    for (int m = 0;; m += 8) {
+      if (m > n - 8) m = n - 8;  // the last group ends at the run's end
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 8 - m));
+      v = _mm_shuffle_epi32(_mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x1B), 0x1B), 0x4E);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + m), v);
+      if (m == n - 8) return;
+    }
+  }
+#endif
+  for (int m = 0; m < n; ++m) d[m] = s[n - 1 - m];
+}
+
+// What a copy through a span table needs.
+struct TSpanDraw {
+  uint16_t* pixels;  // the image's top-left pixel
+  uint16_t* depth;   // its depth value, or null
+  ptrdiff_t depthPitch;
+  const TRleSpanTable* table;
+  const uint8_t* source;  // the pixel area
+  int x, y, mode;
+  uint32_t value, halfW, halfH;
+};
+
+// kDepth: -1 none, else the depth mode (0 by column, 1 by row, 2 one value).
+template <size_t kWide, bool kMirrored, int kDepth>
+[[gnu::always_inline]] inline void DrawSpanList(const TSpanDraw& a) {
+  const TRleSpan* span = a.table->spans.data();
+  const TRleSpan* end = span + a.table->spans.size();
+  for (; span < end; ++span) {
+    uint16_t* d = a.pixels + span->destination;
+    if constexpr (kMirrored)
+      MoveReversed(d, reinterpret_cast<const uint16_t*>(a.source + span->source), span->bytes / 2);
+    else
+      MoveBytes<kWide>(reinterpret_cast<uint8_t*>(d), a.source + span->source,
+                       static_cast<size_t>(span->bytes));
+    if constexpr (kDepth >= 0) {
+      int16_t* z = reinterpret_cast<int16_t*>(a.depth + span->row * a.depthPitch + span->column);
+      const int n = span->bytes / 2;
+      if constexpr (kDepth == 0) {
+        const uint32_t X = static_cast<uint32_t>(a.x + span->column);
+        FillDepth(z, n, static_cast<uint16_t>((X - a.halfW - a.value) * 2u), 2);
+      } else if constexpr (kDepth == 1) {
+        const uint32_t Y = static_cast<uint32_t>(a.y + span->row);
+        FillDepth(z, n, static_cast<uint16_t>((a.halfH - Y - a.value) * 2u), 0);
+      } else {
+        FillDepth(z, n, static_cast<uint16_t>(a.value), 0);
+      }
+    }
+  }
+}
+
+template <size_t kWide, bool kMirrored>
+[[gnu::always_inline]] inline void DrawSpanListByDepth(const TSpanDraw& a) {
+  if (!a.depth)
+    DrawSpanList<kWide, kMirrored, -1>(a);
+  else if (a.mode == 0)
+    DrawSpanList<kWide, kMirrored, 0>(a);
+  else if (a.mode == 1)
+    DrawSpanList<kWide, kMirrored, 1>(a);
+  else
+    DrawSpanList<kWide, kMirrored, 2>(a);
+}
+
+template <size_t kWide>
+[[gnu::always_inline]] inline void DrawSpans(const TSpanDraw& a, bool mirrored) {
+  if (mirrored)
+    DrawSpanListByDepth<kWide, true>(a);
+  else
+    DrawSpanListByDepth<kWide, false>(a);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void DrawSpansAvx2(const TSpanDraw& a, bool mirrored) {
+  DrawSpans<32>(a, mirrored);
+}
+#endif
+void DrawSpansPlain(const TSpanDraw& a, bool mirrored) { DrawSpans<16>(a, mirrored); }
+
+}  // namespace
+
+bool DrawRleSpans(uint16_t* buffer, const TRleSprite* image, TRleSpanTable& table, int W, int H,
+                  int x, int y, int E, int mirrored, int flipped, int16_t* depth, int mode,
+                  int value, int depthE) {
+  if (!buffer || !image || image->IsGroup() || W < 1 || H < 1 || E < 0 || depthE < 0) return false;
+  if (table.Empty() || table.width != image->Width() || table.height != image->Height())
+    return false;
+  if (image->TotalBytes() <= image->HeaderBytes()) return false;
+  if (x < 0 || y < 0 || x > W - table.width || y > H - table.height) return false;
+  const ptrdiff_t pitch = static_cast<ptrdiff_t>(W) + E;
+  const ptrdiff_t depthPitch = static_cast<ptrdiff_t>(W) + depthE;
+  table.Lay(pitch, mirrored != 0, flipped != 0);
+  const TSpanDraw a{buffer + y * pitch + x,
+                    depth ? reinterpret_cast<uint16_t*>(depth) + y * depthPitch + x : nullptr,
+                    depthPitch,
+                    &table,
+                    image->PixelArea(),
+                    x,
+                    y,
+                    mode,
+                    static_cast<uint32_t>(value),
+                    static_cast<uint16_t>(W / 2),
+                    static_cast<uint16_t>(H / 2)};
+#if defined(__x86_64__) || defined(__i386__)
+  if (GetCpuFeatures().avx2) {
+    DrawSpansAvx2(a, mirrored != 0);
+    return true;
+  }
+#endif
+  DrawSpansPlain(a, mirrored != 0);
   return true;
 }

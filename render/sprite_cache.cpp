@@ -107,6 +107,7 @@ void CSpriteCache::Append(const TSpriteRequest& request, const TSpriteKey& key,
   r.request.key = nullptr;
   r.box = box;
   r.matched = 0;
+  r.dirtyRect = -1;
 }
 
 void CSpriteCache::AddRequest(const TSpriteRequest& in, const TLightBox& box) {
@@ -173,6 +174,7 @@ int CSpriteCache::Match(const TCachedSprite& item, const TFrameRequest& r) const
 }
 
 void CSpriteCache::Take(TCachedSprite& item, const TFrameRequest& r) {
+  item.requestIndex = static_cast<int>(&r - requests_.data());
   item.request = r.request;
   item.box = r.box;
   item.key = r.key;
@@ -209,6 +211,9 @@ std::unique_ptr<TCachedSprite> CSpriteCache::NewItem(const TFrameRequest& r) {
 }
 
 void CSpriteCache::Update() {
+  lightsGeneration_ = lights_ ? lights_->GetStateGeneration() : 0;
+  fogGeneration_ = fog_ ? fog_->GetGeneration() : 0;
+  gridGeneration_ = grid_ ? grid_->GetGeneration() : 0;
   // 1.
   for (auto& item : items_)
     if (item) ++item->age;
@@ -284,7 +289,8 @@ void CSpriteCache::Update() {
     for (size_t q = 0; q < requestCount_; ++q) {
       const TSpriteRequest& rq = requests_[q].request;
       if (!InMainPass(rq.flags) || rq.image->IsGroup()) continue;
-      dirtyRects_->AddRect(TRect{rq.x, rq.y, rq.x + rq.image->Width(), rq.y + rq.image->Height()});
+      requests_[q].dirtyRect = dirtyRects_->AddRect(
+          TRect{rq.x, rq.y, rq.x + rq.image->Width(), rq.y + rq.image->Height()});
     }
 }
 
@@ -337,6 +343,17 @@ void CSpriteCache::Render(TCachedSprite& item, int full) {
     ++fullRenders_;
   else
     ++partialRenders_;
+  // A partial render whose samples would come out as they are changes no cell: left out.
+  const TRenderInputs inputs{lightsGeneration_, fogGeneration_, gridGeneration_, gViewCentreX,
+                             gViewCentreY, gMmxFlag, rq.x, rq.y, item.width, item.height, rq.flags,
+                             rq.boxKind, rq.plane, rq.notLit, item.box};
+  if (!full && !item.doubleBuffer && item.inputsValid && inputs == item.inputs) {
+    ++skippedRenders_;
+    item.nothingToDraw = 0;
+    return;
+  }
+  item.inputs = inputs;
+  item.inputsValid = true;
   const int x = rq.x, y = rq.y, w = item.width, h = item.height;
   const bool partlyFogged = fog_ && fog_->HasFog(x, y, x + w, y + h);
   const bool mistOnly = !partlyFogged && gMmxFlag && rq.notLit == 0 && lights_ &&
@@ -390,7 +407,10 @@ void CSpriteCache::Render(TCachedSprite& item, int full) {
     }
   // 5. A full render copies the image's record first; then each changed cell is lit from the
   // source into the copy (cells that kept their samples keep their lit pixels).
-  if (full) CopyRleSprite(target, image);
+  if (full) {
+    CopyRleSprite(target, image);
+    if (!item.doubleBuffer) item.spans.Build(target);
+  }
   if (anyChanged)
     for (int r = 0; r + 1 < item.rows; ++r)
       for (int c = 0; c + 1 < cols; ++c) {
@@ -489,40 +509,9 @@ bool CSpriteCache::SameShape(const TRleSprite* a, const TRleSprite* b) {
                                 static_cast<size_t>(a->HeaderBytes()) - 4) == 0);
 }
 
-const TRect* CSpriteCache::HoldsSprite(const TSpriteRequest& rq) {
-  // A pixel's depth does not depend on the rectangle it is written through, so a rectangle
-  // that holds the sprite's whole on-screen part (the sprite's own rectangle was added, and
-  // merging only grows rectangles) writes everything the others would.
-  const int cx1 = std::max(rq.x, 0), cy1 = std::max(rq.y, 0);
-  const int cx2 = std::min(rq.x + rq.image->Width(), width_);
-  const int cy2 = std::min(rq.y + rq.image->Height(), height_);
-  for (const TRect* r = dirtyRects_->First(); r; r = dirtyRects_->Next())
-    if (r->x1 <= cx1 && r->y1 <= cy1 && r->x2 >= cx2 && r->y2 >= cy2) return r;
-  return nullptr;
-}
-
-void CSpriteCache::WriteDepth(const TSpriteRequest& rq) {
-  // The sprite's depth in its shape, inside each dirty rectangle that meets it (as
-  // CDirtyRectList::DrawSpriteDepth, passing over the rectangles elsewhere on the screen).
-  using TWriter =
-      void (*)(int16_t*, const TRleSprite*, int, int, int, int, int, int, int, int, int, int, int);
-  static constexpr TWriter kWriters[4] = {WriteRleCoordinates, WriteRleCoordinatesMirrored,
-                                          WriteRleCoordinatesFlipped,
-                                          WriteRleCoordinatesMirroredFlipped};
-  const TWriter writer =
-      kWriters[((rq.flags & kSpriteMirrored) ? 1 : 0) + ((rq.flags & kSpriteFlipped) ? 2 : 0)];
-  const int mode = DepthMode(rq);
-  const int x2 = rq.x + rq.image->Width(), y2 = rq.y + rq.image->Height();
-  if (const TRect* r = HoldsSprite(rq)) {
-    writer(dirtyRects_->GetDepthBuffer(), rq.image, width_, height_, rq.x, rq.y, mode, rq.plane, 0,
-           r->x1, r->y1, r->x2, r->y2);
-    return;
-  }
-  for (const TRect* r = dirtyRects_->First(); r; r = dirtyRects_->Next()) {
-    if (r->x2 <= rq.x || r->x1 >= x2 || r->y2 <= rq.y || r->y1 >= y2) continue;
-    writer(dirtyRects_->GetDepthBuffer(), rq.image, width_, height_, rq.x, rq.y, mode, rq.plane, 0,
-           r->x1, r->y1, r->x2, r->y2);
-  }
+const TRect* CSpriteCache::Holder(const TCachedSprite& item) {
+  if (!dirtyRects_ || item.requestIndex < 0 || item.usedFrame != frame_) return nullptr;
+  return dirtyRects_->Holder(requests_[static_cast<size_t>(item.requestIndex)].dirtyRect);
 }
 
 void CSpriteCache::Draw(uint16_t* pixels, int extra) {
@@ -563,15 +552,27 @@ void CSpriteCache::Draw(uint16_t* pixels, int extra) {
       const TRleSprite* image = (f & kSpriteUnlit) ? rq.image : DrawnImage(*item);
       const int translucency = (f & kSpriteUnlit) ? 255 : rq.translucency;
       const bool depth = dirtyRects_ && rq.image && !rq.image->IsGroup();
+      const TRect* holder = depth ? Holder(*item) : nullptr;
       // An opaque sprite of its request's shape whose depth goes through one rectangle is
-      // copied and its depth written in one walk over its runs.
-      if (depth && translucency >= 255 && image && SameShape(image, rq.image) && HoldsSprite(rq) &&
-          DrawRleSpriteWithDepth(pixels, image, width_, height_, rq.x, rq.y, extra,
-                                 f & kSpriteMirrored, f & kSpriteFlipped,
-                                 dirtyRects_->GetDepthBuffer(), DepthMode(rq), rq.plane, 0))
-        continue;
+      // copied and its depth written in one go: a lit copy through its span table, else in one
+      // walk over its runs.
+      if (holder && translucency >= 255 && image && SameShape(image, rq.image)) {
+        int16_t* target = dirtyRects_->GetDepthTarget();
+        const int depthExtra = dirtyRects_->GetDepthExtra();
+        if (image == item->copy && !item->doubleBuffer &&
+            DrawRleSpans(pixels, image, item->spans, width_, height_, rq.x, rq.y, extra,
+                         f & kSpriteMirrored, f & kSpriteFlipped, target, DepthMode(rq), rq.plane,
+                         depthExtra))
+          continue;
+        if (DrawRleSpriteWithDepth(pixels, image, width_, height_, rq.x, rq.y, extra,
+                                   f & kSpriteMirrored, f & kSpriteFlipped, target, DepthMode(rq),
+                                   rq.plane, depthExtra))
+          continue;
+      }
       DrawItem(pixels, extra, *item, image, translucency);
-      if (depth) WriteDepth(rq);
+      if (depth)
+        dirtyRects_->DrawSpriteDepthIn(holder, rq.image, rq.flags, rq.x, rq.y, DepthMode(rq),
+                                       rq.plane);
     }
 }
 
