@@ -217,12 +217,14 @@ void CSpriteCache::Update() {
   // 1.
   for (auto& item : items_)
     if (item) ++item->age;
-  // 2-4. Each request takes its exact match, or replaces a partial one at the limit.
+  // 2-4. Each request takes its exact match, or replaces a partial one at the limit. Items of
+  // other keys score nothing: only those of the request's key are walked, in slot order.
+  IndexItems();
   for (size_t q = 0; q < requestCount_; ++q) {
     TFrameRequest& r = requests_[q];
     int partials = 0, best = -1, bestScore = 0;
-    for (size_t i = 0; i < items_.size(); ++i) {
-      TCachedSprite* item = items_[i].get();
+    for (int i = FirstSlotWithKey(r.key); i >= 0; i = nextWithKey_[static_cast<size_t>(i)]) {
+      TCachedSprite* item = items_[static_cast<size_t>(i)].get();
       // An item serves one request a frame, so two requests of one key are both drawn.
       if (!item || item->usedFrame == frame_) continue;
       const int score = Match(*item, r);
@@ -243,7 +245,7 @@ void CSpriteCache::Update() {
       ++partials;
       if (score > bestScore) {
         bestScore = score;
-        best = static_cast<int>(i);
+        best = i;
       }
       if (partials == kPartialMatchLimit) {
         // Too many items of this key in other sizes: the worst fit makes room. The walk stops
@@ -292,6 +294,48 @@ void CSpriteCache::Update() {
       requests_[q].dirtyRect = dirtyRects_->AddRect(
           TRect{rq.x, rq.y, rq.x + rq.image->Width(), rq.y + rq.image->Height()});
     }
+}
+
+namespace {
+
+size_t KeyHash(const TSpriteKey& key) {
+  uint64_t h = static_cast<uint32_t>(key.kind) * 0x9E3779B97F4A7C15ull;
+  h ^= (static_cast<uint32_t>(key.id) + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+  h ^= (static_cast<uint64_t>(static_cast<uint32_t>(key.word3)) << 32 |
+        static_cast<uint32_t>(key.word4)) *
+       0x165667B19E3779F9ull;
+  return static_cast<size_t>(h ^ (h >> 29));
+}
+
+}  // namespace
+
+void CSpriteCache::IndexItems() {
+  size_t size = 16;
+  while (size < 2 * items_.size()) size *= 2;
+  keyTable_.assign(size, TKeyHead{});
+  nextWithKey_.assign(items_.size(), -1);
+  // From the last slot to the first, so that each key's list runs in slot order.
+  for (size_t i = items_.size(); i-- > 0;) {
+    if (!items_[i]) continue;
+    const TSpriteKey& key = items_[i]->key;
+    for (size_t at = KeyHash(key) & (size - 1);; at = (at + 1) & (size - 1)) {
+      TKeyHead& head = keyTable_[at];
+      if (head.slot >= 0 && !(head.key == key)) continue;
+      nextWithKey_[i] = head.slot;
+      head.key = key;
+      head.slot = static_cast<int>(i);
+      break;
+    }
+  }
+}
+
+int CSpriteCache::FirstSlotWithKey(const TSpriteKey& key) const {
+  const size_t size = keyTable_.size();
+  for (size_t at = KeyHash(key) & (size - 1);; at = (at + 1) & (size - 1)) {
+    const TKeyHead& head = keyTable_[at];
+    if (head.slot < 0) return -1;
+    if (head.key == key) return head.slot;
+  }
 }
 
 void CSpriteCache::Render(TCachedSprite& item, int full) {

@@ -183,6 +183,10 @@ class CSpriteCache {
   };
 
   void Append(const TSpriteRequest& request, const TSpriteKey& key, const TLightBox& box);
+  // The items by key: for each key the slots that hold it, in slot order (built at the start of
+  // Update; a replaced item keeps its slot and key).
+  void IndexItems();
+  int FirstSlotWithKey(const TSpriteKey& key) const;
   int Match(const TCachedSprite& item, const TFrameRequest& r) const;
   std::unique_ptr<TCachedSprite> NewItem(const TFrameRequest& r);
   void Take(TCachedSprite& item, const TFrameRequest& r);
@@ -223,6 +227,14 @@ class CSpriteCache {
   int frame_ = 0;
   int is565_ = 1;
   int fullRenders_ = 0, partialRenders_ = 0, blendedCells_ = 0, skippedRenders_ = 0;
+  // The key index: an open-addressed table of keys with their first slot, and per slot the
+  // next slot of the same key (-1 at the end).
+  struct TKeyHead {
+    TSpriteKey key;
+    int slot = -1;
+  };
+  std::vector<TKeyHead> keyTable_;
+  std::vector<int> nextWithKey_;
   // The generations of the lights, fog and mist in this Update.
   uint64_t lightsGeneration_ = 0, fogGeneration_ = 0, gridGeneration_ = 0;
 };
