@@ -10,6 +10,8 @@ namespace {
 
 constexpr int kSlotGrowth = 4;
 constexpr int kBucketSide = 32;
+// Up to this many slots a walk over them costs less than the buckets.
+constexpr size_t kWalkedSlots = 64;
 constexpr int kTileSide = 64;
 constexpr uint16_t kOutlineColour = 0xF523;
 
@@ -44,7 +46,9 @@ void TRectList::Clear() {
   std::make_heap(freeHeap_.begin(), freeHeap_.end());
   merged_.clear();
   addedSlot_.clear();
-  for (auto& bucket : buckets_) bucket.clear();
+  if (indexed_)
+    for (auto& bucket : buckets_) bucket.clear();
+  indexed_ = slots_.size() > kWalkedSlots;
 }
 
 void TRectList::BucketRange(const TRect& r, int& c1, int& r1, int& c2, int& r2) const {
@@ -55,6 +59,7 @@ void TRectList::BucketRange(const TRect& r, int& c1, int& r1, int& c2, int& r2) 
 }
 
 void TRectList::Register(int slot) {
+  if (!indexed_) return;
   int c1, r1, c2, r2;
   BucketRange(slots_[static_cast<size_t>(slot)], c1, r1, c2, r2);
   const TEntry entry{slot, slotAdded_[static_cast<size_t>(slot)]};
@@ -64,6 +69,11 @@ void TRectList::Register(int slot) {
 }
 
 int TRectList::NextMeeting(const TRect& r, int after) {
+  if (!indexed_) {
+    for (size_t i = static_cast<size_t>(after + 1); i < slots_.size(); ++i)
+      if (!free_[i] && OverlapArea(slots_[i], r) > 0) return static_cast<int>(i);
+    return -1;
+  }
   int best = -1;
   int c1, r1, c2, r2;
   BucketRange(r, c1, r1, c2, r2);
@@ -147,7 +157,14 @@ int TRectList::Add(TRect r) {
   slots_[static_cast<size_t>(place)] = r;
   free_[static_cast<size_t>(place)] = 0;
   slotAdded_[static_cast<size_t>(place)] = added;
-  Register(place);
+  if (!indexed_ && slots_.size() > kWalkedSlots) {
+    // Past the walked count: every stored rectangle goes into the buckets.
+    indexed_ = true;
+    for (size_t i = 0; i < slots_.size(); ++i)
+      if (!free_[i]) Register(static_cast<int>(i));
+  } else {
+    Register(place);
+  }
   return added;
 }
 

@@ -19,10 +19,10 @@ struct TRect {
   friend bool operator==(const TRect&, const TRect&) = default;
 };
 
-// The rectangle store: slots that grow by 4 and are never given back. A grid of 32 x 32-pixel
-// buckets names the stored rectangles that reach each part of the area, so that an add meets
-// only the rectangles near it (in slot order, as a walk over every slot would) and a query
-// only those it asks for.
+// The rectangle store: slots that grow by 4 and are never given back. Once there are more than
+// a few dozen slots, a grid of 32 x 32-pixel buckets names the stored rectangles that reach
+// each part of the area, so that an add meets only the rectangles near it (in slot order, as a
+// walk over every slot would) and a query only those it asks for.
 class TRectList {
  public:
   TRectList(int width, int height);
@@ -75,12 +75,21 @@ class TRectList {
   std::vector<std::vector<TEntry>> buckets_;
   std::vector<unsigned> seen_;  // per slot, the query that last met it
   unsigned query_ = 0;
+  bool indexed_ = false;  // the buckets are kept (else the slots are walked)
 };
 
 template <class F>
 void TRectList::ForEachMeeting(const TRect& r, F f) {
   TRect c{std::max(r.x1, 0), std::max(r.y1, 0), std::min(r.x2, width_), std::min(r.y2, height_)};
   if (c.x1 >= c.x2 || c.y1 >= c.y2) return;
+  auto meets = [&c](const TRect& q) {
+    return std::min(q.x2, c.x2) > std::max(q.x1, c.x1) && std::min(q.y2, c.y2) > std::max(q.y1, c.y1);
+  };
+  if (!indexed_) {
+    for (const TRect& q : slots_)
+      if (q.x1 != -1 && meets(q)) f(q);
+    return;
+  }
   if (++query_ == 0) {
     std::fill(seen_.begin(), seen_.end(), 0u);
     query_ = 1;
@@ -93,9 +102,7 @@ void TRectList::ForEachMeeting(const TRect& r, F f) {
         const size_t slot = static_cast<size_t>(e.slot);
         if (free_[slot] || slotAdded_[slot] != e.added || seen_[slot] == query_) continue;
         seen_[slot] = query_;
-        const TRect& q = slots_[slot];
-        if (std::min(q.x2, c.x2) > std::max(q.x1, c.x1) && std::min(q.y2, c.y2) > std::max(q.y1, c.y1))
-          f(q);
+        if (meets(slots_[slot])) f(slots_[slot]);
       }
 }
 

@@ -898,31 +898,52 @@ void TRleSpanTable::Lay(ptrdiff_t pitch, bool mirrored, bool flipped) {
 
 namespace {
 
-// n bytes (even, at least 2) in moves of kWide bytes, the last one ending at the end; shorter
-// stretches as two moves that may overlap.
-template <size_t kWide>
-[[gnu::always_inline]] inline void MoveBytes(uint8_t* d, const uint8_t* s, size_t n) {
-  if (n >= kWide) {
-    const size_t last = n - kWide;
-    for (size_t i = 0; i < last; i += kWide) Move<kWide>(d + i, s + i);
-    Move<kWide>(d + last, s + last);
-    return;
-  }
-  if constexpr (kWide > 16) {
-    if (n >= 16) {
-      Move<16>(d, s);
-      Move<16>(d + n - 16, s + n - 16);
-      return;
-    }
-  }
+// The pixels and (with kDepth) the depth values of one run of n pixels, in moves of one size
+// for both: 16 bytes, the last one ending at the run's end, or for short runs two moves that may
+// overlap. Depth values are first, first + step ... kept to 16 bits.
+template <bool kDepth>
+[[gnu::always_inline]] inline void CopyRun(uint8_t* d, const uint8_t* s, uint8_t* z, int n,
+                                           uint16_t first, uint16_t step) {
+  const TLanes16 ramp = TLanes16{0, 1, 2, 3, 4, 5, 6, 7} * step;
+  auto depthAt = [&](int i) { return ramp + static_cast<uint16_t>(first + step * i); };
+  const size_t bytes = static_cast<size_t>(n) * 2;
   if (n >= 8) {
-    Move<8>(d, s);
-    Move<8>(d + n - 8, s + n - 8);
+    const size_t last = bytes - 16;
+    TLanes16 lanes = depthAt(0);
+    const uint16_t stride = static_cast<uint16_t>(step * 8);
+    for (size_t i = 0; i < last; i += 16) {
+      Move<16>(d + i, s + i);
+      if constexpr (kDepth) {
+        std::memcpy(z + i, &lanes, 16);
+        lanes += stride;
+      }
+    }
+    Move<16>(d + last, s + last);
+    if constexpr (kDepth) {
+      lanes = depthAt(n - 8);
+      std::memcpy(z + last, &lanes, 16);
+    }
   } else if (n >= 4) {
+    Move<8>(d, s);
+    Move<8>(d + bytes - 8, s + bytes - 8);
+    if constexpr (kDepth) {
+      TLanes16 lanes = depthAt(0);
+      std::memcpy(z, &lanes, 8);
+      lanes = depthAt(n - 4);
+      std::memcpy(z + bytes - 8, &lanes, 8);
+    }
+  } else if (n >= 2) {
     Move<4>(d, s);
-    Move<4>(d + n - 4, s + n - 4);
+    Move<4>(d + bytes - 4, s + bytes - 4);
+    if constexpr (kDepth) {
+      TLanes16 lanes = depthAt(0);
+      std::memcpy(z, &lanes, 4);
+      lanes = depthAt(n - 2);
+      std::memcpy(z + bytes - 4, &lanes, 4);
+    }
   } else {
     Move<2>(d, s);
+    if constexpr (kDepth) std::memcpy(z, &first, 2);
   }
 }
 
@@ -954,59 +975,46 @@ struct TSpanDraw {
 };
 
 // kDepth: -1 none, else the depth mode (0 by column, 1 by row, 2 one value).
-template <size_t kWide, bool kMirrored, int kDepth>
+template <bool kMirrored, int kDepth>
 [[gnu::always_inline]] inline void DrawSpanList(const TSpanDraw& a) {
   const TRleSpan* span = a.table->spans.data();
   const TRleSpan* end = span + a.table->spans.size();
   for (; span < end; ++span) {
     uint16_t* d = a.pixels + span->destination;
-    if constexpr (kMirrored)
-      MoveReversed(d, reinterpret_cast<const uint16_t*>(a.source + span->source), span->bytes / 2);
-    else
-      MoveBytes<kWide>(reinterpret_cast<uint8_t*>(d), a.source + span->source,
-                       static_cast<size_t>(span->bytes));
-    if constexpr (kDepth >= 0) {
-      int16_t* z = reinterpret_cast<int16_t*>(a.depth + span->row * a.depthPitch + span->column);
-      const int n = span->bytes / 2;
-      if constexpr (kDepth == 0) {
-        const uint32_t X = static_cast<uint32_t>(a.x + span->column);
-        FillDepth(z, n, static_cast<uint16_t>((X - a.halfW - a.value) * 2u), 2);
-      } else if constexpr (kDepth == 1) {
-        const uint32_t Y = static_cast<uint32_t>(a.y + span->row);
-        FillDepth(z, n, static_cast<uint16_t>((a.halfH - Y - a.value) * 2u), 0);
-      } else {
-        FillDepth(z, n, static_cast<uint16_t>(a.value), 0);
-      }
+    const uint8_t* s = a.source + span->source;
+    const int n = span->bytes / 2;
+    uint16_t* z = kDepth >= 0 ? a.depth + span->row * a.depthPitch + span->column : nullptr;
+    uint16_t first = 0;
+    if constexpr (kDepth == 0)
+      first = static_cast<uint16_t>((static_cast<uint32_t>(a.x + span->column) - a.halfW - a.value) *
+                                    2u);
+    else if constexpr (kDepth == 1)
+      first =
+          static_cast<uint16_t>((a.halfH - static_cast<uint32_t>(a.y + span->row) - a.value) * 2u);
+    else if constexpr (kDepth == 2)
+      first = static_cast<uint16_t>(a.value);
+    if constexpr (kMirrored) {
+      MoveReversed(d, reinterpret_cast<const uint16_t*>(s), n);
+      if constexpr (kDepth >= 0)
+        FillDepth(reinterpret_cast<int16_t*>(z), n, first, kDepth == 0 ? 2 : 0);
+    } else {
+      CopyRun<(kDepth >= 0)>(reinterpret_cast<uint8_t*>(d), s, reinterpret_cast<uint8_t*>(z), n,
+                             first, kDepth == 0 ? 2 : 0);
     }
   }
 }
 
-template <size_t kWide, bool kMirrored>
-[[gnu::always_inline]] inline void DrawSpanListByDepth(const TSpanDraw& a) {
+template <bool kMirrored>
+void DrawSpanListByDepth(const TSpanDraw& a) {
   if (!a.depth)
-    DrawSpanList<kWide, kMirrored, -1>(a);
+    DrawSpanList<kMirrored, -1>(a);
   else if (a.mode == 0)
-    DrawSpanList<kWide, kMirrored, 0>(a);
+    DrawSpanList<kMirrored, 0>(a);
   else if (a.mode == 1)
-    DrawSpanList<kWide, kMirrored, 1>(a);
+    DrawSpanList<kMirrored, 1>(a);
   else
-    DrawSpanList<kWide, kMirrored, 2>(a);
+    DrawSpanList<kMirrored, 2>(a);
 }
-
-template <size_t kWide>
-[[gnu::always_inline]] inline void DrawSpans(const TSpanDraw& a, bool mirrored) {
-  if (mirrored)
-    DrawSpanListByDepth<kWide, true>(a);
-  else
-    DrawSpanListByDepth<kWide, false>(a);
-}
-
-#if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx2"))) void DrawSpansAvx2(const TSpanDraw& a, bool mirrored) {
-  DrawSpans<32>(a, mirrored);
-}
-#endif
-void DrawSpansPlain(const TSpanDraw& a, bool mirrored) { DrawSpans<16>(a, mirrored); }
 
 }  // namespace
 
@@ -1032,12 +1040,9 @@ bool DrawRleSpans(uint16_t* buffer, const TRleSprite* image, TRleSpanTable& tabl
                     static_cast<uint32_t>(value),
                     static_cast<uint16_t>(W / 2),
                     static_cast<uint16_t>(H / 2)};
-#if defined(__x86_64__) || defined(__i386__)
-  if (GetCpuFeatures().avx2) {
-    DrawSpansAvx2(a, mirrored != 0);
-    return true;
-  }
-#endif
-  DrawSpansPlain(a, mirrored != 0);
+  if (mirrored)
+    DrawSpanListByDepth<true>(a);
+  else
+    DrawSpanListByDepth<false>(a);
   return true;
 }

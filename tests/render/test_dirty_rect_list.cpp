@@ -88,10 +88,10 @@ struct TReferenceRects {
   }
 };
 
-// Random frames of small and large rectangles, in and out of the screen: every slot as the
-// walk over every slot leaves it, each add's holder holds what it added, and the rectangles met
-// by a query are those that overlap it.
-TEST(DirtyRectList, MergesAsAWalkOverEverySlotWould) {
+// Random frames of small and large rectangles, in and out of the screen, up to `most` adds: every
+// slot as the walk over every slot leaves it, each add's holder holds what it added, and the
+// rectangles met by a query are those that overlap it.
+void MergeLikeTheWalk(int most) {
   plat::SeedRandom(41);
   CDirtyRectList list(640, 480);
   TReferenceRects reference{640, 480, 0, {}};
@@ -101,7 +101,7 @@ TEST(DirtyRectList, MergesAsAWalkOverEverySlotWould) {
     list.GetRects().SetMergeAlways(mergeAlways);
     for (TRect& slot : reference.slots) slot.x1 = -1;
     reference.mergeAlways = mergeAlways;
-    const int adds = 1 + plat::Random() % (frame % 3 == 0 ? 400 : 40);
+    const int adds = 1 + plat::Random() % (frame % 3 == 0 ? most : 40);
     std::vector<std::pair<int, TRect>> held;
     for (int i = 0; i < adds; ++i) {
       const int big = plat::Random() % 8 == 0;
@@ -144,6 +144,11 @@ TEST(DirtyRectList, MergesAsAWalkOverEverySlotWould) {
     EXPECT_EQ(met, want) << "frame " << frame;
   }
   EXPECT_EQ(list.Holder(-1), nullptr);
+}
+
+// Lists of a few dozen slots (walked) and of hundreds (through the buckets).
+TEST(DirtyRectList, MergesAsAWalkOverEverySlotWould) {
+  for (int most : {40, 400}) MergeLikeTheWalk(most);
 }
 
 TEST(DirtyRectList, TheMergedRectangleTakesTheLastSlotRemembered) {
