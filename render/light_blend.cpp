@@ -13,7 +13,7 @@
 
 #include "render/cpu_features.h"
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
 #define RYN_LIGHT_SSE2 1
 #endif
@@ -80,9 +80,9 @@ struct ChannelRamp {
 // 16-bit samples are at most 2047 a pixel, so eight of them fit a lane, and adding them with
 // signed saturation to levels that saturated the same way gives the clamped sum again.
 inline __m128i RampLanes(int start, int step) {
-  const __m128i ramp = _mm_mullo_epi16(_mm_set1_epi16(static_cast<int16_t>(step)),
-                                       _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
-  return _mm_adds_epi16(_mm_set1_epi16(static_cast<int16_t>(start)), ramp);
+  return _mm_adds_epi16(_mm_set1_epi16(static_cast<int16_t>(start)),
+                        _mm_mullo_epi16(_mm_set1_epi16(static_cast<int16_t>(step)),
+                                        _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7)));
 }
 // The same levels n pixels on (0 <= n <= 8).
 inline __m128i StepLanes(__m128i levels, int step, int n) {
@@ -108,7 +108,7 @@ struct TExpanded {
 
 // 16-bit sums narrowed back to their fields (>> 9, the 565 green >> 8) and packed.
 template <bool k565>
-inline __m128i PackSums(__m128i b, __m128i g, __m128i r) {
+[[gnu::always_inline]] inline __m128i PackSums(__m128i b, __m128i g, __m128i r) {
   const __m128i five = _mm_set1_epi16(31);
   b = _mm_and_si128(_mm_srli_epi16(b, 9), five);
   r = _mm_slli_epi16(_mm_and_si128(_mm_srli_epi16(r, 9), five), k565 ? 11 : 10);
@@ -121,7 +121,7 @@ inline __m128i PackSums(__m128i b, __m128i g, __m128i r) {
 
 // Eight pixels lit at their running levels: channel x (level >> 8) + 128 in 16 bits.
 template <bool k565>
-inline __m128i LitLanes(__m128i p, __m128i lb, __m128i lg, __m128i lr) {
+[[gnu::always_inline]] inline __m128i LitLanes(__m128i p, __m128i lb, __m128i lg, __m128i lr) {
   const TExpanded<k565> e(p);
   const __m128i round = _mm_set1_epi16(128);
   return PackSums<k565>(_mm_add_epi16(_mm_mullo_epi16(e.b, _mm_srli_epi16(lb, 8)), round),
@@ -131,7 +131,7 @@ inline __m128i LitLanes(__m128i p, __m128i lb, __m128i lg, __m128i lr) {
 
 // Eight pixels towards the mist colour t: (channel - t) x (level >> 8) + 64 t in 16 bits.
 template <bool k565, bool kFill>
-inline __m128i MistLanes(__m128i p, __m128i level, __m128i tb, __m128i tg, __m128i tr) {
+[[gnu::always_inline]] inline __m128i MistLanes(__m128i p, __m128i level, __m128i tb, __m128i tg, __m128i tr) {
   const TExpanded<k565> e(kFill ? _mm_setzero_si128() : p);
   const __m128i l = _mm_srli_epi16(level, 8);
   auto mix = [&](__m128i c, __m128i t) {
@@ -141,17 +141,45 @@ inline __m128i MistLanes(__m128i p, __m128i level, __m128i tb, __m128i tg, __m12
 }
 
 // Runs `count` pixels through lanes.Lit(pixels, index of the first) eight at a time,
-// lanes.Step(n) moving its levels n pixels on; a last group that does not fill eight ends at the run's end, over pixels
-// already done (they get the same values), and a run shorter than eight goes through a block of
-// its own.
+// lanes.Step(n) moving its levels n pixels on; a last group that does not fill eight ends at the
+// run's end, over pixels already done (they get the same values). A run shorter than eight
+// takes its first and last pixels in one register, the levels set by lanes.At(pixel indices).
 template <class Lanes>
-inline void EachEight(uint16_t* dst, const uint16_t* src, int count, Lanes& lanes) {
+[[gnu::always_inline]] inline void EachEight(uint16_t* dst, const uint16_t* src, int count, Lanes& lanes) {
   if (count < 8) {
-    alignas(16) uint16_t in[8] = {}, out[8];
-    std::memcpy(in, src, static_cast<size_t>(count) * 2);
-    _mm_store_si128(reinterpret_cast<__m128i*>(out),
-                    lanes.Lit(_mm_load_si128(reinterpret_cast<const __m128i*>(in)), 0));
-    std::memcpy(dst, out, static_cast<size_t>(count) * 2);
+    auto load = [](const uint16_t* at, auto bytes) {
+      decltype(bytes) v;
+      std::memcpy(&v, at, sizeof v);
+      return v;
+    };
+    if (count >= 4) {
+      // Pixels 0-3 and count-4 .. count-1.
+      const int k = count - 4;
+      lanes.At(_mm_setr_epi16(0, 1, 2, 3, static_cast<int16_t>(k), static_cast<int16_t>(k + 1),
+                              static_cast<int16_t>(k + 2), static_cast<int16_t>(k + 3)));
+      const __m128i p = _mm_set_epi64x(static_cast<int64_t>(load(src + k, uint64_t{})),
+                                       static_cast<int64_t>(load(src, uint64_t{})));
+      const __m128i out = lanes.Lit(p, 0);
+      const uint64_t low = static_cast<uint64_t>(_mm_cvtsi128_si64(out));
+      const uint64_t high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(out, out)));
+      std::memcpy(dst, &low, 8);
+      std::memcpy(dst + k, &high, 8);
+    } else if (count >= 2) {
+      // Pixels 0-1 and count-2 .. count-1.
+      const int k = count - 2;
+      lanes.At(_mm_setr_epi16(0, 1, static_cast<int16_t>(k), static_cast<int16_t>(k + 1), 0, 0, 0,
+                              0));
+      const __m128i p = _mm_setr_epi32(static_cast<int>(load(src, uint32_t{})),
+                                       static_cast<int>(load(src + k, uint32_t{})), 0, 0);
+      const __m128i out = lanes.Lit(p, 0);
+      const uint32_t low = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
+      const uint32_t high = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
+      std::memcpy(dst, &low, 4);
+      std::memcpy(dst + k, &high, 4);
+    } else {
+      const __m128i out = lanes.Lit(_mm_cvtsi32_si128(src[0]), 0);
+      dst[0] = static_cast<uint16_t>(_mm_cvtsi128_si32(out));
+    }
     return;
   }
   int i = 0;
@@ -170,6 +198,12 @@ inline void EachEight(uint16_t* dst, const uint16_t* src, int count, Lanes& lane
   }
 }
 
+// The levels clamp(start + step x index) of each lane's pixel index (0-7).
+inline __m128i LanesAt(int start, int step, __m128i index) {
+  return _mm_adds_epi16(_mm_set1_epi16(static_cast<int16_t>(start)),
+                        _mm_mullo_epi16(_mm_set1_epi16(static_cast<int16_t>(step)), index));
+}
+
 // The colour span's levels in lanes, and the neutral channels of kKeep, which pixels of the
 // aligned body [head, bodyEnd) take as (pixel >> shift) AND mask.
 template <bool k565, int kKeep, int kMode>
@@ -177,6 +211,12 @@ struct TColourLanes {
   __m128i lb, lg, lr;
   int sb, sg, sr;
   int head, bodyEnd;
+  int b0, g0, r0;  // the levels of pixel 0
+  void At(__m128i index) {
+    lb = LanesAt(b0, sb, index);
+    lg = LanesAt(g0, sg, index);
+    lr = LanesAt(r0, sr, index);
+  }
   __m128i Lit(__m128i p, int i) const {
     __m128i lit = LitLanes<k565>(p, lb, lg, lr);
     if constexpr (kKeep != 0) {
@@ -208,6 +248,8 @@ struct TMistLanes {
   __m128i level;
   int step;
   __m128i tb, tg, tr;
+  int start;
+  void At(__m128i index) { level = LanesAt(start, step, index); }
   __m128i Lit(__m128i p, int) const { return MistLanes<k565, kFill>(p, level, tb, tg, tr); }
   void Step(int n) { level = StepLanes(level, step, n); }
 };
@@ -273,9 +315,17 @@ void ColourSpan(uint16_t* __restrict dst, const uint16_t* __restrict src, const 
 #if RYN_LIGHT_SSE2
   if (GetCpuFeatures().sse2) {
     const int head = HeadPixels(src, count);
-    TColourLanes<k565, kKeep, kMode> lanes{RampLanes(startB, stepB), RampLanes(startG, stepG),
-                                           RampLanes(startR, stepR), stepB, stepG, stepR, head,
-                                           BodyEnd(head, count)};
+    TColourLanes<k565, kKeep, kMode> lanes{RampLanes(startB, stepB),
+                                           RampLanes(startG, stepG),
+                                           RampLanes(startR, stepR),
+                                           stepB,
+                                           stepG,
+                                           stepR,
+                                           head,
+                                           BodyEnd(head, count),
+                                           startB,
+                                           startG,
+                                           startR};
     return EachEight(dst, src, count, lanes);
   }
 #endif
@@ -355,7 +405,7 @@ void MistRun(uint16_t* __restrict dst, const uint16_t* __restrict src, int left,
     TMistLanes<k565, kFill> lanes{RampLanes(start, step), step,
                                   _mm_set1_epi16(static_cast<int16_t>(mistB)),
                                   _mm_set1_epi16(static_cast<int16_t>(mistG)),
-                                  _mm_set1_epi16(static_cast<int16_t>(mistR))};
+                                  _mm_set1_epi16(static_cast<int16_t>(mistR)), start};
     // The fill reads no source: the lanes ignore what they are given.
     return EachEight(dst, kFill ? dst : src, count, lanes);
   }

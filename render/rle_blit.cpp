@@ -864,6 +864,7 @@ void TRleSpanTable::Build(const TRleSprite* image) {
   spans.clear();
   sourceRow.clear();
   sourceColumn.clear();
+  rowStarts.clear();
   width = height = 0;
   laidPitch = -1;
   if (!image || image->IsGroup() || image->TotalBytes() <= image->HeaderBytes()) return;
@@ -871,6 +872,7 @@ void TRleSpanTable::Build(const TRleSprite* image) {
   height = image->Height();
   TRleRow row = image->FirstRow();
   for (int r = 0; r < height; ++r, row = row.Next()) {
+    rowStarts.push_back(static_cast<uint32_t>(spans.size()));
     int32_t at = row.PixelOffset();
     for (int k = 0; k < row.RunCount(); ++k) {
       const TRleRun run = row.Run(k);
@@ -880,6 +882,8 @@ void TRleSpanTable::Build(const TRleSprite* image) {
       at += 2 * run.length;
     }
   }
+  rowStarts.push_back(static_cast<uint32_t>(spans.size()));
+  if (spans.empty()) rowStarts.clear();
 }
 
 void TRleSpanTable::Lay(ptrdiff_t pitch, bool mirrored, bool flipped) {

@@ -183,6 +183,7 @@ struct TRleSpanTable {
   ptrdiff_t laidPitch = -1;
   bool laidMirrored = false, laidFlipped = false;
   std::vector<int16_t> sourceRow, sourceColumn;  // of each span, as stored
+  std::vector<uint32_t> rowStarts;  // the first span of each image row, and the end
 };
 
 // DrawRleSpriteWithDepth for an image that lies wholly inside the W x H buffer, through its

@@ -383,6 +383,8 @@ void CSpriteCache::Render(TCachedSprite& item, int full) {
   // The same address need not hold the same picture (a picture freed and another loaded in its
   // place): cells are lit over the copy only when it has the image's rows and runs.
   if (!full && !SameShape(target, image)) full = 1;
+  // After this the copy has the image's shape (a full render copies it).
+  if (!item.doubleBuffer) item.shapeFrame = frame_;
   if (full)
     ++fullRenders_;
   else
@@ -488,13 +490,42 @@ void CSpriteCache::BlendCell(TCachedSprite& item, TRleSprite* target, int column
   const int x1 = column * kCell, x2 = x1 + kCell;
   const int y1 = row * kCell, y2 = std::min(item.height, y1 + kCell);
   MistSpanFn mist = is565_ ? MistSpan565 : MistSpan555;
+  ++blendedCells_;
+  // One piece of a run, `at` pixels into its row's pixels, from column a to b.
+  auto light = [&](const uint16_t* src, uint16_t* dst, const TLightSample& left,
+                   const TLightSample& right, int a, int b) {
+    if (item.mistBlend)
+      mist(dst, src, left.blue, right.blue, b - a, a - x1);
+    else
+      LightBlockRun(dst, src, b - a, a - x1, code, left, right);
+  };
+  const TRleSpanTable& spans = item.spans;
+  if (!item.doubleBuffer && !spans.Empty()) {
+    // The runs of the cell's rows straight from the copy's span table.
+    const uint8_t* from = source->PixelArea();
+    uint8_t* to = target->PixelArea();
+    for (int y = y1; y < y2; ++y) {
+      const int j = y - y1;
+      const TLightSample left = BlockRowSample(tl, bl, j);
+      const TLightSample right = BlockRowSample(tr, br, j);
+      const uint32_t end = spans.rowStarts[static_cast<size_t>(y) + 1];
+      for (uint32_t k = spans.rowStarts[static_cast<size_t>(y)]; k < end; ++k) {
+        const int x = spans.sourceColumn[k], n = spans.spans[k].bytes / 2;
+        const int a = std::max(x, x1), b = std::min(x + n, x2);
+        if (a >= b) continue;
+        const size_t at = static_cast<size_t>(spans.spans[k].source) + 2 * static_cast<size_t>(a - x);
+        light(reinterpret_cast<const uint16_t*>(from + at), reinterpret_cast<uint16_t*>(to + at),
+              left, right, a, b);
+      }
+    }
+    return;
+  }
   TRleRow srcRow = source->FirstRow();
   TRleRow dstRow = target->FirstRow();
   for (int y = 0; y < y1; ++y) {
     srcRow = srcRow.Next();
     dstRow = dstRow.Next();
   }
-  ++blendedCells_;
   for (int y = y1; y < y2; ++y, srcRow = srcRow.Next(), dstRow = dstRow.Next()) {
     const int j = y - y1;
     const TLightSample left = BlockRowSample(tl, bl, j);
@@ -507,10 +538,7 @@ void CSpriteCache::BlendCell(TCachedSprite& item, TRleSprite* target, int column
       const int a = std::max<int>(run.x, x1), b = std::min<int>(run.x + run.length, x2);
       if (a < b) {
         const int at = done + (a - run.x);
-        if (item.mistBlend)
-          mist(dst + at, src + at, left.blue, right.blue, b - a, a - x1);
-        else
-          LightBlockRun(dst + at, src + at, b - a, a - x1, code, left, right);
+        light(src + at, dst + at, left, right, a, b);
       }
       done += run.length;
     }
@@ -600,7 +628,9 @@ void CSpriteCache::Draw(uint16_t* pixels, int extra) {
       // An opaque sprite of its request's shape whose depth goes through one rectangle is
       // copied and its depth written in one go: a lit copy through its span table, else in one
       // walk over its runs.
-      if (holder && translucency >= 255 && image && SameShape(image, rq.image)) {
+      const bool shaped =
+          image && ((image == item->copy && item->shapeFrame == frame_) || SameShape(image, rq.image));
+      if (holder && translucency >= 255 && shaped) {
         int16_t* target = dirtyRects_->GetDepthTarget();
         const int depthExtra = dirtyRects_->GetDepthExtra();
         if (image == item->copy && !item->doubleBuffer &&
