@@ -296,39 +296,10 @@ inline void PatchNeutralBody(uint16_t* __restrict dst, const uint16_t* __restric
   }
 }
 
-// A colour span with the channels of kKeep taken at the neutral fraction of kMode. Every pixel
-// is first lit by the per-pixel formula (a neutral channel has step 0, so it is lit at the
-// left sample's level, as in the head and tail); then the neutral channels of the aligned body
-// are replaced by the shifted and masked pixel.
+// The plain code of the colour span, kept out of the vector path's way.
 template <bool k565, int kKeep, int kMode>
-void ColourSpan(uint16_t* __restrict dst, const uint16_t* __restrict src, const TLightSample* left,
-                const TLightSample* right, int count, int offset) {
-  auto stepOf = [](int from, int to, bool neutral) { return neutral ? 0 : (to - from) / 32; };
-  const int stepB = stepOf(left->blue, right->blue, kKeep & 1);
-  const int stepG = stepOf(left->green, right->green, kKeep & 2);
-  const int stepR = stepOf(left->red, right->red, kKeep & 4);
-  // The start advances by step x offset with 16-bit wrap-around.
-  const int startB = static_cast<int16_t>(left->blue + stepB * offset);
-  const int startG = static_cast<int16_t>(left->green + stepG * offset);
-  const int startR = static_cast<int16_t>(left->red + stepR * offset);
-  const ChannelRamp ramp = {startB, stepB, startG, stepG, startR, stepR};
-#if RYN_LIGHT_SSE2
-  if (GetCpuFeatures().sse2) {
-    const int head = HeadPixels(src, count);
-    TColourLanes<k565, kKeep, kMode> lanes{RampLanes(startB, stepB),
-                                           RampLanes(startG, stepG),
-                                           RampLanes(startR, stepR),
-                                           stepB,
-                                           stepG,
-                                           stepR,
-                                           head,
-                                           BodyEnd(head, count),
-                                           startB,
-                                           startG,
-                                           startR};
-    return EachEight(dst, src, count, lanes);
-  }
-#endif
+[[gnu::noinline]] void PlainColourSpan(uint16_t* __restrict dst, const uint16_t* __restrict src,
+                                       int count, const ChannelRamp& ramp) {
   if (count < 12 || count > 32) {
     LitPixels<k565>(dst, src, count, ramp);
     return PatchNeutralBody<k565, kKeep, kMode>(dst, src, count);
@@ -346,6 +317,42 @@ void ColourSpan(uint16_t* __restrict dst, const uint16_t* __restrict src, const 
   }
   std::memcpy(dst, out, static_cast<size_t>(count) * 2);
   PatchNeutralBody<k565, kKeep, kMode>(dst, src, count);
+}
+
+// A colour span with the channels of kKeep taken at the neutral fraction of kMode. Every pixel
+// is first lit by the per-pixel formula (a neutral channel has step 0, so it is lit at the
+// left sample's level, as in the head and tail); then the neutral channels of the aligned body
+// are replaced by the shifted and masked pixel.
+template <bool k565, int kKeep, int kMode>
+void ColourSpan(uint16_t* __restrict dst, const uint16_t* __restrict src, const TLightSample* left,
+                const TLightSample* right, int count, int offset) {
+  auto stepOf = [](int from, int to, bool neutral) { return neutral ? 0 : (to - from) / 32; };
+  const int stepB = stepOf(left->blue, right->blue, kKeep & 1);
+  const int stepG = stepOf(left->green, right->green, kKeep & 2);
+  const int stepR = stepOf(left->red, right->red, kKeep & 4);
+  // The start advances by step x offset with 16-bit wrap-around.
+  const int startB = static_cast<int16_t>(left->blue + stepB * offset);
+  const int startG = static_cast<int16_t>(left->green + stepG * offset);
+  const int startR = static_cast<int16_t>(left->red + stepR * offset);
+#if RYN_LIGHT_SSE2
+  if (GetCpuFeatures().sse2) {
+    const int head = HeadPixels(src, count);
+    TColourLanes<k565, kKeep, kMode> lanes{RampLanes(startB, stepB),
+                                           RampLanes(startG, stepG),
+                                           RampLanes(startR, stepR),
+                                           stepB,
+                                           stepG,
+                                           stepR,
+                                           head,
+                                           BodyEnd(head, count),
+                                           startB,
+                                           startG,
+                                           startR};
+    return EachEight(dst, src, count, lanes);
+  }
+#endif
+  PlainColourSpan<k565, kKeep, kMode>(dst, src, count,
+                                      ChannelRamp{startB, stepB, startG, stepG, startR, stepR});
 }
 
 // Every channel at the neutral fraction, by shift and mask; the samples are not read.
