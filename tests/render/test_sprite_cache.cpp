@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/debug_log.h"
-#include "render/image_routines.h"
 #include "render/debug_draw.h"
 #include "render/dirty_rect_list.h"
 #include "render/fog_map.h"
+#include "render/image_routines.h"
 #include "render/light_grid.h"
 #include "render/light_manager.h"
 #include "render/light_mesh.h"

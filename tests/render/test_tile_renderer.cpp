@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "render/image_routines.h"
 #include "platform/random.h"
 #include "render/debug_draw.h"
 #include "render/dirty_rect_list.h"
 #include "render/fog_map.h"
+#include "render/image_routines.h"
 #include "render/light_grid.h"
 #include "render/light_manager.h"
 #include "render/rle_sprite.h"
