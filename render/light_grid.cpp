@@ -70,7 +70,9 @@ void CLightGrid::PushCell(float value) {
 
 float CLightGrid::Sample(int x, int z) const {
   // The point's ground position on the grid; a position left of or above the grid counts as
-  // outside (>> and & split it into cell and offset rounding down).
+  // outside (>> and & split it into cell and offset rounding down), so that a point up to a cell
+  // beyond the grid's first column or row takes the edge cell's value instead of weighing the
+  // edge by more than 1.
   const int cx = x + z / 2 + halfWidth_ + subX_;
   const int cy = halfHeight_ + subY_ - z / 2;
   const int c = cx >> 6, r = cy >> 6;

@@ -36,6 +36,8 @@ bool AllAtLevel(const TLightSample* const c[4], int lane, int level, bool atLeas
 }
 
 // Whether the main pass draws the item (scenery and mist copies have passes of their own).
+// Mist copies (0x8000) stay out whether or not they also draw from their source (0x40000): the
+// mist-cell pass draws them, and a sprite that only draws from its source has no other pass.
 bool InMainPass(int flags) {
   if (flags & kSpriteUnlit) return true;
   return !(((flags & kSpriteScenery) && !(flags & kSpriteHalf)) || (flags & kSpriteMistCopy));
@@ -597,6 +599,8 @@ void CSpriteCache::Draw(uint16_t* pixels, int extra) {
   std::stable_sort(drawn.begin(), drawn.end(), [](const TCachedSprite* a, const TCachedSprite* b) {
     return a->request.drawOrder > b->request.drawOrder;
   });
+  // 2. With the outline switch, the tile renderer's cells are outlined in green.
+  if (outlineSwitch_ && tiles_) OutlineCells(pixels, extra);
   // 3. Per-cell pass: cells that hold light data take the frame's sprites half over their own
   // lit picture (the background-cell blend), clipped to the cell.
   if (perCellPass_ && tiles_) DrawPerCell(pixels, extra, drawn);
@@ -647,6 +651,24 @@ void CSpriteCache::Draw(uint16_t* pixels, int extra) {
       if (depth)
         dirtyRects_->DrawSpriteDepthIn(holder, rq.image, rq.flags, rq.x, rq.y, DepthMode(rq),
                                        rq.plane);
+    }
+}
+
+void CSpriteCache::OutlineCells(uint16_t* pixels, int extra) {
+  constexpr uint16_t kGreen = 0x07E0;
+  const ptrdiff_t pitch = static_cast<ptrdiff_t>(width_) + extra;
+  auto plot = [&](int x, int y) {
+    if (x >= 0 && x < width_ && y >= 0 && y < height_) pixels[y * pitch + x] = kGreen;
+  };
+  for (int r = 0; r < tiles_->GetScanRows(); ++r)
+    for (int c = 0; c < tiles_->GetScanColumns(); ++c) {
+      const TTileSlot& cell = tiles_->GetSlot(c, r);
+      for (int i = 0; i < kTileSide; ++i) {
+        plot(cell.x + i, cell.y);
+        plot(cell.x + i, cell.y + kTileSide - 1);
+        plot(cell.x, cell.y + i);
+        plot(cell.x + kTileSide - 1, cell.y + i);
+      }
     }
 }
 

@@ -156,6 +156,8 @@ class CSpriteCache {
   // The four draw switches (all on): the mist-cell pass, the scenery pass, the main pass, the
   // per-cell pass.
   void SetDrawSwitches(int mistCell, int scenery, int main, int perCell);
+  // When set, Draw outlines the tile renderer's cells in green before the sprites (debugging).
+  void SetOutlineSwitch(int on) { outlineSwitch_ = on; }
 
   // Tests and the engine: the frame's requests and the items.
   int GetRequestCount() const { return static_cast<int>(requestCount_); }
@@ -206,6 +208,7 @@ class CSpriteCache {
   // merged into), or null.
   const TRect* Holder(const TCachedSprite& item);
   void DrawPerCell(uint16_t* pixels, int extra, const std::vector<TCachedSprite*>& drawn);
+  void OutlineCells(uint16_t* pixels, int extra);
 
   int mistCellPass_ = 1, sceneryPass_ = 1, mainPass_ = 1, perCellPass_ = 1;
   CLightManager* lights_;

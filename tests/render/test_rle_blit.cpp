@@ -535,6 +535,24 @@ TEST(RleBlitters, SquashedShadowGeometry) {
       bool drawn = j >= 0 && j < 4 && X >= 10 + skews[j] && X < 15 + skews[j];
       ASSERT_EQ(got[Y * 64 + X], drawn ? 0x7BEF : 1) << X << "," << Y;
     }
+  // Placed against the right clip edge, the skewed rows are cut there, never written into the
+  // row's extra pixels beyond it (in every orientation: the rows are full).
+  using TShadow = void (*)(uint16_t*, const TRleSprite*, int, int, const uint16_t*, int, int, int,
+                           int, int, int, int, int, int, int, int, int);
+  for (TShadow shadow : {DrawRleShadow, DrawRleShadowMirrored, DrawRleShadowFlipped,
+                         DrawRleShadowMirroredFlipped}) {
+    constexpr int kNarrow = 34, kExtra = 4;
+    std::vector<uint16_t> narrow(static_cast<size_t>((kNarrow + kExtra) * 64), 1);
+    shadow(narrow.data(), sprite.get(), kNarrow, 64, cell.data(), 0, 0, 1, 1, 0, kNarrow - 5, 20,
+           kExtra, 0, 0, -1, -1);
+    for (int Y = 0; Y < 64; ++Y)
+      for (int X = 0; X < kNarrow + kExtra; ++X) {
+        const int j = Y - 24;
+        const bool drawn = j >= 0 && j < 4 && X >= kNarrow - 5 + skews[j] && X < kNarrow;
+        ASSERT_EQ(narrow[static_cast<size_t>(Y * (kNarrow + kExtra) + X)], drawn ? 0x7BEF : 1)
+            << X << "," << Y;
+      }
+  }
   // One row draws nothing.
   TPicture one{5, 1, std::vector<uint32_t>(5, 0x1111)};
   TRleSpritePtr flat = Encode16(one, 1);
