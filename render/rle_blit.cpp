@@ -902,6 +902,21 @@ void TRleSpanTable::Lay(ptrdiff_t pitch, bool mirrored, bool flipped) {
 
 namespace {
 
+// The first and last kBytes of a run of `bytes` (at least kBytes) of pixels, and with kDepth
+// of its depth values (lanes `first` and `last` hold the values there): two moves each, which
+// may overlap.
+template <size_t kBytes, bool kDepth>
+[[gnu::always_inline]] inline void EndMoves(uint8_t* d, const uint8_t* s, uint8_t* z,
+                                            size_t bytes, const TLanes16& first,
+                                            const TLanes16& last) {
+  Move<kBytes>(d, s);
+  Move<kBytes>(d + bytes - kBytes, s + bytes - kBytes);
+  if constexpr (kDepth) {
+    std::memcpy(z, &first, kBytes);
+    std::memcpy(z + bytes - kBytes, &last, kBytes);
+  }
+}
+
 // The pixels and (with kDepth) the depth values of one run of n pixels, in moves of one size
 // for both: 16 bytes, the last one ending at the run's end, or for short runs two moves that may
 // overlap. Depth values are first, first + step ... kept to 16 bits.
@@ -928,23 +943,9 @@ template <bool kDepth>
       std::memcpy(z + last, &lanes, 16);
     }
   } else if (n >= 4) {
-    Move<8>(d, s);
-    Move<8>(d + bytes - 8, s + bytes - 8);
-    if constexpr (kDepth) {
-      TLanes16 lanes = depthAt(0);
-      std::memcpy(z, &lanes, 8);
-      lanes = depthAt(n - 4);
-      std::memcpy(z + bytes - 8, &lanes, 8);
-    }
+    EndMoves<8, kDepth>(d, s, z, bytes, depthAt(0), depthAt(n - 4));
   } else if (n >= 2) {
-    Move<4>(d, s);
-    Move<4>(d + bytes - 4, s + bytes - 4);
-    if constexpr (kDepth) {
-      TLanes16 lanes = depthAt(0);
-      std::memcpy(z, &lanes, 4);
-      lanes = depthAt(n - 2);
-      std::memcpy(z + bytes - 4, &lanes, 4);
-    }
+    EndMoves<4, kDepth>(d, s, z, bytes, depthAt(0), depthAt(n - 2));
   } else {
     Move<2>(d, s);
     if constexpr (kDepth) std::memcpy(z, &first, 2);

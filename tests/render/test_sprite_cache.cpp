@@ -54,6 +54,17 @@ struct TCacheScene {
     gViewCentreY = 240;
   }
 
+  // This frame's one light, at (x, y, z) of space.
+  void Light(int x, int y = 40, int z = 0, int outer = 60, int inner = 20) {
+    lights.ClearUseFlags();
+    TLightInfo info;
+    info.x = x;
+    info.y = y;
+    info.z = z;
+    info.outerRadius = outer;
+    info.innerRadius = inner;
+    lights.AddLight(info);
+  }
   void Request(const TRleSprite* image, int id, int x = 50, int y = 40, int flags = 0,
                int order = 10) {
     TSpriteKey key{-3, id, 0, 0};
@@ -204,14 +215,7 @@ TEST(SpriteCache, AMovedLightRelightsOnlyTheCellsItReaches) {
   TRleSpritePtr a = Box(160, 64, 0xFFFF);  // 5 x 2 lattice cells
   auto frame = [&](int lightX) {
     return s.Frame([&] {
-      s.lights.ClearUseFlags();
-      TLightInfo info;
-      info.x = lightX;
-      info.y = 40;
-      info.z = 0;
-      info.outerRadius = 60;
-      info.innerRadius = 20;
-      s.lights.AddLight(info);
+      s.Light(lightX);
       s.Request(a.get(), 9, 0, 80);
     });
   };
@@ -228,13 +232,7 @@ TEST(SpriteCache, AMovedLightRelightsOnlyTheCellsItReaches) {
   EXPECT_EQ(moved[100 * kW + 150], first[100 * kW + 150]);
   // And the result equals a fresh cache's full render.
   TCacheScene fresh;
-  fresh.lights.ClearUseFlags();
-  TLightInfo info;
-  info.x = -120;
-  info.y = 40;
-  info.outerRadius = 60;
-  info.innerRadius = 20;
-  fresh.lights.AddLight(info);
+  fresh.Light(-120);
   std::vector<uint16_t> full = fresh.Frame([&] { fresh.Request(a.get(), 9, 0, 80); });
   EXPECT_EQ(moved, full);
 }
@@ -274,13 +272,7 @@ TEST(SpriteCache, DoubleBufferedItemsShowARelightingOnlyWhenThePeriodEnds) {
   TRleSpritePtr a = Box(160, 64, 0xFFFF);
   auto frame = [&](int lightX) {
     return s.Frame([&] {
-      s.lights.ClearUseFlags();
-      TLightInfo info;
-      info.x = lightX;
-      info.y = 40;
-      info.outerRadius = 60;
-      info.innerRadius = 20;
-      s.lights.AddLight(info);
+      s.Light(lightX);
       s.Request(a.get(), 9, 0, 80);
     });
   };
@@ -290,13 +282,7 @@ TEST(SpriteCache, DoubleBufferedItemsShowARelightingOnlyWhenThePeriodEnds) {
   for (int f = 0; f < 8; ++f) ASSERT_EQ(frame(-140), old) << f;
   // What a single-buffered cache draws with the light moved.
   TCacheScene single;
-  single.lights.ClearUseFlags();
-  TLightInfo info;
-  info.x = -120;
-  info.y = 40;
-  info.outerRadius = 60;
-  info.innerRadius = 20;
-  single.lights.AddLight(info);
+  single.Light(-120);
   const std::vector<uint16_t> moved = single.Frame([&] { single.Request(a.get(), 9, 0, 80); });
   ASSERT_NE(moved, old);
   // The item re-lights on its turn into the back buffer; the picture switches whole, at the
@@ -352,13 +338,7 @@ TEST(SpriteCache, APictureOfAnotherShapeAtTheSameAddressIsRenderedInFull) {
   std::memcpy(picture.get(), encodedA.get(), bytes);
   auto frame = [](TCacheScene& scene, const TRleSprite* image, int lightX) {
     return scene.Frame([&] {
-      scene.lights.ClearUseFlags();
-      TLightInfo info;
-      info.x = lightX;
-      info.y = 40;
-      info.outerRadius = 60;
-      info.innerRadius = 20;
-      scene.lights.AddLight(info);
+      scene.Light(lightX);
       scene.Request(image, 9, 40, 60);
     });
   };
@@ -391,13 +371,7 @@ TEST(SpriteCache, ALightChangeAtOneLatticePointRelightsTheCellsItIsACornerOf) {
         if (light) {
           CLightMesh mesh(64, 64, &scene.lights, &scene.grid, &scene.fog);
           const TLightPoint p = mesh.LatticePoint(50, 40, kSurfaceUpright, 0, 0, c.column, c.row);
-          TLightInfo info;
-          info.x = p.x;
-          info.y = p.y;
-          info.z = p.z;
-          info.outerRadius = 12;
-          info.innerRadius = 4;
-          scene.lights.AddLight(info);
+          scene.Light(p.x, p.y, p.z, 12, 4);
         }
         scene.Request(a.get(), 9, 50, 40);
       });
@@ -516,13 +490,7 @@ TEST(SpriteCache, ARelightWhoseInputsStayIsLeftOutAndAnyChangeLightsAgain) {
     scene.grid.Scroll(0, 0);
     for (int i = 0; i < 6 * scene.grid.GetRows(); ++i) scene.grid.PushCell(st.mist);
     return scene.Frame([&] {
-      scene.lights.ClearUseFlags();
-      TLightInfo info;
-      info.x = st.lightX;
-      info.y = 40;
-      info.outerRadius = 120;
-      info.innerRadius = 20;
-      scene.lights.AddLight(info);
+      scene.Light(st.lightX, 40, 0, 120, 20);
       TSpriteKey key{-3, 9, 0, 0};
       TSpriteRequest r;
       r.image = a.get();
