@@ -47,4 +47,14 @@ double TimedLoop(benchmark::State& state, Body body) {
   return state.iterations() > 0 ? took.count() / static_cast<double>(state.iterations()) : 0.0;
 }
 
+// The time per iteration that `loop` gives, in frame copies timed just before and just after
+// it (their mean: the load of a shared machine drifts).
+template <class Loop>
+double InFrameCopies(Loop loop) {
+  const double before = FrameCopySeconds();
+  const double seconds = loop();
+  const double after = FrameCopySeconds();
+  return seconds / ((before + after) / 2);
+}
+
 }  // namespace benchbase

@@ -128,12 +128,12 @@ void BM_GameFrameSteady(benchmark::State& state) {
   }
   const int x = sample::kSampleStart.x - kW / 2, y = sample::kSampleStart.y - kH / 2;
   gWorld->Frame(x, y);
-  const double copy = benchbase::FrameCopySeconds();
-  const double frame = benchbase::TimedLoop(state, [&] {
-    gWorld->Frame(x, y);
-    benchmark::DoNotOptimize(gWorld->frame.data());
+  state.counters["frame_copies"] = benchbase::InFrameCopies([&] {
+    return benchbase::TimedLoop(state, [&] {
+      gWorld->Frame(x, y);
+      benchmark::DoNotOptimize(gWorld->frame.data());
+    });
   });
-  state.counters["frame_copies"] = frame / copy;
 }
 BENCHMARK(BM_GameFrameSteady)->Unit(benchmark::kMicrosecond);
 
@@ -142,24 +142,24 @@ void BM_GameFrameScroll(benchmark::State& state) {
     state.SkipWithError("the world did not open");
     return;
   }
-  const double copy = benchbase::FrameCopySeconds();
   // Along the island's rows, a cell a frame, a row of cells further at each row's end.
   const int left = sample::kIslandColumn * 64 - kW / 2,
             right = (sample::kIslandColumn + sample::kIslandCells) * 64;
   const int top = sample::kIslandRow * 64 - kH / 2,
             bottom = (sample::kIslandRow + sample::kIslandCells) * 64;
   int x = left, y = top;
-  const double frame = benchbase::TimedLoop(state, [&] {
-    gWorld->Frame(x, y);
-    benchmark::DoNotOptimize(gWorld->frame.data());
-    x += 64;
-    if (x > right) {
-      x = left;
-      y += 64;
-      if (y > bottom) y = top;
-    }
+  state.counters["frame_copies"] = benchbase::InFrameCopies([&] {
+    return benchbase::TimedLoop(state, [&] {
+      gWorld->Frame(x, y);
+      benchmark::DoNotOptimize(gWorld->frame.data());
+      x += 64;
+      if (x > right) {
+        x = left;
+        y += 64;
+        if (y > bottom) y = top;
+      }
+    });
   });
-  state.counters["frame_copies"] = frame / copy;
 }
 BENCHMARK(BM_GameFrameScroll)->Unit(benchmark::kMicrosecond);
 

@@ -122,9 +122,8 @@ BENCHMARK(BM_PlainFrameCopy);
 void BM_SteadyFrame(benchmark::State& state) {
   TScene scene;
   scene.Frame(0, 0);
-  const double copy = benchbase::FrameCopySeconds();
-  const double frame = benchbase::TimedLoop(state, [&] { scene.Frame(0, 0); });
-  state.counters["frame_copies"] = frame / copy;
+  state.counters["frame_copies"] = benchbase::InFrameCopies(
+      [&] { return benchbase::TimedLoop(state, [&] { scene.Frame(0, 0); }); });
   // Where the frame's work goes: the dirty rectangles (their areas added, overlaps counted
   // twice, as the tile depth writer fills them) and the sprites' opaque pixels, each copied
   // and given its depth once, run by run.
@@ -150,25 +149,25 @@ BENCHMARK(BM_SteadyFrame)->Unit(benchmark::kMicrosecond);
 void BM_MovingLightFrame(benchmark::State& state) {
   TScene scene;
   scene.Frame(0, 0);
-  const double copy = benchbase::FrameCopySeconds();
-  const double frame = benchbase::TimedLoop(state, [&] {
-    scene.MoveLight();
-    scene.Frame(0, 0);
+  state.counters["frame_copies"] = benchbase::InFrameCopies([&] {
+    return benchbase::TimedLoop(state, [&] {
+      scene.MoveLight();
+      scene.Frame(0, 0);
+    });
   });
-  state.counters["frame_copies"] = frame / copy;
 }
 BENCHMARK(BM_MovingLightFrame)->Unit(benchmark::kMicrosecond);
 
 // Every frame jumps the view by more than half the screen: every tile is lit again.
 void BM_ViewJumpFrame(benchmark::State& state) {
   TScene scene;
-  const double copy = benchbase::FrameCopySeconds();
   int flip = 0;
-  const double frame = benchbase::TimedLoop(state, [&] {
-    flip ^= 1;
-    scene.Frame(flip * 1024, flip * 1024);
+  state.counters["frame_copies"] = benchbase::InFrameCopies([&] {
+    return benchbase::TimedLoop(state, [&] {
+      flip ^= 1;
+      scene.Frame(flip * 1024, flip * 1024);
+    });
   });
-  state.counters["frame_copies"] = frame / copy;
 }
 BENCHMARK(BM_ViewJumpFrame)->Unit(benchmark::kMicrosecond);
 
@@ -180,10 +179,10 @@ void BM_SmallSprites(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   TScene scene(n, 4, 4);
   scene.Frame(0, 0);
-  const double copy = benchbase::FrameCopySeconds();
   if (n == 100) gHundredSprites = benchbase::MedianSeconds([&] { scene.Frame(0, 0); }, 15, 4);
-  const double frame = benchbase::TimedLoop(state, [&] { scene.Frame(0, 0); });
-  state.counters["frame_copies"] = frame / copy;
+  double frame = 0;
+  state.counters["frame_copies"] = benchbase::InFrameCopies(
+      [&] { return frame = benchbase::TimedLoop(state, [&] { scene.Frame(0, 0); }); });
   if (gHundredSprites > 0) state.counters["x_100_sprites"] = frame / gHundredSprites;
   double count = 0;
   CDirtyRectList* rects = scene.engine->GetDirtyRectList();

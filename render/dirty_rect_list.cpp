@@ -90,8 +90,7 @@ int TRectList::NextMeeting(const TRect& r, int after) {
           continue;
         }
         ++i;
-        if (e.slot > after && (best < 0 || e.slot < best) &&
-            OverlapArea(slots_[slot], r) > 0)
+        if (e.slot > after && (best < 0 || e.slot < best) && OverlapArea(slots_[slot], r) > 0)
           best = e.slot;
       }
     }
@@ -153,7 +152,8 @@ int TRectList::Add(TRect r) {
   const int added = static_cast<int>(merged_.size());
   merged_.push_back(added);
   addedSlot_.push_back(place);
-  for (int slot : merged) merged_[static_cast<size_t>(slotAdded_[static_cast<size_t>(slot)])] = added;
+  for (int slot : merged)
+    merged_[static_cast<size_t>(slotAdded_[static_cast<size_t>(slot)])] = added;
   slots_[static_cast<size_t>(place)] = r;
   free_[static_cast<size_t>(place)] = 0;
   slotAdded_[static_cast<size_t>(place)] = added;

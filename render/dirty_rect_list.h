@@ -2,8 +2,8 @@
 // 16-bit depth buffer that tiles and sprites write inside them.
 #pragma once
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -70,7 +70,7 @@ class TRectList {
   std::vector<int> merged_;     // per number, the number it was merged into (itself: stored)
   std::vector<int> addedSlot_;  // per number, its slot while stored
   std::vector<char> free_;
-  std::vector<int> freeHeap_;   // free slots, the highest on top (entries checked when taken)
+  std::vector<int> freeHeap_;  // free slots, the highest on top (entries checked when taken)
   int bucketColumns_, bucketRows_;
   std::vector<std::vector<TEntry>> buckets_;
   std::vector<unsigned> seen_;  // per slot, the query that last met it
@@ -83,7 +83,8 @@ void TRectList::ForEachMeeting(const TRect& r, F f) {
   TRect c{std::max(r.x1, 0), std::max(r.y1, 0), std::min(r.x2, width_), std::min(r.y2, height_)};
   if (c.x1 >= c.x2 || c.y1 >= c.y2) return;
   auto meets = [&c](const TRect& q) {
-    return std::min(q.x2, c.x2) > std::max(q.x1, c.x1) && std::min(q.y2, c.y2) > std::max(q.y1, c.y1);
+    return std::min(q.x2, c.x2) > std::max(q.x1, c.x1) &&
+           std::min(q.y2, c.y2) > std::max(q.y1, c.y1);
   };
   if (!indexed_) {
     for (const TRect& q : slots_)

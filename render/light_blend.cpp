@@ -131,7 +131,8 @@ template <bool k565>
 
 // Eight pixels towards the mist colour t: (channel - t) x (level >> 8) + 64 t in 16 bits.
 template <bool k565, bool kFill>
-[[gnu::always_inline]] inline __m128i MistLanes(__m128i p, __m128i level, __m128i tb, __m128i tg, __m128i tr) {
+[[gnu::always_inline]] inline __m128i MistLanes(__m128i p, __m128i level, __m128i tb, __m128i tg,
+                                                __m128i tr) {
   const TExpanded<k565> e(kFill ? _mm_setzero_si128() : p);
   const __m128i l = _mm_srli_epi16(level, 8);
   auto mix = [&](__m128i c, __m128i t) {
@@ -145,7 +146,8 @@ template <bool k565, bool kFill>
 // run's end, over pixels already done (they get the same values). A run shorter than eight
 // takes its first and last pixels in one register, the levels set by lanes.At(pixel indices).
 template <class Lanes>
-[[gnu::always_inline]] inline void EachEight(uint16_t* dst, const uint16_t* src, int count, Lanes& lanes) {
+[[gnu::always_inline]] inline void EachEight(uint16_t* dst, const uint16_t* src, int count,
+                                             Lanes& lanes) {
   if (count < 8) {
     auto load = [](const uint16_t* at, auto bytes) {
       decltype(bytes) v;
@@ -167,8 +169,8 @@ template <class Lanes>
     } else if (count >= 2) {
       // Pixels 0-1 and count-2 .. count-1.
       const int k = count - 2;
-      lanes.At(_mm_setr_epi16(0, 1, static_cast<int16_t>(k), static_cast<int16_t>(k + 1), 0, 0, 0,
-                              0));
+      lanes.At(
+          _mm_setr_epi16(0, 1, static_cast<int16_t>(k), static_cast<int16_t>(k + 1), 0, 0, 0, 0));
       const __m128i p = _mm_setr_epi32(static_cast<int>(load(src, uint32_t{})),
                                        static_cast<int>(load(src + k, uint32_t{})), 0, 0);
       const __m128i out = lanes.Lit(p, 0);
@@ -192,9 +194,9 @@ template <class Lanes>
   }
   if (const int rest = count - (i + 8); rest > 0) {
     lanes.Step(rest);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + rest),
-                     lanes.Lit(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + rest)),
-                               i + rest));
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(dst + i + rest),
+        lanes.Lit(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + rest)), i + rest));
   }
 }
 
@@ -228,9 +230,9 @@ struct TColourLanes {
                         _mm_cmplt_epi16(index, _mm_set1_epi16(static_cast<int16_t>(bodyEnd))));
       const __m128i fields =
           _mm_and_si128(body, _mm_set1_epi16(static_cast<int16_t>(Format<k565>::Fields(kKeep))));
-      const __m128i neutral = _mm_and_si128(
-          _mm_srli_epi16(p, kShift),
-          _mm_set1_epi16(static_cast<int16_t>(Format<k565>::Neutral(kKeep, kShift))));
+      const __m128i neutral =
+          _mm_and_si128(_mm_srli_epi16(p, kShift),
+                        _mm_set1_epi16(static_cast<int16_t>(Format<k565>::Neutral(kKeep, kShift))));
       lit = _mm_or_si128(_mm_andnot_si128(fields, lit), _mm_and_si128(fields, neutral));
     }
     return lit;
@@ -409,10 +411,12 @@ void MistRun(uint16_t* __restrict dst, const uint16_t* __restrict src, int left,
   const int mistB = gMistColour.blue, mistG = gMistColour.green, mistR = gMistColour.red;
 #if RYN_LIGHT_SSE2
   if (GetCpuFeatures().sse2 && step >= -kMaxLaneStep && step <= kMaxLaneStep) {
-    TMistLanes<k565, kFill> lanes{RampLanes(start, step), step,
+    TMistLanes<k565, kFill> lanes{RampLanes(start, step),
+                                  step,
                                   _mm_set1_epi16(static_cast<int16_t>(mistB)),
                                   _mm_set1_epi16(static_cast<int16_t>(mistG)),
-                                  _mm_set1_epi16(static_cast<int16_t>(mistR)), start};
+                                  _mm_set1_epi16(static_cast<int16_t>(mistR)),
+                                  start};
     // The fill reads no source: the lanes ignore what they are given.
     return EachEight(dst, kFill ? dst : src, count, lanes);
   }

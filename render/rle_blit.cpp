@@ -906,9 +906,8 @@ namespace {
 // of its depth values (lanes `first` and `last` hold the values there): two moves each, which
 // may overlap.
 template <size_t kBytes, bool kDepth>
-[[gnu::always_inline]] inline void EndMoves(uint8_t* d, const uint8_t* s, uint8_t* z,
-                                            size_t bytes, const TLanes16& first,
-                                            const TLanes16& last) {
+[[gnu::always_inline]] inline void EndMoves(uint8_t* d, const uint8_t* s, uint8_t* z, size_t bytes,
+                                            const TLanes16& first, const TLanes16& last) {
   Move<kBytes>(d, s);
   Move<kBytes>(d + bytes - kBytes, s + bytes - kBytes);
   if constexpr (kDepth) {
@@ -991,8 +990,8 @@ template <bool kMirrored, int kDepth>
     uint16_t* z = kDepth >= 0 ? a.depth + span->row * a.depthPitch + span->column : nullptr;
     uint16_t first = 0;
     if constexpr (kDepth == 0)
-      first = static_cast<uint16_t>((static_cast<uint32_t>(a.x + span->column) - a.halfW - a.value) *
-                                    2u);
+      first = static_cast<uint16_t>(
+          (static_cast<uint32_t>(a.x + span->column) - a.halfW - a.value) * 2u);
     else if constexpr (kDepth == 1)
       first =
           static_cast<uint16_t>((a.halfH - static_cast<uint32_t>(a.y + span->row) - a.value) * 2u);

@@ -166,7 +166,7 @@ bool DrawRleSpriteWithDepth(uint16_t* buffer, const TRleSprite* image, int W, in
 // the last draw (laid out again when they change), so that a copy needs no walk over the
 // record. A table serves every image of the same rows and runs (a lit copy and its source).
 struct TRleSpan {
-  int32_t source;  // byte offset of the run's first pixel from the pixel area
+  int32_t source;       // byte offset of the run's first pixel from the pixel area
   int32_t destination;  // pixels from the image's top-left on the destination (its left end)
   int32_t bytes;
   int16_t row, column;  // the destination row and left column from the image's top-left
@@ -183,7 +183,7 @@ struct TRleSpanTable {
   ptrdiff_t laidPitch = -1;
   bool laidMirrored = false, laidFlipped = false;
   std::vector<int16_t> sourceRow, sourceColumn;  // of each span, as stored
-  std::vector<uint32_t> rowStarts;  // the first span of each image row, and the end
+  std::vector<uint32_t> rowStarts;               // the first span of each image row, and the end
 };
 
 // DrawRleSpriteWithDepth for an image that lies wholly inside the W x H buffer, through its

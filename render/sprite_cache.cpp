@@ -392,9 +392,21 @@ void CSpriteCache::Render(TCachedSprite& item, int full) {
   else
     ++partialRenders_;
   // A partial render whose samples would come out as they are changes no cell: left out.
-  const TRenderInputs inputs{lightsGeneration_, fogGeneration_, gridGeneration_, gViewCentreX,
-                             gViewCentreY, gMmxFlag, rq.x, rq.y, item.width, item.height, rq.flags,
-                             rq.boxKind, rq.plane, rq.notLit, item.box};
+  const TRenderInputs inputs{lightsGeneration_,
+                             fogGeneration_,
+                             gridGeneration_,
+                             gViewCentreX,
+                             gViewCentreY,
+                             gMmxFlag,
+                             rq.x,
+                             rq.y,
+                             item.width,
+                             item.height,
+                             rq.flags,
+                             rq.boxKind,
+                             rq.plane,
+                             rq.notLit,
+                             item.box};
   if (!full && !item.doubleBuffer && item.inputsValid && inputs == item.inputs) {
     ++skippedRenders_;
     item.nothingToDraw = 0;
@@ -515,7 +527,8 @@ void CSpriteCache::BlendCell(TCachedSprite& item, TRleSprite* target, int column
         const int x = spans.sourceColumn[k], n = spans.spans[k].bytes / 2;
         const int a = std::max(x, x1), b = std::min(x + n, x2);
         if (a >= b) continue;
-        const size_t at = static_cast<size_t>(spans.spans[k].source) + 2 * static_cast<size_t>(a - x);
+        const size_t at =
+            static_cast<size_t>(spans.spans[k].source) + 2 * static_cast<size_t>(a - x);
         light(reinterpret_cast<const uint16_t*>(from + at), reinterpret_cast<uint16_t*>(to + at),
               left, right, a, b);
       }
@@ -632,8 +645,8 @@ void CSpriteCache::Draw(uint16_t* pixels, int extra) {
       // An opaque sprite of its request's shape whose depth goes through one rectangle is
       // copied and its depth written in one go: a lit copy through its span table, else in one
       // walk over its runs.
-      const bool shaped =
-          image && ((image == item->copy && item->shapeFrame == frame_) || SameShape(image, rq.image));
+      const bool shaped = image && ((image == item->copy && item->shapeFrame == frame_) ||
+                                    SameShape(image, rq.image));
       if (holder && translucency >= 255 && shaped) {
         int16_t* target = dirtyRects_->GetDepthTarget();
         const int depthExtra = dirtyRects_->GetDepthExtra();

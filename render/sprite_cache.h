@@ -105,7 +105,7 @@ struct TCachedSprite {
   // The lit copy's runs, decoded at each full render (single buffering).
   TRleSpanTable spans;
   int requestIndex = -1;  // of the frame's request that used it
-  int shapeFrame = -1;  // the frame in which the lit copy was found to have the image's shape
+  int shapeFrame = -1;    // the frame in which the lit copy was found to have the image's shape
   // The inputs of the samples it was last lit with (none yet: invalid).
   TRenderInputs inputs;
   bool inputsValid = false;

@@ -105,7 +105,8 @@ void MergeLikeTheWalk(int most) {
     std::vector<std::pair<int, TRect>> held;
     for (int i = 0; i < adds; ++i) {
       const int big = plat::Random() % 8 == 0;
-      const int w = 1 + plat::Random() % (big ? 300 : 40), h = 1 + plat::Random() % (big ? 200 : 40);
+      const int w = 1 + plat::Random() % (big ? 300 : 40),
+                h = 1 + plat::Random() % (big ? 200 : 40);
       const TRect r{plat::Random() % 700 - 40, plat::Random() % 540 - 40, 0, 0};
       const TRect added{r.x1, r.y1, r.x1 + w, r.y1 + h};
       const int number = list.AddRect(added);

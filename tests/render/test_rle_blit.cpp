@@ -539,8 +539,8 @@ TEST(RleBlitters, SquashedShadowGeometry) {
   // row's extra pixels beyond it (in every orientation: the rows are full).
   using TShadow = void (*)(uint16_t*, const TRleSprite*, int, int, const uint16_t*, int, int, int,
                            int, int, int, int, int, int, int, int, int);
-  for (TShadow shadow : {DrawRleShadow, DrawRleShadowMirrored, DrawRleShadowFlipped,
-                         DrawRleShadowMirroredFlipped}) {
+  for (TShadow shadow :
+       {DrawRleShadow, DrawRleShadowMirrored, DrawRleShadowFlipped, DrawRleShadowMirroredFlipped}) {
     constexpr int kNarrow = 34, kExtra = 4;
     std::vector<uint16_t> narrow(static_cast<size_t>((kNarrow + kExtra) * 64), 1);
     shadow(narrow.data(), sprite.get(), kNarrow, 64, cell.data(), 0, 0, 1, 1, 0, kNarrow - 5, 20,
@@ -665,15 +665,18 @@ TEST(RleBlitters, TheSpanTableCopyEqualsTheCopyWithDepth) {
                                      o & 2, depth, mode, 9, kE));
             const std::string where = std::string(kOrientations[o].name) + " at " +
                                       std::to_string(x) + "," + std::to_string(y) + " mode " +
-                                      std::to_string(mode) + (avx2 ? " avx2" : sse2 ? " sse2" : "");
+                                      std::to_string(mode) +
+                                      (avx2   ? " avx2"
+                                       : sse2 ? " sse2"
+                                              : "");
             ASSERT_TRUE(Same(got, want)) << where;
             ASSERT_TRUE(Same(gotDepth, wantDepth)) << where;
           }
           for (const auto& [x, y] : past) {
             std::vector<uint16_t> b(kPitch * kH, 5);
             std::vector<int16_t> d(kPitch * kH, 5);
-            EXPECT_FALSE(DrawRleSpans(b.data(), sprite.get(), table, kW, kH, x, y, kE, o & 1,
-                                      o & 2, d.data(), 0, 9, kE));
+            EXPECT_FALSE(DrawRleSpans(b.data(), sprite.get(), table, kW, kH, x, y, kE, o & 1, o & 2,
+                                      d.data(), 0, 9, kE));
             EXPECT_EQ(b, std::vector<uint16_t>(kPitch * kH, 5));
           }
         }
@@ -685,8 +688,8 @@ TEST(RleBlitters, TheSpanTableCopyEqualsTheCopyWithDepth) {
   TRleSpanTable table;
   table.Build(a.get());
   std::vector<uint16_t> buffer(kPitch * kH, 5);
-  EXPECT_FALSE(DrawRleSpans(buffer.data(), b.get(), table, kW, kH, 0, 0, kE, 0, 0, nullptr, 0, 0,
-                            0));
+  EXPECT_FALSE(
+      DrawRleSpans(buffer.data(), b.get(), table, kW, kH, 0, 0, kE, 0, 0, nullptr, 0, 0, 0));
 }
 
 // --- exact values and edges named by the design

@@ -360,9 +360,9 @@ TEST(SpriteCache, ALightChangeAtOneLatticePointRelightsTheCellsItIsACornerOf) {
     int column, row;
     std::vector<int> cells;  // row-major: 0 top left, 1 top right, 2 bottom left, 3 bottom right
   };
-  const TCase cases[] = {{0, 0, {0}},       {2, 0, {1}},    {0, 2, {2}},
-                         {2, 2, {3}},       {1, 1, {0, 1, 2, 3}}, {1, 0, {0, 1}},
-                         {0, 1, {0, 2}},    {2, 1, {1, 3}}, {1, 2, {2, 3}}};
+  const TCase cases[] = {{0, 0, {0}},    {2, 0, {1}},          {0, 2, {2}},
+                         {2, 2, {3}},    {1, 1, {0, 1, 2, 3}}, {1, 0, {0, 1}},
+                         {0, 1, {0, 2}}, {2, 1, {1, 3}},       {1, 2, {2, 3}}};
   TRleSpritePtr a = Box(64, 64, 0xFFFF);
   for (const TCase& c : cases) {
     auto frame = [&](TCacheScene& scene, bool light) {
@@ -388,8 +388,8 @@ TEST(SpriteCache, ALightChangeAtOneLatticePointRelightsTheCellsItIsACornerOf) {
       bool differs = false;
       for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
-          const size_t at = static_cast<size_t>((40 + 32 * (cell / 2) + y) * kW + 50 +
-                                                32 * (cell % 2) + x);
+          const size_t at =
+              static_cast<size_t>((40 + 32 * (cell / 2) + y) * kW + 50 + 32 * (cell % 2) + x);
           differs = differs || after[at] != before[at];
         }
       if (differs) changed.push_back(cell);
@@ -451,14 +451,16 @@ TEST(SpriteCache, MistOnlySamplesOfAMistCopyStartAtTheMiddleOfItsWidth) {
   TRleSpritePtr a = Box(96, 64, 0xFFFF);
   auto fill = [&] {
     s.grid.Scroll(0, 0);
-    for (int i = 0; i < 6 * s.grid.GetRows(); ++i) s.grid.PushCell(0.15f * static_cast<float>(i % 6));
+    for (int i = 0; i < 6 * s.grid.GetRows(); ++i)
+      s.grid.PushCell(0.15f * static_cast<float>(i % 6));
   };
   fill();
   s.Frame([&] { s.Request(a.get(), 3, 20, 150, kSpriteMayMist | kSpriteWideMist); });
   const TCachedSprite* sprite = nullptr;
   const TCachedSprite* copy = nullptr;
   for (int i = 0; i < s.cache.GetItemCapacity(); ++i)
-    if (const TCachedSprite* item = s.cache.GetItem(i)) (item->key.word4 == -1 ? copy : sprite) = item;
+    if (const TCachedSprite* item = s.cache.GetItem(i))
+      (item->key.word4 == -1 ? copy : sprite) = item;
   ASSERT_TRUE(sprite && copy);
   auto samples = [&](const TCachedSprite* item) {
     const TLightSample* at = item->mesh->GetSamples();

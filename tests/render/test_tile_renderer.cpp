@@ -222,8 +222,12 @@ TEST(TileRenderer, AMoveOfExactlyHalfTheViewRotatesAndOneMoreJumps) {
     int dx, dy;
     bool all;
   };
-  for (const TCase& c : {TCase{320, 0, false}, {321, 0, true}, {-320, 0, false},
-                         {0, 240, false}, {0, 241, true}, {0, -241, true}}) {
+  for (const TCase& c : {TCase{320, 0, false},
+                         {321, 0, true},
+                         {-320, 0, false},
+                         {0, 240, false},
+                         {0, 241, true},
+                         {0, -241, true}}) {
     TScene scene(640, 480);
     scene.lightX = -10000;
     scene.Frame(1000, 1000);
