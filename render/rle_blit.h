@@ -187,7 +187,7 @@ struct TRleSpanTable {
 };
 
 // DrawRleSpriteWithDepth for an image that lies wholly inside the W x H buffer, through its
-// span table (built from an image of the same rows and runs), with wide moves; a null depth
+// span table (built from an image of the same rows and runs), in 16-byte moves; a null depth
 // buffer takes no depth. Returns false, drawing nothing, when the image does not lie wholly
 // inside, the table does not fit it, or the arguments are refused as by the copies.
 bool DrawRleSpans(uint16_t* buffer, const TRleSprite* image, TRleSpanTable& table, int W, int H,

@@ -345,9 +345,9 @@ TEST(LightSpans, VectorPathsMatchThePlainCode) {
   plat::SeedRandom(29);
   auto level = [] { return static_cast<int16_t>(plat::Random() * 2 - 32768 + plat::Random() % 2); };
   auto both = [](auto span) {
-    LimitCpuFeatures(false, false);
+    LimitCpuFeatures(false);
     std::vector<uint16_t> plain = span();
-    LimitCpuFeatures(true, true);
+    LimitCpuFeatures(true);
     return std::make_pair(plain, span());
   };
   for (const Layout& f : {k565, k555})
@@ -387,7 +387,7 @@ TEST(LightSpans, VectorPathsMatchThePlainCode) {
         ASSERT_EQ(vector, plain) << "565 " << f.is565 << " trial " << trial;
       }
     }
-  LimitCpuFeatures(true, true);
+  LimitCpuFeatures(true);
 }
 
 }  // namespace

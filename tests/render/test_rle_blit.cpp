@@ -636,7 +636,7 @@ TEST(RleBlitters, TheCopyWithDepthEqualsTheCopyThenTheCoordinateWriter) {
 }
 
 // The copy through a span table draws what the copy with depth draws, with or without the
-// processor's vector moves, for an image wholly inside the buffer (its edges on the buffer's
+// processor's vector instructions, for an image wholly inside the buffer (its edges on the buffer's
 // edges too); one a pixel past an edge is left to the walk (false, nothing drawn).
 TEST(RleBlitters, TheSpanTableCopyEqualsTheCopyWithDepth) {
   TPicture holes = MakePicture(13, 9, 61, false), solid = MakePicture(37, 11, 67, false);
@@ -649,8 +649,8 @@ TEST(RleBlitters, TheSpanTableCopyEqualsTheCopyWithDepth) {
     const int right = kW - p->w, bottom = kH - p->h;
     const std::pair<int, int> inside[] = {{0, 0}, {right, bottom}, {1, 2}, {right, 0}, {0, bottom}};
     const std::pair<int, int> past[] = {{-1, 0}, {0, -1}, {right + 1, 0}, {0, bottom + 1}};
-    for (const auto& [sse2, avx2] : {std::pair{true, true}, {true, false}, {false, false}}) {
-      LimitCpuFeatures(sse2, avx2);
+    for (bool sse2 : {true, false}) {
+      LimitCpuFeatures(sse2);
       for (int mode = -1; mode < 3; ++mode)
         for (int o = 0; o < 4; ++o) {
           for (const auto& [x, y] : inside) {
@@ -665,10 +665,7 @@ TEST(RleBlitters, TheSpanTableCopyEqualsTheCopyWithDepth) {
                                      o & 2, depth, mode, 9, kE));
             const std::string where = std::string(kOrientations[o].name) + " at " +
                                       std::to_string(x) + "," + std::to_string(y) + " mode " +
-                                      std::to_string(mode) +
-                                      (avx2   ? " avx2"
-                                       : sse2 ? " sse2"
-                                              : "");
+                                      std::to_string(mode) + (sse2 ? " sse2" : "");
             ASSERT_TRUE(Same(got, want)) << where;
             ASSERT_TRUE(Same(gotDepth, wantDepth)) << where;
           }
@@ -682,7 +679,7 @@ TEST(RleBlitters, TheSpanTableCopyEqualsTheCopyWithDepth) {
         }
     }
   }
-  LimitCpuFeatures(true, true);
+  LimitCpuFeatures(true);
   // A table of another size does not fit.
   TRleSpritePtr a = Encode16(holes, 1), b = Encode16(solid, 1);
   TRleSpanTable table;
