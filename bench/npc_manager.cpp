@@ -22,6 +22,7 @@
 #include "render/screen_size.h"
 #include "render/sprite_sorter.h"
 #include "sample/sample_characters.h"
+#include "tests/support/character_managers.h"
 #include "world/cell_manager.h"
 #include "world/cube_manager.h"
 
@@ -31,14 +32,7 @@ constexpr double kTickMs = 50.0;
 
 // The managers of the loading rows over a freshly generated sample world, an empty walk grid
 // (its borders blocked) and an NPC manager with the sample's classes.
-struct TWorld {
-  std::unique_ptr<CImageManager> images;
-  std::unique_ptr<CCubeManager> cubes;
-  std::unique_ptr<CAnimationManager> animations;
-  std::unique_ptr<CCellManager> cells;
-  std::unique_ptr<TUniversalInventory> stores[kInventoryStores];
-  TUniversalInventory* storeLinks[kInventoryStores] = {};
-  std::unique_ptr<CNpcManager> npcs;
+struct TWorld : testsupport::TCharacterManagers {
   int guard = -1;
   bool ok = false;
 };
@@ -49,15 +43,7 @@ TWorld& World() {
     if (!benchsupport::EnterNewSampleWorld()) return made;
     gOptions.secondPercentage = 100;
     gOptions.rgb565 = 1;
-    made.images = std::make_unique<CImageManager>("static\\Packedb", "static\\Packedi", 9, 1u << 7 | 1u << 8);
-    made.cubes = std::make_unique<CCubeManager>("static\\collide", 9, made.images.get(), 1u << 7 | 1u << 8, 12);
-    made.animations = std::make_unique<CAnimationManager>("static\\aPackedb", "static\\aPackedi", made.images.get(),
-                                                          4, 1u << 2 | 1u << 3);
-    made.cells = std::make_unique<CCellManager>(made.cubes.get(), nullptr);
-    for (int i = 0; i < kInventoryStores; ++i) {
-      made.stores[i] = std::make_unique<TUniversalInventory>(nullptr, "static\\store", i);
-      made.storeLinks[i] = made.stores[i].get();
-    }
+    made.Open("static\\store");
     made.ok = true;
     return made;
   }();
@@ -68,8 +54,7 @@ TWorld& World() {
 void Populate(TWorld& w, int count, int aligned = 1) {
   w.npcs.reset();
   w.cells->Clear();
-  w.npcs = std::make_unique<CNpcManager>(w.images.get(), w.cubes.get(), w.animations.get(), w.cells.get(), nullptr,
-                                         w.storeLinks);
+  w.MakeNpcManager();
   const std::string classes = sample::SampleClassLines() + "new class enemy\nstill 20,21,22,23,24\nwalk 25,26,27,28,29\n"
                               "set allignment 2\nset sight 10\nset hearing 6\nend class\n";
   plat::WriteWholeFile("classes.txt", classes.data(), classes.size());
