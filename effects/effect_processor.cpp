@@ -13,11 +13,11 @@ void CEffectProcessor::UpdateEffects(int is565) {
   RecordCall("CEffectProcessor::UpdateEffects(%d)", is565);
 }
 
-const TRleSprite* CEffectProcessor::ApplyEffects(const TEffectKey&, const TRleSprite* picture) {
-  return picture;
+const TRleSprite* CEffectProcessor::ApplyEffects(const TEffectKey&, const TRleSprite*) {
+  return nullptr;
 }
-const uint16_t* CEffectProcessor::ApplyEffects(const TEffectKey&, const uint16_t* tile) {
-  return tile;
+const uint16_t* CEffectProcessor::ApplyEffects(const TEffectKey&, const uint16_t*) {
+  return nullptr;
 }
 
 namespace {
