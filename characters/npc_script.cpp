@@ -104,7 +104,6 @@ struct TPatterns {
 };
 constexpr TPatterns kPatterns;
 
-constexpr int kReadBuffer = 1024;  // a script line is read into this many characters
 constexpr int kDialogSlots = 4;
 
 // A number of the line, cut to a 16-bit word.
@@ -354,11 +353,9 @@ int CompileNpcScript(CNpc* npc, FILE* file) {
   if (!npc || !file) return 0;
   uint16_t words[kMaxProgramWords];
   int count = 0, wanted = 0;
-  char buffer[kReadBuffer];
+  std::string line;
   // 1 and 2. Line after line up to "end npc"; a script too long is cut at a line boundary.
-  while (plat::ReadTextLine(buffer, sizeof buffer, file)) {
-    std::string line(buffer);
-    if (!line.empty() && line.back() == '\n') line.pop_back();
+  while (plat::ReadLine(file, line)) {
     uint16_t compiled[kLongestProgramLine];
     const int n = CompileNpcLine(npc, line.c_str(), compiled);
     if (n < 0) break;
