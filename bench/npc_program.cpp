@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "bench/sample_folder.h"
+#include "bench/character_world.h"
 #include "characters/conversation_manager.h"
 #include "characters/ga_manager.h"
 #include "characters/npc_manager.h"
@@ -33,15 +33,9 @@ namespace {
 constexpr double kTickMs = 50.0;
 
 // The sample world's characters with their compiled scripts, over an empty walk grid.
-struct TWorld {
-  std::unique_ptr<CImageManager> images;
-  std::unique_ptr<CCubeManager> cubes;
-  std::unique_ptr<CAnimationManager> animations;
-  std::unique_ptr<CCellManager> cells;
+struct TWorld : benchsupport::TCharacterWorld {
   std::unique_ptr<CLocationList> locations;
   std::unique_ptr<CConversationManager> conversations;
-  std::unique_ptr<TUniversalInventory> stores[kInventoryStores];
-  TUniversalInventory* storeLinks[kInventoryStores] = {};
   std::unique_ptr<CNpcManager> npcs;
   int scripted = 0;  // the characters the list made
   bool ok = false;
@@ -51,21 +45,10 @@ TWorld& World() {
   static TWorld w = [] {
     TWorld made;
     plat::SetBackend(plat::Backend::Headless);
-    if (!benchsupport::EnterNewSampleWorld()) return made;
-    gOptions.secondPercentage = 100;
-    gOptions.rgb565 = 1;
-    made.images = std::make_unique<CImageManager>("static\\Packedb", "static\\Packedi", 9, 1u << 7 | 1u << 8);
-    made.cubes = std::make_unique<CCubeManager>("static\\collide", 9, made.images.get(), 1u << 7 | 1u << 8, 12);
-    made.animations = std::make_unique<CAnimationManager>("static\\aPackedb", "static\\aPackedi", made.images.get(),
-                                                          4, 1u << 2 | 1u << 3);
-    made.cells = std::make_unique<CCellManager>(made.cubes.get(), nullptr);
+    if (!made.Enter()) return made;
     made.locations = std::make_unique<CLocationList>("location.000", made.cells.get());
     made.conversations = std::make_unique<CConversationManager>("convlist.dat");
     gConversationManager = made.conversations.get();
-    for (int i = 0; i < kInventoryStores; ++i) {
-      made.stores[i] = std::make_unique<TUniversalInventory>(nullptr, "static\\store", i);
-      made.storeLinks[i] = made.stores[i].get();
-    }
     made.npcs = std::make_unique<CNpcManager>(made.images.get(), made.cubes.get(), made.animations.get(),
                                               made.cells.get(), made.locations.get(), made.storeLinks);
     made.scripted = made.npcs->LoadNpcData();

@@ -121,6 +121,13 @@ TRetouch* NamedRetouch(uint16_t word) {
 // The slot of the object commands, from its two halves.
 int32_t SlotOf(const uint16_t* line) { return static_cast<int32_t>(uint32_t(line[3]) << 16 | line[4]); }
 
+// "use object at" and "kill light at": the object used, and a job to put it back in the hours
+// given and up to three more.
+void UseAndRetouch(const CNpc* npc, const uint16_t* line, int hours) {
+  SendUseObject(gOutQueue, npc->GetNumber(), line[1], line[2], SlotOf(line));
+  FileRetouch(npc, line[5], line[1], line[2], SlotOf(line), hours + plat::Random() % 4, nullptr);
+}
+
 // "eat food at": the food taken away into a job that creates it again.
 void EatFood(CNpc* npc, const uint16_t* line) {
   const int x = line[1], y = line[2], slot = SlotOf(line);
@@ -329,18 +336,14 @@ int RunLine(CNpc* npc, int pc) {
       if (npc->sleepX != kNoPlace && npc->sleepY != kNoPlace) npc->StartLightTourSearch();
       return 0;
     case kCodeUseObjectAt:
-      SendUseObject(gOutQueue, npc->GetNumber(), line[1], line[2], SlotOf(line));
-      FileRetouch(npc, line[5], line[1], line[2], SlotOf(line), 2 + plat::Random() % 4, nullptr);
+      UseAndRetouch(npc, line, 2);
       advance(6);
       return 0;
     case kCodeKillAllLights:
       if (!npc->KillLightsStep()) advance(1);
       return 0;
     case kCodeKillLightAt:
-      if (gMap && (gMap->GetObjectMaskAt(line[1], line[2], SlotOf(line)) & (1u << kAttrLight))) {
-        SendUseObject(gOutQueue, npc->GetNumber(), line[1], line[2], SlotOf(line));
-        FileRetouch(npc, line[5], line[1], line[2], SlotOf(line), 6 + plat::Random() % 4, nullptr);
-      }
+      if (gMap && (gMap->GetObjectMaskAt(line[1], line[2], SlotOf(line)) & (1u << kAttrLight))) UseAndRetouch(npc, line, 6);
       advance(6);
       return 0;
     case kCodeEatFoodAt:
