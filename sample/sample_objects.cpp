@@ -38,6 +38,8 @@ constexpr TTypeSpec kTypes[kSampleTypeCount] = {
     // so sight passes it.
     {"Gate", 56, 8, 90, kTypeDrawBackWall, 0},
     {"Wall slit", 62, 16, 99, kTypeDrawBackWall, 0},
+    {"Lever", 12, 12, 40, kTypeDrawShadow, 0},
+    {"Stone", 24, 16, 70, kTypeDrawShadow, 0},
 };
 
 // The attributes each type's objects start with.
@@ -74,6 +76,18 @@ void SetDefaults(int type, TObjectSemantics& s) {
       SetAttribute(s, kAttrDrink, 3);
       SetAttribute(s, kAttrUse, 0);
       break;
+    // The traps of "traps.dat": used, the lever and the stone toggle theirs; the slit's ticks.
+    case kTypeWallSlit:
+      SetAttribute(s, kAttrTrap, kSampleSlitTrap);
+      break;
+    case kTypeLever:
+      SetAttribute(s, kAttrTrap, kSampleLeverTrap);
+      SetAttribute(s, kAttrUse, 0);
+      break;
+    case kTypeStone:
+      SetAttribute(s, kAttrTrap, kSampleStoneTrap);
+      SetAttribute(s, kAttrUse, 0);
+      break;
     default:
       break;
   }
@@ -88,6 +102,7 @@ std::vector<TObjectType> SampleObjectTypes() {
     std::strncpy(type.name, kTypes[i].name, sizeof type.name - 1);
     type.drawFlags = kTypes[i].drawFlags;
     type.flags = kTypes[i].flags;
+    if (i == kTypeLever) type.animation = kSampleLeverAnimation;
     SetDefaults(i, type.semantics);
     types.push_back(type);
   }
