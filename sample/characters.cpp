@@ -391,9 +391,9 @@ std::string SampleNpcList() {
   }
   for (const char* name : {"guard1", "guard2"}) text += std::string("new npc ") + name + " from " + kSampleGuardClass + "\nend npc\n";
   text += std::string("new npc villager1 from ") + kSampleVillagerClass + "\nend npc\n";
-  // villager2 stands in the lane the wall's slit shoots down, a while.
+  // villager2 goes from the well to stand in the lane the wall's slit shoots down.
   text += std::string("new npc villager2 from ") + kSampleVillagerClass +
-          "\nset hitpoints 40\nmove to lane\nwait 30 frames\nend npc\n";
+          "\nset location well\nset loop point\nset hitpoints 40\nmove to lane\nwait 30 frames\nend npc\n";
   // The poacher roams the land by the guards' egg.
   text += std::string("new npc poacher from ") + kSamplePoacherClass +
           "\nset location poach\nlock location\nset loop point\nwander 8\nmove to locked location\nend npc\n";
