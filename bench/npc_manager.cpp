@@ -40,9 +40,7 @@ struct TWorld : testsupport::TCharacterManagers {
 TWorld& World() {
   static TWorld w = [] {
     TWorld made;
-    if (!benchsupport::EnterNewSampleWorld()) return made;
-    gOptions.secondPercentage = 100;
-    gOptions.rgb565 = 1;
+    if (!benchsupport::EnterNewSampleWorldAsStarted()) return made;
     made.Open("static\\store");
     made.ok = true;
     return made;

@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include "core/options_record.h"
 #include "platform/files.h"
 #include "sample/sample_world.h"
 
@@ -19,6 +20,15 @@ inline bool EnterNewSampleWorld() {
   sample::GenerateSampleWorld(output, options);
   int written = 0;
   return output.WriteChanged(folder, &written) && plat::SetCurrentFolder(folder);
+}
+
+// A new sample world entered, with the options a start leaves (percentages 100, RGB565).
+inline bool EnterNewSampleWorldAsStarted() {
+  if (!EnterNewSampleWorld()) return false;
+  gOptions.firstPercentage = 100;
+  gOptions.secondPercentage = 100;
+  gOptions.rgb565 = 1;
+  return true;
 }
 
 }  // namespace benchsupport

@@ -144,7 +144,6 @@ void CTrap::RunAction(const TTrapAction& action, CNpc* user, int depth) {
 }
 
 void CTrap::Tick(int x, int y, int z, int objectIndex) {
-  RecordCall("CTrap::Tick(%d,%d,%d,%d)", x, y, z, objectIndex);
   // 1. A random run: a frame a tick, then the frame where it stops is triggered.
   if (countdown > 0) {
     frame += step;
@@ -169,10 +168,11 @@ void CTrap::Tick(int x, int y, int z, int objectIndex) {
 
 // --- CTrapManager
 
-CTrapManager::CTrapManager(CMap* map, CWeaponManager* weapons, CLocationList* locations, CPlayerController* player)
+CTrapManager::CTrapManager(CMap* map, CWeaponManager* weapons, CLocationList* locations, CPlayerController* player,
+                           const char* fileName)
     : map_(map), weapons_(weapons), locations_(locations), player_(player) {
   RecordCall("CTrapManager");
-  ReadFile("traps.dat");
+  ReadFile(fileName);
 }
 
 int CTrapManager::ReadFile(const char* name) {

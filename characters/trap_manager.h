@@ -91,8 +91,9 @@ class CTrapManager {
   static constexpr int kMaxTrap = 4095;
   static constexpr int kLineSize = 1024;
 
-  // Reads "traps.dat" (none when it is missing).
-  CTrapManager(CMap* map, CWeaponManager* weapons, CLocationList* locations, CPlayerController* player);
+  // Reads the traps file, "traps.dat" (none when it is missing).
+  CTrapManager(CMap* map, CWeaponManager* weapons, CLocationList* locations, CPlayerController* player,
+               const char* fileName = "traps.dat");
   // Reads one line of "traps.dat": every template that matches it runs.
   void ReadTrapsFile(const std::string& line);
   // Reads every line of the file. -> 0 when it cannot be opened.

@@ -387,7 +387,8 @@ std::string SampleNpcList() {
   for (int i = 0; i < kSampleHeroes; ++i) {
     text += i == 0 ? std::string("new cloth npc \"") + heroes[i] + "\" from " + kSampleHeroClass + " using clothing vessa\n"
                    : std::string("new npc \"") + heroes[i] + "\" from " + kSampleHeroClass + "\n";
-    text += "end npc\n";
+    // The party's leader, NPC 0, starts at "start".
+    text += i == 0 ? "set location start\nset loop point\nwait 200 frames\nend npc\n" : "end npc\n";
   }
   for (const char* name : {"guard1", "guard2"}) text += std::string("new npc ") + name + " from " + kSampleGuardClass + "\nend npc\n";
   text += std::string("new npc villager1 from ") + kSampleVillagerClass + "\nend npc\n";

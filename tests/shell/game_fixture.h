@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,12 +19,15 @@
 #include "core/call_log.h"
 #include "core/options_record.h"
 #include "core/debug_log.h"
+#include "core/message_box.h"
 #include "platform/clock.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/files.h"
+#include "platform/headless/headless.h"
 #include "platform/dialogs/msgbox.h"
 #include "platform/process.h"
 #include "platform/system.h"
+#include "shell/frames.h"
 #include "shell/loading_screen.h"
 #include "tests/support/fatal_end.h"
 #include "tests/support/file_text.h"
@@ -79,6 +83,23 @@ class GameTest : public HeadlessTest {
     plat::SetClockSource(nullptr);
     folder_.reset();
     HeadlessTest::TearDown();
+  }
+
+  // A key pressed and released on the game's window, its messages handled.
+  void PressGameKey(int vk) {
+    plat::headless::KeyDown(vk, gMainWindow.load());
+    plat::headless::KeyUp(vk, gMainWindow.load());
+    Pump();
+  }
+  // Game frames 60 ms apart on the clock (one logic tick each), the check after each one until
+  // it answers false. -> the frames run.
+  static int RunGameFrames(plat::VirtualClock& clock, int n, const std::function<bool()>& each = nullptr) {
+    for (int i = 0; i < n; ++i) {
+      clock.Advance(60);
+      GameFrame();
+      if (each && !each()) return i + 1;
+    }
+    return n;
   }
 
   // A 40-byte options record from ten fields.

@@ -46,20 +46,7 @@ class GameBehaviour : public testsupport::GameTest {
     plat::SetClockSource(&clock_);
     StartGame();
   }
-  void Press(int vk) {
-    plat::headless::KeyDown(vk, gMainWindow.load());
-    plat::headless::KeyUp(vk, gMainWindow.load());
-    Pump();
-  }
-  // Game frames 60 ms apart: one logic tick each; `each` after every one, until it says stop.
-  int Ticks(int n, const std::function<bool()>& each = nullptr) {
-    for (int i = 0; i < n; ++i) {
-      clock_.Advance(60);
-      GameFrame();
-      if (each && !each()) return i + 1;
-    }
-    return n;
-  }
+  int Ticks(int n, const std::function<bool()>& each = nullptr) { return RunGameFrames(clock_, n, each); }
   // The view with the named point in its middle.
   static void ViewOn(const char* name) {
     const sample::TSampleNamedPoint* point = sample::FindSampleNamedPoint(name);
@@ -106,7 +93,7 @@ struct TPost {
 TEST_F(GameBehaviour, TheEggsGuardsHearThePoacherRaiseTheAlarmAndFightHimToTheEnd) {
   const int poacherNumber = gNpcManager->FindNpcByName("poacher");
   ASSERT_GE(poacherNumber, 0);
-  Press('H');
+  PressGameKey('H');
   std::vector<int> guards;
   for (int i = 0; i < gNpcManager->GetCount(); ++i)
     if (const CNpc* npc = gNpcManager->GetNpc(i); (npc->flags & kNpcSpawned) && npc->GetClass()->name == "guard")
@@ -184,7 +171,9 @@ TEST_F(GameBehaviour, TheEggsGuardsHearThePoacherRaiseTheAlarmAndFightHimToTheEn
   EXPECT_LE(alarmTick, comes);
   EXPECT_LE(firstBlow, end);
   const CNpc* poacher = gNpcManager->GetNpc(poacherNumber);
-  if (poacher->flags & kNpcDead) EXPECT_TRUE(remains) << "the remains lie where he fell";
+  if (poacher->flags & kNpcDead) {
+    EXPECT_TRUE(remains) << "the remains lie where he fell";
+  }
   EXPECT_TRUE(testsupport::MatchesGolden(__FILE__, "the first blow on the poacher", fight));
 }
 

@@ -34,18 +34,13 @@ class GameCharacters : public testsupport::GameTest {
     plat::SetClockSource(&clock_);
     StartGame();
   }
-  void Press(int vk) {
-    plat::headless::KeyDown(vk, gMainWindow.load());
-    plat::headless::KeyUp(vk, gMainWindow.load());
-    Pump();
-  }
+  void Press(int vk) { PressGameKey(vk); }
   // Game frames 60 ms apart: one logic tick each.
   void Ticks(int n, const std::function<void()>& each = nullptr) {
-    for (int i = 0; i < n; ++i) {
-      clock_.Advance(60);
-      GameFrame();
+    RunGameFrames(clock_, n, [&] {
       if (each) each();
-    }
+      return true;
+    });
   }
   static int CellK(int x, int y) { return (x + y) / 64; }
   // The foot point a location puts a character on.
