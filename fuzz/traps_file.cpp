@@ -7,6 +7,7 @@
 #include "characters/npc.h"
 #include "characters/trap_manager.h"
 #include "characters/weapon_manager.h"
+#include "core/debug_log.h"
 #include "effects/path_object_list.h"
 #include "fuzz/support/fuzz_files.h"
 #include "world/location_list.h"
@@ -17,6 +18,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The debug log keeps its lines: an input's lines go with it, so the heap stays that of one.
+  ClearDebugLogLines();
   static const std::string name = fuzzsupport::ScratchPath("traps.dat");
   fuzzsupport::PutFile(name, data, size);
   CLocationList locations(fuzzsupport::ScratchPath("location.000").c_str(), nullptr);
@@ -26,11 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CTrapManager traps(nullptr, &weapons, &locations, nullptr, name.c_str());
   fuzzsupport::Require(traps.GetCount() <= CTrapManager::kMaxTrap + 1, "trap numbers stay within 0 to 4095");
   CNpc user(0);
-  // Each trap at each frame its actions name (and one either side), then ticked.
-  for (int i = 0; i < std::min(traps.GetCount(), 64); ++i) {
+  // Each of the first 32 traps at each frame its actions name up to 16 (and one either side),
+  // then ticked: every tick of a shooter's frame fires, and the shots are what an input costs.
+  for (int i = 0; i < std::min(traps.GetCount(), 32); ++i) {
     CTrap* trap = traps.GetTrap(i);
     int last = 1;
-    for (const TTrapAction& action : trap->actions) last = std::max(last, std::min(action.frame, 64));
+    for (const TTrapAction& action : trap->actions) last = std::max(last, std::min(action.frame, 16));
     for (int frame = -1; frame <= last + 1; ++frame) {
       trap->Trigger(frame, frame % 2 ? &user : nullptr);
       const bool within = trap->frame >= 0 && trap->frame < trap->frameCount;
