@@ -32,16 +32,7 @@ struct TWorld : testsupport::TCharacterManagers {
   bool ok = false;
 };
 
-TWorld& World() {
-  static TWorld w = [] {
-    TWorld made;
-    if (!benchsupport::EnterNewSampleWorldAsStarted()) return made;
-    made.Open("static\\store");
-    made.ok = true;
-    return made;
-  }();
-  return w;
-}
+TWorld& World() { return benchsupport::OpenedSampleWorld<TWorld>(); }
 
 // A fresh manager over an empty grid with the sample's classes.
 void MakeManager(TWorld& w) {
@@ -49,12 +40,7 @@ void MakeManager(TWorld& w) {
   w.cells->Clear();
   w.MakeNpcManager();
   const std::string classes = sample::SampleClassLines();
-  plat::WriteWholeFile("classes.txt", classes.data(), classes.size());
-  FILE* file = plat::OpenFile("classes.txt", "rt");
-  std::string line;
-  while (plat::ReadLine(file, line))
-    if (line.rfind("new class ", 0) == 0) w.npcs->AddClass(file, line.substr(10).c_str());
-  std::fclose(file);
+  w.AddClasses(classes);
   w.guard = w.npcs->FindClass(sample::kSampleGuardClass);
   w.poacher = w.npcs->FindClass(sample::kSamplePoacherClass);
   w.npcs->enabled = 1;

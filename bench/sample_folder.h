@@ -31,4 +31,18 @@ inline bool EnterNewSampleWorldAsStarted() {
   return true;
 }
 
+// The benchmark's world of type W (managers with Open and an `ok` mark), opened once over a new
+// started sample world and its stores; `ok` stays false when the world could not be written.
+template <class W>
+W& OpenedSampleWorld() {
+  static W world = [] {
+    W made;
+    if (!EnterNewSampleWorldAsStarted()) return made;
+    made.Open("static\\store");
+    made.ok = true;
+    return made;
+  }();
+  return world;
+}
+
 }  // namespace benchsupport

@@ -4,12 +4,15 @@
 // Members go in reverse order: the NPC manager first, the pictures last.
 #pragma once
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "characters/npc_manager.h"
 #include "characters/universal_inventory.h"
 #include "core/animation_manager.h"
 #include "core/image_manager.h"
+#include "platform/files.h"
 #include "world/cell_manager.h"
 #include "world/cube_manager.h"
 
@@ -43,6 +46,17 @@ struct TCharacterManagers {
     npcs = std::make_unique<CNpcManager>(images.get(), cubes.get(), animations.get(), cells.get(), nullptr,
                                          storeLinks);
     return npcs.get();
+  }
+  // The class blocks of the text ("new class ..." to "end class") added to the NPC manager,
+  // read through a file as the NPC list's reader reads them.
+  void AddClasses(const std::string& text) {
+    plat::WriteWholeFile("classes.txt", text.data(), text.size());
+    FILE* file = plat::OpenFile("classes.txt", "rt");
+    if (!file) return;
+    std::string line;
+    while (plat::ReadLine(file, line))
+      if (line.rfind("new class ", 0) == 0) npcs->AddClass(file, line.substr(10).c_str());
+    std::fclose(file);
   }
   void Close() {
     npcs.reset();
