@@ -27,11 +27,13 @@
 #include "platform/dialogs/msgbox.h"
 #include "platform/process.h"
 #include "platform/system.h"
+#include "sample/sample_map.h"
 #include "shell/frames.h"
 #include "shell/loading_screen.h"
 #include "tests/support/fatal_end.h"
 #include "tests/support/file_text.h"
 #include "tests/support/headless_fixture.h"
+#include "world/map.h"
 #include "world/world_file.h"
 #include "tests/support/sample_world.h"
 #include "tests/support/temp_folder.h"
@@ -100,6 +102,24 @@ class GameTest : public HeadlessTest {
       if (each && !each()) return i + 1;
     }
     return n;
+  }
+
+  // Where an object stands on the sample's island: its map point and its slot in its cell.
+  struct TObjectAddress {
+    int x, y, slot;
+  };
+  // Every object of the type on the island, row after row.
+  static std::vector<TObjectAddress> IslandObjectsOf(int type) {
+    std::vector<TObjectAddress> found;
+    for (int row = 0; row < sample::kIslandCells; ++row)
+      for (int column = 0; column < sample::kIslandCells; ++column) {
+        TMapCell cell;
+        const int c = sample::kIslandColumn + column, r = sample::kIslandRow + row;
+        gMap->ReadCell(c, r, &cell);
+        for (int i = 0; i < cell.count; ++i)
+          if (cell.objects[i].Type() == type) found.push_back({c * 64 + cell.objects[i].X(), r * 64 + cell.objects[i].Y(), i});
+      }
+    return found;
   }
 
   // A 40-byte options record from ten fields.

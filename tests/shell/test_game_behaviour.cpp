@@ -53,22 +53,14 @@ class GameBehaviour : public testsupport::GameTest {
     ASSERT_NE(point, nullptr) << name;
     gPlayer->SetViewPosition(point->X() - gScreenWidth / 2, point->Y() - gScreenHeight / 2);
   }
-  // The map address of the one object of the type on the island.
+  // The map address of the first object of the type on the island.
   static bool AddressOf(int type, int* x, int* y, int* slot) {
-    for (int row = 0; row < sample::kIslandCells; ++row)
-      for (int column = 0; column < sample::kIslandCells; ++column) {
-        TMapCell cell;
-        const int c = sample::kIslandColumn + column, r = sample::kIslandRow + row;
-        gMap->ReadCell(c, r, &cell);
-        for (int i = 0; i < cell.count; ++i)
-          if (cell.objects[i].Type() == type) {
-            *x = c * 64 + cell.objects[i].X();
-            *y = r * 64 + cell.objects[i].Y();
-            *slot = i;
-            return true;
-          }
-      }
-    return false;
+    const std::vector<TObjectAddress> found = IslandObjectsOf(type);
+    if (found.empty()) return false;
+    *x = found[0].x;
+    *y = found[0].y;
+    *slot = found[0].slot;
+    return true;
   }
   static bool GateLocked() {
     for (uint16_t state : gMap->GetKeyStates())

@@ -129,19 +129,12 @@ class DoorWalks : public GameCharacters {
   // The grid cell of the one object of the type on the island.
   static TDoor DoorOf(int type, int key) {
     TDoor door{type, key, -1, -1};
-    for (int row = 0; row < sample::kIslandCells; ++row)
-      for (int column = 0; column < sample::kIslandCells; ++column) {
-        TMapCell cell;
-        const int c = sample::kIslandColumn + column, r = sample::kIslandRow + row;
-        gMap->ReadCell(c, r, &cell);
-        for (int i = 0; i < cell.count; ++i)
-          if (cell.objects[i].Type() == type) {
-            const int x = c * 64 + cell.objects[i].X(), y = r * 64 + cell.objects[i].Y();
-            EXPECT_EQ(door.k, -1) << "one of type " << type;
-            door.k = CellK(x, y);
-            door.r = y / 64;
-          }
-      }
+    const std::vector<TObjectAddress> found = IslandObjectsOf(type);
+    EXPECT_EQ(found.size(), 1u) << "one of type " << type;
+    if (!found.empty()) {
+      door.k = CellK(found[0].x, found[0].y);
+      door.r = found[0].y / 64;
+    }
     return door;
   }
   static uint16_t Flags(const TDoor& door) { return gCellManager->FlagsAt(door.k, door.r); }
