@@ -103,6 +103,9 @@ TCanvas DrawGlass(int size, float hue) {
   return c;
 }
 
-void GenerateSampleArt(CSampleOutput& output) { AddArtLists(output); }
+void GenerateSampleArt(CSampleOutput& output) {
+  AddArtLists(output);
+  AddArtGrabs(output);
+}
 
 }  // namespace sample
