@@ -1,6 +1,7 @@
 #!/bin/sh
 # Sets up the machine, builds the game, generates the sample world and starts the game in it;
-# "./run.sh tavlina2" starts the picture-list editor in the artists' sample folder instead.
+# "./run.sh tavlina2" and "./run.sh tavlina" start the picture-list editors in the artists' sample
+# folder instead, and "./run.sh tavlinabuild" the console builder there (its questions on the terminal).
 set -eu
 root=$(cd "$(dirname "$0")" && pwd)
 program=${1:-ryn}
@@ -39,8 +40,18 @@ case "$program" in
     generate "$art" --art
     RYN_DIR="$art" exec "$root/build/tavlina2"
     ;;
+  tavlina|tavlinabuild)
+    if [ ! -x "$root/build/$program" ] || [ ! -x "$root/build/rynsample" ]; then
+      echo "The program $program is not built yet: nothing to start."
+      exit 0
+    fi
+    art="$root/build/sample-art"
+    generate "$art" --art
+    cd "$art"
+    RYN_DIR="$art" exec "$root/build/$program"
+    ;;
   *)
-    echo "Usage: $0 [tavlina2]" >&2
+    echo "Usage: $0 [tavlina2 | tavlina | tavlinabuild]" >&2
     exit 2
     ;;
 esac

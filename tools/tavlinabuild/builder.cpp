@@ -209,19 +209,16 @@ class CBuild {
     return false;
   }
 
-  // The entry's rectangle of the grab, W x H 565 pixels as little-endian words.
+  // The entry's rectangle of the grab, W x H 565 pixels as little-endian words after 'data'.
   void Cut(const TGrab& grab, const lists::TargaBoxEntry& e, std::vector<uint16_t>* pixels,
            std::vector<uint8_t>& data) const {
     const int x = script_.x1 + e.x, y = script_.y1 + e.y;
+    size_t at = data.size();
+    data.resize(at + static_cast<size_t>(e.w) * e.h * 2);
     for (int r = 0; r < e.h; ++r) {
       const uint16_t* row = grab.Row(y + r) + x;
-      for (int c = 0; c < e.w; ++c) {
-        uint8_t word[2];
-        StoreLe16(word, row[c]);
-        data.push_back(word[0]);
-        data.push_back(word[1]);
-        if (pixels) pixels->push_back(row[c]);
-      }
+      for (int c = 0; c < e.w; ++c, at += 2) StoreLe16(data.data() + at, row[c]);
+      if (pixels) pixels->insert(pixels->end(), row, row + e.w);
     }
   }
 
@@ -239,7 +236,6 @@ class CBuild {
       if (!colour) return false;
       std::vector<uint16_t> pixels;
       std::vector<uint8_t> data;
-      data.reserve(static_cast<size_t>(e.w) * e.h * (composite_ ? 4 : 2));
       Cut(*colour, e, &pixels, data);
       if (composite_) {
         const TGrab* alpha = grabs.Get(AlphaPath(e.name));
