@@ -183,7 +183,7 @@ void CEditor::AutoSelect(int x, int y) {
   };
   // Rounds grow the box while a side's next row or column holds a picture pixel; each
   // success starts a new round. Black (0) is the background.
-  for (int round = 0; round < w + h + 4; ++round) {
+  for (int round = 0; round < 8 * (w + h) + 16; ++round) {
     while (y1 > 0) {
       if (!row(y1)) {
         ++y1;
