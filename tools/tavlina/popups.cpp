@@ -93,6 +93,7 @@ void CEditor::OpenAnimationWindow() {
   while (animation.Pass(true)) {
   }
   plat::EnableWindow(window_, true);
+  plat::GiveKeyboard(window_);
 }
 
 // --- popups
@@ -153,6 +154,7 @@ void CPopup::RunModal() {
   }
   Close();
   plat::EnableWindow(editor_.window_, true);
+  plat::GiveKeyboard(editor_.window_);
 }
 
 // --- the viewer

@@ -70,8 +70,8 @@ const plat::DialogTemplate& FileNamesTemplate() {
   static const plat::DialogTemplate names{
       "DIALOG_FILENAMES",
       "Edit list filenames",
-      0,
-      0,
+      252,
+      106,
       {{ControlKind::Static, -1, "Listname", 4, 6, 80, 10},
        {ControlKind::Edit, kIdListName, "", 88, 4, 160, 12, plat::kEditAutoScroll},
        {ControlKind::Static, -1, "Binary data filename", 4, 22, 80, 10},
