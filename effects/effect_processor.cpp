@@ -10,11 +10,11 @@ void CEffectProcessor::UpdateEffects(int is565) {
   RecordCall("CEffectProcessor::UpdateEffects(%d)", is565);
 }
 
-const TRleSprite* CEffectProcessor::ApplyEffects(const TEffectKey&, const TRleSprite* picture) {
-  return picture;
+const TRleSprite* CEffectProcessor::ApplyEffects(const TEffectKey&, const TRleSprite*) {
+  return nullptr;
 }
-const uint16_t* CEffectProcessor::ApplyEffects(const TEffectKey&, const uint16_t* tile) {
-  return tile;
+const uint16_t* CEffectProcessor::ApplyEffects(const TEffectKey&, const uint16_t*) {
+  return nullptr;
 }
 
 void CEffectProcessor::AddRing(const TEffectKey& key, const TRleSprite*, const TRingParameters&) {

@@ -29,7 +29,8 @@ class CEffectProcessor {
  public:
   CEffectProcessor();
   void UpdateEffects(int is565);
-  // The picture to draw for the key's transformations (the stand-in: the picture itself).
+  // The picture to draw for the key's transformations; null when no transformation is filed
+  // under the key (the caller draws its own picture). The stand-in files none.
   const TRleSprite* ApplyEffects(const TEffectKey& key, const TRleSprite* picture);
   const uint16_t* ApplyEffects(const TEffectKey& key, const uint16_t* tile);
   // A pulsating ring over the picture under the key.

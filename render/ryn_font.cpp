@@ -14,10 +14,10 @@
 #include "core/image_manager.h"
 #include "core/little_endian.h"
 #include "core/message_box.h"
-#include "effects/image_routines.h"
 #include "platform/dialogs/font.h"
 #include "platform/files.h"
 #include "render/debug_draw.h"
+#include "render/image_routines.h"
 #include "render/rle_blit.h"
 #include "render/sprite_engine.h"
 

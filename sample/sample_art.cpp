@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/targa.h"
+#include "sample/book_page.h"
 #include "tools/lists/list_formats.h"
 
 namespace sample {
@@ -106,6 +107,7 @@ TCanvas DrawGlass(int size, float hue) {
 void GenerateSampleArt(CSampleOutput& output) {
   AddArtLists(output);
   AddArtGrabs(output);
+  AddBookPage(output);
 }
 
 }  // namespace sample

@@ -1,5 +1,5 @@
 // The artists' sample folder of the picture-list tools: its master files, lists, buttons, logo,
-// TGA grabs and macro (each kind of content in a file of its own).
+// TGA grabs and macro, and the speed test's book.tga (each kind of content in a file of its own).
 #pragma once
 
 #include <cstdint>

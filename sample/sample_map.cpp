@@ -51,8 +51,9 @@ constexpr TPlacement kPlacements[] = {
     {18, 12, kTypeFood, kTableTop},
     {17, 11, kTypeFood, 0},
     {17, 13, kTypeTorch, 0},
-    // Torches either side of the yard, a barrel and a crate against the hut's east wall.
-    {17, 15, kTypeTorch, 0},
+    // Torches either side of the yard (the western one clear of the way into the door), a
+    // barrel and a crate against the hut's east wall.
+    {16, 15, kTypeTorch, 0},
     {20, 15, kTypeTorch, 0},
     {22, 12, kTypeBarrel, 0},
     {22, 13, kTypeCrate, 0},
@@ -82,6 +83,12 @@ constexpr struct {
 
 int CentreX(int c) { return (kIslandColumn + c) * kCellPixels + kCellPixels / 2; }
 int CentreY(int r) { return (kIslandRow + r) * kCellPixels + kCellPixels / 2; }
+// Where a placed object stands in its cell: a quarter in from the cell's top-left corner, so
+// that x + y falls in the middle of the walk grid's cell (row r, column c) and the footprints
+// (a wall's is 62 long) cover that grid cell alone. At the cell's centre x + y would lie on
+// the border of two grid columns and every object would block both.
+int FootX(int c) { return (kIslandColumn + c) * kCellPixels + kCellPixels / 4; }
+int FootY(int r) { return (kIslandRow + r) * kCellPixels + kCellPixels / 4; }
 
 }  // namespace
 
@@ -130,7 +137,7 @@ void CSampleMap::Place(int c, int r, int type, int z) {
   const int record = records_.Add(type);
   const uint32_t mask = records_.Record(record).mask;
   cell.objects[cell.count++] =
-      PackMapObject(CentreX(c), CentreY(r), record, int32_t(z) << 16, type, mask, false);
+      PackMapObject(FootX(c), FootY(r), record, int32_t(z) << 16, type, mask, false);
 }
 
 std::vector<uint8_t> CSampleMap::EncodeWorld() const {

@@ -26,8 +26,10 @@ constexpr TTypeSpec kTypes[kSampleTypeCount] = {
     {"Crate", 28, 36, 28, kTypeDrawShadow, 0},
     {"Signpost", 8, 8, 60, kTypeDrawShadow, 0},
     {"Bush", 36, 32, 30, kTypeDrawShadow, 0},
-    {"Wall", 64, 16, 120, kTypeDrawBackWall, kTypeNoLookThrough},
-    {"Door", 56, 8, 100, kTypeDrawBackWall, 0},
+    // A wall is 62 long so that it covers one grid cell; the door is lower than 100, so it
+    // never blocks sight.
+    {"Wall", 62, 16, 120, kTypeDrawBackWall, kTypeNoLookThrough},
+    {"Door", 56, 8, 99, kTypeDrawBackWall, 0},
     {"Torch", 8, 8, 60, 0, 0},
     {"Food", 16, 12, 8, 0, 0},
     {"Table", 48, 48, 40, kTypeDrawShadow, 0},
@@ -48,7 +50,8 @@ void SetDefaults(int type, TObjectSemantics& s) {
       SetAttribute(s, kAttrUse, 0);
       break;
     case kTypeTorch:
-      SetAttribute(s, kAttrLight, 200);
+      // Radius (203 >> 3) x 6, bit 0 lit, bits 1-2 the torch fire's colour.
+      SetAttribute(s, kAttrLight, kSampleTorchLight);
       break;
     case kTypeFood:
       SetAttribute(s, kAttrFood, 5);
@@ -114,8 +117,6 @@ void AddObjectTypes(CSampleOutput& output) {
 int CSampleObjects::Add(int type) {
   TObjectSemantics s{};
   SetDefaults(type, s);
-  // The placed door is locked and closed, as the editor locks one: its key opens it.
-  if (type == kTypeDoor) SetAttribute(s, kAttrLocked, 0);
   records_.push_back(s);
   return Count() - 1;
 }

@@ -30,11 +30,14 @@ enum TSampleType : int {
   kSampleTypeCount
 };
 
-// The key number of the sample door (attribute 5) and its chest (attribute 10).
+// The key number of the sample door (attribute 5) and its chest (attribute 10). The door
+// stands closed and unlocked; its key locks and unlocks it.
 constexpr int kSampleDoorKey = 1;
 constexpr int kSampleChestKey = 2;
 // The inventory number of the chest's contents (attribute 30).
 constexpr int kSampleChestInventory = 1;
+// A torch's light (attribute 11): bit 0 set, so it shines.
+constexpr int kSampleTorchLight = 203;
 
 // The type records, in type order.
 std::vector<TObjectType> SampleObjectTypes();
@@ -48,7 +51,7 @@ void AddObjectTypes(CSampleOutput& output);
 // each object it places and writes the record number into the object's map entry.
 class CSampleObjects {
  public:
-  // A new record holding the type's default semantics (a door's locked). -> its record number.
+  // A new record holding the type's default semantics. -> its record number.
   int Add(int type);
   TObjectSemantics& Record(int record) { return records_[record]; }
   const TObjectSemantics& Record(int record) const { return records_[record]; }

@@ -10,10 +10,10 @@
 
 #include "core/image_manager.h"
 #include "core/little_endian.h"
-#include "effects/image_routines.h"
 #include "platform/dialogs/font.h"
 #include "platform/files.h"
 #include "render/debug_draw.h"
+#include "render/image_routines.h"
 #include "render/ryn_font.h"
 #include "render/software_overlay.h"
 #include "render/sprite_engine.h"

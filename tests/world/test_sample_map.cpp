@@ -136,10 +136,9 @@ TEST_F(SampleMap, TheMapOpensAndReadsBackAsBuilt) {
         const TObjectSemantics& wanted = built_.Records().Record(record);
         EXPECT_EQ(semantics.mask, wanted.mask);
         EXPECT_EQ(0, std::memcmp(semantics.values, wanted.values, sizeof semantics.values));
-        // Each record starts as its type's defaults (the door locked), the entry's flags
-        // mirroring them.
-        const uint32_t locked = got.objects[i].Type() == sample::kTypeDoor ? 1u << kAttrLocked : 0;
-        EXPECT_EQ(semantics.mask, objects_->GetType(got.objects[i].Type())->semantics.mask | locked);
+        // Each record starts as its type's defaults (the door closed, not locked), the entry's
+        // flags mirroring them.
+        EXPECT_EQ(semantics.mask, objects_->GetType(got.objects[i].Type())->semantics.mask);
         EXPECT_EQ(got.objects[i].Flags(), ShapeFlagsFromMask(semantics.mask));
       }
       if (row == kFirstRow || column == kFirstColumn || row == kFirstRow + kSide - 1 ||
@@ -252,6 +251,30 @@ TEST_F(SampleMap, TheIslandHoldsWhatTheGameNeeds) {
               << column << ", " << row;
       }
   EXPECT_EQ(regions.FindRegionAt(kFirstColumn * 64, kFirstRow * 64), -1);
+}
+
+// Every placed object's footprint covers one walk-grid cell, the one of its map cell (row r,
+// column c), so walls keep to their cells and the door's cell is its own.
+TEST_F(SampleMap, EveryObjectCoversItsOwnGridCellAlone) {
+  Open();
+  int objects = 0;
+  for (int row = kFirstRow; row < kFirstRow + kSide; ++row)
+    for (int column = kFirstColumn; column < kFirstColumn + kSide; ++column) {
+      const TMapCell cell = CellOf(column, row);
+      for (int i = 0; i < cell.count; ++i) {
+        const TMapObject& entry = cell.objects[i];
+        const TCube* cube = cubes_->GetTemplate(0, entry.Type());
+        const int x = column * 64 + entry.X(), y = row * 64 + entry.Y();
+        int covered = 0;
+        for (int r = row - 2; r <= row + 2; ++r)
+          for (int k = column + r - 3; k <= column + r + 3; ++k)
+            covered += grid_->FootprintCovers(cube, x, y, r * 512 + k);
+        EXPECT_EQ(covered, 1) << "type " << entry.Type() << " in " << column << ", " << row;
+        EXPECT_EQ(grid_->FootprintCovers(cube, x, y, row * 512 + column + row), 1);
+        ++objects;
+      }
+    }
+  EXPECT_EQ(objects, built_.ObjectCount());
 }
 
 // A picture of the island, one 8 x 8 square per cell: the floor's colour, walls dark, objects
