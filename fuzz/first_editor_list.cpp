@@ -52,13 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   fuzzsupport::FreshFolder("first_editor_list");
   // Lengths first, then the files one after the other: the index, the data, the cubes, the
   // animation index; the icons are whole records of one byte; the rest is "anim.bin".
-  size_t at = 6;
-  auto take = [&](size_t wanted) {
-    size_t n = std::min(wanted, size - at);
-    std::vector<uint8_t> part(bytes + at, bytes + at + n);
-    at += n;
-    return part;
-  };
+  fuzzsupport::TInputParts parts(bytes, size, 6);
+  auto take = [&](size_t wanted) { return parts.Take(wanted); };
   Put("l.idx", take(static_cast<size_t>(bytes[0]) * 4));
   Put("l.bin", take(static_cast<size_t>(bytes[1] | bytes[2] << 8)));
   Put("l.cub", take(static_cast<size_t>(bytes[4]) * 2));

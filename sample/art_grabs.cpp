@@ -8,10 +8,9 @@
 #include "tools/lists/list_formats.h"
 
 namespace sample {
-namespace {
 
 // The build script's example: two animations of the knight, walking and standing.
-const char kExampleScript[] =
+const char kBuildScriptExample[] =
     "# knight, walking and standing\n"
     "100 80 227 207 grab rectangle\n"
     "5\n"
@@ -23,6 +22,8 @@ const char kExampleScript[] =
     "# feet\n"
     "24 90\n"
     "40 32 32\n";
+
+namespace {
 
 // The same grabs in the older form: no flag characters, a "*" before a name starts an
 // animation, and no remarks.
@@ -104,8 +105,8 @@ void AddAnimationPair(CSampleOutput& output) {
 }  // namespace
 
 void AddArtGrabs(CSampleOutput& output) {
-  output.Add("grabs/targabox.asc", Text(kExampleScript));
-  output.Add("grabs-composite/targabox.asc", Text(kExampleScript));
+  output.Add("grabs/targabox.asc", Text(kBuildScriptExample));
+  output.Add("grabs-composite/targabox.asc", Text(kBuildScriptExample));
   output.Add("oldgrabs/targabox.asc", Text(kOlderScript));
   for (const TGrabShot& shot : kShots) {
     TCanvas grab = Shot(shot);

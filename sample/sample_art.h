@@ -37,6 +37,8 @@ void AddArtLists(CSampleOutput& output);
 // halves) and "oldgrabs/" (the older script form); and the first editor's "anim.idx" and
 // "anim.bin".
 void AddArtGrabs(CSampleOutput& output);
+// The text of "grabs/targabox.asc": the build script's own example.
+extern const char kBuildScriptExample[];
 
 // Where the knight poses stand in "sprites.tga": pose k at (16 + 80 (k mod 8), 16 + 96 (k / 8)).
 constexpr int kGrabColumns = 8;

@@ -3,12 +3,14 @@
 // check that reports a finding.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/debug_log.h"
 #include "platform/dialogs/msgbox.h"
@@ -98,6 +100,24 @@ inline void PutFile(const std::string& name, const uint8_t* bytes, size_t size) 
   if (size > 0 && std::fwrite(bytes, 1, size, file) != size) std::abort();
   std::fclose(file);
 }
+
+// An input taken apart: parts of the lengths asked for, one after the other from 'at', each as
+// far as the input reaches.
+class TInputParts {
+ public:
+  TInputParts(const uint8_t* bytes, size_t size, size_t at) : bytes_(bytes), size_(size), at_(at) {}
+  std::vector<uint8_t> Take(size_t wanted) {
+    size_t n = std::min(wanted, size_ - std::min(at_, size_));
+    std::vector<uint8_t> part(bytes_ + at_, bytes_ + at_ + n);
+    at_ += n;
+    return part;
+  }
+
+ private:
+  const uint8_t* bytes_;
+  size_t size_;
+  size_t at_;
+};
 
 // Makes the named folder (with its "static" folder) current on the first call and empties both
 // before each input; now and then forgets the log lines kept in memory.

@@ -5,23 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "sample/sample_art.h"
 #include "tools/lists/targabox_script.h"
 
 namespace lists {
 namespace {
 
-const char kExample[] =
-    "# knight, walking and standing\n"
-    "100 80 227 207 grab rectangle\n"
-    "5\n"
-    "0 0 48 96 * - - walk1.tga\n"
-    "40 0 48 96 - * - walk2.tga\n"
-    "80 0 48 96 - - - walk3.tga\n"
-    "0 0 50 98 * - * stand1.tga\n"
-    "2 2 50 98 - - - stand2.tga\n"
-    "# feet\n"
-    "24 90\n"
-    "40 32 32\n";
+const char* const kExample = sample::kBuildScriptExample;
 
 TEST(TargaBoxScript, ReadsTheExample) {
   TargaBoxScript s;

@@ -294,7 +294,7 @@ TEST_F(BuilderTest, MalformedScriptsAndBadGrabsLeaveTheFolder) {
     };
   };
   std::string run51 = "0 0 639 479\n51\n";
-  for (int i = 0; i < 51; ++i) run51 += std::string("0 0 8 8 - - ") + (i == 0 ? "*" : "-") + " walk1.tga\n";
+  for (int i = 0; i < 51; ++i) run51 += i == 0 ? "0 0 8 8 * - * walk1.tga\n" : "0 0 8 8 - - - walk1.tga\n";
   run51 += "0 0\n1 1 1\n";
   const TFatalCase cases[] = {
       {"an item that is not a number", script("1 2 3 4\n1\n0 0 8 8 - - - walk1.tga\nx 0\n1 1 1\n"), normal,
@@ -319,11 +319,7 @@ TEST_F(BuilderTest, MalformedScriptsAndBadGrabsLeaveTheFolder) {
        "Rectangle of entry 0 (4, -1, 4 x 4) lies outside grabs\\walk1.tga (640 x 480)\n"},
       {"an empty rectangle", script("0 0 9 9\n1\n4 4 0 4 - - - walk1.tga\n0 0\n1 1 1\n"), normal,
        "Rectangle of entry 0 (4, 4, 0 x 4) lies outside grabs\\walk1.tga (640 x 480)\n"},
-      {"a ping-pong run of 51 entries", [run51] {
-         std::string t = run51;
-         t.replace(t.find("- - * walk1"), 11, "- * * walk1");
-         Put("grabs/targabox.asc", t);
-       }, normal, "Animation from 0 to 50 has 101 frames (at most 100)\n"},
+      {"a ping-pong run of 51 entries", script(run51), normal, "Animation from 0 to 50 has 101 frames (at most 100)\n"},
       {"a composite grab without its alpha half", [] {}, "1\n1\ngrabs\nn\ny\n", "Error opening grabs\\walk1.tgb\n"},
   };
   const auto pristine = testsupport::Snapshot();

@@ -10,28 +10,16 @@ tavlina="$RYN_ROOT/build/tavlina"
 builder="$RYN_ROOT/build/tavlinabuild"
 sample="$RYN_ROOT/build/rynsample"
 . "$RYN_ROOT/tests/xvfb/lib/checks.sh"
+program=tavlina
+. "$RYN_ROOT/tests/xvfb/lib/tool_windows.sh"
 pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 art="$work/art"
 "$sample" --art "$art" >/dev/null
 
-# The id of the shown window with this title, or nothing.
-window_id() {
-  xwininfo -root -tree 2>/dev/null | grep -F "\"$1\":" | head -n 1 | awk '{print $1}'
-}
-# Waits up to ten seconds for the window.
-wait_window() {
-  n=0
-  while [ -z "$(window_id "$1")" ]; do
-    n=$((n + 1))
-    [ $n -gt 100 ] && return 1
-    sleep 0.1
-  done
-}
 # "X Y W H" of the window on the screen.
 geometry() {
-  xwininfo -id "$(window_id "$1")" 2>/dev/null | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-    /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
+  echo $(corner "$1") $(size "$1")
 }
 # The records of a list file of records of $2 bytes.
 records() {
@@ -158,7 +146,7 @@ if wait_window "Animation Editor"; then
   [ "$(pixel_at "$shots/tavlina-playing.png" $((ax + 600)) $((ay + 400)))" = "0 0 0" ] || fail "playing" "not black"
   keys alt+d
   sleep 0.5
-  [ -z "$(window_id "Animation Editor")" ] || fail "playing" "the window stayed after Done"
+  wait_gone "Animation Editor" || fail "playing" "the window stayed after Done"
 else
   fail "playing" "no animation window"
 fi

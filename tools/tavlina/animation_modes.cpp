@@ -341,14 +341,7 @@ void CEditor::StepStrips(bool advance) {
 }
 
 void CEditor::ScrollAnimationStrip(int delta) {
-  const int count = static_cast<int>(anims_.records.size());
-  int n = 0;
-  if (delta > 0) {
-    if (count <= kStripSlots || firstAnimation_ + kStripSlots >= count) return;
-    n = std::min(delta, count - kStripSlots - firstAnimation_);
-  } else if (delta < 0) {
-    n = std::max(delta, -firstAnimation_);
-  }
+  const int n = StripStep(firstAnimation_, static_cast<int>(anims_.records.size()), delta);
   if (n == 0) return;
   firstAnimation_ += n;
   RebuildStrips();

@@ -101,6 +101,10 @@ struct TStrip {
   int frames = 0;
 };
 
+// How far a strip of 'count' entries showing kStripSlots from 'first' moves for 'delta': not at
+// all with kStripSlots or fewer, never past the last kStripSlots, never before 0.
+int StripStep(int first, int count, int delta);
+
 class CEditor {
  public:
   CEditor();

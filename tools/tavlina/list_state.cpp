@@ -210,15 +210,13 @@ int64_t CEditor::StoredBytes(int i) const {
   return end - list_.records[i].offset;
 }
 
+int StripStep(int first, int count, int delta) {
+  if (delta > 0) return count <= kStripSlots ? 0 : std::max(0, std::min(delta, count - kStripSlots - first));
+  return std::max(delta, -first);
+}
+
 void CEditor::ScrollStrip(int delta) {
-  const int count = list_.count;
-  int n = 0;
-  if (delta > 0) {
-    if (count <= kStripSlots || firstPicture_ + kStripSlots >= count) return;
-    n = std::min(delta, count - kStripSlots - firstPicture_);
-  } else if (delta < 0) {
-    n = std::max(delta, -firstPicture_);
-  }
+  int n = StripStep(firstPicture_, list_.count, delta);
   if (n == 0) return;
   if (n >= kStripSlots || n <= -kStripSlots) {
     firstPicture_ += n;
