@@ -349,7 +349,7 @@ void StartLocalPlayer() {
   gPlayers->AddPlayer(gPlayer->GetParty(), 0);
   gInQueue->SetPlayers(gPlayers);
   gOutQueue->SetPlayers(gPlayers);
-  gNpcManager->running = 1;
+  gNpcManager->enabled = 1;
   gPlayer->Tick();
   gPlayer->Tick();
   gPlayer->GetParty()->AddMember(0);
@@ -386,8 +386,8 @@ void StartClient() {
   // The server's extra objects (those of its full cells) come with the delta: without them
   // this machine's world would differ from the server's.
   gMap->ReadModifyFile("modify.new");
-  gNpcManager->OpenPredictFile("predict.tmp");
-  gNpcManager->running = 1;
+  gNpcManager->LoadNpcStates("predict.tmp");
+  gNpcManager->enabled = 1;
   gConsole->Print("Client ready. Waiting for start game signal from server...");
   PlaySample("multi\\sound5.wav");
   SendClientReady(gOutQueue);
