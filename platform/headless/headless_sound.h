@@ -18,8 +18,11 @@ void SetSoundRate(uint32_t rate);
 void SetSoundCaps(const SoundCaps& caps);
 void RefuseSoundOutput(bool refuse);
 
+// The recording keeps the newest frames mixed, this many at most.
+constexpr size_t kMaxRecordedFrames = size_t(1) << 22;
+
 // Mixes what is due now and gives the stereo samples mixed since the output opened or the
-// recording was cleared (left, right, left, ...).
+// recording was cleared (left, right, left, ...), the newest kMaxRecordedFrames at most.
 std::vector<int16_t> SoundRecording();
 void ClearSoundRecording();
 // Frames mixed since the output opened.

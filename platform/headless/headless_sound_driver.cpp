@@ -16,10 +16,10 @@ void ForEachVoice(void (*visit)(SoundVoice&));
 
 namespace {
 
+using headless::kMaxRecordedFrames;
+
 // A catch-up mixes at most this much at once; a clock that leaps further skips the rest.
 constexpr uint32_t kMaxCatchUpMs = 10000;
-// The recording keeps at most this many frames (older ones go).
-constexpr size_t kMaxRecordedFrames = size_t(1) << 22;
 constexpr size_t kMaxCalls = 4096;
 
 struct Settings {
@@ -65,9 +65,18 @@ class HeadlessSoundDriver : public SoundDriver {
       frames -= chunk;
       mixed_ += chunk;
     }
-    if (recording.size() > kMaxRecordedFrames * 2)
-      recording.erase(recording.begin(),
-                      recording.begin() + (recording.size() - kMaxRecordedFrames * 2));
+    // Older frames go in large steps, once twice the kept frames are there: moving the
+    // recording at every call would cost a long run more than its mixing.
+    if (recording.size() >= 2 * kMaxRecordedFrames * 2)
+      recording.erase(
+          recording.begin(),
+          recording.begin() + static_cast<long>(recording.size() - kMaxRecordedFrames * 2));
+  }
+
+  // The newest frames of the recording, at most kMaxRecordedFrames.
+  std::vector<int16_t> Newest() const {
+    const size_t kept = std::min(recording.size(), kMaxRecordedFrames * 2);
+    return std::vector<int16_t>(recording.end() - static_cast<long>(kept), recording.end());
   }
 
   void Entered() override {
@@ -130,7 +139,7 @@ void RefuseSoundOutput(bool refuse) {
 std::vector<int16_t> SoundRecording() {
   std::lock_guard<std::recursive_mutex> guard(AudioLock());
   Driver().CatchUp();
-  return Driver().recording;
+  return Driver().Newest();
 }
 
 void ClearSoundRecording() {
