@@ -23,6 +23,7 @@ bool gReady = [] {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzzsupport::TInput thisInput;
   FreshFolder("bundle-fuzz");
   int written = -2;
   fuzzsupport::Survives([&] { written = UnpackFiles(data, size, kMasterBundleNames); });

@@ -12,6 +12,7 @@
 using fuzzsupport::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  const fuzzsupport::TInput thisInput;
   static const bool ready = [] {
     fuzzsupport::AnswerBoxesAndThrowOnEnd();
     return true;

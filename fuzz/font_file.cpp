@@ -17,6 +17,7 @@ constexpr int kWidth = 31, kHeight = 13, kExtra = 3;  // guard pixels after each
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzzsupport::TInput thisInput;
   static bool ready = (fuzzsupport::AnswerBoxesAndThrowOnEnd(), true);
   (void)ready;
   CRynFont font;

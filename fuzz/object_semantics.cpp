@@ -33,6 +33,7 @@ std::map<int, int> Model(const TObjectSemantics& s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  const fuzzsupport::TInput thisInput;
   static const bool ready = [] {
     fuzzsupport::AnswerBoxesAndThrowOnEnd();
     return true;

@@ -110,9 +110,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzzsupport::TInput thisInput;
   FuzzRow(data, size);
   FuzzExtraObjects(data, size);
   if (size >= size_t(kRowIndexBytes)) FuzzWorldFile(data, size);
-  plat::ClearShownBoxes();
   return 0;
 }
