@@ -16,11 +16,6 @@ using fuzzsupport::Require;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::AnswerBoxesAndThrowOnEnd();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzzsupport::TInput thisInput;
   static const std::string name = fuzzsupport::ScratchPath("eggs.000");

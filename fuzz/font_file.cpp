@@ -18,8 +18,6 @@ constexpr int kWidth = 31, kHeight = 13, kExtra = 3;  // guard pixels after each
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzzsupport::TInput thisInput;
-  static bool ready = (fuzzsupport::AnswerBoxesAndThrowOnEnd(), true);
-  (void)ready;
   CRynFont font;
   std::string why;
   if (!font.ReadFont(data, size, &why)) {

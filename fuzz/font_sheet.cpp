@@ -17,11 +17,6 @@ constexpr int kWidth = 29, kHeight = 11, kExtra = 2;  // guard pixels after each
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::AnswerBoxesAndThrowOnEnd();
-  return 0;
-}
-
 // Bytes: u32 length of the picture, the picture, then the metrics.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const fuzzsupport::TInput thisInput;

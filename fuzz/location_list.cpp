@@ -8,11 +8,6 @@
 #include "platform/dialogs/msgbox.h"
 #include "world/location_list.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::AnswerBoxesAndThrowOnEnd();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzzsupport::TInput thisInput;
   static const std::string name = fuzzsupport::ScratchPath("location.000");

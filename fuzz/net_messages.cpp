@@ -22,10 +22,6 @@ namespace {
 using fuzzsupport::FreshFolder;
 using fuzzsupport::Require;
 
-bool gReady = [] {
-  fuzzsupport::AnswerBoxesAndThrowOnEnd();
-  return true;
-}();
 
 }  // namespace
 

@@ -34,11 +34,6 @@ std::map<int, int> Model(const TObjectSemantics& s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const fuzzsupport::TInput thisInput;
-  static const bool ready = [] {
-    fuzzsupport::AnswerBoxesAndThrowOnEnd();
-    return true;
-  }();
-  (void)ready;
   if (size < kSemanticsBytes) return 0;
   TObjectSemantics s;
   if (!DecodeSemantics(bytes, &s)) {

@@ -58,11 +58,6 @@ uint32_t Touch(const TPictureDescriptor* picture) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::AnswerBoxesAndThrowOnEnd();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const fuzzsupport::TInput thisInput;
   if (size < 2) return 0;

@@ -7,11 +7,6 @@
 #include "platform/dialogs/msgbox.h"
 #include "sound/sound_manager.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::AnswerBoxesAndThrowOnEnd();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzzsupport::TInput thisInput;
   std::string text(reinterpret_cast<const char*>(data), size);

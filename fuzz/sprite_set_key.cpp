@@ -23,11 +23,6 @@ constexpr int64_t kMaxWorkPixels = 4096 * 4096;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::AnswerBoxesAndThrowOnEnd();
-  return 0;
-}
-
 // Bytes: u16 key text length, u16 index length, the key text, the index, the data.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const fuzzsupport::TInput thisInput;

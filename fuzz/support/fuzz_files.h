@@ -55,10 +55,15 @@ inline void ForgetInput() {
 }
 
 // Held for the whole of one input (the first thing made in LLVMFuzzerTestOneInput, so the
-// input's own objects are gone first): forgets what the input left, however it returns.
+// input's own objects are gone first): forgets what the input left, however it returns. The
+// first one answers boxes at once and makes ending the program throw, for targets that need
+// nothing else before their first input.
 class TInput {
  public:
-  TInput() = default;
+  TInput() {
+    static const bool ready = (AnswerBoxesAndThrowOnEnd(), true);
+    (void)ready;
+  }
   ~TInput() { ForgetInput(); }
   TInput(const TInput&) = delete;
   TInput& operator=(const TInput&) = delete;
