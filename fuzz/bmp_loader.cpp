@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzzsupport::TInput thisInput;
   plat::Bitmap16 picture;
   std::string why;
-  const plat::BmpError error = plat::DecodeBmp(data, size, plat::PixelFormat::Rgb565, 0, 0, &picture, &why);
+  const plat::BmpError error =
+      plat::DecodeBmp(data, size, plat::PixelFormat::Rgb565, 0, 0, &picture, &why);
   if (error != plat::BmpError::None) {
     Require(!why.empty(), "a refusal without its reason");
   } else {
@@ -26,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(plat::DecodeBmp(data, size, plat::PixelFormat::Rgb555, 13, 7, &scaled) == error,
           "the pixel format or the size asked for changed the answer");
   if (error == plat::BmpError::None)
-    Require(scaled.width == 13 && scaled.height == 7 && scaled.pixels.size() == 13 * 7, "a scaled picture not of its size");
+    Require(scaled.width == 13 && scaled.height == 7 && scaled.pixels.size() == 13 * 7,
+            "a scaled picture not of its size");
   return 0;
 }

@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t lines = 1;
   for (size_t i = 0; i < size; ++i) lines += data[i] == '\n';
   const std::vector<std::string> printed = console.Lines();
-  for (const std::string& line : printed) Require(line.size() < kLineSize, "a printed line past its size");
+  for (const std::string& line : printed)
+    Require(line.size() < kLineSize, "a printed line past its size");
   // A command prints at most a few lines of its own ("list connections" one per provider).
   Require(printed.size() <= 4 * lines, "more printed than the commands run");
   return 0;

@@ -50,10 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TWorldDelta delta;
   std::string error;
   const bool sound = DecodeWorldDelta(data, size, &delta, &error);
-  const bool applied = fuzzsupport::Survives([&] { ApplyWorldDelta("world.org", "objects.org", data, size); });
+  const bool applied =
+      fuzzsupport::Survives([&] { ApplyWorldDelta("world.org", "objects.org", data, size); });
   if (!sound) {
     Require(!applied, "an unsound delta was applied");
-    for (const char* name : kWritten) Require(!plat::FileExists(name), "an unsound delta wrote a file");
+    for (const char* name : kWritten)
+      Require(!plat::FileExists(name), "an unsound delta wrote a file");
     return 0;
   }
   if (!applied) {
@@ -75,11 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       const bool changed = next < delta.cells.size() && delta.cells[next].row == r &&
                            delta.cells[next].column == column;
       if (changed) {
-        Require(SameMapCell(row[size_t(column)], delta.cells[next].cell), "a delta cell not in its place");
+        Require(SameMapCell(row[size_t(column)], delta.cells[next].cell),
+                "a delta cell not in its place");
         ++next;
       } else {
-        Require(row[size_t(column)].floor == 3 && row[size_t(column)].count == (r == 1 && column == 2),
-                "a base cell changed");
+        Require(
+            row[size_t(column)].floor == 3 && row[size_t(column)].count == (r == 1 && column == 2),
+            "a base cell changed");
       }
     }
   }

@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The editor's changes: the first free slot is taken, else the list grows by one.
   int firstFree = 0;
   while (firstFree < count && !eggs->Get(firstFree).free) ++firstFree;
-  Require(eggs->AddEgg(100, 200, "Bandit", 2, kEggRabbit) == firstFree, "an egg not in the first free slot");
+  Require(eggs->AddEgg(100, 200, "Bandit", 2, kEggRabbit) == firstFree,
+          "an egg not in the first free slot");
   eggs->RemoveEgg(firstFree);
   Require(eggs->Get(firstFree).free && std::strcmp(eggs->Get(firstFree).name, "Unused") == 0,
           "a removed egg not free");

@@ -21,8 +21,8 @@ constexpr int kWidth = 29, kHeight = 11, kExtra = 2;  // guard pixels after each
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const fuzzsupport::TInput thisInput;
   if (size < 4) return 0;
-  const size_t pictureSize =
-      std::min<size_t>(size - 4, bytes[0] | bytes[1] << 8 | bytes[2] << 16 | size_t(bytes[3]) << 24);
+  const size_t pictureSize = std::min<size_t>(
+      size - 4, bytes[0] | bytes[1] << 8 | bytes[2] << 16 | size_t(bytes[3]) << 24);
   static const std::string picture = fuzzsupport::ScratchPath("sheet.tga");
   static const std::string metrics = fuzzsupport::ScratchPath("sheet.dat");
   fuzzsupport::PutFile(picture, bytes + 4, pictureSize);
@@ -37,13 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
       font.PrintToBuffer(buffer.data(), kWidth, kHeight, kExtra, x, y, "%s", all.c_str());
   for (int y = 0; y < kHeight; ++y)
     for (int x = kWidth; x < kWidth + kExtra; ++x)
-      Require(buffer[size_t(y) * (kWidth + kExtra) + x] == 0, "a glyph drawn past the buffer's width");
+      Require(buffer[size_t(y) * (kWidth + kExtra) + x] == 0,
+              "a glyph drawn past the buffer's width");
   const char* next = all.c_str();
   for (int lines = 0; next && *next && lines < 300; ++lines) font.FitWords(next, 40, &next);
   std::vector<uint8_t> stored = font.FontBytes();
   CRynFont again;
   std::string why;
-  Require(again.ReadFont(stored.data(), stored.size(), &why), "an imported font does not read back");
+  Require(again.ReadFont(stored.data(), stored.size(), &why),
+          "an imported font does not read back");
   Require(again.FontBytes() == stored, "an imported font reads back otherwise");
   return 0;
 }

@@ -1,8 +1,8 @@
 // Fuzzes the attribute file and its free list as the object manager reads them at start (and
-// again when the world is reopened): any bytes as "extfree.000" and "objects.000". The list is read or refused whole; after the
-// start-up repair it names each free record of the file exactly once and nothing else;
-// records read back only as records that fit (or the fatal box); allocation hands out listed
-// records first and stays within the map's twenty bits.
+// again when the world is reopened): any bytes as "extfree.000" and "objects.000". The list is read
+// or refused whole; after the start-up repair it names each free record of the file exactly once
+// and nothing else; records read back only as records that fit (or the fatal box); allocation hands
+// out listed records first and stays within the map's twenty bits.
 #include <cstdint>
 #include <set>
 #include <string>

@@ -34,8 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   static const std::string typeFile = fuzzsupport::ScratchPath("types.000");
   fuzzsupport::PutFile(typeFile, bytes, size);
   std::unique_ptr<CObjectManager> objects;
-  const bool read = Survives(
-      [&] { objects = std::make_unique<CObjectManager>(typeFile.c_str(), nullptr, nullptr, nullptr); });
+  const bool read = Survives([&] {
+    objects = std::make_unique<CObjectManager>(typeFile.c_str(), nullptr, nullptr, nullptr);
+  });
   if (size % kObjectTypeBytes != 0) Require(!read, "a table of part of a record was read");
   if (!read) return 0;
   const int count = objects->GetTypeCount();
@@ -52,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   for (int i = 0; i < count && i < kMaxObjects; ++i) {
     TObject* object = objects->NewObject(i);
     Require(object != nullptr && object->type == i, "no object made of a type of the table");
-    Require(std::memcmp(&object->semantics, &objects->GetType(i)->semantics, sizeof object->semantics) == 0,
+    Require(std::memcmp(&object->semantics, &objects->GetType(i)->semantics,
+                        sizeof object->semantics) == 0,
             "a new object without its type's attributes");
     for (int attribute = 0; attribute < 32; ++attribute) GetAttribute(object->semantics, attribute);
   }
@@ -60,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
 
   // Saved and read again, the same table.
   std::vector<uint8_t> stored(size_t(count) * kObjectTypeBytes);
-  for (int i = 0; i < count; ++i) EncodeObjectType(*objects->GetType(i), &stored[size_t(i) * kObjectTypeBytes]);
+  for (int i = 0; i < count; ++i)
+    EncodeObjectType(*objects->GetType(i), &stored[size_t(i) * kObjectTypeBytes]);
   Require(Survives([&] { objects->SaveTypes(); }), "saving the types ended the program");
   objects.reset();
   CObjectManager again(typeFile.c_str(), nullptr, nullptr, nullptr);

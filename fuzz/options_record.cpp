@@ -1,11 +1,12 @@
 // Fuzzes the options record reader: any bytes as "options.000". The record holds the file's
 // first ten words over zeros, its panel height leaves the play area at least one row, and the
 // record written back reads back the same.
+#include "core/options_record.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string>
 
-#include "core/options_record.h"
 #include "fuzz/support/fuzz_files.h"
 
 namespace {

@@ -36,12 +36,14 @@ TWorld& World() {
   static TWorld* const world = [] {
     auto* made = new TWorld;
     std::vector<uint8_t> types(kTypes * kObjectTypeBytes);
-    for (int i = 0; i < kTypes; ++i) EncodeObjectType(MakeDefaultObjectType(i), &types[size_t(i) * kObjectTypeBytes]);
+    for (int i = 0; i < kTypes; ++i)
+      EncodeObjectType(MakeDefaultObjectType(i), &types[size_t(i) * kObjectTypeBytes]);
     Require(plat::WriteWholeFile("types.000", types.data(), types.size()), "the type file");
     made->cubes = std::make_unique<CCubeManager>("collide", 1, nullptr, 1u, 0u);
     TCube small{0, 0, 0, 10, 40, 10, 0, 1, 0};
     for (int i = 0; i < kTypes; ++i) made->cubes->AddTemplate(&small, 0);
-    made->objects = std::make_unique<CObjectManager>("types.000", nullptr, made->cubes.get(), nullptr);
+    made->objects =
+        std::make_unique<CObjectManager>("types.000", nullptr, made->cubes.get(), nullptr);
     made->grid = std::make_unique<CCellManager>(made->cubes.get(), made->objects.get());
     CWorldFileWriter writer("world.000");
     std::vector<TMapCell> row(kMapColumns);
@@ -84,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   CRegionManager regions;
   int cells = -2;
-  Require(fuzzsupport::Survives([&] { cells = regions.ImportRegionPart(world.map.get(), "part.reg", column, row); }),
+  Require(fuzzsupport::Survives(
+              [&] { cells = regions.ImportRegionPart(world.map.get(), "part.reg", column, row); }),
           "a region part ended the program");
   if (cells < 0) {
     Require(cells == -1 && !regions.IsDrawing() && !plat::ShownBoxes().empty() &&
@@ -92,16 +95,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             "a refused part without its notice");
   } else {
     const int32_t count = static_cast<int32_t>(LoadLe32(data + 8));
-    Require(regions.IsDrawing() && regions.NewPolygon().size() == size_t(count), "a part's points lost");
+    Require(regions.IsDrawing() && regions.NewPolygon().size() == size_t(count),
+            "a part's points lost");
     for (int32_t i = 0; i < count; ++i) {
       const TRegionPoint& p = regions.NewPolygon()[size_t(i)];
-      Require(int64_t{p.x} == int64_t{static_cast<int32_t>(LoadLe32(data + 12 + 8 * i))} + int64_t{column} * 64 &&
-                  int64_t{p.y} == int64_t{static_cast<int32_t>(LoadLe32(data + 16 + 8 * i))} + int64_t{row} * 64,
+      Require(int64_t{p.x} == int64_t{static_cast<int32_t>(LoadLe32(data + 12 + 8 * i))} +
+                                  int64_t{column} * 64 &&
+                  int64_t{p.y} == int64_t{static_cast<int32_t>(LoadLe32(data + 16 + 8 * i))} +
+                                      int64_t{row} * 64,
               "a point not at its place from the origin");
     }
   }
   // The extra objects the part brought go again.
   for (const TMapExtraObject& extra : world.map->GetExtraObjects())
-    if (extra.cell >= 0) world.map->DropCellExtras(extra.cell % kMapColumns * 64, extra.cell / kMapColumns * 64);
+    if (extra.cell >= 0)
+      world.map->DropCellExtras(extra.cell % kMapColumns * 64, extra.cell / kMapColumns * 64);
   return 0;
 }

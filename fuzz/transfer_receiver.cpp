@@ -16,7 +16,6 @@ namespace {
 using fuzzsupport::FreshFolder;
 using fuzzsupport::Require;
 
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -50,8 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(channels.Init(reinterpret_cast<plat::Window>(1), 2, 4, 4, 1, 0) == 1, "no channels");
     const int slot = channels.LoadSample("fuzz.wav");
     if (slot >= 0) {
-      if (positional)
-        channels.PlaySample3DMoving(slot, 1, 3, 0, 4, 1, 0, -1, 0);
+      if (positional) channels.PlaySample3DMoving(slot, 1, 3, 0, 4, 1, 0, -1, 0);
       channels.PlaySample3D(slot, 2, 10, 20, 0, 0, effect);
       channels.PlaySample(slot, 3, 1);
     }

@@ -12,9 +12,9 @@
 
 #include "core/debug_log.h"
 #include "platform/dialogs/msgbox.h"
-#include "render/debug_draw.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "render/debug_draw.h"
 
 namespace fuzzsupport {
 

@@ -298,8 +298,7 @@ TEST_F(Mixer, TheBeepIsATone) {
 // A run longer than the recording keeps gives its newest frames, and never more than it keeps.
 TEST_F(Mixer, ALongRunKeepsTheNewestFrames) {
   Open(1000);
-  plat::SoundBuffer* b =
-      plat::CreateSoundBuffer(plat::kBufferStatic, 6, Pcm(1000, 1, 16));
+  plat::SoundBuffer* b = plat::CreateSoundBuffer(plat::kBufferStatic, 6, Pcm(1000, 1, 16));
   ASSERT_TRUE(b);
   void *p1, *p2;
   uint32_t n1, n2;
