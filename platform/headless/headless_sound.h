@@ -27,8 +27,10 @@ std::vector<int16_t> SoundRecording();
 void ClearSoundRecording();
 // Frames mixed since the output opened.
 uint64_t MixedFrames();
+// The notes keep the newest buffer calls, this many at most.
+constexpr size_t kMaxSoundCalls = 256;
 // The buffer calls since the output opened or the notes were cleared ("create ...",
-// "play 3 loop", "position3d 3 0.5 0 0", ...).
+// "play 3 loop", "position3d 3 0.5 0 0", ...), the newest kMaxSoundCalls at most.
 std::vector<std::string> SoundCalls();
 void ClearSoundCalls();
 

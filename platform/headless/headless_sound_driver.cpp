@@ -20,7 +20,7 @@ using headless::kMaxRecordedFrames;
 
 // A catch-up mixes at most this much at once; a clock that leaps further skips the rest.
 constexpr uint32_t kMaxCatchUpMs = 10000;
-constexpr size_t kMaxCalls = 4096;
+using headless::kMaxSoundCalls;
 
 struct Settings {
   uint32_t rate = 44100;
@@ -89,7 +89,14 @@ class HeadlessSoundDriver : public SoundDriver {
 
   bool Records() const override { return true; }
   void Note(const std::string& text) override {
-    if (calls.size() < kMaxCalls) calls.push_back(text);
+    // The newest notes, in a ring whose strings are reused: once it is full a long run takes
+    // no more memory and (a note no longer than the one it replaces) no allocation.
+    if (calls.size() < kMaxSoundCalls) {
+      calls.push_back(text);
+      return;
+    }
+    calls[nextCall] = text;
+    nextCall = (nextCall + 1) % kMaxSoundCalls;
   }
   SoundCaps Caps() override { return settings.caps; }
 
@@ -97,7 +104,8 @@ class HeadlessSoundDriver : public SoundDriver {
 
   Settings settings;
   std::vector<int16_t> recording;
-  std::vector<std::string> calls;
+  std::vector<std::string> calls;  // a ring once full, its oldest note at nextCall
+  size_t nextCall = 0;
   std::function<void()> hook;
 
  private:
@@ -156,12 +164,16 @@ uint64_t MixedFrames() {
 
 std::vector<std::string> SoundCalls() {
   std::lock_guard<std::recursive_mutex> guard(AudioLock());
-  return Driver().calls;
+  const HeadlessSoundDriver& d = Driver();
+  std::vector<std::string> inOrder(d.calls.begin() + static_cast<long>(d.nextCall), d.calls.end());
+  inOrder.insert(inOrder.end(), d.calls.begin(), d.calls.begin() + static_cast<long>(d.nextCall));
+  return inOrder;
 }
 
 void ClearSoundCalls() {
   std::lock_guard<std::recursive_mutex> guard(AudioLock());
   Driver().calls.clear();
+  Driver().nextCall = 0;
 }
 
 void OnSoundCall(std::function<void()> hook) {
@@ -188,6 +200,7 @@ void ResetSound() {
   d.settings = Settings{};
   d.recording.clear();
   d.calls.clear();
+  d.nextCall = 0;
   d.hook = nullptr;
 }
 

@@ -322,6 +322,24 @@ TEST_F(Mixer, ALongRunKeepsTheNewestFrames) {
   b->Release();
 }
 
+// The notes keep the newest calls, oldest first.
+TEST_F(Mixer, TheNotesKeepTheNewestCalls) {
+  Open(1000);
+  plat::SoundBuffer* b = plat::CreateSoundBuffer(plat::kBufferVolume, 6, Pcm(1000, 1, 16));
+  ASSERT_TRUE(b);
+  plat::headless::ClearSoundCalls();
+  const int calls = int(plat::headless::kMaxSoundCalls) + 30;
+  for (int k = 0; k < calls; ++k) b->SetVolume(-k);
+  std::vector<std::string> notes = plat::headless::SoundCalls();
+  ASSERT_EQ(notes.size(), plat::headless::kMaxSoundCalls);
+  for (size_t k = 0; k < notes.size(); ++k) {
+    const std::string volume = " -" + std::to_string(30 + k);
+    ASSERT_EQ(notes[k].rfind("volume ", 0), 0u) << notes[k];
+    ASSERT_EQ(notes[k].substr(notes[k].size() - volume.size()), volume) << k;
+  }
+  b->Release();
+}
+
 // The layer's own timer thread.
 TEST(TimerThread, KillWaitsForARunningCallbackAndReturnsAtOnceInside) {
   plat::SetTimerService(nullptr);
