@@ -1,19 +1,46 @@
 #!/bin/sh
-# Sets up the machine, builds the game, generates the sample world and starts the game in it.
+# Sets up the machine, builds the game, generates the sample world and starts the game in it;
+# "./run.sh tavlina2" starts the picture-list editor in the artists' sample folder instead.
 set -eu
 root=$(cd "$(dirname "$0")" && pwd)
+program=${1:-ryn}
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" normal
-if [ ! -x "$root/build/ryn" ] || [ ! -x "$root/build/rynsample" ]; then
-  echo "The game program is not built yet: nothing to start."
-  exit 0
-fi
-# The sample world is generated when it is missing or older than the generator that writes it;
-# otherwise it is kept as the game left it (the game restores its world files at every start).
-world="$root/build/sample-world"
-stamp="$world/.generated"
-if [ ! -f "$stamp" ] || [ "$root/build/rynsample" -nt "$stamp" ]; then
-  "$root/build/rynsample" "$world"
-  touch "$stamp"
-fi
-RYN_DIR="$world" exec "$root/build/ryn"
+
+# Generates a sample folder when it is missing or older than the generator that writes it;
+# otherwise it is kept as the programs left it.
+generate() {
+  folder=$1
+  shift
+  stamp="$folder/.generated"
+  if [ ! -f "$stamp" ] || [ "$root/build/rynsample" -nt "$stamp" ]; then
+    "$root/build/rynsample" "$@" "$folder"
+    touch "$stamp"
+  fi
+}
+
+case "$program" in
+  ryn)
+    if [ ! -x "$root/build/ryn" ] || [ ! -x "$root/build/rynsample" ]; then
+      echo "The game program is not built yet: nothing to start."
+      exit 0
+    fi
+    # The game restores its world files at every start.
+    world="$root/build/sample-world"
+    generate "$world"
+    RYN_DIR="$world" exec "$root/build/ryn"
+    ;;
+  tavlina2)
+    if [ ! -x "$root/build/tavlina2" ] || [ ! -x "$root/build/rynsample" ]; then
+      echo "The picture-list editor is not built yet: nothing to start."
+      exit 0
+    fi
+    art="$root/build/sample-art"
+    generate "$art" --art
+    RYN_DIR="$art" exec "$root/build/tavlina2"
+    ;;
+  *)
+    echo "Usage: $0 [tavlina2]" >&2
+    exit 2
+    ;;
+esac
