@@ -18,8 +18,7 @@ constexpr size_t kLineSize = 256;
 
 // The console's log "console.lst" is written in the scratch folder.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::AnswerBoxesAndThrowOnEnd();
-  plat::SetCurrentFolder(fuzzsupport::ScratchFolder());
+  fuzzsupport::AnswerBoxesInScratchFolder();
   return 0;
 }
 

@@ -38,8 +38,7 @@ void MakeBase() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::AnswerBoxesAndThrowOnEnd();
-  plat::SetCurrentFolder(fuzzsupport::ScratchFolder());
+  fuzzsupport::AnswerBoxesInScratchFolder();
   MakeBase();
   return 0;
 }

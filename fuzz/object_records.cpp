@@ -20,8 +20,7 @@ namespace {
 // its files, as a restart of the world does.
 CObjectManager& Objects() {
   static CObjectManager* const objects = [] {
-    fuzzsupport::AnswerBoxesAndThrowOnEnd();
-    plat::SetCurrentFolder(fuzzsupport::ScratchFolder());
+    fuzzsupport::AnswerBoxesInScratchFolder();
     TObjectType type = MakeDefaultObjectType(0);
     uint8_t stored[kObjectTypeBytes];
     EncodeObjectType(type, stored);

@@ -23,8 +23,7 @@ constexpr int kMaxObjects = 16;
 // The attribute file and its free list the manager also opens are made empty on first use, in
 // the scratch folder.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::AnswerBoxesAndThrowOnEnd();
-  plat::SetCurrentFolder(fuzzsupport::ScratchFolder());
+  fuzzsupport::AnswerBoxesInScratchFolder();
   return 0;
 }
 

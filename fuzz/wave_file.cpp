@@ -11,8 +11,7 @@
 
 // Wave names are confined to the working folder: the scratch folder is made current.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::AnswerBoxesAndThrowOnEnd();
-  plat::SetCurrentFolder(fuzzsupport::ScratchFolder());
+  fuzzsupport::AnswerBoxesInScratchFolder();
   return 0;
 }
 

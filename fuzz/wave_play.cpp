@@ -29,8 +29,7 @@ plat::ManualTimerService gTimers;
 // Wave names are confined to the working folder: the scratch folder is made current. The
 // output mixes by the virtual clock; the streams' ticks run when the test lets time pass.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::AnswerBoxesAndThrowOnEnd();
-  plat::SetCurrentFolder(fuzzsupport::ScratchFolder());
+  fuzzsupport::AnswerBoxesInScratchFolder();
   plat::SetClockSource(&gClock);
   plat::SetTimerService(&gTimers);
   Require(plat::OpenSoundOutput(), "no sound output");

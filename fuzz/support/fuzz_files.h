@@ -116,6 +116,13 @@ inline const std::string& ScratchFolder() {
   return folder.Path();
 }
 
+// Boxes answered and ending thrown as above, with the scratch folder made current: for targets
+// whose loaders take names confined to the working folder.
+inline void AnswerBoxesInScratchFolder() {
+  AnswerBoxesAndThrowOnEnd();
+  plat::SetCurrentFolder(ScratchFolder());
+}
+
 // The full name of a file in the scratch folder.
 inline std::string ScratchPath(const char* name) { return ScratchFolder() + "/" + name; }
 
