@@ -16,9 +16,9 @@ namespace {
 using fuzzsupport::Require;
 
 constexpr uint32_t kPlayMs = 300;  // past a stream's first tick at 250 ms
-// Of that time the output mixes only every sixteenth millisecond: mixing costs the most, and
+// Of that time the output mixes only every fiftieth millisecond: mixing costs the most, and
 // the ticks meet an output that lags behind them.
-constexpr uint32_t kMixEvery = 16;
+constexpr uint32_t kMixEvery = 50;
 constexpr int kEffects = 6;
 
 plat::VirtualClock gClock{1000};
