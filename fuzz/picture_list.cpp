@@ -9,6 +9,7 @@
 #include "tools/lists/picture_list_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  const fuzzsupport::TInput thisInput;
   if (size < 6) return 0;
   fuzzsupport::FreshFolder("picture_list");
   // Four lengths, then the files one after the other (icon and cube bytes repeat to whole records).
