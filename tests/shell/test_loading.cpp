@@ -145,7 +145,7 @@ TEST_F(Loading, RowsBuildTheirManagersWithTheirArguments) {
 
 TEST_F(Loading, MissingPictureListsEndTheGameAtTheImageManagers) {
   SetupOptionsAndDisplay(nullptr);
-  EXPECT_EQ(FatalCode([] { LoadGameData1(); }), 0);
+  EXPECT_EQ(FatalCode([] { LoadGameData1(); }), kFatalExitCode);
   EXPECT_EQ(StatusTexts(), (std::vector<std::string>{"Decompressing data", "Loading image managers"}));
   ASSERT_FALSE(plat::ShownBoxes().empty());
   EXPECT_EQ(plat::ShownBoxes().back().text.rfind("Error opening file pair(static\\Packedb.0,static\\Packedi.0):", 0), 0u)
@@ -186,7 +186,7 @@ class ClientJoin : public Loading {
     ClearRecordedCalls();
   }
   std::string FatalText(void (*wait)()) {
-    EXPECT_EQ(FatalCode(wait), 0);
+    EXPECT_EQ(FatalCode(wait), kFatalExitCode);
     return plat::ShownBoxes().empty() ? "" : plat::ShownBoxes().back().text;
   }
   plat::VirtualClock clock_{5000};

@@ -29,6 +29,7 @@
 #include "world/cube_manager.h"
 #include "world/map.h"
 #include "world/object_manager.h"
+#include "world/world_file.h"
 
 namespace {
 
@@ -211,10 +212,18 @@ class ObjectManagerTest : public ::testing::Test {
     }
     objects_ =
         std::make_unique<CObjectManager>(kTypes, images_.get(), cubes_.get(), animations_.get());
+    PutEmptyWorld();
     map_ = std::make_unique<FakeMap>(objects_.get());
     objects_->SetMap(map_.get());
   }
   TLiveCube& CubeOf(const TObject* object) { return *cubes_->GetCube(object->cube); }
+  // The map the fake stands on opens "world.000": one of empty cells.
+  static void PutEmptyWorld() {
+    CWorldFileWriter writer("world.000");
+    std::vector<TMapCell> row(kMapColumns, EmptyMapCell());
+    for (int r = 0; r < kMapRows; ++r) ASSERT_TRUE(writer.AddRow(row.data()));
+    ASSERT_TRUE(writer.Commit());
+  }
 
   testsupport::TempFolder folder_;
   std::unique_ptr<CImageManager> images_;

@@ -95,12 +95,12 @@ done
 wait_exit "launcher" "$launcher" 50
 launcher=""
 
-# 4. No display at all: the display set-up's fatal box, on the error stream, and exit code 0.
+# 4. No display at all: the display set-up's fatal box, on the error stream, and exit code 1.
 world="$work/none"
 "$sample" "$world" >/dev/null
 (cd "$world" && exec env -u DISPLAY -u WAYLAND_DISPLAY "$ryn") >"$work/none.txt" 2>&1 &
 pid=$!
-wait_end "none"
+wait_end "none" 1
 grep -q "Error setting up DirectDraw (-1)" "$work/none.txt" || fail "none" "no fatal text on the error stream"
 
 if [ "$failures" != 0 ]; then

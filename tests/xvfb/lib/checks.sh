@@ -31,7 +31,7 @@ pixel_at() {
 }
 
 # Waits up to $3 tenths of a second for the process $2 to end, ends it when it does not, and
-# checks its exit code (0); failures count under the name $1.
+# checks its exit code ($4, 0 when not given); failures count under the name $1.
 wait_exit() {
   n=0
   while kill -0 "$2" 2>/dev/null && [ $n -lt "$3" ]; do
@@ -44,5 +44,5 @@ wait_exit() {
   fi
   code=0
   wait "$2" || code=$?
-  [ "$code" = 0 ] || fail "$1" "exit code $code"
+  [ "$code" = "${4:-0}" ] || fail "$1" "exit code $code"
 }
