@@ -144,8 +144,10 @@ plat::NetResult CDirectPlay::Receive(void* buffer, uint32_t* size, uint32_t* fro
   plat::NetSystemMessage system;
   if (result == plat::NetResult::Ok && *from == plat::kNetSystem &&
       plat::ParseNetSystemMessage(buffer, *size, &system)) {
-    if (system.type == plat::kNetSysSessionLost)
+    if (system.type == plat::kNetSysSessionLost) {
+      lost_ = true;
       Defer("Session lost", plat::kNetServerPlayer, result);
+    }
     if (system.type == plat::kNetSysPlayerGone) DebugLog("Player %u left the session", system.id);
   }
   return result;

@@ -3,6 +3,7 @@
 // receives with their notices.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -51,6 +52,8 @@ class CDirectPlay {
   // The session's largest message (the design's GetCaps buffer size).
   uint32_t GetMaxMessageSize() const;
   uint32_t GetLocalPlayer() const { return localPlayer_; }
+  // True once a receive took the message that the session is lost (a client's server gone).
+  bool SessionLost() const { return lost_.load(); }
   plat::NetSession* GetObject() const { return session_.get(); }
 
   // Notices of sends and receives are never shown where they arise (a receive pass, or the
@@ -72,6 +75,7 @@ class CDirectPlay {
   std::unique_ptr<plat::NetSession> session_;
   std::unique_ptr<plat::Event> event_;
   uint32_t localPlayer_ = 0;
+  std::atomic<bool> lost_{false};
   const int* owner_;  // a mark of the thread that made it: the main thread
 
   mutable std::mutex noticeMutex_;

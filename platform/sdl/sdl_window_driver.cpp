@@ -65,6 +65,9 @@ class SdlWindowDriver : public WindowDriver {
   SdlWindowDriver() {
     thread_ = std::thread([this] { Run(); });
     started_.Wait();
+    // No display opened: the thread has ended already and is joined here, since nothing else
+    // would (a fatal end skips the program's end hooks).
+    if (!available_.load()) thread_.join();
   }
 
   bool Available() override { return available_.load(); }
