@@ -366,7 +366,6 @@ TEST_F(JoinOverTheHub, TheHostStartsWhileItsReceiveThreadTakesMessages) {
     }
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  gDirectPlay->host = 1;
   StartMultiPlayer();
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   stop = true;
