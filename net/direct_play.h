@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/net/net.h"
+#include "platform/net/peer_lines.h"
 #include "platform/threads.h"
 
 // The game's application id: every machine of a session has it.
@@ -59,7 +60,7 @@ class CDirectPlay {
   // Notices of sends and receives are never shown where they arise (a receive pass, or the
   // main thread under the receive lock): they go to the debug log at once and wait here,
   // and the main thread shows them at its next send pass or transfer pump, once per player
-  // and kind of failure.
+  // and kind of failure, and only while the lines about players are within their cap.
   void ShowPendingNotices();
   std::vector<std::string> PendingNotices() const;
 
@@ -80,7 +81,9 @@ class CDirectPlay {
 
   mutable std::mutex noticeMutex_;
   std::vector<std::string> pending_;
-  std::set<std::pair<uint32_t, int>> reported_;
+  std::set<std::pair<uint32_t, int>> reported_;  // grows only while lines_ takes lines
+  // Lines about players: the notices' and "left the session".
+  plat::PeerLineCap lines_;
 };
 
 // The session object, made by the loading sequence (null until then); destroyed with the window.

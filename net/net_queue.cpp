@@ -30,8 +30,9 @@ constexpr int kQueueElements = 1024;
 constexpr int kMessagesPerPass = 1024;
 const char* const kQueueGrowthNotice =
     "Problem. Message queue will be reallocated. Your system might crash.";
-// Refusals logged per sender; later ones are counted in silence.
+// Refusal lines per sender, and in all.
 constexpr int kRefusalsLogged = 16;
+constexpr int kRefusalsLoggedInAll = 500;
 
 const TNetHandlers kCatalogue = {RelayClientRequest, DispatchClientMessage};
 std::atomic<const TNetHandlers*> gHandlers{&kCatalogue};
@@ -56,10 +57,8 @@ void PlaySample(const char* name) {
   if (gSoundManager) gSoundManager->PlaySampleByName(name);
 }
 
-// The receive pass's refusals: logged, a few per sender, then counted in silence.
 void Refuse(CNetQueue* in, uint32_t from, int type, const char* why) {
-  if (in->CountRefusal(from))
-    ThreadLog("Refused a message of type %d from player %u: %s", type, from, why);
+  in->LogRefusal(from, type, why);
 }
 
 bool Hosting() { return gDirectPlay && gDirectPlay->host; }
@@ -212,7 +211,9 @@ bool ReadNetMessage(const uint8_t* bytes, size_t length, NetMessage* message) {
 }
 
 CNetQueue::CNetQueue(int number)
-    : playerNumber(static_cast<uint8_t>(number)), messages_(kQueueElements, sizeof(NetMessage), 1) {
+    : playerNumber(static_cast<uint8_t>(number)),
+      messages_(kQueueElements, sizeof(NetMessage), 1),
+      refusalLines_(kRefusalsLogged, kRefusalsLoggedInAll, "Player") {
   RecordCall("CNetQueue(%d)", number);
 }
 
@@ -229,10 +230,8 @@ const NetMessage& CNetQueue::GetMessage(int index) const {
   return *static_cast<const NetMessage*>(messages_.GetItem(index));
 }
 
-bool CNetQueue::CountRefusal(uint32_t from) {
-  int count = ++refusals_[from];
-  if (count == kRefusalsLogged + 1) ThreadLog("Player %u: further refusals are not logged", from);
-  return count <= kRefusalsLogged;
+void CNetQueue::LogRefusal(uint32_t from, int type, const char* why) {
+  PeerLog(refusalLines_, from, "Refused a message of type %d from player %u: %s", type, from, why);
 }
 
 void CNetQueue::SetWelcome(const uint8_t* payload) { std::memcpy(welcome_, payload, kWelcomeSize); }
