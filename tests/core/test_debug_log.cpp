@@ -1,5 +1,5 @@
-// The logs (banners, flushing, kept lines, the thread split), the boxes, the heap check and
-// the trace file.
+// The logs (banners, flushing, the newest lines kept, the thread split), the boxes, the heap check
+// and the trace file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -55,6 +55,17 @@ TEST_F(Logs, NewRunStartsTheFileWithItsBannerAndFlushesEachLine) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[2], "second");
   EXPECT_EQ(DebugLogLines(), (std::vector<std::string>{"first 1", "second"}));
+}
+
+// Memory keeps the newest lines only; the file keeps every one.
+TEST_F(Logs, MemoryKeepsTheNewestLinesAndTheFileEveryLine) {
+  const size_t written = kKeptLogLines + 10;
+  for (size_t i = 0; i < written; ++i) DebugLog("line %zu", i);
+  std::vector<std::string> kept = DebugLogLines();
+  ASSERT_EQ(kept.size(), kKeptLogLines);
+  EXPECT_EQ(kept.front(), "line 10");
+  EXPECT_EQ(kept.back(), "line " + std::to_string(written - 1));
+  EXPECT_EQ(Lines(Slurp("debug.lst")).size(), written + 1);
 }
 
 TEST_F(Logs, LongLinesAreCutToTheLineBuffer) {

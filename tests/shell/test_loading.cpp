@@ -302,17 +302,23 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
   EXPECT_EQ(FatalText(StartMultiPlayer), "Timed out connecting to server.");
 }
 
-// A session of two machines on the loopback hub: the host and a client, each its own session
-// object; the one the test plays is put into gDirectPlay with its receive thread running.
-class JoinOverTheHub : public ClientJoin {
+// A session of two machines on the loopback hub or over TCP on this machine: the host and a
+// client, each its own session object; the one the test plays is put into gDirectPlay with its
+// receive thread running.
+class JoinOverANetwork : public ClientJoin, public ::testing::WithParamInterface<bool> {
  protected:
+  bool Tcp() const { return GetParam(); }
   void SetUp() override {
     ClientJoin::SetUp();
-    plat::headless::UseLoopbackNetwork(&hub_);
+    if (Tcp())
+      plat::SetNetSearchForTest(0, 300);
+    else
+      plat::headless::UseLoopbackNetwork(&hub_);
     offline_ = gDirectPlay;
     host_ = std::make_unique<CDirectPlay>();
     ASSERT_EQ(host_->InitializeConnection(0), plat::NetResult::Ok);
     ASSERT_EQ(host_->CreateSession(4, "Test session"), plat::NetResult::Ok);
+    if (Tcp()) plat::SetNetSearchForTest(host_->GetObject()->SearchPort(), 300);
     client_ = std::make_unique<CDirectPlay>();
     ASSERT_EQ(client_->InitializeConnection(0), plat::NetResult::Ok);
     ASSERT_EQ(client_->ListSessions(), plat::NetResult::Ok);
@@ -324,6 +330,7 @@ class JoinOverTheHub : public ClientJoin {
     client_.reset();
     host_.reset();
     plat::headless::UseLoopbackNetwork(nullptr);
+    plat::SetNetSearchForTest(-1, 0);
     ClientJoin::TearDown();
   }
   // Creates the players, the one this program plays last (the process has one receive thread,
@@ -345,7 +352,7 @@ class JoinOverTheHub : public ClientJoin {
 
 // The session is lost while the init data is awaited (a wait without a time limit): the wait
 // ends at once, after the notice.
-TEST_F(JoinOverTheHub, ALostSessionEndsTheInitDataWait) {
+TEST_P(JoinOverANetwork, ALostSessionEndsTheInitDataWait) {
   gInQueue->playerNumber = 1;  // as the welcome set it
   Play(client_.get());
   host_.reset();
@@ -355,7 +362,7 @@ TEST_F(JoinOverTheHub, ALostSessionEndsTheInitDataWait) {
 
 // The host's receive thread already takes a client's messages while the start installs the
 // queues' player number and the players list.
-TEST_F(JoinOverTheHub, TheHostStartsWhileItsReceiveThreadTakesMessages) {
+TEST_P(JoinOverANetwork, TheHostStartsWhileItsReceiveThreadTakesMessages) {
   Play(host_.get());
   std::atomic<bool> stop{false};
   std::thread requests([&] {
@@ -374,6 +381,11 @@ TEST_F(JoinOverTheHub, TheHostStartsWhileItsReceiveThreadTakesMessages) {
   EXPECT_EQ(gInQueue->GetPlayers(), gPlayers);
   EXPECT_GT(ReceivePassCount(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Networks, JoinOverANetwork, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Tcp" : "Hub";
+                         });
 
 TEST_F(ClientJoin, HostStartsAsServerAtEightOClock) {
   gDirectPlay->host = 1;

@@ -62,6 +62,20 @@ TEST_F(StartUp, AnEmptyFolderEndsAtTheImageManagersWithTheFatalCode) {
   EXPECT_EQ(testsupport::Slurp("options.000").size(), 40u);
 }
 
+// The temporary files of whole-file writes that a crash cut short go at the next start.
+TEST_F(StartUp, TemporaryFilesThatACrashLeftAreRemoved) {
+  ASSERT_TRUE(testsupport::Put(".world.000.part-Ab12Cd", "half"));
+  ASSERT_TRUE(plat::MakeFolder("static"));
+  ASSERT_TRUE(testsupport::Put("static/.objects.000.part-Xy34Zw", "half"));
+  EXPECT_EQ(FatalCode([] { StartGame(); }), kFatalExitCode);  // an empty folder otherwise
+  EXPECT_FALSE(plat::FileExists(".world.000.part-Ab12Cd"));
+  EXPECT_FALSE(plat::FileExists("static/.objects.000.part-Xy34Zw"));
+  EXPECT_NE(
+      testsupport::Slurp("debug.lst")
+          .find("Removed ./static/.objects.000.part-Xy34Zw, left by a write that never ended"),
+      std::string::npos);
+}
+
 // Starts the game with RYN_DIR set to the folder; gives where "options.000" was written.
 std::string OptionsFolderWith(const std::string& setting) {
   setenv("RYN_DIR", setting.c_str(), 1);
