@@ -7,8 +7,8 @@
 set -eu
 # No sound device here: SDL's silent driver, so that the sound manager starts.
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
-ryn="$RYN_ROOT/build/ryn"
-sample="$RYN_ROOT/build/rynsample"
+ryn="$RYN_BUILD/ryn"
+sample="$RYN_BUILD/rynsample"
 . "$RYN_ROOT/tests/xvfb/lib/checks.sh"
 . "$RYN_ROOT/tests/xvfb/lib/ryn.sh"
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT

@@ -1,6 +1,6 @@
 # Shared pieces of the program checks under Xvfb; sourced by tests/xvfb/*.sh.
 # Sets: shots (the screenshot folder), work (a temporary folder removed at exit), failures.
-shots="$RYN_ROOT/build/tests/xvfb-shots"
+shots="$RYN_BUILD/tests/xvfb-shots"
 mkdir -p "$shots"
 work=$(mktemp -d)
 failures=0
