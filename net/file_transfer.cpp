@@ -69,7 +69,8 @@ int CFileTransfer::QueueFile(FILE* file, const char* name, int kind, uint32_t de
   TOutgoing t;
   t.name = name ? name : "";
   t.data = data;
-  // A transfer of the same name and the same bytes shares them.
+  // A transfer of the same name and the same bytes shares them: a file written again between
+  // two queueings (the world delta is made anew for each client) goes as it is now.
   for (const TOutgoing& other : outgoing_)
     if (name && other.name == t.name && *other.data == *data) t.data = other.data;
   t.destination = destination;
@@ -105,6 +106,7 @@ int CFileTransfer::SendNextPacket(int index) {
   std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
   TOutgoing& t = outgoing_[static_cast<size_t>(index)];
   uint32_t size = static_cast<uint32_t>(t.data->size());
+  // An empty file still goes, as one first packet: its receiver waits for it.
   if (t.firstSent && t.position >= size) return 0;
   uint32_t p = std::min(t.payload, size - t.position);
   bool last = t.position + p >= size;

@@ -26,7 +26,8 @@ namespace {
 
 constexpr int kQueueElements = 1024;
 // A receive pass takes at most this many messages before it lets the lock go; the receive
-// thread then runs another pass at once.
+// thread then runs another pass at once. A peer that sends without end so cannot hold the
+// lock, and the main thread waiting for it, for ever.
 constexpr int kMessagesPerPass = 1024;
 const char* const kQueueGrowthNotice =
     "Problem. Message queue will be reallocated. Your system might crash.";
