@@ -1,19 +1,52 @@
 #!/bin/sh
-# Sets up the machine, builds the game, generates the sample world and starts the game in it.
+# Sets up the machine, builds the game, generates the sample world and starts the game in it;
+# "./run.sh tavlina2" starts the picture-list editor in the artists' sample folder instead, and
+# "./run.sh velbench" the renderer speed test on that folder's book.tga.
 set -eu
 root=$(cd "$(dirname "$0")" && pwd)
+program=${1:-ryn}
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" normal
-if [ ! -x "$root/build/ryn" ] || [ ! -x "$root/build/rynsample" ]; then
-  echo "The game program is not built yet: nothing to start."
-  exit 0
-fi
-# The sample world is generated when it is missing or older than the generator that writes it;
-# otherwise it is kept as the game left it (the game restores its world files at every start).
-world="$root/build/sample-world"
-stamp="$world/.generated"
-if [ ! -f "$stamp" ] || [ "$root/build/rynsample" -nt "$stamp" ]; then
-  "$root/build/rynsample" "$world"
-  touch "$stamp"
-fi
-RYN_DIR="$world" exec "$root/build/ryn"
+
+# Generates a sample folder when it is missing or older than the generator that writes it;
+# otherwise it is kept as the programs left it.
+generate() {
+  folder=$1
+  shift
+  stamp="$folder/.generated"
+  if [ ! -f "$stamp" ] || [ "$root/build/rynsample" -nt "$stamp" ]; then
+    "$root/build/rynsample" "$@" "$folder"
+    touch "$stamp"
+  fi
+}
+
+# Starts a tool in the artists' sample folder, made current and named by RYN_DIR.
+in_art_folder() {
+  if [ ! -x "$root/build/$1" ] || [ ! -x "$root/build/rynsample" ]; then
+    echo "$2 is not built yet: nothing to start."
+    exit 0
+  fi
+  art="$root/build/sample-art"
+  generate "$art" --art
+  cd "$art"
+  RYN_DIR="$art" exec "$root/build/$1"
+}
+
+case "$program" in
+  ryn)
+    if [ ! -x "$root/build/ryn" ] || [ ! -x "$root/build/rynsample" ]; then
+      echo "The game program is not built yet: nothing to start."
+      exit 0
+    fi
+    # The game restores its world files at every start.
+    world="$root/build/sample-world"
+    generate "$world"
+    RYN_DIR="$world" exec "$root/build/ryn"
+    ;;
+  tavlina2) in_art_folder tavlina2 "The picture-list editor" ;;
+  velbench) in_art_folder velbench "The renderer speed test" ;;
+  *)
+    echo "Usage: $0 [tavlina2 | velbench]" >&2
+    exit 2
+    ;;
+esac

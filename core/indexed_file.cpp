@@ -7,6 +7,7 @@
 
 #include "core/bin_chunk.h"
 #include "core/little_endian.h"
+#include "core/replace_set.h"
 #include "platform/files.h"
 
 namespace {
@@ -339,6 +340,24 @@ int TIndexedFile::Append(void* record, const void* data, int size) {
 // steps of the last or of a middle record).
 int TIndexedFile::Replace(int i, void* record, const void* data, int size) {
   const bool last = i == GetCount() - 1;
+  const int dataCode = last ? -9 : -27;
+  const int indexCode = last ? -11 : -26;
+  TReplaceSet files;
+  return CommitOwnEdit(PrepareReplaceRecord(i, record, data, size, files), files, indexCode, dataCode);
+}
+
+int TIndexedFile::CommitOwnEdit(int prepared, TReplaceSet& files, int indexCode, int dataCode) {
+  if (prepared != 0) return prepared;
+  bool committed = files.Commit();
+  int finished = FinishEdit(committed);
+  if (!committed) return files.FailedFile() == 0 ? indexCode : dataCode;
+  return finished;
+}
+
+int TIndexedFile::PrepareReplaceRecord(int i, void* record, const void* data, int size, TReplaceSet& files) {
+  if (!IsOpen() || !Writable() || Appending() || !record || size < 0 || (size > 0 && !data)) return -1;
+  if (pending_.active || i < 0 || i >= GetCount()) return -1;
+  const bool last = i == GetCount() - 1;
   int32_t start = 0;
   int32_t end = dataSize_;
   if (int result = last ? FetchOffset(i, start, -10, -8) : FetchOffset(i, start, -14, -16)) return result;
@@ -349,55 +368,129 @@ int TIndexedFile::Replace(int i, void* record, const void* data, int size) {
   if (start < 0 || end < start || end > dataSize_) return badCode;
   const int32_t oldSize = end - start;
   if (size - oldSize > INT32_MAX - dataSize_) return badCode;
-  const int32_t delta = size - oldSize;
   SetRecordOffset(record, start);
-  std::vector<uint8_t> oldIndex;
-  if (int result = last ? LoadWholeIndex(oldIndex, -10, -8) : LoadWholeIndex(oldIndex, -29, -24)) return result;
-  std::vector<uint8_t> newIndex = oldIndex;
+  std::vector<uint8_t> newIndex;
+  if (int result = last ? LoadWholeIndex(newIndex, -10, -8) : LoadWholeIndex(newIndex, -29, -24)) return result;
   std::memcpy(newIndex.data() + static_cast<size_t>(i) * recordSize_, record, recordSize_);
   size_t later = static_cast<size_t>(i + 1) * recordSize_;
-  ShiftOffsets(newIndex.data() + later, newIndex.size() - later, delta);
-  const int dataCode = last ? (delta == 0 ? -13 : -9) : (delta == 0 ? -21 : -27);
-  const int indexCode = last ? -11 : (delta == 0 ? -19 : -26);
-  if (int result = RewritePair(start, oldSize, data, size, oldIndex, newIndex, dataCode, indexCode)) return result;
-  dataSize_ += delta;
+  ShiftOffsets(newIndex.data() + later, newIndex.size() - later, size - oldSize);
+  const int dataCode = last ? (size == oldSize ? -13 : -9) : (size == oldSize ? -21 : -27);
+  const int indexCode = last ? -11 : (size == oldSize ? -19 : -26);
+  return PrepareRewrite(start, oldSize, data, size, std::move(newIndex), files, indexCode, dataCode);
+}
+
+int TIndexedFile::PrepareInsertEntry(int i, void* record, const void* data, int size, TReplaceSet& files) {
+  if (!IsOpen() || !Writable() || Appending() || !record || size < 0 || (size > 0 && !data)) return -1;
+  if (pending_.active) return -1;
+  const int count = GetCount();
+  if (size > INT32_MAX - dataSize_ || recordSize_ > INT32_MAX - indexSize_) return -3;
+  int32_t at = dataSize_;
+  if (i >= 0 && i < count) {
+    if (FetchOffset(i, at, -2, -2) != 0) return -2;
+    if (at < 0 || at > dataSize_) return -2;
+  } else {
+    i = count;
+  }
+  std::vector<uint8_t> newIndex;
+  if (LoadWholeIndex(newIndex, -2, -2) != 0) return -2;
+  const size_t place = static_cast<size_t>(i) * recordSize_;
+  SetRecordOffset(record, at);
+  const uint8_t* bytes = static_cast<const uint8_t*>(record);
+  try {
+    newIndex.insert(newIndex.begin() + static_cast<std::ptrdiff_t>(place), bytes, bytes + recordSize_);
+  } catch (const std::bad_alloc&) {
+    return -3;
+  }
+  size_t later = place + recordSize_;
+  ShiftOffsets(newIndex.data() + later, newIndex.size() - later, size);
+  return PrepareRewrite(at, 0, data, size, std::move(newIndex), files, -3, -3);
+}
+
+int TIndexedFile::PrepareRemoveEntries(int i, int n, TReplaceSet& files) {
+  if (!IsOpen() || !Writable() || Appending()) return -1;
+  if (pending_.active) return -1;
+  const int count = GetCount();
+  if (i < 0 || n <= 0 || i >= count || n > count - i) return -1;
+  int32_t start = 0;
+  int32_t end = dataSize_;
+  if (FetchOffset(i, start, -2, -2) != 0) return -2;
+  if (i + n < count && FetchOffset(i + n, end, -2, -2) != 0) return -2;
+  if (start < 0 || end < start || end > dataSize_) return -2;
+  std::vector<uint8_t> newIndex;
+  if (LoadWholeIndex(newIndex, -2, -2) != 0) return -2;
+  const size_t place = static_cast<size_t>(i) * recordSize_;
+  newIndex.erase(newIndex.begin() + static_cast<std::ptrdiff_t>(place),
+                 newIndex.begin() + static_cast<std::ptrdiff_t>(place + static_cast<size_t>(n) * recordSize_));
+  ShiftOffsets(newIndex.data() + place, newIndex.size() - place, start - end);
+  return PrepareRewrite(start, end - start, nullptr, 0, std::move(newIndex), files, -3, -3);
+}
+
+int TIndexedFile::PrepareRewrite(int32_t start, int32_t length, const void* data, int size,
+                                 std::vector<uint8_t> newIndex, TReplaceSet& files, int indexCode,
+                                 int dataCode) {
+  dataPosition_ = -1;
+  plat::SafeFileWriter& indexOut = files.Add(indexName_);
+  if (!indexOut.Write(newIndex.data(), newIndex.size())) return indexCode;
+  plat::SafeFileWriter& dataOut = files.Add(dataName_);
+  if (!BinChunk().CopyEdited(dataFile_, dataSize_, start, length, data, size, dataOut)) return dataCode;
+  pending_.active = true;
+  pending_.index = std::move(newIndex);
+  pending_.dataSize = dataSize_ - length + size;
   return 0;
 }
 
-// Replaces [start, start + length) of the data with the new bytes and the index with
-// 'newIndex'. Both new files are written in full before either is renamed into place. The
-// index is committed first, so that when the data cannot follow the old index, still in
-// memory, is put back; either way the pair on disk agrees with itself and with this object.
-int TIndexedFile::RewritePair(int32_t start, int32_t length, const void* data, int size,
-                              const std::vector<uint8_t>& oldIndex, std::vector<uint8_t>& newIndex,
-                              int dataCode, int indexCode) {
-  plat::SafeFileWriter dataOut(dataName_);
-  if (!BinChunk().CopyEdited(dataFile_, dataSize_, start, length, data, size, dataOut)) return dataCode;
-  plat::SafeFileWriter indexOut(indexName_);
-  if (!indexOut.Write(newIndex.data(), newIndex.size()) || !indexOut.Commit()) return indexCode;
-  int result = 0;
-  if (!dataOut.Commit()) {
-    result = dataCode;
-    plat::SafeFileWriter restore(indexName_);
-    // The old index cannot be put back: the pair disagrees on disk and is closed.
-    if (!restore.Write(oldIndex.data(), oldIndex.size()) || !restore.Commit()) {
-      CloseFiles();
-      return result;
-    }
-  } else if (cacheIndex_) {
-    cache_.swap(newIndex);
+int TIndexedFile::FinishEdit(bool committed) {
+  if (!pending_.active) return 0;
+  TPending pending = std::move(pending_);
+  pending_ = TPending{};
+  if (committed) {
+    indexSize_ = static_cast<int32_t>(pending.index.size());
+    dataSize_ = pending.dataSize;
+    if (cacheIndex_) cache_.swap(pending.index);
   }
-  // The names now lead to new files: the handles follow them.
+  return ReopenFiles(committed);
+}
+
+// The names may lead to new files: the handles follow them, and the sizes and the cache are
+// taken again from what the files hold. A file that cannot be reopened, or that disagrees,
+// leaves the pair closed rather than half open.
+int TIndexedFile::ReopenFiles(bool cacheCurrent) {
+  dataPosition_ = -1;
   std::fclose(dataFile_);
   std::fclose(indexFile_);
   dataFile_ = plat::OpenFile(dataName_, "rb+");
   indexFile_ = plat::OpenFile(indexName_, "rb+");
-  // A file that cannot be reopened leaves the pair closed rather than half open.
   if (!dataFile_ || !indexFile_) {
     CloseFiles();
-    return result != 0 ? result : !dataFile_ ? dataCode : indexCode;
+    return -1;
   }
-  return result;
+  int32_t dataSize = MeasuredSize(dataFile_);
+  int32_t indexSize = MeasuredSize(indexFile_);
+  if (dataSize < 0 || indexSize < 0 || indexSize % recordSize_ != 0) {
+    CloseFiles();
+    return -1;
+  }
+  bool same = dataSize == dataSize_ && indexSize == indexSize_;
+  dataSize_ = dataSize;
+  indexSize_ = indexSize;
+  if (cacheIndex_ && !(cacheCurrent && same) && LoadCache() != 0) return -1;
+  return 0;
+}
+
+int TIndexedFile::InsertEntry(int i, void* record, const void* data, int size) {
+  if (!IsOpen() || !Writable() || !record) return -1;
+  if (i < 0 || i >= GetCount()) return WriteRecord(i, record, data, size);
+  TReplaceSet files;
+  return CommitOwnEdit(PrepareInsertEntry(i, record, data, size, files), files, -4, -4);
+}
+
+int TIndexedFile::RemoveEntry(int i) { return RemoveEntries(i, 1); }
+
+int TIndexedFile::RemoveEntries(int i, int n) {
+  if (!IsOpen() || !Writable()) return -1;
+  if (i < 0 || n <= 0 || i >= GetCount() || n > GetCount() - i) return 0;
+  TReplaceSet files;
+  return CommitOwnEdit(PrepareRemoveEntries(i, n, files), files, -4, -4);
 }
 
 // Every edit is in the index file already: there is never anything to write back.

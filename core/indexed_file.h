@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class TReplaceSet;
+
 // The index file is a headerless array of fixed-size index records; each holds the signed
 // 32-bit little-endian data offset of its record at the offset-field position. Record i runs
 // in the headerless data file from its offset to record i + 1's offset, the last one to the
@@ -18,9 +20,15 @@
 //
 // Every edit reaches both files before the call returns, cached index or not: the cache
 // only serves reads, so a program that ends without closing leaves a whole pair. A
-// replacement (of any size) writes new data and index files through temporary files and
-// renames them into place; one that fails leaves both files, and the open pair, as they
-// were. A failed append cuts both files back.
+// replacement (of any size), an insertion and a removal write new data and index files in
+// full beside the old ones and put them in place together (TReplaceSet, the index first);
+// one that fails leaves both files, and the open pair, as they were. A failed append cuts
+// both files back.
+//
+// The rewriting edits also come in two steps, for files that change together with the pair
+// (the icon and cube files of a picture list): a Prepare call writes the pair's new files
+// into the caller's set and changes nothing else; once the caller has committed the set (or
+// given up), FinishEdit makes the open pair follow what its files now hold.
 class TIndexedFile {
  public:
   // Copies the names; opens nothing. A null data name makes an object without files (the
@@ -55,6 +63,29 @@ class TIndexedFile {
   virtual int WriteRecord(int i, void* record, const void* data, int size);
   // The record count (0 when nothing is open).
   virtual int GetCount();
+
+  // Inserts a record before entry i (i at or past the count appends, as WriteRecord): its
+  // data goes at entry i's offset, and every later offset grows by 'size'. The record's data
+  // offset is written into the caller's record. 0; -1 not open (or not writable); -2 the
+  // index cannot be read; -3 a new file cannot be written; -4 they cannot be put in place.
+  int InsertEntry(int i, void* record, const void* data, int size);
+  // Removes entry i and its bytes; later offsets fall by its size. 0 (also for an i out of
+  // range: nothing is removed), or the codes of InsertEntry.
+  int RemoveEntry(int i);
+  // Removes entries i .. i + n - 1 in one rewrite, as n removals of entry i would.
+  int RemoveEntries(int i, int n);
+
+  // The first step of InsertEntry (an i at or past the count appends too), RemoveEntries and
+  // a replacing WriteRecord (0 <= i < count): the pair's new index and data files are
+  // written into 'files' (index first). Codes as InsertEntry's; nothing pending on failure.
+  int PrepareInsertEntry(int i, void* record, const void* data, int size, TReplaceSet& files);
+  int PrepareRemoveEntries(int i, int n, TReplaceSet& files);
+  int PrepareReplaceRecord(int i, void* record, const void* data, int size, TReplaceSet& files);
+  // The second step, after the set was committed (true) or was not: the pair takes its new
+  // contents, or reads again what its files hold. 0; -1 when a file cannot be reopened (the
+  // pair is then closed).
+  int FinishEdit(bool committed);
+  bool EditPending() const { return pending_.active; }
   // keep = 0: drops the cache (index reads go to the file); keep = 1: loads it again from the
   // file. Without a cache, either loads it and turns it on. 0; -1 not open; -3 the read
   // failed (the cache stays off).
@@ -99,9 +130,13 @@ class TIndexedFile {
   void DropCache();
   int Append(void* record, const void* data, int size);
   int Replace(int i, void* record, const void* data, int size);
-  int RewritePair(int32_t start, int32_t length, const void* data, int size,
-                  const std::vector<uint8_t>& oldIndex, std::vector<uint8_t>& newIndex, int dataCode,
-                  int indexCode);
+  // Writes the new index and the data with [start, start + length) replaced by the bytes into
+  // the set and keeps what the pair becomes.
+  int PrepareRewrite(int32_t start, int32_t length, const void* data, int size,
+                     std::vector<uint8_t> newIndex, TReplaceSet& files, int indexCode, int dataCode);
+  // Prepare, commit, finish in one go; the codes of the file that failed.
+  int CommitOwnEdit(int prepared, TReplaceSet& files, int indexCode, int dataCode);
+  int ReopenFiles(bool cacheCurrent);
   void TruncateBack(FILE*& file, const std::string& name, long size);
 
   bool hasFiles_;
@@ -121,4 +156,11 @@ class TIndexedFile {
   int cacheIndex_;
   // The whole index while the cache is on (its size is the index size).
   std::vector<uint8_t> cache_;
+  // What a prepared edit makes of the pair.
+  struct TPending {
+    bool active = false;
+    std::vector<uint8_t> index;
+    int32_t dataSize = 0;
+  };
+  TPending pending_;
 };

@@ -95,8 +95,12 @@ void CScanner::SetClasses() {
 void CScanner::QuitScanner() { CloseSourceFile(); }
 
 void CScanner::OpenSourceFile(const char* fileName) {
+  OpenSourceStream(fileName ? plat::OpenFile(fileName, "r") : nullptr);
+}
+
+void CScanner::OpenSourceStream(FILE* file) {
   CloseSourceFile();
-  if (fileName) source_ = plat::OpenFile(fileName, "r");
+  source_ = file;
   if (!source_) {
     ReportSyntaxError(kScanCannotOpen);
     plat::EndProcess(-3);

@@ -119,6 +119,9 @@ class CScanner {
   // Opens the source file as text and reads its first character. A null name or a failed
   // open reports error 3 and ends the program with exit code -3.
   void OpenSourceFile(const char* fileName);
+  // The same on a text file the caller has opened (the scanner closes it), so that a reader
+  // can refuse a missing file itself; null is a failed open.
+  void OpenSourceStream(FILE* file);
   void CloseSourceFile();
 
   // Reads the next token; returns its code (also Token()).

@@ -10,64 +10,17 @@
 
 namespace {
 
-constexpr size_t kHeaderSize = 18;
-constexpr uint8_t kTrueColour = 2;
-constexpr uint8_t kTopFirstBits = 0x30;
-
-struct TTargaHeader {
-  uint8_t idLength = 0;
-  uint8_t colourMapType = 0;
-  uint8_t imageType = 0;
-  uint16_t colourMapLength = 0;
-  uint8_t colourMapBits = 0;
-  uint16_t width = 0;
-  uint16_t height = 0;
-  uint8_t bitsPerPixel = 0;
-  uint8_t descriptor = 0;
-};
-
-// Bytes 3-4 hold the colour map's first entry and bytes 8-11 the image origin: unused here.
-TTargaHeader DecodeHeader(const uint8_t (&bytes)[kHeaderSize]) {
-  TTargaHeader header;
-  header.idLength = bytes[0];
-  header.colourMapType = bytes[1];
-  header.imageType = bytes[2];
-  header.colourMapLength = LoadLe16(bytes + 5);
-  header.colourMapBits = bytes[7];
-  header.width = LoadLe16(bytes + 12);
-  header.height = LoadLe16(bytes + 14);
-  header.bitsPerPixel = bytes[16];
-  header.descriptor = bytes[17];
-  return header;
-}
-
-void EncodeHeader(const TTargaHeader& header, uint8_t (&bytes)[kHeaderSize]) {
-  std::memset(bytes, 0, kHeaderSize);
-  bytes[0] = header.idLength;
-  bytes[1] = header.colourMapType;
-  bytes[2] = header.imageType;
-  StoreLe16(bytes + 5, header.colourMapLength);
-  bytes[7] = header.colourMapBits;
-  StoreLe16(bytes + 12, header.width);
-  StoreLe16(bytes + 14, header.height);
-  bytes[16] = header.bitsPerPixel;
-  bytes[17] = header.descriptor;
-}
-
 void ShowReadError() { plat::ShowMessageBox(nullptr, "File reading error", "LoadTarga"); }
 
 bool IsReadable(const TTargaHeader& header) {
   size_t pixels = size_t{header.width} * header.height;
-  return header.imageType == kTrueColour && header.bitsPerPixel == 24 && pixels > 0 &&
+  return header.imageType == kTargaTrueColour && header.bitsPerPixel == 24 && pixels > 0 &&
          pixels <= kMaxTargaPixels;
 }
 
 // Passes the identification field and any colour map that stand between header and pixels.
 bool SkipToPixels(FILE* file, const TTargaHeader& header) {
-  long skip = header.idLength;
-  if (header.colourMapType != 0) {
-    skip += static_cast<long>(header.colourMapLength) * ((header.colourMapBits + 7) / 8);
-  }
+  long skip = header.BytesBeforePixels();
   return skip == 0 || std::fseek(file, skip, SEEK_CUR) == 0;
 }
 
@@ -75,7 +28,7 @@ bool SkipToPixels(FILE* file, const TTargaHeader& header) {
 // (the file is closed then).
 bool ReadRows(FILE*& file, const TTargaHeader& header, std::vector<uint8_t>& pixels) {
   size_t rowBytes = size_t{header.width} * 3;
-  bool topFirst = (header.descriptor & kTopFirstBits) != 0;
+  bool topFirst = header.TopFirst();
   for (size_t j = 0; j < header.height; ++j) {
     size_t row = topFirst ? j : header.height - 1 - j;
     uint8_t* at = pixels.data() + row * rowBytes;
@@ -89,6 +42,40 @@ bool ReadRows(FILE*& file, const TTargaHeader& header, std::vector<uint8_t>& pix
 }
 
 }  // namespace
+
+long TTargaHeader::BytesBeforePixels() const {
+  long skip = idLength;
+  if (colourMapType != 0) skip += static_cast<long>(colourMapLength) * ((colourMapBits + 7) / 8);
+  return skip;
+}
+
+// Bytes 3-4 hold the colour map's first entry and bytes 8-11 the image origin: unused here.
+TTargaHeader DecodeTargaHeader(const uint8_t (&bytes)[kTargaHeaderSize]) {
+  TTargaHeader header;
+  header.idLength = bytes[0];
+  header.colourMapType = bytes[1];
+  header.imageType = bytes[2];
+  header.colourMapLength = LoadLe16(bytes + 5);
+  header.colourMapBits = bytes[7];
+  header.width = LoadLe16(bytes + 12);
+  header.height = LoadLe16(bytes + 14);
+  header.bitsPerPixel = bytes[16];
+  header.descriptor = bytes[17];
+  return header;
+}
+
+void EncodeTargaHeader(const TTargaHeader& header, uint8_t (&bytes)[kTargaHeaderSize]) {
+  std::memset(bytes, 0, kTargaHeaderSize);
+  bytes[0] = header.idLength;
+  bytes[1] = header.colourMapType;
+  bytes[2] = header.imageType;
+  StoreLe16(bytes + 5, header.colourMapLength);
+  bytes[7] = header.colourMapBits;
+  StoreLe16(bytes + 12, header.width);
+  StoreLe16(bytes + 14, header.height);
+  bytes[16] = header.bitsPerPixel;
+  bytes[17] = header.descriptor;
+}
 
 int CheckTargaRead(size_t countRead, size_t countWanted, FILE*& file) {
   if (countRead == countWanted) return 0;
@@ -106,9 +93,9 @@ int LoadTarga(std::vector<uint8_t>& pixels, int& width, int& height, const char*
   FILE* file = plat::OpenFile(fileName, "rb");
   if (!file) return 1;
 
-  uint8_t bytes[kHeaderSize];
-  if (CheckTargaRead(std::fread(bytes, 1, kHeaderSize, file), kHeaderSize, file)) return 1;
-  TTargaHeader header = DecodeHeader(bytes);
+  uint8_t bytes[kTargaHeaderSize];
+  if (CheckTargaRead(std::fread(bytes, 1, kTargaHeaderSize, file), kTargaHeaderSize, file)) return 1;
+  TTargaHeader header = DecodeTargaHeader(bytes);
   if (!IsReadable(header) || !SkipToPixels(file, header)) {
     ShowReadError();
     std::fclose(file);
@@ -129,16 +116,16 @@ std::vector<uint8_t> EncodeTarga(const uint8_t* pixels, int width, int height) {
   if (bytes > 0 && !pixels) return {};
 
   TTargaHeader header;
-  header.imageType = kTrueColour;
+  header.imageType = kTargaTrueColour;
   header.width = static_cast<uint16_t>(width);
   header.height = static_cast<uint16_t>(height);
   header.bitsPerPixel = 24;
   header.descriptor = 0x20;
-  uint8_t head[kHeaderSize];
-  EncodeHeader(header, head);
-  std::vector<uint8_t> encoded(head, head + kHeaderSize);
-  encoded.resize(kHeaderSize + bytes);
-  if (bytes > 0) std::copy(pixels, pixels + bytes, encoded.begin() + kHeaderSize);
+  uint8_t head[kTargaHeaderSize];
+  EncodeTargaHeader(header, head);
+  std::vector<uint8_t> encoded(head, head + kTargaHeaderSize);
+  encoded.resize(kTargaHeaderSize + bytes);
+  if (bytes > 0) std::copy(pixels, pixels + bytes, encoded.begin() + kTargaHeaderSize);
   return encoded;
 }
 

@@ -9,6 +9,29 @@
 // Largest image LoadTarga accepts, in pixels (4096 x 4096).
 constexpr size_t kMaxTargaPixels = size_t{4096} * 4096;
 
+// The 18-byte header of the TGA standard, field by field. Bytes 3-4 (the colour map's first
+// entry) and 8-11 (the image origin) are not kept; they are written as 0.
+constexpr size_t kTargaHeaderSize = 18;
+constexpr uint8_t kTargaTrueColour = 2;     // uncompressed, no colour map
+constexpr uint8_t kTargaTopFirstBits = 0x30;  // descriptor: any of these means rows top first
+struct TTargaHeader {
+  uint8_t idLength = 0;
+  uint8_t colourMapType = 0;
+  uint8_t imageType = 0;
+  uint16_t colourMapLength = 0;
+  uint8_t colourMapBits = 0;
+  uint16_t width = 0;
+  uint16_t height = 0;
+  uint8_t bitsPerPixel = 0;
+  uint8_t descriptor = 0;
+
+  bool TopFirst() const { return (descriptor & kTargaTopFirstBits) != 0; }
+  // Bytes between the header and the pixels: the identification field and a colour map.
+  long BytesBeforePixels() const;
+};
+TTargaHeader DecodeTargaHeader(const uint8_t (&bytes)[kTargaHeaderSize]);
+void EncodeTargaHeader(const TTargaHeader& header, uint8_t (&bytes)[kTargaHeaderSize]);
+
 // Reads an uncompressed 24-bit TGA (image type 2) into width x height x 3 bytes, blue,
 // green, red, rows top first, whatever the file's row order. Returns 0 on success.
 // First sets the pixels empty and width and height to -1; a null name or a file that does

@@ -193,17 +193,33 @@ long FileSize(FILE* file) {
 }
 
 std::vector<std::string> ListFolder(std::string_view folder) {
+  std::vector<FolderEntry> entries;
+  ReadFolder(folder, &entries);
   std::vector<std::string> names;
+  names.reserve(entries.size());
+  for (FolderEntry& entry : entries) names.push_back(std::move(entry.name));
+  return names;
+}
+
+bool ReadFolder(std::string_view folder, std::vector<FolderEntry>* entries) {
+  entries->clear();
   std::string path = MapPath(folder);
-  DIR* dir = opendir(path.empty() ? "." : path.c_str());
-  if (!dir) return names;
+  if (path.empty()) path = ".";
+  DIR* dir = opendir(path.c_str());
+  if (!dir) return false;
   while (dirent* entry = readdir(dir)) {
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    names.emplace_back(entry->d_name);
+    bool isFolder = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+      struct stat st;
+      isFolder = stat((path + "/" + entry->d_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+    entries->push_back({entry->d_name, isFolder});
   }
   closedir(dir);
-  std::sort(names.begin(), names.end());
-  return names;
+  std::sort(entries->begin(), entries->end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+  return true;
 }
 
 bool ReadWholeFile(std::string_view name, std::vector<uint8_t>& bytes) {

@@ -42,6 +42,13 @@ bool MakeFolder(std::string_view name);
 long FileSize(FILE* file);
 // Names in a folder (files and folders, without "." and ".."), sorted.
 std::vector<std::string> ListFolder(std::string_view folder);
+// The same with what each is (a link counts as what it leads to); false, with nothing
+// listed, when the folder cannot be read.
+struct FolderEntry {
+  std::string name;
+  bool folder = false;
+};
+bool ReadFolder(std::string_view folder, std::vector<FolderEntry>* entries);
 
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(std::string_view name, std::vector<uint8_t>& bytes);

@@ -87,6 +87,7 @@ bool ClientPoint(Window window, Point real, Point* client, bool* enabled, uint32
   std::lock_guard<std::mutex> guard(WindowLock());
   if (!IsLiveLocked(window)) return false;
   *client = AreaToPicture(real, PictureSizeLocked(window), window->real);
+  client->y -= window->barHeight.load();  // the menu bar's rows lie above the client
   *enabled = window->enabled.load();
   *classStyle = window->classStyle;
   return true;
@@ -209,6 +210,7 @@ bool CursorClientPosition(Window window, Point* out) {
   // Over another window the desktop position stands in.
   if (over != window) real = {desktop.x - window->origin.x, desktop.y - window->origin.y};
   *out = AreaToPicture(real, PictureSizeLocked(window), window->real);
+  out->y -= window->barHeight.load();
   return true;
 }
 
@@ -266,16 +268,19 @@ void Expose(Window window) { InvalidateWindow(window, false); }
 
 void RealSize(Window window, Size size) {
   bool follows;
+  Size client;
   {
     std::lock_guard<std::mutex> guard(WindowLock());
     if (!IsLiveLocked(window) || size.width <= 0 || size.height <= 0) return;
     follows = (window->style & kStyleScaled) == 0 && !window->displayBound;
     if (!follows) window->real = size;
+    // The client of a window that follows is what its menu bar leaves.
+    client = detail::ClientForReal(window, size);
     // A size the client already has (the layer asked for it) needs no message.
-    if (follows && size.width == window->client.width && size.height == window->client.height) return;
+    if (follows && client.width == window->client.width && client.height == window->client.height) return;
   }
   // A window that follows its real size changes its logical size on the main thread.
-  if (follows) detail::PostSizeChange(window, size);
+  if (follows && client.height > 0) detail::PostSizeChange(window, client);
 }
 
 void Origin(Window window, Point origin) {

@@ -41,6 +41,12 @@ struct WindowObject {
 
   std::atomic<bool> enabled{true};
   std::atomic<bool> displayBound{false};  // a display shows its frames here
+  // Drawn on outside paint (or its menu changed): shown before the thread next takes or
+  // waits for a message.
+  std::atomic<bool> surfaceChanged{false};
+  // Rows of the menu bar above the client, 0 without one; the picture the window shows is
+  // the bar, then the client (with any open dropdown over it). Written on the main thread.
+  std::atomic<int> barHeight{0};
 
   // Geometry, guarded by WindowLock(): the logical client size, the real size of the
   // client on the desktop and its origin there, and full screen.
@@ -60,7 +66,8 @@ std::mutex& WindowLock();
 // True when the window is live; call with WindowLock() held.
 bool IsLiveLocked(Window window);
 
-// The size of picture a window shows: its newest frame, else its logical client size.
+// The size of picture a window shows: its newest frame, else its logical client size with
+// its menu bar.
 Size PictureSizeLocked(Window window);
 
 // What a backend does for the layer's windows and display. The SDL backend runs every call
@@ -137,7 +144,35 @@ void SetMessageKeyState(const KeySnapshot& snapshot);
 void ApplyClientSize(Window window, Size size);
 // Gives the window the focus from any thread; the focus messages are posted.
 void MoveFocus(Window window);
+// Shows the client surface (with the menu bar and dropdowns) now.
 void ShowClientSurface(Window window);
+// Drawing outside paint: the surface is shown once before the calling thread next takes or
+// waits for a message (ShowChangedSurfaces, from the queue).
+void MarkSurfaceChanged(Window window);
+void ShowChangedSurfaces();
+// Queues a message ahead of every message waiting (a menu's command comes before the input
+// that followed the choice).
+void PostFront(Window window, uint32_t message, WParam wParam, LParam lParam);
+// The real size of the window for its client size (the menu bar added), and back.
+Size RealForClient(Window window, Size client);
+Size ClientForReal(Window window, Size real);
+
+// Menus (platform/menus/), all on the thread of the window.
+// Forgets the window's bar and destroys the menu it showed (the window is going).
+void ForgetWindowMenu(Window window);
+// Whether the menu of the message's window takes this input message (called with the queue
+// locked: takes no lock and changes nothing), and its handling once taken.
+bool MenuWantsInput(const Message& message);
+void MenuInput(const Message& message);
+// Draws the window's bar and open dropdowns over its picture (the bar's rows, then the client).
+void DrawMenus(Window window, const PixelView& picture);
+void ResetMenus();
+// Headless: where the item with the id is in the window's client once its popups are open (an
+// item of the bar itself has negative y); empty when the bar has no such item. And the client
+// points a walk of clicks from the closed bar to it goes through; false when there is no such
+// item or it, or a popup on the way, is greyed.
+Rect MenuItemClientRect(Window window, int id);
+bool MenuClickPath(Window window, int id, std::vector<Point>* points);
 // Sends the message when the window is the calling thread's, else posts it, so a window's
 // procedure only ever runs on its own thread.
 void Deliver(Window window, uint32_t message, WParam wParam, LParam lParam);

@@ -153,6 +153,16 @@ void Push(Queued entry, bool coalesceMove) {
   q.changed.notify_all();
 }
 
+void PushFront(Queued entry) {
+  entry.thread = ThreadOf(entry.message.window);
+  Queue& q = TheQueue();
+  {
+    std::lock_guard<std::mutex> guard(q.mutex);
+    q.posted.push_front(entry);
+  }
+  q.changed.notify_all();
+}
+
 // What taking a message does besides handing it out.
 void AfterTake(const Queued& taken) {
   if (taken.hasKeys) detail::SetMessageKeyState(taken.keys);
@@ -178,16 +188,45 @@ LResult SendMessage(Window window, uint32_t message, WParam wParam, LParam lPara
   return window->procedure(window, message, wParam, lParam);
 }
 
-bool PeekMessage(Message* out, Window window, bool remove) {
-  Queue& q = TheQueue();
-  Queued taken;
-  bool found;
-  {
-    std::lock_guard<std::mutex> guard(q.mutex);
-    found = NextLocked(q, out, window, remove, &taken);
+namespace {
+
+// Takes the first posted entry the filter would give when it is input for a window's menu
+// (its bar, or its open dropdown): that input never reaches the window.
+bool TakeMenuInputLocked(Queue& q, Window filter, Queued* taken) {
+  for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
+    if (!Matches(filter, it->message.window, it->thread)) continue;
+    // Only input made by the backend, for a window of this thread that has a bar.
+    if (!it->hasKeys || it->thread != std::this_thread::get_id() || it->message.window->barHeight.load() == 0 ||
+        !detail::MenuWantsInput(it->message))
+      return false;
+    *taken = *it;
+    q.posted.erase(it);
+    return true;
   }
-  if (found && remove) AfterTake(taken);
-  return found;
+  return false;
+}
+
+}  // namespace
+
+bool PeekMessage(Message* out, Window window, bool remove) {
+  detail::ShowChangedSurfaces();
+  Queue& q = TheQueue();
+  for (;;) {
+    Queued taken;
+    bool found = false, forMenu;
+    {
+      std::lock_guard<std::mutex> guard(q.mutex);
+      forMenu = TakeMenuInputLocked(q, window, &taken);
+      if (!forMenu) found = NextLocked(q, out, window, remove, &taken);
+    }
+    if (forMenu) {
+      AfterTake(taken);
+      detail::MenuInput(taken.message);
+      continue;
+    }
+    if (found && remove) AfterTake(taken);
+    return found;
+  }
 }
 
 namespace {
@@ -195,6 +234,7 @@ namespace {
 // Waits until a message for the filter can be taken, or the time-out (kInfinite: none)
 // has passed; false on time-out.
 bool WaitFor(Window filter, uint32_t timeoutMs) {
+  detail::ShowChangedSurfaces();
   Queue& q = TheQueue();
   uint32_t start = TimeMs();
   std::unique_lock<std::mutex> lock(q.mutex);
@@ -224,15 +264,8 @@ void TranslateMessage(const Message& message) {
   if (message.message != kMsgKeyDown) return;
   char c = VirtualKeyToText(static_cast<int>(message.wParam), IsKeyDownAtMessage(kVkShift));
   if (c == 0 || IsKeyDownAtMessage(kVkControl)) return;
-  Queued entry{Message{message.window, kMsgChar, static_cast<unsigned char>(c), message.lParam,
-                       message.time}};
-  entry.thread = ThreadOf(message.window);
-  Queue& q = TheQueue();
-  {
-    std::lock_guard<std::mutex> guard(q.mutex);
-    q.posted.push_front(entry);  // the character comes before anything posted later
-  }
-  q.changed.notify_all();
+  // The character comes before anything posted later.
+  PushFront(Queued{Message{message.window, kMsgChar, static_cast<unsigned char>(c), message.lParam, message.time}});
 }
 
 LResult DispatchMessage(const Message& message) {
@@ -346,6 +379,10 @@ void PostInput(Window window, uint32_t message, WParam wParam, LParam lParam, bo
   entry.hasKeys = true;
   entry.keys = TakeKeySnapshot();
   Push(entry, coalesceMove);
+}
+
+void PostFront(Window window, uint32_t message, WParam wParam, LParam lParam) {
+  if (IsWindow(window)) PushFront(Queued{Message{window, message, wParam, lParam, TimeMs()}});
 }
 
 void PostSizeChange(Window window, Size size) {

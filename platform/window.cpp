@@ -7,6 +7,7 @@
 #include <map>
 
 #include "platform/internal.h"
+#include "platform/menus/menu.h"
 
 namespace plat {
 namespace {
@@ -89,7 +90,7 @@ bool IsLiveLocked(Window window) {
 Size PictureSizeLocked(Window window) {
   Size newest = window->frames->NewestSize();
   if (window->displayBound && newest.width > 0) return newest;
-  return window->client;
+  return detail::RealForClient(window, window->client);
 }
 
 bool RegisterWindowClass(const WindowClass& windowClass) {
@@ -113,6 +114,7 @@ Window CreateWindow(std::string_view className, std::string_view title, uint32_t
                     int y, int clientWidth, int clientHeight, Window owner, void* createParam) {
   Registry& r = TheRegistry();
   auto window = std::make_unique<WindowObject>();
+  std::string menuName;
   {
     std::lock_guard<std::mutex> guard(r.mutex);
     auto it = r.classes.find(className);
@@ -122,6 +124,7 @@ Window CreateWindow(std::string_view className, std::string_view title, uint32_t
     window->procedure = it->second.procedure;
     window->classStyle = it->second.style;
     window->background = it->second.background;
+    menuName = it->second.menu;
   }
   if (!ActiveWindowDriver().Available()) return nullptr;
   Size size{clientWidth, clientHeight};
@@ -146,6 +149,7 @@ Window CreateWindow(std::string_view className, std::string_view title, uint32_t
     std::lock_guard<std::mutex> guard(r.mutex);
     r.live.push_back(made);
   }
+  if (!menuName.empty()) SetWindowMenu(made, LoadMenu(menuName));
   if (made->procedure(made, kMsgCreate, 0, reinterpret_cast<LParam>(createParam)) == -1) {
     DestroyWindow(made);
     return nullptr;
@@ -164,6 +168,7 @@ bool DestroyWindow(Window window) {
   CollectOwned(window, &owned);
   for (Window other : owned) DestroyWindow(other);
   window->procedure(window, kMsgDestroy, 0, 0);
+  detail::ForgetWindowMenu(window);
   ActiveWindowDriver().DestroyOsWindow(window);
   {
     std::lock_guard<std::mutex> guard(r.mutex);
@@ -251,14 +256,15 @@ Size ClientSize(Window window) {
 bool SetClientSize(Window window, int width, int height) {
   if (!IsWindow(window) || !UsableSize({width, height})) return false;
   detail::ApplyClientSize(window, {width, height});
-  if (Follows(window)) ActiveWindowDriver().SetOsClientSize(window, {width, height});
+  if (Follows(window)) ActiveWindowDriver().SetOsClientSize(window, detail::RealForClient(window, {width, height}));
   SendMessage(window, kMsgSize, 0, MakeLParam(width, height));
   return true;
 }
 
 Point ClientOrigin(Window window) {
   std::lock_guard<std::mutex> guard(TheRegistry().mutex);
-  return IsLiveLocked(window) ? window->origin : Point{};
+  if (!IsLiveLocked(window)) return {};
+  return {window->origin.x, window->origin.y + window->barHeight.load()};
 }
 
 Size DesktopSize() { return ActiveWindowDriver().Desktop(); }
@@ -342,22 +348,41 @@ void ApplyClientSize(Window window, Size size) {
     std::lock_guard<std::mutex> guard(TheRegistry().mutex);
     from = window->client;
     window->client = size;
-    if (Follows(window)) window->real = size;
+    if (Follows(window)) window->real = RealForClient(window, size);
   }
   if (from.width == size.width && from.height == size.height) return;
   ResizeSurface(window, from, size);
   if (window->classStyle & kClassRedrawOnResize) InvalidateWindow(window, true);
 }
 
+Size RealForClient(Window window, Size client) { return {client.width, client.height + window->barHeight.load()}; }
+
+Size ClientForReal(Window window, Size real) { return {real.width, real.height - window->barHeight.load()}; }
+
 void ShowClientSurface(Window window) {
+  window->surfaceChanged = false;
   if (window->displayBound) return;
   const std::vector<uint32_t>& pixels = window->surface;
   Size size = window->client;
-  window->frames->Publish(size.width, size.height, [&](uint32_t* target, int pitch) {
+  int bar = window->barHeight.load();
+  window->frames->Publish(size.width, size.height + bar, [&](uint32_t* target, int pitch) {
     for (int y = 0; y < size.height; ++y)
-      std::memcpy(target + static_cast<size_t>(y) * pitch, &pixels[static_cast<size_t>(y) * size.width],
+      std::memcpy(target + static_cast<size_t>(y + bar) * pitch, &pixels[static_cast<size_t>(y) * size.width],
                   size.width * sizeof(uint32_t));
+    if (bar > 0) DrawMenus(window, {target, size.width, size.height + bar, pitch});
   });
+}
+
+void MarkSurfaceChanged(Window window) { window->surfaceChanged = true; }
+
+void ShowChangedSurfaces() {
+  std::vector<Window> due;
+  {
+    std::lock_guard<std::mutex> guard(TheRegistry().mutex);
+    for (Window window : TheRegistry().live)
+      if (window->surfaceChanged.load() && window->thread == std::this_thread::get_id()) due.push_back(window);
+  }
+  for (Window window : due) ShowClientSurface(window);
 }
 
 void ResetWindows() {

@@ -61,6 +61,7 @@ class CSpriteEngine {
   // Draws the overlay's items into the buffer (pitch in bytes).
   void DrawOverlay(uint8_t** pixels, int pitch);
   void SetOutlineSwitch(int on) { outlineSwitch_ = on; }
+  int GetOutlineSwitch() const { return outlineSwitch_; }
   int GetMemoryUsed();
 
   CLightManager* GetLightManager() const { return lightManager_.get(); }

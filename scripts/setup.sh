@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the game need, when any is missing.
 set -eu
 packages="build-essential cmake pkg-config g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev
-libbenchmark-dev libsdl2-dev libmspack-dev xvfb xdotool x11-apps imagemagick"
+libbenchmark-dev libsdl2-dev libx11-dev libmspack-dev xvfb xdotool x11-apps imagemagick"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

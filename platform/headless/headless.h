@@ -43,6 +43,16 @@ void OnDialogShown(std::function<void(Window dialog)> hook);
 Rect DialogItemRect(Window dialog, int id);
 Rect DialogCloseBoxRect(Window dialog);
 
+// Menus: chooses the item as a click walk from the closed bar would (a click on the bar's
+// title, on each popup on the way, then on the item); the clicks are queued as input, so the
+// command comes once the program takes them. False (and nothing queued) when the window's
+// bar has no such item or it, or a popup on the way, is greyed.
+bool ChooseMenuItem(Window window, int id);
+// Where the item is in the window's client when its popups are open, as DialogItemRect gives
+// controls (the bar lies above the client: an item of the bar has negative y); empty when
+// the bar has no such item.
+Rect MenuItemRect(Window window, int id);
+
 // The desktop's size (full-screen and maximised windows take it, and here it is the work area
 // too); 1024 x 768 at start.
 void SetDesktopSize(Size size);

@@ -8,6 +8,7 @@
 #include "platform/headless/headless.h"
 #include "platform/internal.h"
 #include "platform/dialogs/msgbox.h"
+#include "platform/menus/menu.h"
 
 namespace plat {
 namespace {
@@ -123,6 +124,16 @@ void OnDialogShown(std::function<void(Window dialog)> hook) { detail::SetShownHo
 Rect DialogItemRect(Window dialog, int id) { return detail::DialogItemRect(dialog, id); }
 Rect DialogCloseBoxRect(Window dialog) { return detail::DialogCloseBoxRect(dialog); }
 
+bool ChooseMenuItem(Window window, int id) {
+  std::vector<Point> points;
+  if (!detail::MenuClickPath(window, id, &points)) return false;
+  int bar = MenuBarHeight(window);
+  for (Point p : points) Click(window, {p.x, p.y + bar});
+  return true;
+}
+
+Rect MenuItemRect(Window window, int id) { return detail::MenuItemClientRect(window, id); }
+
 void SetDesktopSize(Size size) {
   if (HeadlessWindowDriver* d = TheDriver()) {
     std::lock_guard<std::mutex> guard(d->mutex);
@@ -182,6 +193,7 @@ void Reset() {
     std::lock_guard<std::mutex> guard(d->mutex);
     d->raised.clear();
   }
+  detail::ResetMenus();
   detail::SetShownHook(nullptr);
   ClearDialogRecord();
   ClearShownBoxes();

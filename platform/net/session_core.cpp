@@ -18,11 +18,18 @@ namespace {
 
 std::atomic<NetLogHook> gLogHook{nullptr};
 
-// The line, cut to the log's room.
-std::string FormatLine(const char* format, va_list args) {
+// Formats the line, cut to the log's room, and hands it to the hook: through the cap when one
+// is given.
+void WriteNetLine(PeerLineCap* cap, uint64_t peer, const char* format, va_list args) {
+  NetLogHook hook = gLogHook.load();
+  if (!hook) return;
   char line[256];
   if (std::vsnprintf(line, sizeof line, format, args) < 0) line[0] = '\0';
-  return line;
+  if (!cap) {
+    hook(line);
+  } else if (std::optional<std::string> text = cap->Next(peer, line)) {
+    hook(text->c_str());
+  }
 }
 
 // Why a hello was refused, as the line about the dropped connection gives it.
@@ -47,23 +54,17 @@ void SetNetLogHook(NetLogHook hook) { gLogHook = hook; }
 namespace netcore {
 
 void NetLog(const char* format, ...) {
-  NetLogHook hook = gLogHook.load();
-  if (!hook) return;
   va_list args;
   va_start(args, format);
-  std::string line = FormatLine(format, args);
+  WriteNetLine(nullptr, 0, format, args);
   va_end(args);
-  hook(line.c_str());
 }
 
 void SessionCore::PeerLog(LinkId link, const char* format, ...) {
-  NetLogHook hook = gLogHook.load();
-  if (!hook) return;
   va_list args;
   va_start(args, format);
-  std::string line = FormatLine(format, args);
+  WriteNetLine(&lines_, link, format, args);
   va_end(args);
-  if (std::optional<std::string> text = lines_.Next(link, line)) hook(text->c_str());
 }
 
 NetInstanceId NewInstanceId() {

@@ -191,4 +191,27 @@ TEST_F(TargaTest, CheckTargaRead) {
   ExpectReadErrorBox();
 }
 
+// Every field the header keeps, at its byte; the origin and colour-map start read as 0.
+TEST(TargaHeader, FieldsAtTheirBytes) {
+  const uint8_t bytes[kTargaHeaderSize] = {7, 1, 9, 0xAA, 0xBB, 0x34, 0x12, 24, 1, 2, 3, 4,
+                                           0x80, 0x02, 0xE0, 0x01, 32, 0x28};
+  TTargaHeader header = DecodeTargaHeader(bytes);
+  EXPECT_EQ(header.idLength, 7);
+  EXPECT_EQ(header.colourMapType, 1);
+  EXPECT_EQ(header.imageType, 9);
+  EXPECT_EQ(header.colourMapLength, 0x1234);
+  EXPECT_EQ(header.colourMapBits, 24);
+  EXPECT_EQ(header.width, 640);
+  EXPECT_EQ(header.height, 480);
+  EXPECT_EQ(header.bitsPerPixel, 32);
+  EXPECT_TRUE(header.TopFirst());
+  EXPECT_EQ(header.BytesBeforePixels(), 7 + 0x1234 * 3);
+  uint8_t again[kTargaHeaderSize];
+  EncodeTargaHeader(header, again);
+  const uint8_t expected[kTargaHeaderSize] = {7, 1, 9, 0, 0, 0x34, 0x12, 24, 0, 0, 0, 0,
+                                              0x80, 0x02, 0xE0, 0x01, 32, 0x28};
+  EXPECT_EQ(std::vector<uint8_t>(again, again + kTargaHeaderSize),
+            std::vector<uint8_t>(expected, expected + kTargaHeaderSize));
+}
+
 }  // namespace

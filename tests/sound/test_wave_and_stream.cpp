@@ -134,18 +134,23 @@ class Stream : public testsupport::SoundTest {
     Open(22050);
     ASSERT_EQ(services.Initialize(reinterpret_cast<plat::Window>(1)), 1);
   }
+  // A file of 3 s (its buffer 2 s) playing from an empty recording; its samples.
+  std::vector<int16_t> PlayLongFile(AudioStream& stream) {
+    std::vector<int16_t> values = PutFile("long.wav", 22050 * 3);
+    Start();
+    EXPECT_EQ(stream.Create("long.wav", &services, 0), 1);
+    plat::headless::ClearSoundRecording();
+    stream.Play();
+    return values;
+  }
 };
 
 TEST_F(Stream, AFileLongerThanItsBufferComesOutWholeThenSilenceThenStops) {
   testsupport::TempFolder folder;
-  std::vector<int16_t> values = PutFile("long.wav", 22050 * 3);  // 3 s, buffer 2 s
-  Start();
   AudioStream stream;
-  ASSERT_EQ(stream.Create("long.wav", &services, 0), 1);
+  std::vector<int16_t> values = PlayLongFile(stream);
   EXPECT_EQ(stream.BufferSize(), 88200u);
   EXPECT_EQ(stream.PlayTime(), 3000u);
-  plat::headless::ClearSoundRecording();
-  stream.Play();
   EXPECT_EQ(timers.Count(), 1u);
   Pass(2999);
   EXPECT_TRUE(stream.IsPlaying());
@@ -185,12 +190,8 @@ TEST_F(Stream, ALoopRepeatsWithoutAGapUntilStopped) {
 // A tick that comes while the previous one still runs writes nothing.
 TEST_F(Stream, ABusyTickWritesNothing) {
   testsupport::TempFolder folder;
-  std::vector<int16_t> values = PutFile("long.wav", 22050 * 3);
-  Start();
   AudioStream stream;
-  ASSERT_EQ(stream.Create("long.wav", &services, 0), 1);
-  plat::headless::ClearSoundRecording();
-  stream.Play();
+  std::vector<int16_t> values = PlayLongFile(stream);
   std::vector<int> nested;
   uint32_t offsetInside = 0;
   plat::headless::OnSoundCall([&] {
@@ -214,12 +215,8 @@ TEST_F(Stream, ABusyTickWritesNothing) {
 // and every sample of the file is heard before it stops.
 TEST_F(Stream, ANonLoopingStreamStopsOnceItsDataHasBeenPlayed) {
   testsupport::TempFolder folder;
-  std::vector<int16_t> values = PutFile("long.wav", 22050 * 3);
-  Start();
   AudioStream stream;
-  ASSERT_EQ(stream.Create("long.wav", &services, 0), 1);
-  plat::headless::ClearSoundRecording();
-  stream.Play();
+  std::vector<int16_t> values = PlayLongFile(stream);
   ASSERT_EQ(stream.Buffer()->SetFrequency(11025), plat::kSoundOk);
   Pass(5999);
   EXPECT_TRUE(stream.IsPlaying()) << "3 s have passed, but only half the data was played";

@@ -19,23 +19,8 @@ point() {
   grep "^at $1 $2 " "$report" | head -n 1 | cut -d' ' -f4,5
 }
 
-# Takes the screenshot of a step once its window shows the colours the demo drew (a loaded
-# machine may take a moment to show them).
 shoot() {
-  tries=0
-  while :; do
-    tries=$((tries + 1))
-    screenshot "$shots/dialog-$1.png"
-    wrong=""
-    grep "^probe $1 " "$report" >"$work/probes"
-    while read -r _ _ x y r g b; do
-      got=$(pixel_at "$shots/dialog-$1.png" "$x" "$y")
-      [ "$got" = "$r $g $b" ] || wrong="$wrong; pixel at $x,$y is $got, drawn $r $g $b"
-    done <"$work/probes"
-    [ -z "$wrong" ] && return 0
-    [ $tries -ge 10 ] && { fail "$1" "${wrong#; }"; return 0; }
-    sleep 0.3
-  done
+  shoot_probed "$1" "$shots/dialog-$1.png"
 }
 
 click() {

@@ -46,3 +46,22 @@ wait_exit() {
   wait "$2" || code=$?
   [ "$code" = "${4:-0}" ] || fail "$1" "exit code $code"
 }
+
+# Takes the screenshot $2 once the screen shows the colours the program reported for step $1 in
+# "$report" ("probe STEP X Y R G B" lines; a loaded machine may take a moment to show them).
+shoot_probed() {
+  tries=0
+  while :; do
+    tries=$((tries + 1))
+    screenshot "$2"
+    wrong=""
+    grep "^probe $1 " "$report" >"$work/probes" || true
+    while read -r _ _ x y r g b; do
+      got=$(pixel_at "$2" "$x" "$y")
+      [ "$got" = "$r $g $b" ] || wrong="$wrong; pixel at $x,$y is $got, drawn $r $g $b"
+    done <"$work/probes"
+    [ -z "$wrong" ] && return 0
+    [ $tries -ge 10 ] && { fail "$1" "${wrong#; }"; return 0; }
+    sleep 0.3
+  done
+}
