@@ -70,11 +70,23 @@ fi
 # 2. Full screen with an 80-row panel: once loaded, the panel rows are black (the screen's
 # 480 rows scaled to the desktop's 768: the panel from row 640).
 if start_game panel 0 0 1 1 1 0 0 100 100 80; then
-  sleep 0.5
-  screenshot "$shots/ryn-panel.png"
-  for y in 650 700 760; do
-    got=$(pixel_at "$shots/ryn-panel.png" 512 "$y")
-    [ "$got" = "0 0 0" ] || fail "panel" "pixel 512,$y of the panel rows is $got"
+  # Until loading ends the loading screen covers the panel rows (a sanitizer build loads for
+  # several seconds): looked at again for up to twenty seconds.
+  n=0
+  while :; do
+    sleep 0.5
+    screenshot "$shots/ryn-panel.png"
+    wrong=""
+    for y in 650 700 760; do
+      got=$(pixel_at "$shots/ryn-panel.png" 512 "$y")
+      [ "$got" = "0 0 0" ] || wrong="$wrong pixel 512,$y of the panel rows is $got;"
+    done
+    [ -z "$wrong" ] && break
+    n=$((n + 1))
+    if [ $n -ge 40 ]; then
+      fail "panel" "$wrong"
+      break
+    fi
   done
   point_at "Ostravel"
   leave_game "panel"

@@ -4,6 +4,9 @@ shots="$RYN_BUILD/tests/xvfb-shots"
 mkdir -p "$shots"
 work=$(mktemp -d)
 failures=0
+# A sanitizer build runs several times slower: every wait for a program is that much longer.
+patience=1
+[ -n "${RYN_SANITIZED:-}" ] && patience=4
 
 fail() {
   echo "FAIL ($1): $2"
@@ -15,7 +18,7 @@ wait_for_line() {
   n=0
   while ! grep -q "$2" "$1" 2>/dev/null; do
     n=$((n + 1))
-    [ $n -gt 50 ] && return 1
+    [ $n -gt $((50 * patience)) ] && return 1
     sleep 0.1
   done
 }
@@ -34,7 +37,7 @@ pixel_at() {
 # checks its exit code ($4, 0 when not given); failures count under the name $1.
 wait_exit() {
   n=0
-  while kill -0 "$2" 2>/dev/null && [ $n -lt "$3" ]; do
+  while kill -0 "$2" 2>/dev/null && [ $n -lt $(($3 * patience)) ]; do
     n=$((n + 1))
     sleep 0.1
   done

@@ -14,7 +14,7 @@ wait_until() {
     found=$(window_named "$2")
     if [ "$1" = shown ]; then [ -n "$found" ] && return 0; else [ -z "$found" ] && return 0; fi
     n=$((n + 1))
-    [ $n -gt 100 ] && return 1
+    [ $n -gt $((100 * patience)) ] && return 1
     sleep 0.1
   done
 }
