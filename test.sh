@@ -43,8 +43,23 @@ status=0
 check_reports "$reports" "$root/build-asan/Testing/Temporary/LastTest.log" "the sanitizer build's tests"
 [ "$status" -eq 0 ] || exit "$status"
 
+echo "== libFuzzer build"
+"$root/scripts/build.sh" fuzz
+
+# The fuzz targets run for a fixed time each on half the processors: the ThreadSanitizer build
+# compiles meanwhile (its suites, whose tests keep time, run only once the targets are done).
+echo "== fuzz targets, while the ThreadSanitizer build compiles"
+"$root/scripts/fuzz.sh" >"$root/build-fuzz/fuzz.log" 2>&1 &
+fuzzing=$!
+built=0
+"$root/scripts/build.sh" tsan || built=$?
+fuzzed=0
+wait "$fuzzing" || fuzzed=$?
+cat "$root/build-fuzz/fuzz.log"
+[ "$fuzzed" -eq 0 ] || exit "$fuzzed"
+[ "$built" -eq 0 ] || exit "$built"
+
 echo "== ThreadSanitizer build: the suites that run threads"
-"$root/scripts/build.sh" tsan
 reports="$root/build-tsan/sanitizer-reports"
 reports_folder "$reports"
 status=0
@@ -52,10 +67,6 @@ status=0
   ctest --output-on-failure -j "$jobs") || status=$?
 check_reports "$reports" "$root/build-tsan/Testing/Temporary/LastTest.log" "the ThreadSanitizer build's tests"
 [ "$status" -eq 0 ] || exit "$status"
-
-echo "== libFuzzer build"
-"$root/scripts/build.sh" fuzz
-"$root/scripts/fuzz.sh"
 
 echo "== programs under Xvfb"
 "$root/scripts/xvfb.sh"
