@@ -26,12 +26,18 @@ constexpr TTypeSpec kTypes[kSampleTypeCount] = {
     {"Crate", 28, 36, 28, kTypeDrawShadow, 0},
     {"Signpost", 8, 8, 60, kTypeDrawShadow, 0},
     {"Bush", 36, 32, 30, kTypeDrawShadow, 0},
-    {"Wall", 64, 16, 120, kTypeDrawBackWall, kTypeNoLookThrough},
-    {"Door", 56, 8, 100, kTypeDrawBackWall, 0},
+    // A wall is 62 long so that it covers one grid cell; the door is lower than 100, so it
+    // never blocks sight.
+    {"Wall", 62, 16, 120, kTypeDrawBackWall, kTypeNoLookThrough},
+    {"Door", 56, 8, 99, kTypeDrawBackWall, 0},
     {"Torch", 8, 8, 60, 0, 0},
     {"Food", 16, 12, 8, 0, 0},
     {"Table", 48, 48, 40, kTypeDrawShadow, 0},
     {"Jug", 12, 12, 20, 0, 0},
+    // The gate fills its wall cell as a wall piece does; the slit's piece is lower than 100,
+    // so sight passes it.
+    {"Gate", 56, 8, 90, kTypeDrawBackWall, 0},
+    {"Wall slit", 62, 16, 99, kTypeDrawBackWall, 0},
 };
 
 // The attributes each type's objects start with.
@@ -42,13 +48,19 @@ void SetDefaults(int type, TObjectSemantics& s) {
       SetAttribute(s, kAttrClosed, 0);  // lockable: opens and closes on use
       SetAttribute(s, kAttrUse, 0);
       break;
+    case kTypeGate:
+      SetAttribute(s, kAttrDoor, kSampleGateKey);
+      SetAttribute(s, kAttrClosed, 0);
+      SetAttribute(s, kAttrUse, 0);
+      break;
     case kTypeChest:
       SetAttribute(s, kAttrChest, kSampleChestKey);
       SetAttribute(s, kAttrInventory, kSampleChestInventory);
       SetAttribute(s, kAttrUse, 0);
       break;
     case kTypeTorch:
-      SetAttribute(s, kAttrLight, 200);
+      // Radius (203 >> 3) x 6, bit 0 lit, bits 1-2 the torch fire's colour.
+      SetAttribute(s, kAttrLight, kSampleTorchLight);
       break;
     case kTypeFood:
       SetAttribute(s, kAttrFood, 5);
@@ -114,8 +126,6 @@ void AddObjectTypes(CSampleOutput& output) {
 int CSampleObjects::Add(int type) {
   TObjectSemantics s{};
   SetDefaults(type, s);
-  // The placed door is locked and closed, as the editor locks one: its key opens it.
-  if (type == kTypeDoor) SetAttribute(s, kAttrLocked, 0);
   records_.push_back(s);
   return Count() - 1;
 }

@@ -27,14 +27,21 @@ enum TSampleType : int {
   kTypeFood,
   kTypeTable,
   kTypeJug,
+  kTypeGate,      // the yard's gate: a door of its own type and key
+  kTypeWallSlit,  // a wall piece with a slit: it blocks walking, not sight
   kSampleTypeCount
 };
 
-// The key number of the sample door (attribute 5) and its chest (attribute 10).
+// The key number of the sample door (attribute 5) and its chest (attribute 10). The door
+// stands closed and unlocked; its key locks and unlocks it.
 constexpr int kSampleDoorKey = 1;
 constexpr int kSampleChestKey = 2;
+// The key of the yard's gate (attribute 5); it stands closed and unlocked too.
+constexpr int kSampleGateKey = 7;
 // The inventory number of the chest's contents (attribute 30).
 constexpr int kSampleChestInventory = 1;
+// A torch's light (attribute 11): bit 0 set, so it shines.
+constexpr int kSampleTorchLight = 203;
 
 // The type records, in type order.
 std::vector<TObjectType> SampleObjectTypes();
@@ -48,7 +55,7 @@ void AddObjectTypes(CSampleOutput& output);
 // each object it places and writes the record number into the object's map entry.
 class CSampleObjects {
  public:
-  // A new record holding the type's default semantics (a door's locked). -> its record number.
+  // A new record holding the type's default semantics. -> its record number.
   int Add(int type);
   TObjectSemantics& Record(int record) { return records_[record]; }
   const TObjectSemantics& Record(int record) const { return records_[record]; }

@@ -26,7 +26,6 @@
 #include "core/time_manager.h"
 #include "core/twilight.h"
 #include "effects/effect_processor.h"
-#include "effects/image_routines.h"
 #include "effects/magic_system.h"
 #include "effects/particle_system.h"
 #include "effects/path_object_list.h"
@@ -44,6 +43,7 @@
 #include "platform/files.h"
 #include "platform/input.h"
 #include "render/fog_map.h"
+#include "render/image_routines.h"
 #include "render/light_blend.h"
 #include "render/light_manager.h"
 #include "render/ryn_font.h"
@@ -357,7 +357,7 @@ void StartLocalPlayer() {
     gInQueue->SetPlayers(gPlayers);
     gOutQueue->SetPlayers(gPlayers);
   }
-  gNpcManager->running = 1;
+  gNpcManager->enabled = 1;
   gPlayer->Tick();
   gPlayer->Tick();
   gPlayer->GetParty()->AddMember(0);
@@ -394,8 +394,8 @@ void StartClient() {
   // The server's extra objects (those of its full cells) come with the delta: without them
   // this machine's world would differ from the server's.
   gMap->ReadModifyFile("modify.new");
-  gNpcManager->OpenPredictFile("predict.tmp");
-  gNpcManager->running = 1;
+  gNpcManager->LoadNpcStates("predict.tmp");
+  gNpcManager->enabled = 1;
   gConsole->Print("Client ready. Waiting for start game signal from server...");
   PlaySample("multi\\sound5.wav");
   SendClientReady(gOutQueue);

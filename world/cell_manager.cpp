@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <utility>
 
 #include "core/call_log.h"
@@ -24,6 +25,10 @@ constexpr int kStepR[8] = {0, 0, -1, 1, 1, -1, 1, -1};
 // Rounds toward minus infinity, so pixels left of or above the plane fall in cells before 0.
 int CellOf(int pixels) { return pixels >= 0 ? pixels / 64 : -((63 - pixels) / 64); }
 
+// The flags an object gives besides the blocking ones, each counted per cell by its holders.
+constexpr uint16_t kDerived[] = {kCellDoor, kCellNoLook, kCellLight, kCellFood};
+static_assert(std::size(kDerived) == CCellManager::kDerivedFlags);
+
 int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
 uint16_t ClampToU16(long value) {
@@ -33,7 +38,7 @@ uint16_t ClampToU16(long value) {
 }  // namespace
 
 CCellManager::CCellManager(CCubeManager* cubes, CObjectManager* objects)
-    : grid_(kGridCells), walls_(kGridCells), cubes_(cubes), objects_(objects) {
+    : grid_(kGridCells), walls_(kGridCells), holders_(kGridCells), cubes_(cubes), objects_(objects) {
   RecordCall("CCellManager");
   lights_.reserve(128);
   Clear();
@@ -65,12 +70,16 @@ bool CCellManager::IsWall(int k, int r) const {
 }
 
 bool CCellManager::IsBorder(int column, int row) {
-  return row == 0 || row == kGridRows - 1 || column == 0 || column >= kGridColumns - 2;
+  return row == 0 || row == kGridRows - 1 || column == 0 || column == kGridColumns - 1 ||
+         (column == kGridColumns - 2 && row < kGridRows / 2);
 }
 
 void CCellManager::Clear() {
   for (TCell& cell : grid_) cell = TCell{};
   for (uint8_t& wall : walls_) wall = 0;
+  for (THolders& held : holders_) held = THolders{};
+  // The lights come back with the objects stamped into the new grid.
+  lights_.clear();
   BlockBorders();
 }
 
@@ -80,6 +89,7 @@ void CCellManager::ClearArea(int column, int row, int width, int height) {
       bool border = IsBorder(c, r);
       grid_[size_t(r) * kGridColumns + size_t(c)].flags = border ? kCellBlocked : 0;
       walls_[size_t(r) * kGridColumns + size_t(c)] = border ? 1 : 0;
+      holders_[size_t(r) * kGridColumns + size_t(c)] = THolders{};
     }
 }
 
@@ -95,8 +105,11 @@ void CCellManager::BlockBorders() {
     SetWall(c, 0);
     SetWall(c, kGridRows - 1);
   }
-  for (int r = 0; r < kGridRows; ++r)
-    for (int c : {0, kGridColumns - 2, kGridColumns - 1}) SetWall(c, r);
+  for (int r = 0; r < kGridRows; ++r) {
+    SetWall(0, r);
+    SetWall(kGridColumns - 1, r);
+    if (r < kGridRows / 2) SetWall(kGridColumns - 2, r);
+  }
   // (IsBorder names the same cells.)
 }
 
@@ -168,6 +181,9 @@ void CCellManager::StampObject(int x, int y, int z, int type, uint32_t mask) {
       // The count saturates at 63 rather than carry out of the word.
       if (counts && CountOf(cell->flags) < 63)
         cell->flags = static_cast<uint16_t>(cell->flags + (1 << kCellCountShift));
+      THolders& held = holders_[size_t(cell - grid_.data())];
+      for (int i = 0; i < kDerivedFlags; ++i)
+        if ((flags & kDerived[i]) && held.count[i] < THolders::kSaturated) ++held.count[i];
     }
 }
 
@@ -190,7 +206,13 @@ void CCellManager::UnstampObject(int x, int y, int z, int type, uint32_t mask) {
     for (int k = std::max(f.k0, r); k <= std::min(f.k1, r + kGridColumns - 1); ++k) {
       TCell* cell = CellAt(k, r);
       if (!cell) continue;
-      cell->flags &= static_cast<uint16_t>(~(flags & ~blocking));
+      // A derived flag stays while another object that gives it stands here.
+      THolders& held = holders_[size_t(cell - grid_.data())];
+      for (int i = 0; i < kDerivedFlags; ++i) {
+        if (!(flags & kDerived[i]) || held.count[i] == THolders::kSaturated) continue;
+        if (held.count[i] > 0) --held.count[i];
+        if (held.count[i] == 0) cell->flags &= static_cast<uint16_t>(~kDerived[i]);
+      }
       if (!(flags & blocking)) continue;
       // The count never borrows into the flags; at 0 the blocking bits go, but a wall stays.
       if (CountOf(cell->flags) > 0)
@@ -204,13 +226,18 @@ void CCellManager::UnstampObject(int x, int y, int z, int type, uint32_t mask) {
 
 // --- step and sight
 
+bool CCellManager::StepCornersBlocked(int k, int r, int direction, uint16_t mask) const {
+  auto blocked = [&](int kk, int rr) { return !CellAt(kk, rr) || (FlagsAt(kk, rr) & mask); };
+  if (direction == 2) return blocked(k - 1, r - 1) || blocked(k - 1, r - 2);
+  if (direction == 6) return blocked(k + 1, r + 1) || blocked(k + 1, r + 2);
+  return false;
+}
+
 int CCellManager::CanStep(int k, int r, int direction, uint16_t mask) const {
   if (direction < 0 || direction > 7) return 0;
-  auto blocked = [&](int kk, int rr) { return !CellAt(kk, rr) || (FlagsAt(kk, rr) & mask); };
-  if (blocked(k + kStepK[direction], r + kStepR[direction])) return 0;
-  if (direction == 2 && (blocked(k - 1, r - 1) || blocked(k - 1, r - 2))) return 0;
-  if (direction == 6 && (blocked(k + 1, r + 1) || blocked(k + 1, r + 2))) return 0;
-  return 1;
+  const int tk = k + kStepK[direction], tr = r + kStepR[direction];
+  if (!CellAt(tk, tr) || (FlagsAt(tk, tr) & mask)) return 0;
+  return StepCornersBlocked(k, r, direction, mask) ? 0 : 1;
 }
 
 int CCellManager::CanSee(int x1, int y1, int x2, int y2) const {

@@ -50,6 +50,9 @@ struct TLightPosition {
 
 class CCellManager {
  public:
+  // Door, no look, light and food: the flags counted per cell by the objects that give them.
+  static constexpr int kDerivedFlags = 4;
+
   // A zeroed grid with its borders blocked (Clear).
   CCellManager(CCubeManager* cubes, CObjectManager* objects);
   virtual ~CCellManager() = default;
@@ -66,7 +69,8 @@ class CCellManager {
   // The blocking count of a cell (bits 10-15).
   static int CountOf(uint16_t flags) { return flags >> kCellCountShift; }
 
-  // The grid as made, before the world is stamped in: everything zeroed but the borders.
+  // The grid as made, before the world is stamped in: everything zeroed but the borders, the
+  // light list empty.
   void Clear();
   // Zeroes the flags of the grid cells (column, row) of the rectangle and their walls, but
   // for the borders'.
@@ -74,13 +78,16 @@ class CCellManager {
   // A map cell's blocking word: the grid cell (row, column) is a wall, blocked whatever is
   // stamped or unstamped there.
   void SetWall(int column, int row);
-  // Walls on rows 0 and 1023 and on columns 0, 511 and 512 of every row, so nothing walks
-  // off the grid.
+  // Walls on rows 0 and 1023, on columns 0 and 512 of every row and on column 511 of the
+  // upper area (rows 0-511), so nothing walks off the grid; column 511 of the lower area is
+  // walked like any other.
   void BlockBorders();
   static bool IsBorder(int column, int row);
 
   // Stamps an object's footprint (its type's cube at world pixel (x, y), height z) into the
-  // grid with the flags its semantics mask gives; Unstamp takes them off again.
+  // grid with the flags its semantics mask gives; Unstamp takes them off again. A flag stays
+  // in a cell while another object that gives it stands there (the blocking ones by the
+  // cell's count, the others by counts of their own), so the grid is what a rebuild gives.
   void StampObject(int x, int y, int z, int type, uint32_t mask);
   void UnstampObject(int x, int y, int z, int type, uint32_t mask);
   // The flags an object stamps (without the light list).
@@ -91,6 +98,9 @@ class CCellManager {
   // 0 when the step from (k, r) in the direction (0-7) reaches a cell with a bit of the mask
   // (direction 2 and 6 also test their corner cells) or leaves the grid, else 1.
   int CanStep(int k, int r, int direction, uint16_t mask) const;
+  // Whether a corner cell CanStep tests beside the step (directions 2 and 6) has a bit of the
+  // mask or lies off the grid.
+  bool StepCornersBlocked(int k, int r, int direction, uint16_t mask) const;
   // 0 when a cell on the line between the two pixels blocks sight, else 1.
   int CanSee(int x1, int y1, int x2, int y2) const;
 
@@ -157,6 +167,13 @@ class CCellManager {
 
   std::vector<TCell> grid_;
   std::vector<uint8_t> walls_;  // one per grid cell: the map's blocking word or a border
+  // Per grid cell, how many stamped objects give each of the kDerived flags; at kSaturated a
+  // count stays (the flag is kept rather than lost).
+  struct THolders {
+    static constexpr uint8_t kSaturated = 255;
+    uint8_t count[kDerivedFlags] = {};
+  };
+  std::vector<THolders> holders_;
   std::vector<TLightPosition> lights_;
   CCubeManager* cubes_;
   CObjectManager* objects_;

@@ -50,6 +50,9 @@ CMap::CMap(const char* fileName, int windowWidth, int windowHeight, CImageManage
   RecordCall("CMap(%s,%d,%d)", fileName_.c_str(), windowWidth, windowHeight);
   rowCount_ = 2 * windowHeight_ + 32;
   if (!file_.Open(fileName_.c_str(), "rb+")) {
+    // Only a missing world is made anew: one that is there but cannot be opened (or is shorter
+    // than its index) must not have the editor's "world.001" written over.
+    if (plat::FileExists(fileName_)) ErrorBox("Can't open %s", fileName_.c_str());
     CreateWorld();
     ErrorBox("Don't panic. World recreated. Run newworld.bat if this was the intention");
   }
@@ -85,8 +88,9 @@ TWorldLimits CMap::Limits() const {
 void CMap::LoadRows() {
   file_.SetLimits(Limits());
   rows_.assign(size_t(std::max(0, rowCount_)), {});
+  rowOverlaps_.assign(rows_.size(), {});
   for (int i = 0; i < rowCount_; ++i)
-    if (firstRow_ + i < kMapRows) file_.ReadRowBytes(firstRow_ + i, rows_[size_t(i)]);
+    if (firstRow_ + i < kMapRows) RefreshMemoryRow(i);
   rowsLoaded_ = true;
 }
 
@@ -95,9 +99,10 @@ int CMap::MemoryRowOf(int row) const {
   return row - firstRow_;
 }
 
-void CMap::RefreshMemoryRow(int row) {
-  const int at = MemoryRowOf(row);
-  if (at >= 0) file_.ReadRowBytes(row, rows_[size_t(at)]);
+void CMap::RefreshMemoryRow(int at) {
+  std::vector<uint8_t>& bytes = rows_[size_t(at)];
+  file_.ReadRowBytes(firstRow_ + at, bytes);
+  rowOverlaps_[size_t(at)] = FindOverlappingRecords(bytes.data(), bytes.size());
 }
 
 void CMap::ReadCell(int column, int row, TMapCell* out) {
@@ -111,7 +116,8 @@ void CMap::ReadCellWithin(int column, int row, TMapCell* out, const TWorldLimits
   if (at >= 0) {
     const std::vector<uint8_t>& bytes = rows_[size_t(at)];
     if (!bytes.empty())
-      DecodeRowCell(bytes.data(), bytes.size(), row, column, limits, out, nullptr);
+      DecodeRowCell(bytes.data(), bytes.size(), row, column, limits, out, nullptr,
+                    &rowOverlaps_[size_t(at)]);
     return;
   }
   file_.SetLimits(limits);
@@ -150,6 +156,13 @@ void CMap::StampEntry(int column, int row, const TMapObject& entry, bool stamp) 
     cells_->UnstampObject(x, y, entry.Z(), entry.Type(), mask);
 }
 
+void CMap::StampExtras(bool stamp) {
+  for (const TMapExtraObject& extra : extras_)
+    if (extra.cell >= 0)
+      StampEntry(extra.cell % kMapColumns, extra.cell / kMapColumns, {extra.position, extra.shape},
+                 stamp);
+}
+
 void CMap::BuildCellGrid() {
   file_.SetLimits(Limits());
   TWorldDamage damage;
@@ -167,10 +180,7 @@ void CMap::BuildCellGrid() {
     }
   }
   if (cells_) {
-    for (const TMapExtraObject& extra : extras_)
-      if (extra.cell >= 0)
-        StampEntry(extra.cell % kMapColumns, extra.cell / kMapColumns,
-                   {extra.position, extra.shape}, true);
+    StampExtras(true);
     cells_->BlockBorders();
   }
   buildMasks_.clear();
@@ -180,21 +190,34 @@ void CMap::BuildCellGrid() {
 
 void CMap::RebuildCellGridArea(int column, int row, int width, int height) {
   if (!cells_) return;
+  const int r0 = std::max(0, row), r1 = std::min(kMapRows, row + height);
+  const int c0 = std::max(0, column), c1 = std::min(kMapColumns, column + width);
+  auto eachEntry = [&](auto visit) {
+    for (int r = r0; r < r1; ++r)
+      for (int c = c0; c < c1; ++c) {
+        TMapCell cell;
+        ReadCell(c, r, &cell);
+        for (int i = 0; i < cell.count; ++i)
+          if (!cell.objects[i].IsRemoved()) visit(c, r, cell.objects[i]);
+      }
+    for (const TMapExtraObject& extra : extras_) {
+      if (extra.cell < 0) continue;
+      const int c = extra.cell % kMapColumns, r = extra.cell / kMapColumns;
+      if (c >= c0 && c < c1 && r >= r0 && r < r1)
+        visit(c, r, TMapObject{extra.position, extra.shape});
+    }
+  };
+  // The area's footprints come off first: their lights leave the light list and what they
+  // hold in cells round the area is given back before they are stamped again.
+  eachEntry([&](int c, int r, const TMapObject& entry) { StampEntry(c, r, entry, false); });
   cells_->ClearArea(column, row, width, height);
-  for (int r = std::max(0, row); r < std::min(kMapRows, row + height); ++r)
-    for (int c = std::max(0, column); c < std::min(kMapColumns, column + width); ++c) {
+  for (int r = r0; r < r1; ++r)
+    for (int c = c0; c < c1; ++c) {
       TMapCell cell;
       ReadCell(c, r, &cell);
       if (cell.blocking) cells_->SetWall(c, r);
-      for (int i = 0; i < cell.count; ++i)
-        if (!cell.objects[i].IsRemoved()) StampEntry(c, r, cell.objects[i], true);
     }
-  for (const TMapExtraObject& extra : extras_) {
-    if (extra.cell < 0) continue;
-    const int c = extra.cell % kMapColumns, r = extra.cell / kMapColumns;
-    if (c >= column && c < column + width && r >= row && r < row + height)
-      StampEntry(c, r, {extra.position, extra.shape}, true);
-  }
+  eachEntry([&](int c, int r, const TMapObject& entry) { StampEntry(c, r, entry, true); });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -516,7 +539,7 @@ bool CMap::WriteCell(int column, int row, const TMapCell* cell) {
              column, cell->count);
     return false;
   }
-  RefreshMemoryRow(row);
+  if (const int at = MemoryRowOf(row); at >= 0) RefreshMemoryRow(at);
   if (TWindowCell* cached = GetLoadedCell(column, row)) {
     RelockCellPictures(*cached, *cell);
     cached->cell = *cell;
@@ -571,6 +594,8 @@ void CMap::ClearCell(int column, int row) {
   }
   cell.floor = cell.second = -1;
   WriteCell(column, row, &cell);
+  // The extra objects' records are freed with them, as the entries' are: no entry names them
+  // any more, and a record nobody names would never be handed out again.
   DropCellExtras(column * kCellPixels, row * kCellPixels);
 }
 
@@ -602,6 +627,66 @@ int CMap::FirstRemovedEntry(const TMapCell& cell) const {
   return -1;
 }
 
+int CMap::AddEntry(int x, int y, TMapObject words, int* record) {
+  *record = objects_ ? objects_->AllocRecord() : kNoRecord;
+  if (*record == kNoRecord) return kNoSlot;
+  words.position = (words.position & 0xFFFu) | (uint32_t(*record) << 12);
+  words.shape &= ~kMapObjectRemoved;
+  const int column = x / kCellPixels, row = y / kCellPixels;
+  TMapCell cell;
+  ReadCell(column, row, &cell);
+  const int free = FirstRemovedEntry(cell);
+  if (free >= 0) {
+    cell.objects[free] = words;
+    WriteCell(column, row, &cell);
+    return free;
+  }
+  return static_cast<int>(kExtraSlot | uint32_t(AddExtraObject(x, y, words.position, words.shape)));
+}
+
+void CMap::RemoveEntry(int x, int y, int slot, int record) {
+  ReleaseRecord(record);
+  if (IsExtraSlot(slot)) {
+    const int index = ExtraIndex(slot);
+    if (index < static_cast<int>(extras_.size())) extras_[size_t(index)].cell = -1;
+    return;
+  }
+  const int column = x / kCellPixels, row = y / kCellPixels;
+  TMapCell cell;
+  ReadCell(column, row, &cell);
+  if (slot < 0 || slot >= cell.count) return;
+  cell.objects[slot].shape |= kMapObjectRemoved;
+  WriteCell(column, row, &cell);
+}
+
+void CMap::RewriteEntry(int x, int y, int slot, TMapObject words) {
+  const int column = x / kCellPixels, row = y / kCellPixels;
+  if (IsExtraSlot(slot)) {
+    const int index = ExtraIndex(slot);
+    if (index < static_cast<int>(extras_.size()))
+      extras_[size_t(index)] = {CellNumber(column, row), words.position, words.shape};
+    return;
+  }
+  TMapCell cell;
+  ReadCell(column, row, &cell);
+  if (slot < 0 || slot >= cell.count) return;
+  cell.objects[slot] = words;
+  WriteCell(column, row, &cell);
+}
+
+bool CMap::LiveEntryAt(int column, int row, int slot, TMapObject* entry) {
+  uint32_t position = 0, shape = 0;
+  if (!GetObjectWords(column, row, slot, &position, &shape) || (shape & kMapObjectRemoved))
+    return false;
+  *entry = {position, shape};
+  return true;
+}
+
+TMapObject CMap::WordsOf(const TObject& object, int x, int y) const {
+  return PackMapObject(x, y, object.record, int32_t(object.z) << 16, object.type,
+                       object.semantics.mask, false);
+}
+
 void CMap::WriteObject(int mode, int windowX, int windowY, TObject* object) {
   RecordCall("CMap::WriteObject(%d,%d,%d)", mode, windowX, windowY);
   if (!object) return;
@@ -610,103 +695,59 @@ void CMap::WriteObject(int mode, int windowX, int windowY, TObject* object) {
     DebugLog("WriteObject: (%d, %d) lies off the map: not written", x, y);
     return;
   }
-  const int column = x / kCellPixels, row = y / kCellPixels;
   const uint32_t mask = object->semantics.mask;
   if (mode == 1) {
-    object->record = objects_ ? objects_->AllocRecord() : kNoRecord;
-    if (object->record == kNoRecord) return;
+    const int slot = AddEntry(x, y, WordsOf(*object, x, y), &object->record);
+    if (slot == kNoSlot) return;
+    object->slot = slot;
     if (cells_) cells_->StampObject(x, y, object->z, object->type, mask);
-    const TMapObject words =
-        PackMapObject(x, y, object->record, int32_t(object->z) << 16, object->type, mask, false);
-    TMapCell cell;
-    ReadCell(column, row, &cell);
-    const int free = FirstRemovedEntry(cell);
-    if (free >= 0) {
-      cell.objects[free] = words;
-      WriteCell(column, row, &cell);
-      object->slot = free;
-    } else {
-      object->slot = static_cast<int>(kExtraSlot |
-                                      uint32_t(AddExtraObject(x, y, words.position, words.shape)));
-    }
     return;
   }
   if (mode == 2) {
     if (cells_) cells_->UnstampObject(x, y, object->z, object->type, mask);
-    ReleaseRecord(object->record);
-    if (IsExtraSlot(object->slot)) {
-      const int index = ExtraIndex(object->slot);
-      if (index < static_cast<int>(extras_.size())) extras_[size_t(index)].cell = -1;
-      return;
-    }
-    TMapCell cell;
-    ReadCell(column, row, &cell);
-    if (object->slot >= 0 && object->slot < cell.count) {
-      cell.objects[object->slot].shape |= kMapObjectRemoved;
-      WriteCell(column, row, &cell);
-    }
+    RemoveEntry(x, y, object->slot, object->record);
     return;
   }
-  const TMapObject words =
-      PackMapObject(x, y, object->record, int32_t(object->z) << 16, object->type, mask, false);
-  if (IsExtraSlot(object->slot)) {
-    const int index = ExtraIndex(object->slot);
-    if (index < static_cast<int>(extras_.size()))
-      extras_[size_t(index)] = {CellNumber(column, row), words.position, words.shape};
-    return;
-  }
-  TMapCell cell;
-  ReadCell(column, row, &cell);
-  if (object->slot >= 0 && object->slot < cell.count) {
-    cell.objects[object->slot] = words;
-    WriteCell(column, row, &cell);
-  }
+  RewriteEntry(x, y, object->slot, WordsOf(*object, x, y));
 }
 
-void CMap::WriteEntry(int mode, int x, int y, uint32_t position, uint32_t shape, int slot) {
+// The footprints go on and off the grid with the masks it was built with (the entries' records,
+// as BuildCellGrid stamps them), so what a write takes off is what was put on.
+int CMap::WriteEntry(int mode, int x, int y, uint32_t position, uint32_t shape, int slot,
+                     int* record) {
   RecordCall("CMap::WriteEntry(%d,%d,%d,%d)", mode, x, y, slot);
-  if (x < 0 || y < 0 || !IsMapCell(x / kCellPixels, y / kCellPixels)) return;
+  if (record) *record = mode == 1 ? kNoRecord : static_cast<int>(position >> 12);
+  if (x < 0 || y < 0 || !IsMapCell(x / kCellPixels, y / kCellPixels))
+    return mode == 1 ? kNoSlot : slot;
   const int column = x / kCellPixels, row = y / kCellPixels;
-  TMapObject entry{position, shape};
-  const TObjectType* type = objects_ ? objects_->GetType(entry.Type()) : nullptr;
-  const uint32_t mask = MaskWithShapeFlags(type ? type->semantics.mask : 0, shape);
+  const TMapObject words{position, shape};
   if (mode == 1) {
-    const int record = objects_ ? objects_->AllocRecord() : kNoRecord;
-    if (record == kNoRecord) return;
-    entry.position = (position & 0xFFFu) | (uint32_t(record) << 12);
-    entry.shape &= ~kMapObjectRemoved;
-    if (cells_) cells_->StampObject(x, y, entry.Z(), entry.Type(), mask);
-    TMapCell cell;
-    ReadCell(column, row, &cell);
-    const int free = FirstRemovedEntry(cell);
-    if (free >= 0) {
-      cell.objects[free] = entry;
-      WriteCell(column, row, &cell);
-    } else {
-      AddExtraObject(x, y, entry.position, entry.shape);
-    }
-    return;
+    int number = kNoRecord;
+    const int at = AddEntry(x, y, words, &number);
+    if (record) *record = number;
+    TMapObject added;
+    if (at != kNoSlot && LiveEntryAt(column, row, at, &added)) StampEntry(column, row, added, true);
+    return at;
   }
+  // The entry as it stands comes off the grid; an extra entry is stamped in its own cell.
+  TMapObject before;
+  int beforeColumn = column, beforeRow = row;
+  if (IsExtraSlot(slot) && ExtraIndex(slot) < static_cast<int>(extras_.size()) &&
+      extras_[size_t(ExtraIndex(slot))].cell >= 0) {
+    beforeColumn = extras_[size_t(ExtraIndex(slot))].cell % kMapColumns;
+    beforeRow = extras_[size_t(ExtraIndex(slot))].cell / kMapColumns;
+  }
+  const bool stood = LiveEntryAt(beforeColumn, beforeRow, slot, &before);
+  if (stood) StampEntry(beforeColumn, beforeRow, before, false);
   if (mode == 2) {
-    if (cells_) cells_->UnstampObject(x, y, entry.Z(), entry.Type(), mask);
-    ReleaseRecord(entry.Record());
+    // An entry removed already keeps its old record number, which may be another object's now.
+    if (stood) RemoveEntry(x, y, slot, before.Record());
+    return slot;
   }
-  if (IsExtraSlot(slot)) {
-    const int index = ExtraIndex(slot);
-    if (index >= static_cast<int>(extras_.size())) return;
-    if (mode == 2)
-      extras_[size_t(index)].cell = -1;
-    else
-      extras_[size_t(index)] = {CellNumber(column, row), position, shape};
-    return;
-  }
-  TMapCell cell;
-  ReadCell(column, row, &cell);
-  if (slot < 0 || slot >= cell.count) return;
-  cell.objects[slot] = mode == 2 ? TMapObject{cell.objects[slot].position,
-                                              cell.objects[slot].shape | kMapObjectRemoved}
-                                 : entry;
-  WriteCell(column, row, &cell);
+  RewriteEntry(x, y, slot, words);
+  TMapObject after;
+  if (LiveEntryAt(column, row, slot, &after)) StampEntry(column, row, after, true);
+  return slot;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -748,8 +789,12 @@ void CMap::WriteMapTileToDiskFile(FILE* file, int column, int row, int originCol
 bool CMap::ReadMapTileFromDiskFile(FILE* file, int columnOffset, int rowOffset) {
   uint8_t head[8 + kCellSlotBytes];
   if (std::fread(head, 1, sizeof head, file) != sizeof head) return false;
-  const int column = static_cast<int32_t>(LoadLe32(head)) + columnOffset;
-  const int row = static_cast<int32_t>(LoadLe32(head + 4)) + rowOffset;
+  // The part's place plus the origin, summed wide: a cell off the map is refused below.
+  const int64_t columnAt = int64_t{static_cast<int32_t>(LoadLe32(head))} + columnOffset;
+  const int64_t rowAt = int64_t{static_cast<int32_t>(LoadLe32(head + 4))} + rowOffset;
+  const bool onMap = columnAt >= 0 && columnAt < kMapColumns && rowAt >= 0 && rowAt < kMapRows;
+  const int column = onMap ? static_cast<int>(columnAt) : -1;
+  const int row = onMap ? static_cast<int>(rowAt) : -1;
   TMapCell cell = EmptyMapCell();
   const uint8_t* record = head + 8;
   cell.floor = static_cast<int16_t>(LoadLe16(record));
@@ -828,7 +873,12 @@ void CMap::WriteModifyFile() {
 
 void CMap::ReadModifyFile(const char* fileName) {
   RecordCall("CMap::ReadModifyFile(%s)", fileName);
-  if (!ReadExtraObjectFile(fileName, Limits(), extras_)) ErrorBox("Can't open %s", fileName);
+  std::vector<TMapExtraObject> read;
+  if (!ReadExtraObjectFile(fileName, Limits(), read)) ErrorBox("Can't open %s", fileName);
+  // The walk grid trades the old list's footprints for the new one's.
+  StampExtras(false);
+  extras_ = std::move(read);
+  StampExtras(true);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -899,15 +949,16 @@ uint32_t CMap::UpdateEntry(uint32_t position, uint32_t shape, bool extra) {
 }
 
 bool CMap::WriteWorld001(bool repairTypes, const std::function<bool(TMapObject&, bool)>& change,
-                         int* objectsWritten) {
-  CWorldFileWriter writer("world.001");
+                         CWorldFileWriter& writer) {
   std::vector<TMapCell> cells(kMapColumns);
   TWorldLimits limits = Limits();
   // Repairing type numbers past the table keeps such entries instead of leaving them out.
   if (repairTypes) limits.typeCount = kMaxTypeNumbers;
+  // What the file's damage leaves out of the new world is named in one notice.
+  TWorldDamage dropped;
   for (int r = 0; r < kMapRows; ++r) {
     file_.SetLimits(limits);
-    file_.ReadRow(r, cells.data());
+    file_.ReadRow(r, cells.data(), &dropped);
     for (TMapCell& cell : cells) {
       int kept = 0;
       for (int i = 0; i < cell.count; ++i) {
@@ -936,20 +987,25 @@ bool CMap::WriteWorld001(bool repairTypes, const std::function<bool(TMapObject&,
       return false;
     }
   }
-  if (!writer.Commit()) {
-    NoticeBox("Error in world compression: world.001 cannot be written");
-    return false;
-  }
-  *objectsWritten = writer.ObjectsWritten();
+  dropped.Notify(fileName_.c_str());
   return true;
 }
 
+bool CMap::CommitWorld001(CWorldFileWriter& writer) {
+  if (writer.Commit()) return true;
+  NoticeBox("Error in world compression: world.001 cannot be written");
+  return false;
+}
+
+// "world.001" is written whole before anything else of the set and put in place last, so a
+// failure on the way leaves the previous world.001 with the files it was made with.
 bool CMap::WriteCompressedWorld(bool update, int* objectsWritten) {
   auto change = [&](TMapObject& entry, bool extra) {
     if (update) entry.shape = UpdateEntry(entry.position, entry.shape, extra);
     return true;
   };
-  if (!WriteWorld001(update, change, objectsWritten)) return false;
+  CWorldFileWriter writer("world.001");
+  if (!WriteWorld001(update, change, writer)) return false;
   if (objects_) {
     if (update) {
       objects_->CopySemanticsFile("objects.001");
@@ -960,6 +1016,8 @@ bool CMap::WriteCompressedWorld(bool update, int* objectsWritten) {
     }
   }
   PackInventoryStores();
+  if (!CommitWorld001(writer)) return false;
+  *objectsWritten = writer.ObjectsWritten();
   return true;
 }
 
@@ -1077,8 +1135,9 @@ bool CMap::RenumberWorld() {
     NoticeBox("Error in world renumbering: no free attribute record");
     return false;
   };
-  int written = 0;
-  if (!WriteWorld001(true, renumber, &written)) return false;
+  CWorldFileWriter writer("world.001");
+  if (!WriteWorld001(true, renumber, writer) || !CommitWorld001(writer)) return false;
+  const int written = writer.ObjectsWritten();
   objects_->SaveFreeList("extfree.001");
   objects_->SaveFreeList("extfree.000");
   NoticeBox("Map fixed. Don't do it again !!!(%d Objects)", written);

@@ -37,6 +37,9 @@ struct TWindowCell {
   int16_t secondSlot;
 };
 
+// The slot of an entry that could not be made.
+constexpr int kNoSlot = -1;
+
 // Key states: bit 15 unlocked, bits 0-14 the key number.
 constexpr uint16_t kKeyUnlocked = 0x8000;
 
@@ -48,7 +51,8 @@ class CMap {
   static constexpr int kAnimationList = 1;
 
   // Opens the world file "rb+" (a missing one: a new world is made from "tobrek.tga" and the
-  // program stops), reads its index and builds the walk and sight grid.
+  // program stops; one that is there but cannot be opened is the fatal "Can't open %s"), reads
+  // its index and builds the walk and sight grid.
   CMap(const char* fileName, int windowWidth, int windowHeight, CImageManager* images,
        CSpriteEngine* engine, CObjectManager* objects, CCubeManager* cubes, CSpriteSorter* sorter,
        CAnimationManager* animations, CCellManager* cells);
@@ -122,8 +126,13 @@ class CMap {
   // Writes a live object into the map: mode 1 adds it (a record and a slot are assigned, the
   // footprint stamped), 2 removes it (footprint and record freed), 0 rewrites its entry.
   virtual void WriteObject(int mode, int windowX, int windowY, TObject* object);
-  // WriteObject's three modes for an entry that is not live, given by its words.
-  virtual void WriteEntry(int mode, int x, int y, uint32_t position, uint32_t shape, int slot);
+  // WriteObject's three modes for an entry that is not live, given by its words. Mode 1 puts
+  // the words with a newly allocated record into the first removed entry of the cell of (x, y)
+  // or into the extra list: -> the slot it took, with the record in *record (kNoSlot, kNoRecord
+  // when no record could be had). Modes 0 and 2 -> the slot given. The walk grid follows every
+  // mode: the entry as it stood comes off, the entry written goes on.
+  virtual int WriteEntry(int mode, int x, int y, uint32_t position, uint32_t shape, int slot,
+                         int* record = nullptr);
 
   // The character's (or nobody's) use of the object at that world address, through the
   // object manager's use, with the outcome written back (world/object_use.cpp). -> 0 when
@@ -144,12 +153,15 @@ class CMap {
   const std::vector<TMapExtraObject>& GetExtraObjects() const { return extras_; }
   void WriteModifyFile();
   // Replaces the extra-object list by the file's ("modify.000"; the multiplayer client reads
-  // "modify.new", the server's list). A missing file gives an empty list.
+  // "modify.new", the server's list), the walk grid with it. A missing file gives an empty list.
+  // Read while no window is loaded: live extra objects name their entries by list index.
   void ReadModifyFile(const char* fileName = "modify.000");
 
   // Compression: "world.001", "extfree.001", "objects.001" beside the working files and the
-  // inventory bundle "master.inv". False,
-  // with a notice naming the cell, on an object overflow; the previous ".001" files stay.
+  // inventory bundle "master.inv". False, with a notice naming the cell, on an object
+  // overflow; the previous ".001" files stay. World.001 goes in place last, so no failure
+  // leaves a new world.001 beside older files. Entries the world file's damage leaves out
+  // are named in a notice.
   bool Compress();
   // The same with every object's attributes rebuilt from its type's defaults first.
   bool CompressAndUpdate();
@@ -206,23 +218,44 @@ class CMap {
   void MakeCellObjectsLive(int x, int y, int column, int row, const TMapCell& cell);
   void MakeExtraObjectsLive(int column0, int row0, int column1, int row1, int x0, int y0);
   TObject* MakeLiveObject(int x, int y, int slot, const TMapObject& entry, bool window);
-  void RefreshMemoryRow(int row);
+  // Reads memory row `at` (row firstRow_ + at) from the file again.
+  void RefreshMemoryRow(int at);
   void RelockCellPictures(TWindowCell& cached, const TMapCell& cell);
   void UnlockCellPictures(TWindowCell& cached);
   uint32_t EntryMask(const TMapObject& entry);
   // Every record's mask while the whole grid is built (read once instead of record by record).
   std::vector<uint32_t> buildMasks_;
   void StampEntry(int column, int row, const TMapObject& entry, bool stamp);
+  // Every extra object's footprint on (or off) the grid.
+  void StampExtras(bool stamp);
   void ReleaseRecord(int record);
   int FirstRemovedEntry(const TMapCell& cell) const;
+  // The entry parts of the writes, the walk grid left to the caller. A new entry for the words
+  // with a newly allocated record, in the cell of world (x, y): its first removed entry, else
+  // the extra list. -> its slot, kNoSlot (*record kNoRecord) when no record could be had.
+  int AddEntry(int x, int y, TMapObject words, int* record);
+  // The entry of the slot (in the cell of (x, y), or in the extra list) removed, the record freed.
+  void RemoveEntry(int x, int y, int slot, int record);
+  // The words written into the slot; an extra entry also takes the cell of (x, y).
+  void RewriteEntry(int x, int y, int slot, TMapObject words);
+  // The entry of the slot when it stands there (not removed, not free).
+  bool LiveEntryAt(int column, int row, int slot, TMapObject* entry);
+  // A use's object that went from (x, y, slot) into the cell of (nx, ny): its entry there, with
+  // a new record and slot given to it.
+  void MoveEntry(int x, int y, int slot, int nx, int ny, TObject* result);
+  // A live object's words at world (x, y).
+  TMapObject WordsOf(const TObject& object, int x, int y) const;
   bool FindEntry(int column, int row, uint32_t* mask, int* xOut, int* yOut, int* slotOut, int x,
                  int y, bool door);
   bool WriteCompressedWorld(bool update, int* objectsWritten);
   // "world.001" from the world file without its removed entries and with the extra objects
   // merged into their cells, each entry passed through `change` (extra: from the extra list)
-  // first; false, with nothing put in place, when an entry is refused or a cell overflows.
+  // first, into the writer (not yet put in place); entries the file's damage leaves out are
+  // named in a notice. False when an entry is refused or a cell overflows.
   bool WriteWorld001(bool repairTypes, const std::function<bool(TMapObject&, bool)>& change,
-                     int* objectsWritten);
+                     CWorldFileWriter& writer);
+  // Puts the written world.001 in place; false, with a notice, when that fails.
+  bool CommitWorld001(CWorldFileWriter& writer);
   uint32_t UpdateEntry(uint32_t position, uint32_t shape, bool extra);
   // The inventory stores' six files, as they stand on disk, bundled into "master.inv".
   void PackInventoryStores();
@@ -237,6 +270,7 @@ class CMap {
   int firstRow_ = 0;
   int rowCount_ = 0;
   std::vector<std::vector<uint8_t>> rows_;
+  std::vector<TRowOverlaps> rowOverlaps_;  // each memory row's overlapping records
   bool rowsLoaded_ = false;
   // The loaded window.
   std::vector<TWindowCell> cached_;

@@ -55,6 +55,13 @@ TEffectKey ObjectKey(const TObject& object) {
   return TEffectKey{kEffectObjects, object.record + kObjectKeyBase, -1, -1};
 }
 
+// The picture the effects give for the key; the plain picture when they give none (null).
+const TRleSprite* Transformed(CEffectProcessor* effects, const TEffectKey& key,
+                              const TRleSprite* picture) {
+  const TRleSprite* transformed = effects ? effects->ApplyEffects(key, picture) : nullptr;
+  return transformed ? transformed : picture;
+}
+
 }  // namespace
 
 float DaylightAt(int hour, int ticksLeft, int ticksPerHour) {
@@ -118,7 +125,9 @@ void CMap::DrawTiles(int viewX, int viewY) {
         tile = floor->RawPixels();
         const int number = (cell.flags & kCellFloorHidden) ? 0 : cell.floor;
         if (number >= kWaterFirst && number <= kWaterLast && gEffectProcessor)
-          tile = gEffectProcessor->ApplyEffects(TEffectKey{kEffectTiles, number, -1, -1}, tile);
+          if (const uint16_t* warped =
+                  gEffectProcessor->ApplyEffects(TEffectKey{kEffectTiles, number, -1, -1}, tile))
+            tile = warped;
       }
       const TRleSprite* lightData = nullptr;
       const TRleSprite* secondImage = nullptr;
@@ -173,7 +182,7 @@ std::vector<CMap::TObjectSpriteNode> CMap::MakeObjectSpriteNodes(int viewX, int 
     if (!descriptor) continue;
     TObjectSpriteNode node;
     node.key = ObjectKey(*object);
-    node.picture = effects ? effects->ApplyEffects(node.key, descriptor->image) : descriptor->image;
+    node.picture = Transformed(effects, node.key, descriptor->image);
     node.x = object->drawnX - viewX;
     node.y = object->drawnY - viewY;
     node.object = i;
@@ -199,15 +208,19 @@ void CMap::DrawObjects(int viewX, int viewY, CEffectProcessor* effects) {
     objects_->PlaceCube(object);
     const TPictureDescriptor* descriptor = ObjectPicture(*object);
     if (!descriptor) continue;
-    const TRleSprite* picture = descriptor->image;
-    if (effects) picture = effects->ApplyEffects(ObjectKey(*object), picture);
+    const TRleSprite* picture = Transformed(effects, ObjectKey(*object), descriptor->image);
     const TObjectSemantics& s = object->semantics;
     if (gOptions.objectsEmitLight && lights && HasAttribute(s, kAttrLight) &&
         object->x > viewX - kLightReach && object->x < viewX + width + kLightReach &&
         object->y > viewY - kLightReach && object->y < viewY + height + kLightReach) {
       const int value = GetAttribute(s, kAttrLight);
       TLightInfo info;
-      int x = windowX_ + object->x, y = windowY_ + object->y, z = object->z;
+      // The lights live in the renderer's space about the view's centre, where the lit
+      // surfaces are (a ground point on the screen at (sx, sy) lies at X = sx - cx - h,
+      // Z = 2h, h = cy - sy): MapToSpace of the object's place taken from the view's centre,
+      // its y moved by the plane's 65536 rows.
+      int x = object->x - viewX - gViewCentreX, y = object->y - viewY - gViewCentreY + 65536;
+      int z = object->z;
       MapToSpace(x, y, z);
       info.x = x;
       info.y = y;

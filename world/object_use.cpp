@@ -135,7 +135,7 @@ TObject* CObjectManager::UseObject(int x, int y, TObject* object, CNpc* user, in
   // 5. Food, then drink.
   for (int attribute : {kAttrFood, kAttrDrink}) {
     if (!HasAttribute(s, attribute) || !user) continue;
-    user->hitPoints += GetAttribute(s, attribute);
+    user->stats.hitpoints = static_cast<int16_t>(user->stats.hitpoints + GetAttribute(s, attribute));
     for (const TVoice& voice : kVoices)
       if (strcasecmp(user->name.c_str(), voice.name) == 0 && gSoundManager)
         gSoundManager->PlaySampleByNameAt(user->GetNumber(), voice.sample, user->x, user->y, 0);
@@ -173,6 +173,16 @@ TObject* CObjectManager::UseObject(int x, int y, TObject* object, CNpc* user, in
   return nullptr;
 }
 
+// Into another cell: the old entry removed with its record, a new entry with a new record; the
+// attributes are saved there and the retouches follow to the new slot.
+void CMap::MoveEntry(int x, int y, int slot, int nx, int ny, TObject* result) {
+  RemoveEntry(x, y, slot, result->record);
+  result->slot = AddEntry(nx, ny, WordsOf(*result, nx, ny), &result->record);
+}
+
+// The use keeps the walk grid up to date with every change it makes (a transformation's old
+// footprint off with the old type and mask, the new one on), so its outcome goes back into the
+// map's entries without a second stamp.
 int CMap::UseObjectAt(CNpc* user, int x, int y, int slot) {
   if (!objects_) return 0;
   if (TObject* live = objects_->FindObjectAt(x, y, slot)) {
@@ -189,12 +199,7 @@ int CMap::UseObjectAt(CNpc* user, int x, int y, int slot) {
     if (nx / kCellPixels == x / kCellPixels && ny / kCellPixels == y / kCellPixels) {
       WriteObject(0, windowX_, windowY_, result);
     } else {
-      TObject old = *result;
-      old.x = x - windowX_;
-      old.y = y - windowY_;
-      old.slot = slot;
-      WriteObject(2, windowX_, windowY_, &old);
-      WriteObject(1, windowX_, windowY_, result);
+      MoveEntry(x, y, slot, nx, ny, result);
     }
     objects_->SaveObjectExternalInfo(result);
     if (gRetoucher) gRetoucher->MoveObject(x, y, slot, nx, ny, result->slot);
@@ -213,19 +218,15 @@ int CMap::UseObjectAt(CNpc* user, int x, int y, int slot) {
   TObject* result = objects_->UseObject(x, y, temporary, user, 1);
   if (!result) return 0;  // removed with its entry
   const int nx = objects_->WorldX(*result), ny = objects_->WorldY(*result);
-  const TMapObject words = PackMapObject(nx, ny, result->record, int32_t(result->z) << 16,
-                                         result->type, result->semantics.mask, false);
-  if (nx / kCellPixels == x / kCellPixels && ny / kCellPixels == y / kCellPixels) {
-    WriteEntry(0, nx, ny, words.position, words.shape, slot);
-  } else {
-    WriteEntry(2, x, y, position, shape, slot);
-    WriteEntry(1, nx, ny, words.position, words.shape, slot);
-  }
+  const bool slotChanged = result->slot != slot;
+  if (nx / kCellPixels == x / kCellPixels && ny / kCellPixels == y / kCellPixels)
+    RewriteEntry(nx, ny, slot, WordsOf(*result, nx, ny));
+  else
+    MoveEntry(x, y, slot, nx, ny, result);
   if (nx != x || ny != y || result->slot != slot) {
     DebugLog("U1:%d,%d,%d becomes %d,%d,%d (ON DISK)", x, y, slot, nx, ny, result->slot);
     if (gRetoucher) gRetoucher->MoveObject(x, y, slot, nx, ny, result->slot);
-    if (result->slot != slot)
-      NoticeBox("U1:Use has a little tile index problem. !!! BUGGGER ALERT !!!");
+    if (slotChanged) NoticeBox("U1:Use has a little tile index problem. !!! BUGGGER ALERT !!!");
   }
   objects_->SaveObjectExternalInfo(result);
   objects_->DeleteObject(result);

@@ -24,6 +24,9 @@ constexpr TCorners kCorners[8] = {
     {0, {0, 0}, {0, 0}}, {0, {0, 0}, {0, 0}}, {2, {-1, -1}, {0, -1}}, {2, {0, 1}, {1, 0}},
 };
 
+// The direction back.
+constexpr int kOpposite[8] = {1, 0, 6, 7, 5, 4, 2, 3};
+
 constexpr uint16_t kSideBit[2] = {kStampStartSide, kStampGoalSide};
 
 // 5 x the distance in cells, rounded down.
@@ -129,6 +132,11 @@ int CCellManager::ExpandHead(int side, uint16_t mask, int* meetNode, int* meetOt
     for (int i = 0; i < corners.count; ++i)
       cornerBlocked = cornerBlocked || blocked(nk + corners.dk[i], nr + corners.dr[i]);
     if (cornerBlocked) continue;
+    // A walker takes the step the other way on the goal side's chain; the step test must let
+    // it through, or the character would stop on the path and search the same one again.
+    if (side == 0 ? StepCornersBlocked(node.k, node.r, direction, mask)
+                  : StepCornersBlocked(nk, nr, kOpposite[direction], mask))
+      continue;
 
     const uint16_t g = static_cast<uint16_t>(std::min(node.g + kStepCost[direction], 0xFFFF));
     TCell* cell = CellAt(nk, nr);

@@ -2,6 +2,7 @@
 #include "world/world_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstring>
 
@@ -98,8 +99,59 @@ bool CheckEntry(const TMapObject& entry, const TWorldLimits& limits) {
 
 }  // namespace
 
+namespace {
+
+// A record's bytes in its row, when its head and entries lie inside the row and it holds at
+// most 15 entries.
+bool RecordSpan(const uint8_t* row, size_t rowSize, int column, size_t* begin, size_t* end) {
+  if (rowSize < size_t(kRowTableBytes)) return false;
+  const size_t at = kRowTableBytes + size_t(LoadLe16(row + 2 * column));
+  if (at + kCellHeadBytes > rowSize) return false;
+  const int count = row[at + 6];
+  const size_t past = at + kCellHeadBytes + size_t(count) * kMapObjectBytes;
+  if (count > kMaxCellObjects || past > rowSize) return false;
+  *begin = at;
+  *end = past;
+  return true;
+}
+
+}  // namespace
+
+TRowOverlaps FindOverlappingRecords(const uint8_t* row, size_t rowSize) {
+  // Written rows hold their records in column order, one after the other: one pass tells.
+  size_t lastEnd = 0;
+  bool disjoint = true;
+  for (int column = 0; column < kMapColumns && disjoint; ++column) {
+    size_t begin = 0, end = 0;
+    if (!RecordSpan(row, rowSize, column, &begin, &end)) continue;
+    disjoint = begin >= lastEnd;
+    lastEnd = end;
+  }
+  TRowOverlaps overlaps;
+  if (disjoint) return overlaps;
+  struct TSpan {
+    size_t begin, end;
+    int column;
+  };
+  std::array<TSpan, kMapColumns> spans;
+  size_t n = 0;
+  for (int column = 0; column < kMapColumns; ++column) {
+    TSpan span{0, 0, column};
+    if (RecordSpan(row, rowSize, column, &span.begin, &span.end)) spans[n++] = span;
+  }
+  std::stable_sort(spans.begin(), spans.begin() + long(n),
+                   [](const TSpan& a, const TSpan& b) { return a.begin < b.begin; });
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 1; j < n && spans[j].begin < spans[i].end; ++j) {
+      overlaps.set(size_t(spans[i].column));
+      overlaps.set(size_t(spans[j].column));
+    }
+  return overlaps;
+}
+
 bool DecodeRowCell(const uint8_t* row, size_t rowSize, int rowNumber, int column,
-                   const TWorldLimits& limits, TMapCell* cell, TWorldDamage* damage) {
+                   const TWorldLimits& limits, TMapCell* cell, TWorldDamage* damage,
+                   const TRowOverlaps* overlaps) {
   *cell = EmptyMapCell();
   if (rowSize < size_t(kRowTableBytes)) {
     if (damage)
@@ -127,6 +179,14 @@ bool DecodeRowCell(const uint8_t* row, size_t rowSize, int rowNumber, int column
     if (damage) damage->Add("row %d, column %d: the objects run past the row", rowNumber, column);
     return false;
   }
+  // Two cells sharing bytes would share their entries: a change of one would change the other.
+  const TRowOverlaps found = overlaps ? TRowOverlaps{} : FindOverlappingRecords(row, rowSize);
+  if ((overlaps ? *overlaps : found).test(size_t(column))) {
+    if (damage)
+      damage->Add("row %d, column %d: the record overlaps another record of its row", rowNumber,
+                  column);
+    return false;
+  }
   cell->count = static_cast<uint8_t>(count);
   bool whole = true;
   for (int slot = 0; slot < count; ++slot) {
@@ -150,9 +210,12 @@ bool DecodeWorldRow(const uint8_t* row, size_t rowSize, int rowNumber, const TWo
     if (damage) damage->Add("row %d: the row is shorter than its offset table", rowNumber);
     return false;
   }
+  const TRowOverlaps overlaps = FindOverlappingRecords(row, rowSize);
   bool whole = true;
   for (int column = 0; column < kMapColumns; ++column)
-    whole = DecodeRowCell(row, rowSize, rowNumber, column, limits, &cells[column], damage) && whole;
+    whole =
+        DecodeRowCell(row, rowSize, rowNumber, column, limits, &cells[column], damage, &overlaps) &&
+        whole;
   return whole;
 }
 
@@ -248,18 +311,15 @@ bool CWorldFile::ReadRow(int row, TMapCell* cells, TWorldDamage* damage) {
 }
 
 bool CWorldFile::LocateCell(int column, int row, uint32_t* at, int* count) {
-  if (!IsMapCell(column, row) || !file_ || !sound_[row]) return false;
-  uint32_t size = RowSize(row);
-  uint8_t offset[2];
-  if (size < uint32_t(kRowTableBytes) || !ReadAt(index_[row] + 2 * column, offset, 2)) return false;
-  uint32_t place = kRowTableBytes + LoadLe16(offset);
-  uint8_t head[kCellHeadBytes];
-  if (place + kCellHeadBytes > size || !ReadAt(index_[row] + place, head, sizeof head))
+  std::vector<uint8_t> bytes;
+  if (!IsMapCell(column, row) || !ReadRowBytes(row, bytes)) return false;
+  size_t begin = 0, end = 0;
+  if (!RecordSpan(bytes.data(), bytes.size(), column, &begin, &end) ||
+      FindOverlappingRecords(bytes.data(), bytes.size()).test(size_t(column)))
     return false;
-  *at = index_[row] + place;
-  *count = head[6];
-  return *count <= kMaxCellObjects &&
-         place + kCellHeadBytes + uint32_t(*count) * kMapObjectBytes <= size;
+  *at = index_[row] + static_cast<uint32_t>(begin);
+  *count = bytes[begin + 6];
+  return true;
 }
 
 bool CWorldFile::ReadCell(int column, int row, TMapCell* cell, TWorldDamage* damage) {

@@ -3,6 +3,7 @@
 // every offset and count of a file checked before it is used.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -130,13 +131,20 @@ struct TWorldDamage {
   void Notify(const char* fileName) const;
 };
 
+// The columns of a stored row whose records overlap another record of the row (records that
+// lie inside the row and hold at most 15 entries; the others are refused by themselves).
+using TRowOverlaps = std::bitset<kMapColumns>;
+TRowOverlaps FindOverlappingRecords(const uint8_t* row, size_t rowSize);
+
 // Decodes cell `column` of a stored row (the row's bytes from its index entry to the next).
 // Refused, and reported to `damage` (may be null): a record whose head or entries lie outside
-// the row or that holds more than 15 entries (the cell then has its head, when that lies
-// inside the row, and no entries), and entries whose type or record number is past its table
-// (each marked removed, keeping its slot). -> false when anything was refused.
+// the row, that holds more than 15 entries or that overlaps another record of the row (the
+// cell then has its head, when that lies inside the row, and no entries), and entries whose
+// type or record number is past its table (each marked removed, keeping its slot). -> false
+// when anything was refused. `overlaps`, when given, is FindOverlappingRecords of the row.
 bool DecodeRowCell(const uint8_t* row, size_t rowSize, int rowNumber, int column,
-                   const TWorldLimits& limits, TMapCell* cell, TWorldDamage* damage);
+                   const TWorldLimits& limits, TMapCell* cell, TWorldDamage* damage,
+                   const TRowOverlaps* overlaps = nullptr);
 // Every cell of a stored row, as DecodeRowCell; a row too short for its offset table is
 // wholly refused (empty cells). -> false when anything was refused.
 bool DecodeWorldRow(const uint8_t* row, size_t rowSize, int rowNumber, const TWorldLimits& limits,
@@ -189,7 +197,8 @@ class CWorldFile {
   // One cell from the file. False, and an empty cell, when the place is refused.
   bool ReadCell(int column, int row, TMapCell* cell, TWorldDamage* damage = nullptr);
   // Writes a record at its place in the file. Refused (false, nothing written) when the
-  // record in the file is damaged or holds another count: a record never changes size.
+  // record in the file is damaged (overlapping another included) or holds another count: a
+  // record never changes size.
   bool WriteCell(int column, int row, const TMapCell& cell);
 
   // Reads the whole file: every refused place is written to the debug log ("debug.lst") and,

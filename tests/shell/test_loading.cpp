@@ -25,6 +25,7 @@
 #include "platform/input.h"
 #include "render/direct_draw_display.h"
 #include "render/video_mem.h"
+#include "sample/bmp_writer.h"
 #include "shell/loading.h"
 #include "shell/loading_screen.h"
 #include "shell/options.h"
@@ -85,7 +86,7 @@ TEST_F(Loading, RowsBuildTheirManagersWithTheirArguments) {
                        "SetPixelFormat(0)",
                        "BuildGammaTable(0,0.5)",
                        "SetLoadingStatus(Loading sound manager)",
-                       "CSoundManager(7,13)",
+                       "CSoundManager(7,15)",
                        "CSoundManager::SetAudioEnabled(0,1)",
                        "CSoundManager::PlayCdTrack(10,255)",
                        "CSoundManager::Init",
@@ -165,16 +166,21 @@ TEST_F(Loading, SinglePlayerStartSetsUpPlayerZeroAndCentresTheFirstMember) {
   first->y = 2000;
   ClearRecordedCalls();
   StartSinglePlayer();
+  // The view centres on the member where the two ticks before it joined left it (placed, it
+  // slid to its cell's centre).
+  const std::string view = "CPlayerController::SetViewPosition(" + std::to_string(first->x - 320) + "," +
+                           std::to_string(first->y - 240) + ")";
   EXPECT_EQ(Calls({"CNetPlayers", "CPlayerController::", "CParty::", "CTimeManager::", "SendSelectMember"}),
             (std::vector<std::string>{"CNetPlayers", "CNetPlayers::AddPlayer(0)", "CPlayerController::Tick",
                                       "CPlayerController::Tick", "CParty::AddMember(0)", "CTimeManager::Tick(7)",
-                                      "CParty::BuildHeadsPanel", "SendSelectMember(0,1)",
-                                      "CPlayerController::SetViewPosition(680,1760)", "CParty::ShowMemberMenu(0)"}));
+                                      "CParty::BuildHeadsPanel", "SendSelectMember(0,1)", view,
+                                      "CParty::ShowMemberMenu(0)"}));
+  EXPECT_TRUE(first->flags & kNpcPartyMember);
   for (CNetQueue* queue : {gInQueue, gOutQueue}) {
     EXPECT_EQ(queue->playerNumber, 0);
     EXPECT_EQ(queue->started, 1);
   }
-  EXPECT_EQ(gNpcManager->running, 1);
+  EXPECT_EQ(gNpcManager->enabled, 1);
   ASSERT_EQ(gHistory->GetCount(), 1);
   EXPECT_EQ(gHistory->GetLine(0), "Game starts...");
 }
@@ -260,7 +266,7 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
   // machine's list, so only reading the delta's list back restores it.
   ASSERT_TRUE(testsupport::Put("world.org", testsupport::Slurp("world.000")));
   ASSERT_TRUE(testsupport::Put("objects.org", testsupport::Slurp("objects.000")));
-  gMap->SetFloorTile(3, 4, 7);
+  gMap->SetFloorTile(3, 4, 6);
   const int record = gObjectManager->AllocRecord();
   gObjectManager->WriteRecord(record, TObjectSemantics{});
   const uint32_t position = PackPositionWord(5, 6, record);
@@ -270,6 +276,15 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
   ASSERT_TRUE(gMap->MakeDelta("world.org", "objects.org", "delta.000"));
   const size_t deltaSize = testsupport::Slurp("delta.000").size();
   gMap->FreeCellExtras(3 * 64, 4 * 64);
+  // The server's character states came with the join's bundle: its first character stands
+  // elsewhere.
+  NpcSnapshot state;
+  TakeNpcSnapshot(gNpcManager->GetNpc(0), &state);
+  state.x += 64;
+  state.y += 128;
+  uint8_t bytes[NpcSnapshot::kBytes];
+  state.Encode(bytes);
+  ASSERT_TRUE(testsupport::Put("predict.tmp", std::string(reinterpret_cast<char*>(bytes), sizeof bytes)));
   gTransferList->deltaReceived = 1;
   gPlayer->gameStarted = 1;
   ClearRecordedCalls();
@@ -279,14 +294,14 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
   EXPECT_TRUE(InOrder({"RequestWorldDelta", "ClearNetQueue", "CSoundManager::PlaySampleByName(multi\\sound11.wav)",
                        "CSoundManager::PlaySampleByName(multi\\sound12.wav)", applied.c_str(),
                        "CObjectManager::ReopenSemantics(objects.new,extfree.new)", "CMap::Reopen(world.new)",
-                       "CMap::ReadModifyFile(modify.new)", "CNpcManager::OpenPredictFile(predict.tmp)",
+                       "CMap::ReadModifyFile(modify.new)", "CNpcManager::LoadNpcStates(predict.tmp)",
                        "CConsole::Print(Client ready. Waiting for start game signal from server...)",
                        "CSoundManager::PlaySampleByName(multi\\sound5.wav)", "SendClientReady",
                        "SendResolution(640,480)", "SendNetMessages", "SendSelectMember(0,1)"}));
   // The map and the object manager now stand on the rebuilt world.
   TMapCell cell;
   gMap->ReadCell(3, 4, &cell);
-  EXPECT_EQ(cell.floor, 7);
+  EXPECT_EQ(cell.floor, 6);
   TObjectSemantics read{};
   read.mask = 1;
   EXPECT_TRUE(gObjectManager->ReadRecord(record, &read));
@@ -294,7 +309,9 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
   ASSERT_EQ(gMap->GetExtraObjects().size(), serverExtras.size());
   EXPECT_EQ(gMap->GetExtraObjects().back().cell, CellNumber(3, 4));
   EXPECT_EQ(gMap->GetExtraObjects().back().position, position);
-  EXPECT_EQ(gNpcManager->running, 1);
+  EXPECT_EQ(gNpcManager->GetNpc(0)->x, state.x);
+  EXPECT_EQ(gNpcManager->GetNpc(0)->y, state.y);
+  EXPECT_EQ(gNpcManager->enabled, 1);
 
   // No start signal: the join's time-out.
   gTransferList->deltaReceived = 1;
@@ -445,6 +462,28 @@ TEST_F(LoadingScreen, TheCornerPictureChangesEverySeventhRedrawAndWraps) {
     ASSERT_EQ(PrimaryAt(500, 400), Grey(shown.back())) << "redraw " << redraw;
   }
   for (int redraw = 1; redraw <= 77; ++redraw) EXPECT_EQ(shown[redraw - 1], (redraw / 7) % 10) << redraw;
+}
+
+// Pictures as paint programs save them are shown; one that is refused leaves its place empty,
+// and the debug log names it twice: the reader's reason, then the screen going without it.
+TEST_F(LoadingScreen, PicturesEditorsSaveShowAndARefusedOneIsNamedInTheLog) {
+  EndLoadingScreen();
+  ResetLoadingScreenForTest();
+  sample::TCanvas grey(16, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) grey.At(x, y) = sample::Rgb(10, 10, 10);
+  std::vector<uint8_t> packed = sample::EncodeBmp(grey, {sample::TBmpKind::kRunLength8});
+  ASSERT_TRUE(plat::WriteWholeFile("setup/0.bmp", packed.data(), packed.size()));
+  std::vector<uint8_t> photo = sample::EncodeBmp(grey, {sample::TBmpKind::kRgb24});
+  photo[30] = 4;  // a JPEG picture inside
+  ASSERT_TRUE(plat::WriteWholeFile("setup/1.bmp", photo.data(), photo.size()));
+  ResetLogsForTest();
+  StartLoadingScreen(nullptr);
+  RedrawLoadingScreen();
+  EXPECT_EQ(PrimaryAt(500, 400), Grey(0));
+  EXPECT_EQ(DebugLogLines(), (std::vector<std::string>{
+                                 "BMP picture setup\\1.bmp refused: a JPEG picture inside is not read",
+                                 "Loading screen: setup\\1.bmp not shown"}));
 }
 
 TEST_F(LoadingScreen, TheThreadRedrawsOnStatusChangesUntilItEnds) {

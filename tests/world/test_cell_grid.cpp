@@ -90,6 +90,12 @@ TEST_F(CellGrid, AFootprintCoversItsCellsOnly) {
       stamped += grid_->FlagsAt(k, r) != 0;
     }
   EXPECT_EQ(stamped, 4);
+  // A footprint that ends exactly on a cell's border covers that cell too: the low cube at
+  // (1250, 660) runs from k = 1910 / 64 = 29 to (1910 + 10) / 64 = 30.
+  const TCube* low = cubes_->GetTemplate(0, kLow);
+  EXPECT_EQ(grid_->FootprintCovers(low, 1250, 660, 10 * 512 + 29), 1);
+  EXPECT_EQ(grid_->FootprintCovers(low, 1250, 660, 10 * 512 + 30), 1);
+  EXPECT_EQ(grid_->FootprintCovers(low, 1250, 660, 10 * 512 + 31), 0);
   EXPECT_EQ(grid_->FootprintCovers(big, 1000, 2000, -1), 0);
   EXPECT_EQ(grid_->FootprintCovers(big, 1000, 2000, kGridCells), 0);
 }
@@ -106,16 +112,40 @@ TEST_F(CellGrid, StampingCountsAndUnstampingKeepsWhatRemains) {
   EXPECT_EQ(cell->flags, kCellBlocked | 1 << kCellCountShift);  // food gone at once
   grid_->UnstampObject(x, y, 0, kLow, 0);
   EXPECT_EQ(cell->flags, 0);
-  // Removing a door clears the door bit even when a second door shares the cell.
-  const uint32_t door = Bit(kAttrDoor) | Bit(kAttrClosed);
-  grid_->StampObject(x, y, 0, kLow, door);
-  grid_->StampObject(x, y, 0, kLow, door);
-  grid_->UnstampObject(x, y, 0, kLow, door);
-  EXPECT_EQ(cell->flags, 0);
-  // An unstamp at count 0 never borrows into the flags.
+  // The other flags stay while another object that gives them stands in the cell: two doors,
+  // two tall objects, two lights, two loaves.
+  struct Shared {
+    int type;
+    uint32_t mask;
+    uint16_t flag;
+  } shared[] = {{kLow, Bit(kAttrDoor) | Bit(kAttrClosed), kCellDoor},
+                {kHigh, Bit(kAttrWalkThrough), kCellNoLook},
+                {kLow, Bit(kAttrLight) | Bit(kAttrWalkThrough), kCellLight},
+                {kLow, Bit(kAttrFood) | Bit(kAttrWalkThrough), kCellFood}};
+  for (const Shared& two : shared) {
+    grid_->StampObject(x, y, 0, two.type, two.mask);
+    grid_->StampObject(x, y, 0, two.type, two.mask);
+    grid_->StampObject(x, y, 0, kLow, Bit(kAttrWalkThrough));  // gives none of them
+    grid_->UnstampObject(x, y, 0, kLow, Bit(kAttrWalkThrough));
+    EXPECT_EQ(cell->flags, two.flag);
+    grid_->UnstampObject(x, y, 0, two.type, two.mask);
+    EXPECT_EQ(cell->flags, two.flag) << "one of two removed: " << two.flag;
+    grid_->UnstampObject(x, y, 0, two.type, two.mask);
+    EXPECT_EQ(cell->flags, 0) << "both removed: " << two.flag;
+  }
+  // An unstamp at count 0 never borrows into the flags; a flag that no stamp gave goes with
+  // the first object that claims it.
   cell->flags = kCellFood | kCellSeen;
   grid_->UnstampObject(x, y, 0, kLow, 0);
   EXPECT_EQ(cell->flags, kCellFood | kCellSeen);
+  grid_->UnstampObject(x, y, 0, kLow, Bit(kAttrFood) | Bit(kAttrWalkThrough));
+  EXPECT_EQ(cell->flags, kCellSeen);
+  // A rebuild starts the counts afresh.
+  grid_->StampObject(x, y, 0, kLow, Bit(kAttrFood));
+  grid_->Clear();
+  grid_->StampObject(x, y, 0, kLow, Bit(kAttrFood));
+  grid_->UnstampObject(x, y, 0, kLow, Bit(kAttrFood));
+  EXPECT_EQ(cell->flags, 0);
   // The count saturates at 63 instead of carrying out of the word.
   cell->flags = 0;
   for (int i = 0; i < 70; ++i) grid_->StampObject(x, y, 0, kLow, 0);
@@ -142,7 +172,8 @@ TEST_F(CellGrid, TheBordersHoldAfterEveryRebuild) {
   auto check = [this] {
     for (int r : {0, 1, 511, 512, 1022, 1023})
       for (int c : {0, 1, 300, 510, 511, 512}) {
-        bool border = r == 0 || r == 1023 || c == 0 || c == 511 || c == 512;
+        // Column 511 is a wall of the upper area only.
+        bool border = r == 0 || r == 1023 || c == 0 || c == 512 || (c == 511 && r < 512);
         EXPECT_EQ(grid_->GridCell(c, r)->flags, border ? kCellBlocked : 0) << c << "," << r;
       }
   };

@@ -13,6 +13,7 @@
 #include "tests/support/fatal_end.h"
 #include "tests/support/sample_world.h"
 #include "tests/support/temp_folder.h"
+#include "tests/world/grid_check.h"
 #include "world/cell_manager.h"
 #include "world/cube_manager.h"
 #include "world/map.h"
@@ -535,6 +536,26 @@ TEST_F(MapDelta, SampleWorldUnchangedAndChangedIsRebuiltOnTheClient) {
     client_.reset();
     clientFolder_.reset();
   }
+}
+
+// An object the server put into a cell with no free entry lives in its extra list: the joined
+// client's walk grid holds it too, as the server's does and a rebuild gives.
+TEST_F(MapDelta, TheClientsGridHoldsTheServersExtraObjects) {
+  PutSmallWorld();
+  StartServer();
+  ASSERT_EQ(server_->objects->CreateObject(1, 300 * 64 + 20, 900 * 64 + 20, 0, 0, nullptr), -1);
+  ASSERT_EQ(server_->map->GetExtraObjects().size(), 1u);
+  const uint16_t stamped = server_->grid->GridCell(300, 900)->flags;
+  ASSERT_EQ(stamped & kCellBlocked, kCellBlocked);
+  JoinClient(MakeDelta());
+  ExpectClientEqualsServer();
+  int differing = 0;
+  for (int r = 0; r < kGridRows; ++r)
+    for (int c = 0; c < kGridColumns; ++c)
+      differing += server_->grid->GridCell(c, r)->flags != client_->grid->GridCell(c, r)->flags;
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(client_->grid->GridCell(300, 900)->flags, stamped);
+  EXPECT_TRUE(testsupport::GridMatchesRebuild(*client_->map, *client_->grid));
 }
 
 }  // namespace

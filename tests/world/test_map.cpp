@@ -9,18 +9,20 @@
 
 #include "core/block_cache.h"
 #include "core/image_manager.h"
+#include "core/little_endian.h"
 #include "platform/dialogs/msgbox.h"
 #include "platform/files.h"
 #include "tests/support/fatal_end.h"
+#include "tests/support/file_text.h"
 #include "tests/support/sample_world.h"
 #include "tests/support/temp_folder.h"
 #include "tests/world/sample_managers.h"
 #include "world/cell_manager.h"
 #include "world/cube_manager.h"
 #include "world/map.h"
-#include "world/region_manager.h"
 #include "world/object_manager.h"
 #include "world/object_type.h"
+#include "world/region_manager.h"
 
 namespace {
 
@@ -133,7 +135,8 @@ TEST_F(Map, OpeningBuildsTheGridFromBlockingWordsEntriesAndBorders) {
   EXPECT_EQ(GridFlags(12, 10), 0);  // a removed entry stamps nothing
   EXPECT_EQ(GridFlags(14, 10), kCellBlocked);
   EXPECT_EQ(GridFlags(100, 0), kCellBlocked);
-  EXPECT_EQ(GridFlags(511, 700), kCellBlocked);
+  EXPECT_EQ(GridFlags(511, 300), kCellBlocked);
+  EXPECT_EQ(GridFlags(511, 700), 0);  // the lower area's column 511 is walked
   EXPECT_EQ(GridFlags(512, 700), kCellBlocked);
   EXPECT_TRUE(plat::ShownBoxes().empty());
 }
@@ -148,6 +151,27 @@ TEST_F(Map, ADamagedCellIsLeftOutWithOneNotice) {
   map_->SetView(0, 0);
   EXPECT_EQ(objects_->GetObjectCount(), 0);
   EXPECT_TRUE(CellOf(3, 3).objects[0].IsRemoved());
+}
+
+// Two cells whose offsets name one record: both are refused, in the file and in the rows held
+// in memory alike, so no change to one reaches the other.
+TEST_F(Map, OverlappingCellRecordsAreLeftOut) {
+  PutWorld({{{10, 10}, Cell({Entry(kPlain, 1, 1)})}, {{11, 10}, Cell({Entry(kPlain, 2, 2)})}});
+  std::vector<uint8_t> file;
+  ASSERT_TRUE(plat::ReadWholeFile("world.000", file));
+  const uint32_t start = LoadLe32(file.data() + 4 * 10);
+  StoreLe16(file.data() + start + 2 * 11, LoadLe16(file.data() + start + 2 * 10));
+  ASSERT_TRUE(plat::WriteWholeFile("world.000", file.data(), file.size()));
+  Open();
+  ASSERT_EQ(plat::ShownBoxes().size(), 1u);
+  EXPECT_NE(plat::ShownBoxes()[0].text.find("world.000 is damaged: 2 places"), std::string::npos);
+  EXPECT_EQ(CellOf(10, 10).count, 0);  // from the file
+  map_->SetView(0, 0);
+  EXPECT_EQ(CellOf(11, 10).count, 0);  // from the rows in memory
+  EXPECT_EQ(objects_->GetObjectCount(), 0);
+  EXPECT_EQ(GridFlags(10, 10), 0);
+  const TMapCell empty = EmptyMapCell();
+  EXPECT_FALSE(map_->WriteCell(11, 10, &empty));
 }
 
 TEST_F(Map, AMissingWorldIsMadeFromThePictureAndTheProgramStops) {
@@ -177,6 +201,17 @@ TEST_F(Map, AMissingWorldIsMadeFromThePictureAndTheProgramStops) {
     EXPECT_EQ(cell.second, -1);
     EXPECT_EQ(cell.count, 0);
   }
+}
+
+TEST_F(Map, AWorldThatIsThereButCannotBeOpenedIsFatalAndRebuildsNothing) {
+  std::vector<uint8_t> tga(18 + 512 * 512 * 3, 0);
+  ASSERT_TRUE(plat::WriteWholeFile("tobrek.tga", tga.data(), tga.size()));
+  ASSERT_TRUE(testsupport::Put("world.001", "the editor's last compressed world"));
+  ASSERT_TRUE(testsupport::Put("world.000", "shorter than its index"));
+  EXPECT_EQ(testsupport::FatalText([&] { Open(); }), "Can't open world.000");
+  EXPECT_TRUE(testsupport::Slurp("world.001") == "the editor's last compressed world")
+      << "world.001 was written over";
+  EXPECT_FALSE(plat::FileExists("extfree.001"));
 }
 
 TEST_F(Map, TheWindowHasMarginsLeftAndAboveOnly) {
@@ -261,6 +296,23 @@ TEST_F(Map, RebuildingAnAreaOfTheGridGivesWhatOpeningGave) {
   EXPECT_EQ(GridFlags(12, 10), kCellBlocked);
   EXPECT_EQ(CCellManager::CountOf(grid_->GridCell(10, 10)->flags), 1);
   EXPECT_EQ(GridFlags(13, 10), 0);
+}
+
+TEST_F(Map, RebuildingTheGridListsEachLightOnce) {
+  TObjectSemantics lit = objects_->GetType(kPlain)->semantics;
+  SetAttribute(lit, kAttrLight, 9);
+  const int record = objects_->AllocRecord();
+  objects_->WriteRecord(record, lit);
+  PutWorld({{{10, 10}, Cell({{PackPositionWord(20, 20, record), PackShapeWord(0, kPlain, 0)}})}});
+  Open();
+  ASSERT_EQ(grid_->Lights().size(), 1u);
+  map_->BuildCellGrid();
+  EXPECT_EQ(grid_->Lights().size(), 1u);
+  map_->RebuildCellGridArea(9, 9, 3, 3);
+  EXPECT_EQ(grid_->Lights().size(), 1u);
+  EXPECT_TRUE(GridFlags(10, 10) & kCellLight);
+  map_->Reopen("world.000");
+  EXPECT_EQ(grid_->Lights().size(), 1u);
 }
 
 TEST_F(Map, CellAndObjectQueries) {
@@ -402,6 +454,74 @@ TEST_F(Map, AddedObjectsTakeRemovedEntriesThenTheExtraList) {
   EXPECT_EQ(GridFlags(2, 500), 0);
 }
 
+// Which slot and which record each write picks, on entries outside the window: cell (2, 2)
+// holds [A, removed, B, removed], cell (3, 2) [C] with no room, the extra list [free, D in
+// cell (5, 2)], the free-record list [r1, r2].
+TEST_F(Map, WhichSlotAndWhichRecordAWritePicks) {
+  const int extra0 = int(kExtraSlot | 0u), extra1 = int(kExtraSlot | 1u),
+            extra2 = int(kExtraSlot | 2u);
+  struct Case {
+    const char* name;
+    int mode;
+    int column, x;    // the place written: row 2, x inside the cell, y 9
+    int slot;         // the slot given (mode 0)
+    bool extrasFull;  // the free extra entry taken first
+    int wantSlot;     // the slot taken or kept
+  } cases[] = {
+      {"a new entry takes the first removed entry", 1, 2, 5, 0, false, 1},
+      {"no removed entry: the first free extra entry", 1, 3, 5, 0, false, extra0},
+      {"no free extra entry: one appended", 1, 3, 5, 0, true, extra2},
+      {"an entry at x 0 is stored", 1, 0, 0, 0, false, extra0},
+      {"a rewritten extra entry takes its new cell", 0, 4, 5, extra1, false, extra1},
+      {"a rewritten cell entry keeps its slot", 0, 2, 7, 2, false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TMapObject a = Entry(kPlain, 1, 1), b = Entry(kPlain, 2, 2), gone = Entry(kPlain, 3, 3);
+    PutWorld({{{2, 2}, Cell({a, Removed(gone), b, Removed(gone)})},
+              {{3, 2}, Cell({Entry(kPlain, 4, 4)})}});
+    Open();
+    const TMapObject d = Entry(kPlain, 5, 5);
+    map_->AddExtraObject(6 * 64, 2 * 64, d.position, d.shape);
+    map_->AddExtraObject(5 * 64, 2 * 64, d.position, d.shape);
+    map_->FreeCellExtras(6 * 64, 2 * 64);
+    if (c.extrasFull) map_->AddExtraObject(6 * 64, 2 * 64, d.position, d.shape);
+    const int r1 = objects_->AllocRecord(), r2 = objects_->AllocRecord();
+    objects_->FreeRecord(r1);
+    objects_->FreeRecord(r2);
+
+    const int x = c.column * 64 + c.x, y = 2 * 64 + 9;
+    const int given = c.mode == 1 ? 0 : c.slot < 0 ? d.Record() : b.Record();
+    const TMapObject words{PackPositionWord(x, y, given), PackShapeWord(0, kPlain, 0)};
+    int record = -7;
+    const int slot = map_->WriteEntry(c.mode, x, y, words.position, words.shape, c.slot, &record);
+    EXPECT_EQ(slot, c.wantSlot);
+    uint32_t position = 0, shape = 0;
+    ASSERT_TRUE(map_->GetObjectWords(c.column, 2, slot, &position, &shape));
+    EXPECT_EQ(position & 0xFFFu, words.position & 0xFFFu);
+    if (slot < 0)
+      EXPECT_EQ(map_->GetExtraObjects()[size_t(slot & 0x7FFFFFFF)].cell, CellNumber(c.column, 2));
+    // A new entry takes the first listed free record and hands it back.
+    EXPECT_EQ(record, c.mode == 1 ? r1 : given);
+    EXPECT_EQ(int(position >> 12), c.mode == 1 ? r1 : given);
+  }
+
+  // Removing an entry that is removed already frees nothing: its old record number may be
+  // another object's by now.
+  const TMapObject kept = Entry(kPlain, 1, 1);
+  TMapObject gone = kept;
+  gone.shape |= kMapObjectRemoved;
+  PutWorld({{{2, 2}, Cell({kept, gone})}});
+  Open();
+  const std::vector<int32_t> before = objects_->GetFreeList();
+  map_->WriteEntry(2, 2 * 64 + 1, 2 * 64 + 1, gone.position, gone.shape, 1);
+  EXPECT_EQ(objects_->GetFreeList(), before);
+  TObjectSemantics s;
+  ASSERT_TRUE(objects_->ReadRecord(kept.Record(), &s));
+  EXPECT_FALSE(IsFreeSemantics(s));
+  EXPECT_EQ(GridFlags(2, 2), kCellBlocked);
+}
+
 TEST_F(Map, ReplacedCellObjectsKeepTheRecordSize) {
   const TMapObject a = Entry(kPlain, 1, 1), b = Entry(kPlain, 2, 2);
   PutWorld({{{2, 2}, Cell({a, b})}, {{3, 3}, Cell({Entry(kPlain, 1, 1), Entry(kPlain, 2, 2)})}});
@@ -494,6 +614,55 @@ TEST_F(Map, CompressionDropsRemovedEntriesAndMergesExtraObjects) {
   EXPECT_EQ(cell.objects[1].position, extra.position);
   EXPECT_EQ(cell.floor, 2);
   EXPECT_EQ(CellOf(3, 3).count, 0);
+}
+
+// A failure while the ".001" set is written (each of its four files in turn: extfree.001,
+// objects.001 and master.inv end the program, world.001 goes in place last and is reported)
+// never leaves a new world.001 beside the older files it would not match.
+TEST_F(Map, ACompressionThatFailsLeavesThePreviousWorld001) {
+  PutWorld({{{2, 2}, Cell({Entry(kPlain, 1, 1)})}});
+  Open();
+  ASSERT_TRUE(map_->Compress());
+  const std::string before = testsupport::Slurp("world.001");
+  // An object more: the next world.001 differs.
+  ASSERT_EQ(objects_->CreateObject(kPlain, 300 * 64 + 5, 600 * 64 + 5, 0, 0, nullptr), -1);
+  const char* const fatal[] = {"Error creating extfree.001", "Error creating objects.001",
+                               "Can't open master.inv"};
+  for (int commit = 1; commit <= 4; ++commit) {
+    SCOPED_TRACE(commit);
+    for (int step : {1, 2}) {  // its writing or its rename fails
+      plat::SetReplaceFaultForTest(step, commit);
+      if (commit <= 3) {
+        EXPECT_EQ(testsupport::FatalText([&] { map_->Compress(); }), fatal[commit - 1]);
+      } else {
+        EXPECT_FALSE(map_->Compress());
+        EXPECT_EQ(plat::ShownBoxes().back().text,
+                  "Error in world compression: world.001 cannot be written");
+      }
+      plat::SetReplaceFaultForTest(0);
+      EXPECT_TRUE(testsupport::Slurp("world.001") == before) << "a new world.001";
+    }
+  }
+  ASSERT_TRUE(map_->Compress());
+  EXPECT_FALSE(testsupport::Slurp("world.001") == before);
+}
+
+// Entries the world file's damage leaves out of the compressed world are named.
+TEST_F(Map, ACompressionNamesTheEntriesItLeavesOut) {
+  TMapCell bad = Cell({Entry(kPlain, 1, 1), Entry(kPlain, 2, 2)});
+  bad.objects[1].shape = PackShapeWord(0, 50, 0);  // type past the table
+  PutWorld({{{10, 10}, bad}});
+  Open();
+  plat::ClearShownBoxes();
+  ASSERT_TRUE(map_->Compress());
+  ASSERT_EQ(plat::ShownBoxes().size(), 3u);
+  EXPECT_EQ(plat::ShownBoxes()[0].text, "Stand by for compression of world");
+  EXPECT_NE(plat::ShownBoxes()[1].text.find(
+                "world.000 is damaged: 1 places are left out, the first at row 10, column 10, "
+                "slot 1: type 50"),
+            std::string::npos)
+      << plat::ShownBoxes()[1].text;
+  EXPECT_EQ(plat::ShownBoxes()[2].text, "Map compressed. (1 Objects)");
 }
 
 TEST_F(Map, FourteenEntriesAndOneExtraCompressToFifteen) {
@@ -713,6 +882,35 @@ TEST_F(Map, RegionPartsCarryThePolygonAndItsCells) {
     EXPECT_EQ(regions.NewPolygon()[0].x, 20 * 64 + 2);
   }
   EXPECT_EQ(regions.ImportRegionPart(map_.get(), "none.reg", 0, 0), -1);
+}
+
+// Points and cells of a part that its origin would carry beyond the int range are refused.
+TEST_F(Map, RegionPartsCarriedFarOffAreRefused) {
+  PutWorld({});
+  Open();
+  CRegionManager regions;
+  // One point at x 0x7fffffff and no cells: 16 bytes.
+  std::vector<uint8_t> far(16, 0);
+  StoreLe32(&far[0], 1);
+  StoreLe32(&far[4], 0x7FFFFFFF);
+  ASSERT_TRUE(plat::WriteWholeFile("far.reg", far.data(), far.size()));
+  EXPECT_EQ(regions.ImportRegionPart(map_.get(), "far.reg", 1, 0), -1);
+  EXPECT_EQ(plat::ShownBoxes().back().text, "Error reading region part");
+  EXPECT_FALSE(regions.IsDrawing());
+  StoreLe32(&far[4], 5);
+  ASSERT_TRUE(plat::WriteWholeFile("far.reg", far.data(), far.size()));
+  EXPECT_EQ(regions.ImportRegionPart(map_.get(), "far.reg", 1, 0), 0);
+  ASSERT_EQ(regions.NewPolygon().size(), 1u);
+  EXPECT_EQ(regions.NewPolygon()[0].x, 64 + 5);
+
+  // A cell record at column 0x7fffffff of a part placed one column on.
+  std::vector<uint8_t> cell(8 + kCellSlotBytes, 0);
+  StoreLe32(&cell[0], 0x7FFFFFFF);
+  ASSERT_TRUE(plat::WriteWholeFile("cell.bin", cell.data(), cell.size()));
+  FILE* part = plat::OpenFile("cell.bin", "rb");
+  ASSERT_NE(part, nullptr);
+  EXPECT_FALSE(map_->ReadMapTileFromDiskFile(part, 1, 0));
+  std::fclose(part);
 }
 
 

@@ -8,9 +8,12 @@
 
 #include "core/call_log.h"
 #include "core/image_manager.h"
+#include "core/options_record.h"
 #include "core/time_manager.h"
 #include "effects/effect_processor.h"
+#include "render/debug_draw.h"
 #include "render/light_grid.h"
+#include "render/light_manager.h"
 #include "render/sprite_engine.h"
 #include "render/sprite_sorter.h"
 #include "sample/sample_map.h"
@@ -80,6 +83,12 @@ class MapDraw : public ::testing::Test {
     return cell && (cell->cell.flags & kCellDaylight) ? daylight : 0.0f;
   }
 
+  // The type's picture a live object is drawn with (the map has no animations here).
+  const TRleSprite* ObjectPictureOf(const TObject& object) {
+    const TPictureDescriptor* picture = images_->GetPicture(0, object.pictureSlot);
+    return picture ? picture->image : nullptr;
+  }
+
   testsupport::TempFolder folder_;
   std::unique_ptr<CImageManager> images_;
   std::unique_ptr<CCubeManager> cubes_;
@@ -141,6 +150,18 @@ TEST_F(MapDraw, SmallDaylightChangesInTheTwilightHoursAreHeld) {
   clock_->Tick();  // twice that: taken
   map_->DrawTiles(viewX_, viewY_);
   EXPECT_NEAR(map_->GetDaylight(), DaylightAt(9, clock_->GetTicksLeft(), 1800), 1e-6);
+  // A change of exactly the step is held too: at hour 19 with 1000 ticks an hour, 6 ticks left
+  // give 0.0042 and 5 give 0.0035.
+  clock_->SetRates(1000, 10, 10);
+  SetHour(19, 6);
+  map_->DrawTiles(viewX_, viewY_);
+  const float six = map_->GetDaylight();
+  EXPECT_EQ(six, DaylightAt(19, 6, 1000));
+  ASSERT_EQ(six - DaylightAt(19, 5, 1000), 0.0007f);
+  clock_->Tick();
+  ASSERT_EQ(clock_->GetTicksLeft(), 5);
+  map_->DrawTiles(viewX_, viewY_);
+  EXPECT_EQ(map_->GetDaylight(), six);
 }
 
 TEST_F(MapDraw, TheLiveObjectsInViewGoToTheSorter) {
@@ -151,12 +172,50 @@ TEST_F(MapDraw, TheLiveObjectsInViewGoToTheSorter) {
   const int near = sorter_->GetMainCount();
   EXPECT_GT(near, 0);
   EXPECT_LT(near, objects_->GetObjectCount() + 1);
+  // An effect processor with nothing filed answers null: the plain pictures are drawn.
+  sortspr(sorter_.get());
+  CEffectProcessor effects;
+  map_->DrawObjects(viewX_, viewY_, &effects);
+  EXPECT_EQ(sorter_->GetMainCount(), near);
   // Far away nothing of the island is in view.
   sortspr(sorter_.get());
   ViewAt(20000, 40000);
   map_->DrawTiles(viewX_, viewY_);
   map_->DrawObjects(viewX_, viewY_, nullptr);
   EXPECT_EQ(sorter_->GetMainCount(), 0);
+}
+
+// A torch's light stands where the torch is drawn: the ground at its foot takes the torch's
+// colour, the ground far from every torch does not.
+TEST_F(MapDraw, TheTorchesLightTheGroundAtTheirFeet) {
+  const OptionsRecord saved = gOptions;
+  gOptions.objectsEmitLight = 1;
+  ViewAt(sample::kSampleStart.x - 320, sample::kSampleStart.y - 240);
+  CLightManager* lights = engine_->GetLightManager();
+  lights->SetAmbientMode(kAmbientColour);
+  lights->SetAmbient(0.1f, 0.1f, 0.1f);
+  map_->DrawTiles(viewX_, viewY_);
+  map_->DrawObjects(viewX_, viewY_, nullptr);
+  lights->EnableAll();
+  auto groundAt = [&](int sx, int sy) {
+    TLightSample sample;
+    const int h = gViewCentreY - sy;
+    lights->ApplyLights({sx - gViewCentreX - h, 0, 2 * h}, 0, sample, 0);
+    return sample;
+  };
+  const TLightSample dark = groundAt(0, 479);  // the path's end, far from the torches
+  int torches = 0;
+  for (int i = 0; i < objects_->GetObjectCount(); ++i) {
+    const TObject* torch = objects_->GetObject(i);
+    const int sx = torch->x - viewX_, sy = torch->y - viewY_;
+    if (torch->type != sample::kTypeTorch || sx < 0 || sx >= 640 || sy < 0 || sy >= 480) continue;
+    ++torches;
+    const TLightSample lit = groundAt(sx, sy);
+    EXPECT_GT(lit.red, dark.red + 8) << "torch at " << sx << ", " << sy;
+    EXPECT_GT(lit.red, lit.blue);  // the torch fire's colour
+  }
+  EXPECT_GE(torches, 2);
+  gOptions = saved;
 }
 
 TEST_F(MapDraw, EveryLiveObjectOnTheScreenGetsAKeyedSpriteNode) {
@@ -172,7 +231,8 @@ TEST_F(MapDraw, EveryLiveObjectOnTheScreenGetsAKeyedSpriteNode) {
     EXPECT_EQ(node.key.id, object->record + 1000);
     EXPECT_EQ(node.key.a, -1);
     EXPECT_EQ(node.key.b, -1);
-    ASSERT_NE(node.picture, nullptr);
+    ASSERT_NE(node.picture, nullptr);  // the plain picture: nothing is filed under the key
+    EXPECT_EQ(node.picture, ObjectPictureOf(*object));
     EXPECT_EQ(node.x, object->drawnX - viewX_);
     EXPECT_EQ(node.y, object->drawnY - viewY_);
     EXPECT_TRUE(node.x < 640 && node.x + node.picture->Width() > 0 && node.y < 480 &&

@@ -29,7 +29,6 @@
 #include "world/cube_manager.h"
 #include "world/map.h"
 #include "world/object_manager.h"
-#include "world/world_file.h"
 
 namespace {
 
@@ -80,8 +79,11 @@ class FakeMap : public CMap {
     *shape = it->second.second;
     return 1;
   }
-  void WriteEntry(int mode, int x, int y, uint32_t position, uint32_t shape, int slot) override {
+  int WriteEntry(int mode, int x, int y, uint32_t position, uint32_t shape, int slot,
+                 int* record) override {
     entryWrites.push_back({mode, x, y, position, shape, slot});
+    if (record) *record = int(position >> 12);
+    return slot;
   }
 
   std::vector<TWrite> writes;
@@ -212,18 +214,16 @@ class ObjectManagerTest : public ::testing::Test {
     }
     objects_ =
         std::make_unique<CObjectManager>(kTypes, images_.get(), cubes_.get(), animations_.get());
-    PutEmptyWorld();
+    // The map opens a world file (a missing one would be rebuilt, and the program stop).
+    if (!plat::FileExists("world.000")) {
+      std::vector<uint8_t> world;
+      ASSERT_TRUE(EncodeWorldFile([](int, TMapCell*) {}, world));
+      ASSERT_TRUE(plat::WriteWholeFile("world.000", world.data(), world.size()));
+    }
     map_ = std::make_unique<FakeMap>(objects_.get());
     objects_->SetMap(map_.get());
   }
   TLiveCube& CubeOf(const TObject* object) { return *cubes_->GetCube(object->cube); }
-  // The map the fake stands on opens "world.000": one of empty cells.
-  static void PutEmptyWorld() {
-    CWorldFileWriter writer("world.000");
-    std::vector<TMapCell> row(kMapColumns, EmptyMapCell());
-    for (int r = 0; r < kMapRows; ++r) ASSERT_TRUE(writer.AddRow(row.data()));
-    ASSERT_TRUE(writer.Commit());
-  }
 
   testsupport::TempFolder folder_;
   std::unique_ptr<CImageManager> images_;
@@ -711,6 +711,21 @@ TEST_F(ObjectManagerTest, AttributeRecordsAreCheckedAsTheyLoad) {
   CatchEnd end;
   EXPECT_EQ(FatalText([&] { objects_->LoadObjectExternalInfo(object); }),
             "Ill defined object semantics");
+  // Read in one pass (for the walk grid's build) each record is checked too.
+  EXPECT_EQ(FatalText([&] { objects_->ReadAllRecordMasks(); }), "Ill defined object semantics");
+}
+
+// The masks of the whole file in one pass, one per record, as the records read one by one.
+TEST_F(ObjectManagerTest, AllRecordMasksAreReadInOnePass) {
+  TObjectSemantics free;
+  MakeFreeSemantics(free);
+  PutRecords({With({{kAttrSlot, 4}}), free, With({{kAttrDoor, 3}, {kAttrLocked, 0}}), {}});
+  Make();
+  const std::vector<uint32_t> masks = objects_->ReadAllRecordMasks();
+  ASSERT_EQ(masks.size(), 4u);
+  for (int record = 0; record < 4; ++record)
+    EXPECT_EQ(masks[size_t(record)], objects_->ReadRecordMask(record)) << record;
+  EXPECT_EQ(masks[1], 0xFFFFFFFFu);
 }
 
 TEST_F(ObjectManagerTest, SemanticsFileCopiedZappedAndSwitched) {

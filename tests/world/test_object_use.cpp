@@ -11,7 +11,9 @@
 #include "core/call_log.h"
 #include "interface/plate_base.h"
 #include "sound/sound_manager.h"
+#include "tests/world/grid_check.h"
 #include "tests/world/sample_types_world.h"
+#include "world/retoucher.h"
 
 namespace {
 
@@ -164,19 +166,26 @@ TEST_F(ObjectUse, WhatIsNotUsableAndWhatIsCarried) {
   EXPECT_FALSE(HasAttribute(barrel->semantics, kAttrUseOn));
   // A negative modifier: the barrel takes the jug's attributes.
   EXPECT_EQ(GetAttribute(barrel->semantics, kAttrValue), 77);
+  // A modifier of 0 is not negative: the barrel keeps its own.
+  TObject* other = Put(kTypeBarrel, 1400, 1000, {{kAttrUseOn, kTypeJug}, {kAttrValue, 5}});
+  user_.carriedType = kTypeJug;
+  SetAttribute(user_.carriedSemantics, kAttrModify, 0);
+  Use(other, &user_);
+  EXPECT_FALSE(HasAttribute(other->semantics, kAttrUseOn));
+  EXPECT_EQ(GetAttribute(other->semantics, kAttrValue), 5);
 }
 
 TEST_F(ObjectUse, FoodFeedsTheUser) {
   TObject* food = Put(kTypeFood, 1000, 1000, {});
   const int value = GetAttribute(food->semantics, kAttrFood);
   user_.name = "the ORLIN";
-  user_.hitPoints = 10;
+  user_.stats.hitpoints = 10;
   EXPECT_EQ(Use(food, &user_), food);
-  EXPECT_EQ(user_.hitPoints, 10 + value);
+  EXPECT_EQ(user_.stats.hitpoints, 10 + value);
   CNpc stranger(8);
   stranger.name = "A farmer";
   Use(food, &stranger);
-  EXPECT_EQ(stranger.hitPoints, value);
+  EXPECT_EQ(stranger.stats.hitpoints, value);
 }
 
 TEST_F(ObjectUse, TransformsTrapsAndDisappearing) {
@@ -242,6 +251,126 @@ TEST_F(ObjectUse, UseAtAnAddressWritesTheOutcomeBack) {
   EXPECT_EQ(map_->UseObjectAt(&user_, 302 * 64, fy, 0), 0);
   ASSERT_EQ(plat::ShownBoxes().size(), 1u);
   EXPECT_EQ(plat::ShownBoxes()[0].text, "U1:Tried to use non existing object !!!");
+}
+
+// A use that moves its object into another cell: a wall whose record makes it transform into a
+// torch, whose cube sits 29 or 30 pixels further right, so the torch stands in the cell to the
+// west. Far outside the window, and live inside it.
+// A second wall shares its footprint.
+class UseThatMoves : public testsupport::SampleTypesWorld {
+ protected:
+  static constexpr int kColumn = 300, kRow = 600;
+  void SetUp() override {
+    SampleTypesWorld::SetUp();
+    auto transforms = [](TObjectSemantics& s) {
+      SetAttribute(s, kAttrUse, 0);
+      SetAttribute(s, kAttrTransform, kTypeTorch);
+    };
+    OpenWorld({{{kColumn, kRow},
+                Cell({Entry(kTypeWall, 10, 10, 0, transforms), Entry(kTypeWall, 10, 10)})}});
+    gCellManager = grid_.get();
+    retoucher_ = std::make_unique<CRetoucher>(grid_.get(), nullptr, nullptr, objects_.get(),
+                                              map_.get());
+    gRetoucher = retoucher_.get();
+  }
+  void TearDown() override {
+    gRetoucher = nullptr;
+    gCellManager = nullptr;
+    SampleTypesWorld::TearDown();
+  }
+  // A job that uses the object at the address.
+  int FileRetouch(int x, int y, int slot) {
+    TRetouch job{};
+    job.kind = kRetouchUse;
+    job.character = -1;
+    job.x = x, job.y = y, job.slot = slot;
+    return retoucher_->Add(&job);
+  }
+  std::unique_ptr<CRetoucher> retoucher_;
+};
+
+// The new entry names a record that holds the torch's attributes; the record it had is free and
+// listed; the re-pointed job finds the torch.
+TEST_F(UseThatMoves, OutsideTheWindowTheRecordAndSlotFollowTheObject) {
+  const int x = kColumn * 64 + 10, y = kRow * 64 + 10;
+  uint32_t position = 0, shape = 0;
+  ASSERT_TRUE(map_->GetObjectWords(kColumn, kRow, 0, &position, &shape));
+  const int oldRecord = int(position >> 12);
+  objects_->FreeRecord(5);  // the free list is [5]: the new entry takes another record
+  const int job = FileRetouch(x, y, 0);
+  EXPECT_EQ(map_->UseObjectAt(nullptr, x, y, 0), 1);
+
+  const TRetouch* moved = retoucher_->GetRetouch(job);
+  ASSERT_EQ(moved->x / 64, kColumn - 1);
+  ASSERT_TRUE(map_->GetObjectWords(moved->x / 64, moved->y / 64, moved->slot, &position, &shape));
+  const TMapObject torch{position, shape};
+  EXPECT_EQ(torch.Type(), kTypeTorch);
+  EXPECT_EQ(torch.Record(), 5);
+  TObjectSemantics s{};
+  ASSERT_TRUE(objects_->ReadRecord(torch.Record(), &s));
+  EXPECT_FALSE(IsFreeSemantics(s));
+  EXPECT_EQ(s.mask, objects_->GetType(kTypeTorch)->semantics.mask);
+  ASSERT_TRUE(objects_->ReadRecord(oldRecord, &s));
+  EXPECT_TRUE(IsFreeSemantics(s));
+  const std::vector<int32_t>& free = objects_->GetFreeList();
+  EXPECT_EQ(std::count(free.begin(), free.end(), oldRecord), 1);
+  EXPECT_EQ(std::count(free.begin(), free.end(), torch.Record()), 0);
+  EXPECT_TRUE(CellAt(kColumn, kRow).objects[0].IsRemoved());
+  EXPECT_EQ(objects_->GetObjectCount(), 0);  // the temporary object is gone
+}
+
+TEST_F(UseThatMoves, InTheWindowTheRecordAndSlotFollowTheObject) {
+  map_->SetView((kColumn - 10) * 64, (kRow - 10) * 64);
+  TObject* wall = objects_->FindObjectAt(kColumn * 64 + 10, kRow * 64 + 10, 0);
+  ASSERT_NE(wall, nullptr);
+  const int x = objects_->WorldX(*wall), y = objects_->WorldY(*wall);
+  const int oldRecord = wall->record;
+  objects_->FreeRecord(5);
+  const int job = FileRetouch(x, y, 0);
+  EXPECT_EQ(map_->UseObjectAt(nullptr, x, y, 0), 1);
+
+  const TRetouch* moved = retoucher_->GetRetouch(job);
+  TObject* torch = objects_->FindObjectAt(moved->x, moved->y, moved->slot);
+  ASSERT_NE(torch, nullptr);
+  EXPECT_EQ(torch->type, kTypeTorch);
+  EXPECT_EQ(moved->x / 64, kColumn - 1);
+  uint32_t position = 0, shape = 0;
+  ASSERT_TRUE(map_->GetObjectWords(moved->x / 64, moved->y / 64, moved->slot, &position, &shape));
+  EXPECT_EQ(int(position >> 12), torch->record);
+  EXPECT_EQ(objects_->ReadRecordMask(torch->record), torch->semantics.mask);
+  TObjectSemantics s{};
+  ASSERT_TRUE(objects_->ReadRecord(oldRecord, &s));
+  EXPECT_TRUE(IsFreeSemantics(s));
+  const std::vector<int32_t>& free = objects_->GetFreeList();
+  EXPECT_EQ(std::count(free.begin(), free.end(), torch->record), 0);
+}
+
+// One stamp for each change: the wall's footprint off with its own type and mask, the torch's on;
+// the grid is what a rebuild gives, outside the window and in it.
+TEST_F(UseThatMoves, TheWalkGridFollowsTheMoveOnce) {
+  const int x = kColumn * 64 + 10, y = kRow * 64 + 10;
+  ASSERT_TRUE(testsupport::GridMatchesRebuild(*map_, *grid_));
+  EXPECT_EQ(CCellManager::CountOf(grid_->CellOfPixel(x, y)->flags), 2);
+  EXPECT_EQ(map_->UseObjectAt(nullptr, x, y, 0), 1);
+  EXPECT_TRUE(testsupport::GridMatchesRebuild(*map_, *grid_));
+  EXPECT_EQ(CCellManager::CountOf(grid_->CellOfPixel(x, y)->flags), 1);
+  EXPECT_EQ(grid_->Lights().size(), 1u);
+
+  // The torch back into a wall (its record made to transform), in the window this time.
+  map_->SetView((kColumn - 10) * 64, (kRow - 10) * 64);
+  TObject* torch = nullptr;
+  for (int i = 0; i < objects_->GetObjectCount(); ++i)
+    if (objects_->GetObject(i)->type == kTypeTorch) torch = objects_->GetObject(i);
+  ASSERT_NE(torch, nullptr);
+  TObjectSemantics s = torch->semantics;
+  SetAttribute(s, kAttrUse, 0);
+  SetAttribute(s, kAttrTransform, kTypeWall);
+  objects_->WriteRecord(torch->record, s);
+  EXPECT_EQ(map_->UseObjectAt(nullptr, objects_->WorldX(*torch), objects_->WorldY(*torch),
+                              torch->slot),
+            1);
+  EXPECT_TRUE(testsupport::GridMatchesRebuild(*map_, *grid_));
+  EXPECT_EQ(grid_->Lights().size(), 0u);
 }
 
 }  // namespace

@@ -186,7 +186,8 @@ TEST_F(PathSearch, TheBordersHoldWhateverTheMask) {
 
 // A single diagonal step from (k, r) with one cell beside it blocked: the search takes the
 // step straight (a path of two cells) or goes round; the step test's answer beside it. The
-// two disagree where they test different cells.
+// search refuses every step the step test refuses, and some more (the cells the line between
+// the two cells' centres crosses), from either end.
 TEST_F(PathSearch, CornerRulesOfDiagonalSteps) {
   struct Case {
     int direction;
@@ -194,31 +195,37 @@ TEST_F(PathSearch, CornerRulesOfDiagonalSteps) {
     bool searchSteps, canStep;
   } cases[] = {
       {2, -1, -1, false, false}, {2, -1, 0, false, true},  // only the search tests (k - 1, r)
-      {2, -1, -2, true, false},                           // only the step test tests (k - 1, r - 2)
-      {6, 1, 1, false, false},   {6, 1, 0, false, true},  // only the search tests (k + 1, r)
-      {6, 1, 2, true, false},                             // only the step test tests (k + 1, r + 2)
+      {2, -1, -2, false, false},                           // the step test's own corner
+      {6, 1, 1, false, false},   {6, 1, 0, false, true},   // only the search tests (k + 1, r)
+      {6, 1, 2, false, false},                             // the step test's own corner
       {3, 0, 1, false, true},   // the step test has no corner for direction 3
       {3, 1, 0, true, true},    // the search's direction 3 tests one corner
       {7, -1, 0, false, true},  // the step test has no corner for direction 7
       {7, 0, -1, false, true},  // only the search tests (k, r - 1)
   };
   const int k = 400, r = 300;
-  for (const Case& c : cases) {
-    SetUp();
-    Block(k + c.blockK, r + c.blockR);
-    const int gk = k + kStepK[c.direction], gr = r + kStepR[c.direction];
-    TFound path = Find(k, r, gk, gr, kCellBlocked);
-    ExpectWalkable(path, k, r, gk, gr, kCellBlocked);
-    EXPECT_EQ(path.steps.size() == 2, c.searchSteps)
-        << "direction " << c.direction << " beside " << c.blockK << "," << c.blockR;
-    EXPECT_EQ(grid_->CanStep(k, r, c.direction, kCellBlocked), c.canStep ? 1 : 0)
-        << "direction " << c.direction << " beside " << c.blockK << "," << c.blockR;
+  for (bool reversed : {false, true}) {
+    for (const Case& c : cases) {
+      SetUp();
+      Block(k + c.blockK, r + c.blockR);
+      const int gk = k + kStepK[c.direction], gr = r + kStepR[c.direction];
+      // Reversed, the goal side takes the step: the search goes from the goal to the start.
+      TFound path = reversed ? Find(gk, gr, k, r, kCellBlocked) : Find(k, r, gk, gr, kCellBlocked);
+      SCOPED_TRACE(testing::Message() << "direction " << c.direction << " beside " << c.blockK
+                                      << "," << c.blockR << (reversed ? ", from the goal" : ""));
+      if (reversed) {
+        ExpectWalkable(path, gk, gr, k, r, kCellBlocked);
+      } else {
+        ExpectWalkable(path, k, r, gk, gr, kCellBlocked);
+        EXPECT_EQ(path.steps.size() == 2, c.searchSteps);
+      }
+      EXPECT_EQ(grid_->CanStep(k, r, c.direction, kCellBlocked), c.canStep ? 1 : 0);
+    }
   }
 }
 
-// Random walls: every step of every path found enters a free cell; where the step test
-// refuses a step of a path, it is one of the two cases where the step test looks at another
-// cell than the search (a step 2 with (k - 1, r - 2) blocked, a step 6 with (k + 1, r + 2)).
+// Random walls: every step of every path found enters a free cell and passes the step test,
+// so a character walks every path the search gives.
 TEST_F(PathSearch, PathsOnRandomWallsAreWalkable) {
   uint32_t seed = 12345;
   auto next = [&seed](int n) {
@@ -235,7 +242,7 @@ TEST_F(PathSearch, PathsOnRandomWallsAreWalkable) {
       *k = c0 + next(size) + *r;
     } while (grid_->FlagsAt(*k, *r) & kCellBlocked);
   };
-  int found = 0, steps = 0, refused = 0;
+  int found = 0, steps = 0;
   for (int i = 0; i < 300; ++i) {
     int sk, sr, gk, gr;
     freeCell(&sk, &sr);
@@ -251,16 +258,63 @@ TEST_F(PathSearch, PathsOnRandomWallsAreWalkable) {
       const TPathStep a = path.steps[s - 1], b = path.steps[s];
       const int d = DirectionOf(b.k - a.k, b.r - a.r);
       ++steps;
-      if (grid_->CanStep(a.k, a.r, d, kCellBlocked)) continue;
-      ++refused;
-      const bool explained = (d == 2 && (grid_->FlagsAt(a.k - 1, a.r - 2) & kCellBlocked)) ||
-                             (d == 6 && (grid_->FlagsAt(a.k + 1, a.r + 2) & kCellBlocked));
-      EXPECT_TRUE(explained) << "step " << d << " from " << a.k << "," << a.r;
+      EXPECT_EQ(grid_->CanStep(a.k, a.r, d, kCellBlocked), 1)
+          << "step " << d << " from " << a.k << "," << a.r;
     }
   }
   EXPECT_GT(found, 100);
-  // Seen on this grid: the step test refuses some steps the search takes.
-  EXPECT_GT(refused, 0) << steps << " steps";
+  EXPECT_GT(steps, 5000);
+}
+
+// Where several paths cost the same, the open list's order decides which one is found: among
+// nodes of equal g + h the newest comes first, and an open node reached more cheaply is put
+// back in order. Cells as (grid column, row) from a corner; the paths found, cell by cell.
+TEST_F(PathSearch, TheOpenListsOrderDecidesThePath) {
+  using Cells = std::vector<std::pair<int, int>>;
+  struct Case {
+    const char* name;
+    std::pair<int, int> start, goal;
+    Cells walls, path;
+  } cases[] = {
+      {"the newest of equals first",
+       {2, 5},
+       {4, 6},
+       {{1, 0}, {3, 1}, {5, 2}, {6, 2}, {5, 3}, {3, 5}, {6, 5}, {2, 6}},
+       {{2, 5}, {3, 4}, {4, 4}, {5, 5}, {4, 6}}},
+      {"a node reached more cheaply moves up the list",
+       {0, 0},
+       {6, 6},
+       {{3, 0}, {3, 1}, {2, 2}, {3, 2}, {1, 3}, {5, 3}, {1, 4}, {3, 5}, {0, 6}, {2, 6}, {5, 6}},
+       {{0, 0},
+        {1, 0},
+        {1, 1},
+        {0, 2},
+        {0, 3},
+        {0, 4},
+        {0, 5},
+        {1, 5},
+        {2, 4},
+        {3, 4},
+        {4, 4},
+        {5, 4},
+        {6, 4},
+        {7, 4},
+        {7, 5},
+        {6, 6}}},
+  };
+  const int c0 = 400, r0 = 300;
+  auto k = [&](std::pair<int, int> cell) { return c0 + cell.first + r0 + cell.second; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    for (const auto& wall : c.walls) Block(k(wall), r0 + wall.second);
+    TFound found =
+        Find(k(c.start), r0 + c.start.second, k(c.goal), r0 + c.goal.second, kCellBlocked);
+    ASSERT_TRUE(found.found);
+    Cells path;
+    for (const TPathStep& step : found.steps) path.push_back({step.k - step.r - c0, step.r - r0});
+    EXPECT_EQ(path, c.path);
+  }
 }
 
 TEST_F(PathSearch, ABudgetSpentGivesNothingAndParksNothing) {

@@ -136,10 +136,9 @@ TEST_F(SampleMap, TheMapOpensAndReadsBackAsBuilt) {
         const TObjectSemantics& wanted = built_.Records().Record(record);
         EXPECT_EQ(semantics.mask, wanted.mask);
         EXPECT_EQ(0, std::memcmp(semantics.values, wanted.values, sizeof semantics.values));
-        // Each record starts as its type's defaults (the door locked), the entry's flags
-        // mirroring them.
-        const uint32_t locked = got.objects[i].Type() == sample::kTypeDoor ? 1u << kAttrLocked : 0;
-        EXPECT_EQ(semantics.mask, objects_->GetType(got.objects[i].Type())->semantics.mask | locked);
+        // Each record starts as its type's defaults (the door closed, not locked), the entry's
+        // flags mirroring them.
+        EXPECT_EQ(semantics.mask, objects_->GetType(got.objects[i].Type())->semantics.mask);
         EXPECT_EQ(got.objects[i].Flags(), ShapeFlagsFromMask(semantics.mask));
       }
       if (row == kFirstRow || column == kFirstColumn || row == kFirstRow + kSide - 1 ||
@@ -200,8 +199,9 @@ TEST_F(SampleMap, TheIslandHoldsWhatTheGameNeeds) {
   int objects = 0;
   for (auto [type, n] : types) objects += n;
   EXPECT_GE(objects, 20);
-  EXPECT_LE(objects, 50);
-  for (int type : {sample::kTypeDoor, sample::kTypeChest, sample::kTypeTable, sample::kTypeJug})
+  EXPECT_LE(objects, 150);
+  for (int type : {sample::kTypeDoor, sample::kTypeGate, sample::kTypeWallSlit, sample::kTypeChest,
+                   sample::kTypeTable, sample::kTypeJug})
     EXPECT_EQ(types[type], 1) << "type " << type;
   EXPECT_GE(types[sample::kTypeTorch], 2);
   EXPECT_GE(types[sample::kTypeFood], 1);
@@ -217,29 +217,32 @@ TEST_F(SampleMap, TheIslandHoldsWhatTheGameNeeds) {
     EXPECT_EQ(wall.objects[0].Type(), sample::kTypeWall);
   }
 
-  // The party's start, the egg and the locations stand on open land inside the island region.
+  // The named points (the start, the egg and the locations) stand on open land inside the
+  // island region; "location.000" holds them all but the egg, in the table's order.
   CRegionManager regions;
   regions.Load("region.000");
   CLocationList locations("location.000", nullptr);
   EXPECT_TRUE(plat::ShownBoxes().empty());
-  ASSERT_EQ(locations.GetCount(), 2);
-  const int hut = locations.FindByName("hut");
-  const int landing = locations.FindByName(sample::kSampleLocationLanding);
-  EXPECT_EQ(hut, 0);
-  EXPECT_EQ(landing, 1);
-  struct {
-    const char* what;
-    int x, y;
-  } points[] = {{"start", sample::kSampleStart.x, sample::kSampleStart.y},
-                {"egg", sample::kSampleEggX, sample::kSampleEggY},
-                {"hut", locations.Get(0).x, locations.Get(0).y},
-                {"landing", locations.Get(1).x, locations.Get(1).y}};
-  for (const auto& p : points) {
-    SCOPED_TRACE(p.what);
-    const TMapCell cell = CellOf(CellColumnOf(p.x), CellRowOf(p.y));
+  const std::vector<sample::TSampleNamedPoint>& named = sample::SampleNamedPoints();
+  ASSERT_EQ(locations.GetCount(), static_cast<int>(named.size()) - 1);
+  EXPECT_EQ(locations.FindByName("hut"), 0);
+  EXPECT_EQ(locations.FindByName(sample::kSampleLocationLanding), 1);
+  const int start = locations.FindByName(sample::kSampleLocationStart);
+  ASSERT_GE(start, 0);
+  EXPECT_EQ(locations.Get(start).x, sample::kSampleStart.x);
+  EXPECT_EQ(locations.Get(start).y, sample::kSampleStart.y);
+  for (const sample::TSampleNamedPoint& p : named) {
+    SCOPED_TRACE(p.name);
+    const int at = locations.FindByName(p.name);
+    if (std::string(p.name) != "egg") {
+      ASSERT_GE(at, 0);
+      EXPECT_EQ(locations.Get(at).x, p.X());
+      EXPECT_EQ(locations.Get(at).y, p.Y());
+    }
+    const TMapCell cell = CellOf(CellColumnOf(p.X()), CellRowOf(p.Y()));
     EXPECT_TRUE(Land(cell));
     EXPECT_EQ(cell.blocking, 0);
-    EXPECT_EQ(regions.FindRegionAt(p.x, p.y), regions.FindByName(sample::kSampleIslandRegion));
+    EXPECT_EQ(regions.FindRegionAt(p.X(), p.Y()), regions.FindByName(sample::kSampleIslandRegion));
   }
   EXPECT_EQ(CellOf(CellColumnOf(sample::kSampleStart.x), CellRowOf(sample::kSampleStart.y)).count,
             0);
@@ -252,6 +255,30 @@ TEST_F(SampleMap, TheIslandHoldsWhatTheGameNeeds) {
               << column << ", " << row;
       }
   EXPECT_EQ(regions.FindRegionAt(kFirstColumn * 64, kFirstRow * 64), -1);
+}
+
+// Every placed object's footprint covers one walk-grid cell, the one of its map cell (row r,
+// column c), so walls keep to their cells and the door's cell is its own.
+TEST_F(SampleMap, EveryObjectCoversItsOwnGridCellAlone) {
+  Open();
+  int objects = 0;
+  for (int row = kFirstRow; row < kFirstRow + kSide; ++row)
+    for (int column = kFirstColumn; column < kFirstColumn + kSide; ++column) {
+      const TMapCell cell = CellOf(column, row);
+      for (int i = 0; i < cell.count; ++i) {
+        const TMapObject& entry = cell.objects[i];
+        const TCube* cube = cubes_->GetTemplate(0, entry.Type());
+        const int x = column * 64 + entry.X(), y = row * 64 + entry.Y();
+        int covered = 0;
+        for (int r = row - 2; r <= row + 2; ++r)
+          for (int k = column + r - 3; k <= column + r + 3; ++k)
+            covered += grid_->FootprintCovers(cube, x, y, r * 512 + k);
+        EXPECT_EQ(covered, 1) << "type " << entry.Type() << " in " << column << ", " << row;
+        EXPECT_EQ(grid_->FootprintCovers(cube, x, y, row * 512 + column + row), 1);
+        ++objects;
+      }
+    }
+  EXPECT_EQ(objects, built_.ObjectCount());
 }
 
 // A picture of the island, one 8 x 8 square per cell: the floor's colour, walls dark, objects

@@ -76,13 +76,16 @@ TEST_F(SampleObjects, TypesCarryTheAttributesTheirKindsUse) {
   }
   const TObjectSemantics& door = objects_->GetType(sample::kTypeDoor)->semantics;
   EXPECT_EQ(GetAttribute(door, kAttrDoor), sample::kSampleDoorKey);
-  EXPECT_GT(GetAttribute(objects_->GetType(sample::kTypeTorch)->semantics, kAttrLight), 0);
+  // Bit 0 of the light value makes it shine.
+  EXPECT_EQ(GetAttribute(objects_->GetType(sample::kTypeTorch)->semantics, kAttrLight) & 1, 1);
   EXPECT_GT(GetAttribute(objects_->GetType(sample::kTypeFood)->semantics, kAttrFood), 0);
 }
 
-TEST_F(SampleObjects, WallsBlockSightAndTablesCarry) {
+TEST_F(SampleObjects, WallsBlockSightDoorsDoNotAndTablesCarry) {
   EXPECT_GE(cubes_->GetTemplate(0, sample::kTypeWall)->height, 100);
-  EXPECT_EQ(cubes_->GetTemplate(0, sample::kTypeWall)->length, 64);
+  // Less than a cell long: a wall's footprint covers one grid cell.
+  EXPECT_EQ(cubes_->GetTemplate(0, sample::kTypeWall)->length, 62);
+  EXPECT_LT(cubes_->GetTemplate(0, sample::kTypeDoor)->height, 100);
   EXPECT_EQ(cubes_->GetTemplate(0, sample::kTypeTable)->height, 40);
   EXPECT_LT(cubes_->GetTemplate(0, sample::kTypeJug)->height, 40);
   EXPECT_TRUE(objects_->GetType(sample::kTypeWall)->flags & kTypeNoLookThrough);

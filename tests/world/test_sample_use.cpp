@@ -1,6 +1,6 @@
-// Object use and stacks on the sample world as the game opens it: the hut's locked door and its
-// key, the chest and its contents, the food, an object that transforms, and the table with the
-// jug and the loaf on it lifted away and landing.
+// Object use and stacks on the sample world as the game opens it: the hut's door with its key,
+// the way into the hut through it, the chest and its contents, the food, an object that
+// transforms, and the table with the jug and the loaf on it lifted away and landing.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -23,6 +23,10 @@
 namespace {
 
 using namespace sample;
+
+// The walk grid's directions (dk, dr).
+constexpr int kStepK[8] = {-1, 1, -2, 1, 0, 0, 2, -1};
+constexpr int kStepR[8] = {0, 0, -1, 1, 1, -1, 1, -1};
 
 class SampleUse : public ::testing::Test {
  protected:
@@ -90,6 +94,12 @@ TEST_F(SampleUse, TheHutsDoorStaysLockedUntilItsKeysHolderUsesIt) {
   TObject* door = Find(kTypeDoor);
   ASSERT_NE(door, nullptr);
   const int record = door->record;
+  // It stands closed and unlocked; its key locks it.
+  ASSERT_FALSE(HasAttribute(door->semantics, kAttrLocked));
+  EXPECT_EQ(FlagsUnder(door), kCellDoor);
+  map_->LockKey(kSampleDoorKey);
+  door = objects_->FindObjectAt(X(door), Y(door), door->slot);
+  ASSERT_NE(door, nullptr);
   ASSERT_TRUE(HasAttribute(door->semantics, kAttrLocked));
   ASSERT_TRUE(HasAttribute(door->semantics, kAttrClosed));
   EXPECT_EQ(FlagsUnder(door), kCellBlocked);  // locked: a wall for the walk grid
@@ -118,17 +128,59 @@ TEST_F(SampleUse, TheHutsDoorStaysLockedUntilItsKeysHolderUsesIt) {
   EXPECT_TRUE(plat::ShownBoxes().empty());
 }
 
-// The hut's door stands in a wall of single cells; the walk grid's cells are sheared against
-// the map's ((x + y) / 64, y / 64), so the east wall's footprint also covers the door's grid
-// cell (and the west wall the one before it): the door's row stays blocked when the door is
-// open and nobody walks into the hut. Enable when the sample's walls leave the door's cell free.
-TEST_F(SampleUse, DISABLED_TheOpenDoorLetsTheWalkGridIntoTheHut) {
+// The hut's door stands in a wall of single cells; each wall's footprint covers its own grid
+// cell alone, so the open door's cell is free.
+TEST_F(SampleUse, TheOpenDoorLetsTheWalkGridIntoTheHut) {
   TObject* door = Find(kTypeDoor);
   ASSERT_NE(door, nullptr);
-  GiveKey(kSampleDoorKey);
-  UseAt(door);  // unlocks
-  UseAt(door);  // opens
+  EXPECT_EQ(FlagsUnder(door), kCellDoor);  // closed, unlocked
+  EXPECT_EQ(UseAt(door), 1);               // opens
   EXPECT_EQ(FlagsUnder(door), 0);
+  EXPECT_EQ(Count(door), 0);
+}
+
+// From the party's start in the yard to a free cell inside the hut, with a walker's mask: the
+// path crosses the door's cell while the door is closed (a walker opens it) or open, every
+// step one the step test allows; a locked door leaves no way in.
+TEST_F(SampleUse, APathLeadsIntoTheHutThroughItsDoorUnlessItIsLocked) {
+  TObject* door = Find(kTypeDoor);
+  ASSERT_NE(door, nullptr);
+  const int doorK = (X(door) + Y(door)) / 64, doorR = Y(door) / 64;
+  const int startK = (kSampleStart.x + kSampleStart.y) / 64, startR = kSampleStart.y / 64;
+  // Cell (19, 12) of the island, between the table and the east wall.
+  const int goalX = (kIslandColumn + 19) * 64 + 16, goalY = (kIslandRow + 12) * 64 + 16;
+  const int goalK = (goalX + goalY) / 64, goalR = goalY / 64;
+  ASSERT_EQ(grid_->FlagsAt(goalK, goalR) & kCellBlocked, 0);
+  auto pathIn = [&] {
+    grid_->ResetSearchSteps();
+    int count = 0;
+    std::unique_ptr<TPathStep[]> path =
+        grid_->FindPath(startK, startR, goalK, goalR, &count, kCellBlocked, 1);
+    return std::vector<TPathStep>(path.get(), path.get() + count);
+  };
+  auto expectThroughTheDoor = [&](const std::vector<TPathStep>& path) {
+    ASSERT_GE(path.size(), 2u);
+    bool door = false;
+    for (size_t i = 0; i < path.size(); ++i) {
+      door = door || (path[i].k == doorK && path[i].r == doorR);
+      if (i == 0) continue;
+      int direction = -1;
+      for (int d = 0; d < 8; ++d)
+        if (path[i].k - path[i - 1].k == kStepK[d] && path[i].r - path[i - 1].r == kStepR[d])
+          direction = d;
+      ASSERT_GE(direction, 0) << "step " << i;
+      EXPECT_EQ(grid_->CanStep(path[i - 1].k, path[i - 1].r, direction, kCellBlocked), 1)
+          << "step " << i;
+    }
+    EXPECT_TRUE(door) << "the path does not pass the door";
+  };
+  expectThroughTheDoor(pathIn());  // closed
+  EXPECT_EQ(UseAt(door), 1);       // open
+  expectThroughTheDoor(pathIn());
+  map_->LockKey(kSampleDoorKey);  // closed and locked
+  EXPECT_EQ(FlagsUnder(door), kCellBlocked);
+  EXPECT_TRUE(pathIn().empty());
+  EXPECT_EQ(grid_->GetParkedSearchOwner(), -1);
 }
 
 TEST_F(SampleUse, TheChestShowsItsContentsWhenItOpens) {
@@ -159,11 +211,11 @@ TEST_F(SampleUse, TheFoodAndTheJugFeedTheUserAndStay) {
   ASSERT_NE(food, nullptr);
   ASSERT_NE(jug, nullptr);
   const int count = objects_->GetObjectCount();
-  user_.hitPoints = 10;
+  user_.stats.hitpoints = 10;
   EXPECT_EQ(UseAt(food), 1);
-  EXPECT_EQ(user_.hitPoints, 10 + GetAttribute(food->semantics, kAttrFood));
+  EXPECT_EQ(user_.stats.hitpoints, 10 + GetAttribute(food->semantics, kAttrFood));
   EXPECT_EQ(UseAt(jug), 1);
-  EXPECT_EQ(user_.hitPoints, 10 + GetAttribute(food->semantics, kAttrFood) +
+  EXPECT_EQ(user_.stats.hitpoints, 10 + GetAttribute(food->semantics, kAttrFood) +
                                  GetAttribute(jug->semantics, kAttrDrink));
   EXPECT_EQ(objects_->GetObjectCount(), count);
 }

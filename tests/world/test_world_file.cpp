@@ -208,6 +208,21 @@ TEST_F(WorldFile, DamagedPlacesAreRefusedOneNoticePerFile) {
          f[start + rowSize - 2] = 1;
        },
        2, "row 5, column 2: the objects run past", EmptyMapCell(), false},
+      {"two records at one place",
+       [](std::vector<uint8_t>& f) {
+         // Column 3's offset names column 2's record: the two would share their entries.
+         const uint32_t start = LoadLe32(f.data() + 20);
+         StoreLe16(f.data() + start + 6, LoadLe16(f.data() + start + 4));
+       },
+       2, "row 5, column 2: the record overlaps", Cell(1, 2, 3, 0, {}), false},
+      {"a record reaching into the next",
+       [](std::vector<uint8_t>& f) {
+         // Column 3's record starts at column 2's second entry.
+         const uint32_t start = LoadLe32(f.data() + 20);
+         StoreLe16(f.data() + start + 6,
+                   static_cast<uint16_t>(LoadLe16(f.data() + start + 4) + 16));
+       },
+       2, "row 5, column 2: the record overlaps", Cell(1, 2, 3, 0, {}), false},
       {"a type past the table",
        [](std::vector<uint8_t>& f) {
          StoreLe32(f.data() + RecordAt(f, 2, 5) + 12, PackShapeWord(0, 50, 0));
