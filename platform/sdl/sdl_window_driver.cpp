@@ -65,6 +65,9 @@ class SdlWindowDriver : public WindowDriver {
   SdlWindowDriver() {
     thread_ = std::thread([this] { Run(); });
     started_.Wait();
+    // No display opened: the thread has ended already and is joined here, since nothing else
+    // would (a fatal end skips the program's end hooks).
+    if (!available_.load()) thread_.join();
   }
 
   bool Available() override { return available_.load(); }
@@ -202,7 +205,10 @@ class SdlWindowDriver : public WindowDriver {
     done->Wait();
   }
 
+  // From any thread; never once the display thread has begun to shut SDL down (its event
+  // queue goes then).
   void Wake() {
+    std::lock_guard<std::mutex> guard(wakeMutex_);
     if (!available_.load()) return;
     SDL_Event event{};
     event.type = wakeEvent_;
@@ -449,7 +455,10 @@ class SdlWindowDriver : public WindowDriver {
       Close(os);
     }
     byId_.clear();
-    available_ = false;
+    {
+      std::lock_guard<std::mutex> guard(wakeMutex_);
+      available_ = false;
+    }
     SDL_Quit();
   }
 
@@ -463,6 +472,7 @@ class SdlWindowDriver : public WindowDriver {
   int refresh_ = 0;
   bool screenKeptAwake_ = false;  // display thread only
   Uint32 wakeEvent_ = 0;
+  std::mutex wakeMutex_;
   std::mutex requestMutex_;
   std::deque<std::function<void()>> requests_;
   std::unordered_map<Uint32, OsWindow*> byId_;  // display thread only

@@ -6,9 +6,9 @@
 # playing, the file-names dialog, and "&Quit". Menus are driven from the keyboard (Alt, then the
 # items' letters). Screenshots stay in build/tests/xvfb-shots.
 set -eu
-tavlina="$RYN_ROOT/build/tavlina"
-builder="$RYN_ROOT/build/tavlinabuild"
-sample="$RYN_ROOT/build/rynsample"
+tavlina="$RYN_BUILD/tavlina"
+builder="$RYN_BUILD/tavlinabuild"
+sample="$RYN_BUILD/rynsample"
 . "$RYN_ROOT/tests/xvfb/lib/checks.sh"
 program=tavlina
 . "$RYN_ROOT/tests/xvfb/lib/tool_windows.sh"
