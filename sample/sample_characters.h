@@ -24,11 +24,15 @@ inline constexpr int kVessaFootY = 130;
 void AddSpriteSet(CSampleOutput& output);
 
 // "npclist.dat": the classes, then the eight heroes (NPC i is player i's hero, NPC 0 "The
-// vessa" clothed), then guard1, guard2, villager1 and villager2.
+// vessa" clothed), then guard1, guard2, villager1, villager2, the lamplighter (NPC 12) and the
+// keeper (NPC 13), each with its script.
 inline constexpr const char* kSampleHeroClass = "hero";
 inline constexpr const char* kSampleGuardClass = "guard";
 inline constexpr const char* kSampleVillagerClass = "villager";
 inline constexpr int kSampleHeroes = 8;
+inline constexpr int kSampleLamplighter = 12;
+inline constexpr int kSampleKeeper = 13;
+inline constexpr int kSampleListCharacters = 14;
 std::string SampleNpcList();
 void AddNpcList(CSampleOutput& output);
 
