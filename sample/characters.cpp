@@ -394,11 +394,13 @@ std::string SampleNpcList() {
   text += Npc("villager2", kSampleVillagerClass,
               "set location lane\nset loop point\nmove to well\nwait 1 frames\nspeak with villager1 about greet\n"
               "wait 200 frames\nmove to lane\nwait 300 frames\n");
-  // The lamplighter puts out the lamps near its bed, sleeps, lights them again, eats and
+  // The lamplighter puts out the lamps near its bed, sleeps, lights them again, comes back to
+  // its bed (the loaf is in sight from there, not from the lamps in the yard), eats and
   // strolls; the keeper minds the jug from its stall.
   text += Npc("lamplighter", kSampleVillagerClass,
               "set location bed\nset sight 10\n" + SleepingPlaceLine() +
-                  "set loop point\nkill all lights\nsleep for 600 frames\nrevive lights\nlook for food\nwander 2\n");
+                  "set loop point\nkill all lights\nsleep for 600 frames\nrevive lights\nmove to bed\nlook for food\n"
+                  "wander 2\n");
   text += Npc("keeper", kSampleVillagerClass,
               std::string("set location stall\nset sight 8\nnpc emotions are in ") + kSampleKeeperEmotions +
                   "\nset loop point\nwait 200 frames\n");

@@ -224,6 +224,23 @@ TEST_F(GameScripts, TheLamplighterPutsOutItsLampsOneByOneSleepsAndLightsThemAgai
   EXPECT_LT(litAt[0], litAt[3]) << "one after the other";
 }
 
+TEST_F(GameScripts, EveryNightTheLampsAreOutBeforeTheLamplighterSleeps) {
+  SetCallRecording(false);
+  const std::vector<TAddress> lamps = Lamps();
+  CNpc* lamplighter = Npc(sample::kSampleLamplighter);
+  // It wakes with its lamps out (lights no more), so its tour is the old one, walked again.
+  std::vector<int> litAtBedtime;
+  bool asleep = false;
+  Ticks(8000, [&](int) {
+    const bool now = lamplighter->flags & kNpcSleeping;
+    if (now && !asleep) litAtBedtime.push_back(LitCount(lamps));
+    asleep = now;
+    return litAtBedtime.size() < 3;
+  });
+  ASSERT_EQ(litAtBedtime.size(), 3u);
+  for (size_t night = 0; night < litAtBedtime.size(); ++night) EXPECT_EQ(litAtBedtime[night], 0) << "night " << night;
+}
+
 TEST_F(GameScripts, ALampAlreadyOutIsPassedOverInTheSameTick) {
   SetCallRecording(false);
   const std::vector<TAddress> lamps = Lamps();
@@ -255,9 +272,12 @@ TEST_F(GameScripts, ALampAlreadyOutIsPassedOverInTheSameTick) {
     back = LitCount(lamps);
     return back < 3;
   });
-  Ticks(300);
-  EXPECT_EQ(LitCount(lamps), 3);
-  EXPECT_FALSE(Lit(out));
+  EXPECT_EQ(back, 3);
+  // Nor does it later: the lamp stays out through the next night and morning.
+  Ticks(3000, [&](int) {
+    EXPECT_FALSE(Lit(out));
+    return !Lit(out);
+  });
 }
 
 TEST_F(GameScripts, TheLoafTheLamplighterEatsIsPutBack) {
