@@ -27,14 +27,8 @@
 
 namespace {
 
-class GameCharacters : public testsupport::GameTest {
+class GameCharacters : public testsupport::SampleGameTest {
  protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    PutSampleWorld();
-    plat::SetClockSource(&clock_);
-    StartGame();
-  }
   void Press(int vk) {
     plat::headless::KeyDown(vk, gMainWindow.load());
     plat::headless::KeyUp(vk, gMainWindow.load());
@@ -55,7 +49,6 @@ class GameCharacters : public testsupport::GameTest {
     ASSERT_GE(at, 0) << name;
     gLocations->GetCellPosition(*x, *y, 0, 0, at);
   }
-  plat::VirtualClock clock_{100000};
 };
 
 TEST_F(GameCharacters, TheGameOpensOnTheClothedHeroAtTheStart) {

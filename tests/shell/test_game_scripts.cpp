@@ -37,14 +37,8 @@ struct TAddress {
   int x, y, slot;
 };
 
-class GameScripts : public testsupport::GameTest {
+class GameScripts : public testsupport::SampleGameTest {
  protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    PutSampleWorld();
-    plat::SetClockSource(&clock_);
-    StartGame();
-  }
   // Logic ticks without drawing, `each` after every one (it may stop them: false).
   int Ticks(int n, const std::function<bool(int)>& each = nullptr) {
     for (int t = 1; t <= n; ++t) {
@@ -99,7 +93,6 @@ class GameScripts : public testsupport::GameTest {
     for (const TAddress& lamp : lamps) lit += Lit(lamp);
     return lit;
   }
-  plat::VirtualClock clock_{100000};
 };
 
 TEST_F(GameScripts, EveryoneTakesItsPlace) {
