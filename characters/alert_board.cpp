@@ -19,4 +19,5 @@ void CAlertBoard::RemoveFrom(int character, int kind) {
   RecordCall("CAlertBoard::RemoveFrom(%d,%d,%d)", id_, character, kind);
 }
 void CAlertBoard::Age(int ticks) { RecordCall("CAlertBoard::Age(%d,%d)", id_, ticks); }
+int CAlertBoard::React(CNpc*) { return 0; }
 void CAlertBoard::Dump() { RecordCall("CAlertBoard::Dump(%d)", id_); }

@@ -2,6 +2,8 @@
 // stand-in until the boards are built).
 #pragma once
 
+class CNpc;
+
 class CAlertBoard {
  public:
   CAlertBoard();
@@ -12,6 +14,9 @@ class CAlertBoard {
   void RemoveFrom(int character, int kind);
   // Ages every alert by n ticks.
   void Age(int ticks);
+  // The character's reaction to the first alert that concerns it. -> 1 when it reacted (the
+  // stand-in: never).
+  int React(CNpc* npc);
   // Writes the board to the debug log.
   void Dump();
 

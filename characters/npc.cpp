@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "characters/emotion_actor.h"
 #include "characters/npc_manager.h"
 #include "characters/universal_inventory.h"
 #include "core/animation_manager.h"
@@ -89,7 +90,7 @@ void CNpc::BuildClassAnimations(int loading) {
       // takes them), or locked at once outside a batch.
       if (cache->InBatch()) {
         cache->QueueAllocBlock(&slot.handles[d], number);
-        if (animations->GetWithPictures()) slot.picturesLocked = 1;
+        if (animations->BatchLocksPictures(kClassAnimationList)) slot.picturesLocked = 1;
       } else {
         const int handle = anim_lock(animations, number, kClassAnimationList, 0);
         slot.handles[d] = handle < 0 ? TAnimationSlot::kNoHandle : static_cast<uint16_t>(handle);
@@ -252,13 +253,13 @@ int CNpc::PauseTick() {
 
 // --- Stand-ins of the behaviour (the scripts, behaviour and single-player work replace them)
 
-void CNpc::Say(int ticks, const char* text) {
-  RecordCall("CNpc::Say(%d,%d,%s)", number_, ticks, text);
+int CNpc::BeMoody() {
+  constexpr int kWanderEvery = 32;
+  const bool idle = !InStep() && !HasPath() && walkTargetX == -1 && slideTargetX == -1;
+  if (idle && idleCounter % kWanderEvery == 0) WanderStep();
+  return 0;
 }
-void CNpc::RaiseEmotion(const char* trigger, int other) {
-  RecordCall("CNpc::RaiseEmotion(%d,%s,%d)", number_, trigger, other);
-}
-int CNpc::NoticeParty(int, int) { return 0; }
+void CNpc::FollowStep(int leader) { RecordCall("CNpc::FollowStep(%d,%d)", number_, leader); }
 void CNpc::PlaySound(int kind, int forced) {
   RecordCall("CNpc::PlaySound(%d,%d,%d)", number_, kind, forced);
 }
@@ -270,11 +271,9 @@ void CNpc::EndHit() { RecordCall("CNpc::EndHit(%d)", number_); }
 void CNpc::EndCast() { RecordCall("CNpc::EndCast(%d)", number_); }
 void CNpc::StartShooting() { RecordCall("CNpc::StartShooting(%d)", number_); }
 void CNpc::EquipAll() {}
-void CNpc::CollectLightTour(int) {}
 void CNpc::GoalTick() {}
 int CNpc::EnemyAwareness() { return 0; }
 void CNpc::FillClassInventory() {}
-void CNpc::InsertProgramLine(const char* line) { RecordCall("CNpc::InsertProgramLine(%d,%s)", number_, line); }
 void CNpc::MoveShootPosition(int dx, int dy) {
   RecordCall("CNpc::MoveShootPosition(%d,%d,%d)", number_, dx, dy);
   TShootPosition& at = slots[action].shootPositions[Direction().AnimationIndex()];
@@ -290,10 +289,3 @@ void CNpc::ConsumeCarried() {
   carriedType = -1;
 }
 void CNpc::FinishUse() { RecordCall("CNpc::FinishUse(%d)", number_); }
-
-void GoRetouchCreateObject(CNpc* npc, int retouch) {
-  RecordCall("GoRetouchCreateObject(%d,%d)", npc ? npc->GetNumber() : -1, retouch);
-}
-void goretouchuseobject(CNpc* npc, int retouch) {
-  RecordCall("goretouchuseobject(%d,%d)", npc ? npc->GetNumber() : -1, retouch);
-}

@@ -1,12 +1,15 @@
 // CNpc: one character of the world, the party's heroes and the world's people alike: the
 // record made from its class, its animation, cubes and drawing (npc_animation.cpp), its
-// movement over the walk grid (npc_movement.cpp), and the calls of the behaviour that later
-// work fills in (stand-ins here: they note their calls).
+// movement over the walk grid (npc_movement.cpp), its program with its inserted routines, light
+// tour, emotions and speech (npc_program.cpp, npc_routines.cpp, light_tour.cpp,
+// emotion_actor.cpp, conversation_manager.cpp), and the calls of the behaviour that later work
+// fills in (stand-ins here: they note their calls).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "characters/npc_class.h"
 #include "characters/npc_directions.h"
@@ -30,6 +33,9 @@ class TAnimationFrame;
 struct TRleSprite;
 struct TPictureDescriptor;
 struct TLiveCube;
+class TEmotionActor;
+struct TFeeling;
+struct TRoutineLine;
 
 // Character flags.
 enum : uint32_t {
@@ -55,6 +61,7 @@ enum : uint32_t {
   kNpcMeleeSwing = 0x100000,
   kNpcInHouse = 0x200000,
   kNpcWatchesHouse = 0x400000,
+  kNpcAwareOfPlayer = 0x1000000,  // notices the party (nothing sets it)
   kNpcMarksNoCells = 0x2000000,
   kNpcRunning = 0x8000000,
   kNpcRebuilt = 0x10000000,
@@ -75,6 +82,16 @@ constexpr int kUnplacedX = 128;
 constexpr int kUnplacedY = 128;
 constexpr int kReusedSlotX = 256;
 constexpr int kReusedSlotY = 256;
+
+// A party member nearer than this many pixels per point of sight, with a clear line, is seen
+// by a character that watches for the party or sleeps.
+constexpr int kPartyWatchReach = 32;
+
+// A lamp of a light tour: its light's position.
+struct TTourLight {
+  uint16_t x;
+  uint16_t y;
+};
 
 // The sprite ids of characters: the sorter and the sprite engine know a character by its NPC
 // number + kNpcSpriteIdBase (pick hits of kind 2 carry it too).
@@ -234,10 +251,55 @@ class CNpc {
   int PlanPath();
   void FollowPath();
 
-  // --- Behaviour of later work (stand-ins: they note their calls)
-  void Say(int ticks, const char* text);
+  // --- Program (npc_program.cpp)
+  // Installs the words as the program, run from its first word.
+  void SetProgram(const uint16_t* words, int count);
+  // The egg's lines: the line compiled and added at the program's end.
+  void InsertProgramLine(const char* line);
+  // The conversation rendezvous: on a speak-with line, engaged on it, released past it.
+  int IsWaitingToTalk() const;
+  void ReserveForConversation();
+  void ReleaseFromConversation();
+  // Onto the location's cell (the busy mark with it, for those that mark cells).
+  void TeleportToLocation(int location);
+  // A tick of sleep. -> 0 when the sleep ends (no sleeping place, or woken).
+  int SleepStep();
+  void WakeUp();
+
+  // --- Inserted routines (npc_routines.cpp). -> 1 when a routine was inserted.
+  int GoToBed(int sleepLength);
+  int GoToKitchen();
+  int LookForFood();
+  int NoticeParty(int pointX, int pointY);
+  // -> 1 while a party member is in sight: the character stands and faces it.
+  int WatchPartyStep();
+  // The nearest living party member within kPartyWatchReach x sight with a clear line.
+  const CNpc* PartyMemberInSight() const;
+  // A walk of a routine to the point (its foot point arrives there), and back to where the
+  // character stands now.
+  TRoutineLine WalkLine(int pointX, int pointY) const;
+  TRoutineLine WalkBackLine() const;
+
+  // --- Light tour (light_tour.cpp)
+  void StartLightTourSearch();
+  // Takes a finished search (or, forced, any) as the tour.
+  void CollectLightTour(int force);
+  void RotateLightTour(int nearX, int nearY);
+  // -> 1 when it inserted the routine of the next lamp, 0 when the tour is done.
+  int KillLightsStep();
+
+  // --- Emotions and speech (emotion_actor.cpp, conversation_manager.cpp)
   void RaiseEmotion(const char* trigger, int other);
-  int NoticeParty(int px, int py);
+  // Shows the formatted text above the character for the ticks.
+  void Say(int ticks, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  // A party member addresses the character: its dialog window, or its refusal.
+  void OpenDialog(int member);
+
+  // --- Behaviour of later work (stand-ins: they note their calls)
+  // A mood step: the stand-in makes one wander step when the character is idle and its idle
+  // counter is a multiple of 32. -> 0.
+  int BeMoody();
+  void FollowStep(int leader);
   void PlaySound(int kind, int forced);
   void MeleeBlow();
   void Shoot();
@@ -248,11 +310,9 @@ class CNpc {
   void StartShooting();
   void EquipAll();
   void FillClassInventory();
-  // Per tick (silent): the light tour hand-over, the goals, the party's fight-mode check.
-  void CollectLightTour(int force);
+  // Per tick (silent): the goals, the party's fight-mode check.
   void GoalTick();
   int EnemyAwareness();
-  void InsertProgramLine(const char* line);
   void MoveShootPosition(int dx, int dy);
   // The object it carries (from the map or an inventory) is dropped, or used up on another.
   void DropCarried();
@@ -357,6 +417,19 @@ class CNpc {
   int carriedType = -1;
   TObjectSemantics carriedSemantics{};
 
+  // The program's storage (words beyond the length are spare).
+  int32_t programCapacity = 0;
+  // The day the character last went to sleep, -1 never.
+  int32_t sleepDay = -1;
+  // Dialog files of the dialog slots (their partners in conversationPartners).
+  std::string conversationNames[4];
+  // The light tour and the lamp to go to next.
+  std::vector<TTourLight> lightTour;
+  int32_t lightTourCurrent = 0;
+  // The emotions and the feelings towards others, null and none without an emotion file.
+  std::unique_ptr<TEmotionActor> emotionActor;
+  std::vector<TFeeling> feelings;
+
  private:
   friend class CNpcManager;
   void InitialiseFields();
@@ -395,6 +468,6 @@ class CNpc {
 };
 
 // The script lines that send the character to a retouch and back: to re-create the retouch's
-// object, or to use it (stand-ins until the scripts are built).
+// object, or to use it (npc_routines.cpp).
 void GoRetouchCreateObject(CNpc* npc, int retouch);
 void goretouchuseobject(CNpc* npc, int retouch);

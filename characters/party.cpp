@@ -1,25 +1,21 @@
-// The party stand-in: keeps the members it is given, marks them party members and puts a
-// member that stands nowhere yet on the location "start".
+// The party stand-in: keeps the members it is given and marks them party members, who mark no
+// cells (a busy mark a member left on its cell before it joined goes).
 #include "characters/party.h"
 
 #include "characters/npc.h"
 #include "characters/npc_manager.h"
 #include "core/call_log.h"
-#include "world/location_list.h"
-#include "world/map.h"
+#include "world/cell_manager.h"
 
 void CParty::AddMember(int npc) {
   RecordCall("CParty::AddMember(%d)", npc);
   members_.push_back({npc, 0});
   CNpc* member = gNpcManager ? gNpcManager->GetNpc(npc) : nullptr;
   if (!member) return;
+  if (member->MarksCells() && member->IsPlaced())
+    if (TCell* cell = member->Links().cells ? member->Links().cells->CellOfPixel(member->FootX(), member->FootY()) : nullptr)
+      cell->flags &= static_cast<uint16_t>(~kCellBusy);
   member->flags |= kNpcPartyMember | kNpcMarksNoCells;
-  const int start = gLocations ? gLocations->FindByName("start") : -1;
-  if (member->IsPlaced() || start < 0) return;
-  gLocations->GetCellPosition(member->x, member->y, member->footOffsetX, member->footOffsetY, start);
-  member->GoIdle();
-  member->RefreshFrame();
-  if (gMap) member->UpdateCube(gMap->GetWindowX(), gMap->GetWindowY());
 }
 void CParty::BuildHeadsPanel() { RecordCall("CParty::BuildHeadsPanel"); }
 void CParty::ShowMemberMenu(int index) { RecordCall("CParty::ShowMemberMenu(%d)", index); }

@@ -9,6 +9,7 @@
 #include "characters/npc_manager.h"
 #include "characters/party.h"
 #include "core/call_log.h"
+#include "interface/plate_base.h"
 #include "net/net_queue.h"
 #include "render/sprite_engine.h"
 #include "world/map.h"
@@ -16,6 +17,10 @@
 #include "world/world_file.h"
 
 CPlayerController* gPlayer = nullptr;
+
+namespace {
+constexpr int kPlateDepth = -1000;
+}
 
 CPlayerController::CPlayerController(int withInput, CMap* map, CSpriteEngine* engine,
                                      CImageManager*, CCubeManager*, CSpriteSorter* sorter,
@@ -67,6 +72,7 @@ void CPlayerController::Draw(CSpriteEngine*) {
   const int x = viewX - map_->GetWindowX(), y = viewY - map_->GetWindowY();
   map_->DrawTiles(x, y);
   map_->DrawObjects(x, y, effects_);
+  if (gPlates) gPlates->Draw(engine_, kPlateDepth, this);
   if (npcs_) npcs_->Draw(sorter_, engine_, effects_);
 }
 

@@ -16,6 +16,7 @@ class CTimeManager {
   int GetHour() const { return hour_; }
   void SetHour(int hour) { hour_ = hour; }
   int GetDay() const { return day_; }
+  void SetDay(int day) { day_ = day; }
   int GetTicksLeft() const { return ticksLeft_; }
   int GetTicksPerHour() const { return ticksPerHour_; }
   int GetTotalTicks() const { return totalTicks_; }

@@ -1,11 +1,15 @@
 // CPlateBase: the panels of the in-game interface and their root (a stand-in until plates are
-// built).
+// built; it keeps one speech bubble per character and, while a bubble lives, writes its text
+// above its character as debug text).
 #pragma once
 
 #include <memory>
 #include <vector>
 
+#include "interface/speech_bubble.h"
+
 class CSpriteEngine;
+class CPlayerController;
 
 class CPlateBase {
  public:
@@ -14,7 +18,14 @@ class CPlateBase {
 
   // Offers a key press to the plates; nonzero when one took it.
   virtual int KeyDown(int key);
+  // Shows the bubble above its character, in place of an older bubble of the same character;
+  // the root keeps it.
+  void AddSpeechBubble(CSpeechBubble* bubble);
+  // Ages every bubble by the ticks; those whose life ran out go.
   void AgeSpeechBubbles(int ticks);
+  // Draws the plates (for the view of the controller).
+  void Draw(CSpriteEngine* engine, int depth, CPlayerController* controller);
+  const std::vector<std::unique_ptr<CSpeechBubble>>& GetSpeechBubbles() const { return bubbles_; }
   void SetSize(int width, int height);
   void LoadFramePictures();
   // Shows (1) or hides the overlay plate.
@@ -31,6 +42,7 @@ class CPlateBase {
   CPlateBase* overlay_ = nullptr;
   CSpriteEngine* engine_ = nullptr;
   std::vector<std::unique_ptr<CPlateBase>> plates_;
+  std::vector<std::unique_ptr<CSpeechBubble>> bubbles_;
 };
 
 // The root of every plate.

@@ -1,6 +1,9 @@
-// The game-message stand-ins, with the road of the use of objects: its sender, its relay to
-// every machine and its handler, and the senders of a client's steering.
+// The game-message stand-ins, with the roads of the use and the placing of objects: their
+// senders, their relay to every machine and their handlers, and the senders of a client's
+// steering.
 #include "net/game_messages.h"
+
+#include <cstring>
 
 #include "characters/npc.h"
 #include "characters/npc_manager.h"
@@ -47,6 +50,24 @@ void ApplyUseObject(const NetMessage& m) {
   if (gMap) gMap->UseObjectAt(character, x, y, slot);
 }
 
+// Handlers of 0 and 2: a new object, its place, type and record checked first.
+void ApplyPlaceObject(const NetMessage& m) {
+  const bool attributes = m.type == kMsgPlaceObjectWithAttributes;
+  if (!m.payload || m.size != (attributes ? kPlaceObjectWithAttributesSize : kPlaceObjectSize) || !gObjectManager) return;
+  const int x = Field(m, 0), y = Field(m, 1), z = Field(m, 2), type = Field(m, 3);
+  if (x < 0 || x >= kMapColumns * kCellPixels || y < 0 || y >= kMapRows * kCellPixels || z < 0 || z > 1023) return;
+  const TObjectType* kind = gObjectManager->GetType(type);
+  if (!kind) return;
+  TObjectSemantics semantics = kind->semantics;
+  if (attributes) {
+    semantics.mask = LoadLe32(m.payload + 16);
+    std::memcpy(semantics.values, m.payload + 20, kSemanticsValueBytes);
+  }
+  if (!ObjectSemanticsFit(semantics.mask)) return;
+  DebugLog("PARSING place object %d at %d,%d,%d", type, x, y, z);
+  gObjectManager->CreateObject(type, x, y, z, semantics.mask, semantics.values);
+}
+
 }  // namespace
 
 void RequestWorldDelta(CNetQueue*) { RecordCall("RequestWorldDelta"); }
@@ -72,6 +93,23 @@ void SendUseObject(CNetQueue* outQueue, int npc, int x, int y, int slot) {
   QueueRequest(outQueue, kMsgUseObject, kUseObjectSize, kNetRequest | kNetGuaranteed, payload);
 }
 
+void SendPlaceObject(CNetQueue* outQueue, int x, int y, int z, int type, uint32_t mask, const uint8_t* bytes) {
+  DebugLog("REQUESTING to place object %d at %d,%d,%d", type, x, y, z);
+  uint8_t payload[kPlaceObjectWithAttributesSize] = {};
+  StoreLe32(payload, static_cast<uint32_t>(x));
+  StoreLe32(payload + 4, static_cast<uint32_t>(y));
+  StoreLe32(payload + 8, static_cast<uint32_t>(z));
+  StoreLe32(payload + 12, static_cast<uint32_t>(type));
+  if (!bytes) {
+    QueueRequest(outQueue, kMsgPlaceObject, kPlaceObjectSize, kNetRequest | kNetGuaranteed, payload);
+    return;
+  }
+  StoreLe32(payload + 16, mask);
+  std::memcpy(payload + 20, bytes, kSemanticsValueBytes);
+  QueueRequest(outQueue, kMsgPlaceObjectWithAttributes, kPlaceObjectWithAttributesSize, kNetRequest | kNetGuaranteed,
+               payload);
+}
+
 void RequestNpcUpdateValue(CNetQueue* outQueue, uint16_t npc, uint8_t direction) {
   const uint8_t payload[kNpcStepSize] = {static_cast<uint8_t>(npc), static_cast<uint8_t>(npc >> 8), direction, 0};
   QueueRequest(outQueue, kMsgNpcStep, kNpcStepSize, kNetRequest, payload);
@@ -85,13 +123,19 @@ void RequestNpcUpdate(CNetQueue* outQueue, uint16_t npc) {
 
 void RelayClientRequest(CNetQueue*, NetMessage* message, CNetQueue* outQueue) {
   RecordCall("RelayClientRequest(%d)", message->type);
-  if (message->type == kMsgUseObject && message->size == kUseObjectSize && outQueue) RelayToAll(*message, outQueue);
+  if (!outQueue) return;
+  const bool use = message->type == kMsgUseObject && message->size == kUseObjectSize;
+  const bool place = (message->type == kMsgPlaceObjectWithAttributes && message->size == kPlaceObjectWithAttributesSize) ||
+                     (message->type == kMsgPlaceObject && message->size == kPlaceObjectSize);
+  if (use || place) RelayToAll(*message, outQueue);
 }
 
 void DispatchClientMessage(CNetQueue* inQueue, NetMessage* message, CNetQueue*) {
   RecordCall("DispatchClientMessage(%d)", message->type);
   // Only a world that is ready takes world changes.
-  if (message->type == kMsgUseObject && inQueue && inQueue->started) ApplyUseObject(*message);
+  if (!inQueue || !inQueue->started) return;
+  if (message->type == kMsgUseObject) ApplyUseObject(*message);
+  if (message->type == kMsgPlaceObjectWithAttributes || message->type == kMsgPlaceObject) ApplyPlaceObject(*message);
 }
 
 void HandleSystemMessage(CNetQueue*, const uint8_t*, size_t size, CNetQueue*) {

@@ -1,7 +1,7 @@
 // The game-message catalogue: the senders, the server's relay, the dispatcher and the join's
 // handlers (stand-ins until the catalogue is built: they note their calls; the use of objects
-// (17) is relayed and applied, and the characters' senders 17, 38 and 39 queue their
-// messages).
+// (17) and the placing of objects (0 and 2) are relayed and applied, and the characters'
+// senders 0, 2, 17, 38 and 39 queue their messages).
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,10 @@ class CNetQueue;
 struct NetMessage;
 
 // Message types of the characters.
+constexpr int16_t kMsgPlaceObjectWithAttributes = 0;
+constexpr int16_t kMsgPlaceObject = 2;
+constexpr uint16_t kPlaceObjectWithAttributesSize = 36;
+constexpr uint16_t kPlaceObjectSize = 16;
 constexpr int16_t kMsgUseObject = 17;
 constexpr int16_t kMsgNpcStep = 38;
 constexpr int16_t kMsgNpcStop = 39;
@@ -25,6 +29,10 @@ void SendSelectMember(CNetQueue* outQueue, int npc, int exclusive);
 void SendNpcAction(CNetQueue* outQueue, int npc, int action, int a, int b, int c, int d);
 // The client's answer to the welcome: the init-acknowledged request.
 void SendInitAck(CNetQueue* outQueue);
+// A new object of the type at world pixel (x, y), height z: with its attribute record (the
+// mask and 16 value bytes; request 0, 36 bytes) or, without bytes, without (request 2, 16
+// bytes); guaranteed.
+void SendPlaceObject(CNetQueue* outQueue, int x, int y, int z, int type, uint32_t mask, const uint8_t* bytes);
 // The use of the object at a world address by a character (or -1): request 17, guaranteed.
 void SendUseObject(CNetQueue* outQueue, int npc, int x, int y, int slot);
 // A client's steering of a character: one tick's step in a direction (38), or its stop (39).

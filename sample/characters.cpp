@@ -13,6 +13,7 @@
 #include "core/little_endian.h"
 #include "core/ram_file.h"
 #include "sample/sample_characters.h"
+#include "sample/sample_map.h"
 #include "world/cube_manager.h"
 
 namespace sample {
@@ -160,15 +161,19 @@ void DrawFigure(TCanvas& c, float fx, float fy, int d, const TPose& pose, const 
   if (layers & kLayerHead) head();
 }
 
-// The animations of a class: its actions' frame counts and poses.
+// The animations of a class: its actions' frame counts and poses, and their directions (a
+// sleeper lies on one of two sides, its figure turned on its back).
 struct TAction {
   const char* line;  // the class line's word
   int frames;
   TPose (*pose)(int frame);
+  int directions = 5;
+  bool lying = false;
 };
 TPose StillFrame(int) { return Still(); }
 const TAction kHeroActions[] = {{"still", 1, StillFrame}, {"second still", 2, SecondStill}, {"walk", 4, Walk}, {"run", 4, Run}};
 const TAction kPlainActions[] = {{"still", 1, StillFrame}, {"walk", 4, Walk}};
+const TAction kVillagerActions[] = {{"still", 1, StillFrame}, {"walk", 4, Walk}, {"sleep", 1, StillFrame, 2, true}};
 
 struct TClass {
   const char* name;
@@ -179,7 +184,7 @@ struct TClass {
 const TClass kClasses[] = {
     {"hero", &kHeroLook, kHeroActions, 4},
     {"guard", &kGuardLook, kPlainActions, 2},
-    {"villager", &kVillagerLook, kPlainActions, 2},
+    {"villager", &kVillagerLook, kVillagerActions, 3},
 };
 
 // The class pictures: 48 x 80, the feet at (24, 72).
@@ -191,6 +196,20 @@ constexpr float kFigureFootY = 72;
 // The cube of every class picture: its foot point (from the cube, as the characters take it)
 // lands between the feet.
 constexpr TCube kFigureCube{12, 76, 0, 16, 56, 16, 0, 0, 0};
+// A sleeper's picture is the figure turned on its side, 80 x 48; its cube puts the foot point
+// at the middle of the body, (40, 40).
+constexpr TCube kLyingCube{28, 44, 0, 16, 20, 16, 0, 0, 0};
+
+// The figure turned a quarter: its head to the left (side 0) or to the right (side 1).
+TCanvas Lying(const TCanvas& upright, int side) {
+  TCanvas turned(upright.Height(), upright.Width());
+  for (int y = 0; y < upright.Height(); ++y)
+    for (int x = 0; x < upright.Width(); ++x) {
+      const int tx = side == 0 ? y : upright.Height() - 1 - y, ty = side == 0 ? upright.Width() - 1 - x : x;
+      turned.At(tx, ty) = upright.At(x, y);
+    }
+  return turned;
+}
 
 void Store(TIndexedFile& file, CSampleOutput& output, const std::string& dataName, const std::string& indexName) {
   std::vector<uint8_t> records, data;
@@ -215,7 +234,7 @@ std::string SampleClassLines() {
     text += std::string("new class ") + c.name + "\n";
     for (int a = 0; a < c.actionCount; ++a) {
       text += c.actions[a].line;
-      for (int d = 0; d < 5; ++d) text += (d ? "," : " ") + std::to_string(animation++);
+      for (int d = 0; d < c.actions[a].directions; ++d) text += (d ? "," : " ") + std::to_string(animation++);
       text += "\n";
     }
     text += "set allignment 1\nset hitpoints 20\nset sight 10\nset hearing 6\nset walk speed 8\nend class\n";
@@ -231,17 +250,20 @@ void AddCharacterPictures(CSampleOutput& output, const TSampleOptions& options) 
   std::vector<uint8_t> cubes;
   for (const TClass& c : kClasses)
     for (int a = 0; a < c.actionCount; ++a)
-      for (int d = 0; d < 5; ++d) {
+      for (int d = 0; d < c.actions[a].directions; ++d) {
+        const TAction& action = c.actions[a];
         std::vector<TAnimationFrame> frames;
-        for (int f = 0; f < c.actions[a].frames; ++f) {
-          TCanvas canvas(kFigureWidth, kFigureHeight);
-          DrawFigure(canvas, kFigureFootX, kFigureFootY, d, c.actions[a].pose(f), *c.look, kLayerAll);
+        for (int f = 0; f < action.frames; ++f) {
+          TCanvas upright(kFigureWidth, kFigureHeight);
+          // A sleeper lies face up.
+          DrawFigure(upright, kFigureFootX, kFigureFootY, action.lying ? 4 : d, action.pose(f), *c.look, kLayerAll);
+          const TCanvas canvas = action.lying ? Lying(upright, d) : upright;
           std::vector<uint16_t> pixels = canvas.ToPixels16(options.format);
-          TRleSpritePtr sprite(EncodeRleSprite(pixels.data(), kFigureWidth, kFigureHeight));
+          TRleSpritePtr sprite(EncodeRleSprite(pixels.data(), canvas.Width(), canvas.Height()));
           const int id = CImageManager::AppendPicture(pictures, sprite.get());
-          frames.emplace_back(id, kFigureWidth, kFigureHeight, 0, 0, 0, 0);
+          frames.emplace_back(id, canvas.Width(), canvas.Height(), 0, 0, 0, 0);
           uint8_t cube[kCubeTemplateBytes];
-          EncodeCube(kFigureCube, cube);
+          EncodeCube(action.lying ? kLyingCube : kFigureCube, cube);
           cubes.insert(cubes.end(), cube, cube + kCubeTemplateBytes);
         }
         CAnimationManager::AppendAnimation(animations, kFigureList, frames);
@@ -253,7 +275,8 @@ void AddCharacterPictures(CSampleOutput& output, const TSampleOptions& options) 
 
 int SampleClassAnimationCount() {
   int count = 0;
-  for (const TClass& c : kClasses) count += 5 * c.actionCount;
+  for (const TClass& c : kClasses)
+    for (int a = 0; a < c.actionCount; ++a) count += c.actions[a].directions;
   return count;
 }
 
@@ -312,18 +335,75 @@ void AddSpriteSet(CSampleOutput& output) {
 
 namespace sample {
 
+namespace {
+
+// A script line that walks to a cell of the island: its sprite origin, the class figures' foot
+// point that far above it.
+std::string MoveToCell(int column, int row) {
+  const TSampleNamedPoint cell{"", column, row};
+  return "move to coords " + std::to_string(cell.X() - int(kFigureFootX)) + "," +
+         std::to_string(cell.Y() - int(kFigureFootY)) + "\n";
+}
+
+// The lamplighter's sleeping place: on the bed's point, on the ground, in the bed's walk-grid
+// cell (a free one: no furniture stands there).
+std::string SleepingPlaceLine() {
+  const TSampleNamedPoint* bed = FindSampleNamedPoint("bed");
+  const int x = bed->X(), y = bed->Y();
+  return "sleep type is 0 position is " + std::to_string(x) + "," + std::to_string(y) + ",0 cell is " +
+         std::to_string((x + y) / 64) + "," + std::to_string(y / 64) + "\n";
+}
+
+std::string Npc(const std::string& name, const char* npcClass, const std::string& script) {
+  return "new npc " + name + " from " + npcClass + "\n" + script + "end npc\n";
+}
+
+}  // namespace
+
+static_assert(kSampleKeeper == kSampleJugOwner, "the jug is the keeper's");
+
 std::string SampleNpcList() {
   std::string text = SampleClassLines();
   const char* const heroes[kSampleHeroes] = {"The vessa", "The orlin", "The brask", "Hero 3",
                                              "Hero 4",    "Hero 5",    "Hero 6",    "Hero 7"};
+  // The heroes take their places and wait there: NPC 0 on "start", the others on "hero1" to
+  // "hero7".
   for (int i = 0; i < kSampleHeroes; ++i) {
-    text += i == 0 ? std::string("new cloth npc \"") + heroes[i] + "\" from " + kSampleHeroClass + " using clothing vessa\n"
-                   : std::string("new npc \"") + heroes[i] + "\" from " + kSampleHeroClass + "\n";
-    text += "end npc\n";
+    const std::string place = i == 0 ? kSampleLocationStart : "hero" + std::to_string(i);
+    const std::string script = "set location " + place + "\nset loop point\nwait 200 frames\n";
+    text += i == 0 ? std::string("new cloth npc \"") + heroes[i] + "\" from " + kSampleHeroClass + " using clothing vessa\n" +
+                         script + "end npc\n"
+                   : Npc(std::string("\"") + heroes[i] + "\"", kSampleHeroClass, script);
   }
-  for (const char* name : {"guard1", "guard2"}) text += std::string("new npc ") + name + " from " + kSampleGuardClass + "\nend npc\n";
-  for (const char* name : {"villager1", "villager2"})
-    text += std::string("new npc ") + name + " from " + kSampleVillagerClass + "\nend npc\n";
+  // guard1 walks from the gate across the yard and back to the cell inside the gate (so the
+  // gate stays free for those who come through it); guard2 wanders the yard and looks out
+  // east, to the wall's slit.
+  text += Npc("guard1", kSampleGuardClass,
+              "set location gate\nset loop point\n" + MoveToCell(22, 16) + "wait 40 frames\n" + MoveToCell(18, 20) +
+                  "look 4\nwait 40 frames\n");
+  text += Npc("guard2", kSampleGuardClass,
+              "set location yard\nlock location\nset loop point\nwander 2\nmove to locked location\nlook 6\n"
+              "wait 60 frames\n");
+  // The villagers come from the landing and the lane east of the yard, through the gate, to
+  // meet at the well, greet each other and go home again. A frame's wait after the walk keeps
+  // each off its speak-with line until it has arrived: a conversation starts for partners on
+  // those lines, wherever they are.
+  text += Npc("villager1", kSampleVillagerClass,
+              "set location Landing\nset loop point\nmove to well\nwait 1 frames\nspeak with villager2 about greet\n"
+              "wait 200 frames\nmove to Landing\nwait 300 frames\n");
+  text += Npc("villager2", kSampleVillagerClass,
+              "set location lane\nset loop point\nmove to well\nwait 1 frames\nspeak with villager1 about greet\n"
+              "wait 200 frames\nmove to lane\nwait 300 frames\n");
+  // The lamplighter puts out the lamps near its bed, sleeps, lights them again, comes back to
+  // its bed (the loaf is in sight from there, not from the lamps in the yard), eats and
+  // strolls; the keeper minds the jug from its stall.
+  text += Npc("lamplighter", kSampleVillagerClass,
+              "set location bed\nset sight 10\n" + SleepingPlaceLine() +
+                  "set loop point\nkill all lights\nsleep for 600 frames\nrevive lights\nmove to bed\nlook for food\n"
+                  "wander 2\n");
+  text += Npc("keeper", kSampleVillagerClass,
+              std::string("set location stall\nset sight 8\nnpc emotions are in ") + kSampleKeeperEmotions +
+                  "\nset loop point\nwait 200 frames\n");
   return text;
 }
 

@@ -24,12 +24,24 @@ inline constexpr int kVessaFootY = 130;
 void AddSpriteSet(CSampleOutput& output);
 
 // "npclist.dat": the classes, then the eight heroes (NPC i is player i's hero, NPC 0 "The
-// vessa" clothed), then guard1, guard2, villager1 and villager2.
+// vessa" clothed), then guard1, guard2, villager1, villager2, the lamplighter (NPC 12) and the
+// keeper (NPC 13), each with its script.
 inline constexpr const char* kSampleHeroClass = "hero";
 inline constexpr const char* kSampleGuardClass = "guard";
 inline constexpr const char* kSampleVillagerClass = "villager";
 inline constexpr int kSampleHeroes = 8;
+inline constexpr int kSampleLamplighter = 12;
+inline constexpr int kSampleKeeper = 13;
+inline constexpr int kSampleListCharacters = 14;
 std::string SampleNpcList();
 void AddNpcList(CSampleOutput& output);
+
+// "convlist.dat" with the conversation "greet" and its script "dialog\greet.cnv"; the
+// keeper's emotion file "keeper.emo" (mode 0, "Robbed" at -0.5, "Thief!" at -1, "Hmm." at 0).
+inline constexpr const char* kSampleConversation = "greet";
+inline constexpr const char* kSampleTheftTrigger = "Robbed";
+inline constexpr const char* kSampleKeeperEmotions = "keeper.emo";
+std::string SampleGreetScript();
+void AddConversations(CSampleOutput& output);
 
 }  // namespace sample

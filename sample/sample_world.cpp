@@ -12,6 +12,7 @@ void GenerateSampleWorld(CSampleOutput& output, const TSampleOptions& options) {
   AddCharacterPictures(output, options);
   AddSpriteSet(output);
   AddNpcList(output);
+  AddConversations(output);
   AddLoadingScreen(output);
   AddTwilightRamp(output);
   AddInventoryBundle(output);

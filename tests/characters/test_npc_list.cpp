@@ -155,12 +155,10 @@ TEST(NpcClass, ABlockReadsToEndClassAndReportsAMissingOne) {
 
 class NpcList : public CharacterTest {
  protected:
-  // The scripts compiled, as "npc:first line".
-  std::vector<std::string> Scripts() {
-    std::vector<std::string> out;
-    for (const std::string& call : RecordedCalls())
-      if (call.rfind("CompileNpcScript(", 0) == 0) out.push_back(call.substr(17, call.size() - 18));
-    return out;
+  // The program of a character.
+  std::vector<uint16_t> Program(int npc) {
+    const CNpc* character = npcs_->GetNpc(npc);
+    return std::vector<uint16_t>(character->program.get(), character->program.get() + character->programLength);
   }
   std::vector<std::string> Boxes() {
     std::vector<std::string> out;
@@ -185,7 +183,9 @@ TEST_F(NpcList, TwoPassesMakeTheCharactersAndHandEachItsScript) {
   EXPECT_EQ(npcs_->GetNpc(1)->name, "Bob");
   EXPECT_EQ(npcs_->GetNpc(2)->name, "early");
   // An unknown class makes nobody in either pass: every script stays with its character.
-  EXPECT_EQ(Scripts(), (std::vector<std::string>{"0:wander 3", "1:look 2", "2:look 4"}));
+  EXPECT_EQ(Program(0), (std::vector<uint16_t>{9, 3, 0}));
+  EXPECT_EQ(Program(1), (std::vector<uint16_t>{7, 2}));
+  EXPECT_EQ(Program(2), (std::vector<uint16_t>{7, 4}));
   EXPECT_EQ(Boxes(), (std::vector<std::string>{"Unknown npc class nobody"}));
   // Loading ran the batch and built the cubes.
   EXPECT_TRUE(npcs_->GetNpc(0)->slots[kActionWalk].Has(0));

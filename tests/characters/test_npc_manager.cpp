@@ -2,6 +2,8 @@
 // back far from the view, the snapshot records and the snapshot file.
 #include <gtest/gtest.h>
 
+#include "characters/npc_script.h"
+
 #include "core/time_manager.h"
 #include "render/screen_size.h"
 #include "net/net_players.h"
@@ -82,7 +84,8 @@ TEST_F(NpcManagerTest, TheProgramRunsBeforeTheMovementAndTheAnimationAfterIt) {
   npcs_->enabled = 1;
   CNpc* npc = MakeAt(figure_, CellCentreX(40, 20), CellCentreY(20));
   cells_->CellAt(40, 20)->flags |= kCellBusy;
-  npc->idleCounter = 31;  // the stand-in program's wander step comes at 32
+  const uint16_t wander[] = {kCodeWander, 1, 0};
+  npc->SetProgram(wander, 3);
   const int x = npc->x, y = npc->y;
   npcs_->Update(0, 0);
   // The wander step began and took its first tick in the same update, and the walk's frame

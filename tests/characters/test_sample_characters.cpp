@@ -3,6 +3,7 @@
 // character made from its class.
 #include <gtest/gtest.h>
 
+#include "characters/conversation_manager.h"
 #include "characters/npc_manager.h"
 #include "characters/universal_inventory.h"
 #include "core/animation_manager.h"
@@ -18,6 +19,7 @@
 #include "tests/support/temp_folder.h"
 #include "world/cell_manager.h"
 #include "world/cube_manager.h"
+#include "world/location_list.h"
 
 namespace {
 
@@ -30,32 +32,40 @@ class SampleCharacters : public ::testing::Test {
     savedOptions_ = gOptions;
     gOptions.rgb565 = 1;
     managers_.Open("static\\invent");
-    managers_.MakeNpcManager();
+    // The places and the conversation the scripts name.
+    locations_ = std::make_unique<CLocationList>("location.000", managers_.cells.get());
+    conversations_ = std::make_unique<CConversationManager>("convlist.dat");
+    gConversationManager = conversations_.get();
+    managers_.MakeNpcManager(locations_.get());
   }
   void TearDown() override {
     managers_.Close();
+    gConversationManager = nullptr;
     gOptions = savedOptions_;
   }
   testsupport::TempFolder folder_;
   OptionsRecord savedOptions_{};
   testsupport::TCharacterManagers managers_;
+  std::unique_ptr<CLocationList> locations_;
+  std::unique_ptr<CConversationManager> conversations_;
   std::unique_ptr<CAnimationManager>& animations_ = managers_.animations;
   std::unique_ptr<CNpcManager>& npcs_ = managers_.npcs;
 };
 
 TEST_F(SampleCharacters, TheListMakesTheHeroesGuardsAndVillagers) {
-  ASSERT_EQ(npcs_->LoadNpcData(), 12);
+  ASSERT_EQ(npcs_->LoadNpcData(), sample::kSampleListCharacters);
   EXPECT_TRUE(plat::ShownBoxes().empty());
   EXPECT_EQ(npcs_->GetClassCount(), 3);
-  const char* names[] = {"The vessa", "The orlin", "The brask", "Hero 3",    "Hero 4",    "Hero 5",
-                         "Hero 6",    "Hero 7",    "guard1",    "guard2",    "villager1", "villager2"};
-  for (int i = 0; i < 12; ++i) {
+  const char* names[] = {"The vessa", "The orlin", "The brask", "Hero 3",    "Hero 4",      "Hero 5", "Hero 6",
+                         "Hero 7",    "guard1",    "guard2",    "villager1", "villager2", "lamplighter", "keeper"};
+  for (int i = 0; i < sample::kSampleListCharacters; ++i) {
     const CNpc* npc = npcs_->GetNpc(i);
     ASSERT_NE(npc, nullptr);
     EXPECT_EQ(npc->name, names[i]);
     EXPECT_EQ(npc->GetClass()->name, i < 8 ? "hero" : i < 10 ? "guard" : "villager");
     EXPECT_EQ(npc->stats.alignment, 1);
-    EXPECT_EQ(npc->stats.sight.current, 10);
+    EXPECT_EQ(npc->stats.sight.current, i == sample::kSampleKeeper ? 8 : 10);
+    EXPECT_GT(npc->programLength, 0) << "every character has its script";
     EXPECT_EQ(npc->walkSpeed, 8);
     EXPECT_EQ(npc->inventory, i + 1);
     EXPECT_EQ(npc->GetSpriteSet() != nullptr, i == 0) << i;
@@ -98,11 +108,11 @@ TEST_F(SampleCharacters, NpcZeroWearsItsFifteenComposedAnimations) {
 TEST_F(SampleCharacters, ASecondClothedCharacterIsMadeFromItsClass) {
   const std::string list = sample::SampleNpcList() + "new cloth npc Twin from hero using clothing vessa\nwander 2\nend npc\n";
   ASSERT_TRUE(testsupport::Put("npclist.dat", list));
-  ASSERT_EQ(npcs_->LoadNpcData(), 13);
+  ASSERT_EQ(npcs_->LoadNpcData(), sample::kSampleListCharacters + 1);
   ASSERT_EQ(plat::ShownBoxes().size(), 1u);
   EXPECT_EQ(plat::ShownBoxes()[0].text, "Only one clothed npc: Twin");
   EXPECT_EQ(npcs_->GetSpriteSetCount(), 1);
-  const CNpc* twin = npcs_->GetNpc(12);
+  const CNpc* twin = npcs_->GetNpc(sample::kSampleListCharacters);
   EXPECT_EQ(twin->name, "Twin");
   EXPECT_EQ(twin->GetSpriteSet(), nullptr);
   EXPECT_EQ(twin->animationList, 0);

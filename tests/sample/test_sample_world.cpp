@@ -93,9 +93,11 @@ std::vector<std::string> ExpectedFiles() {
   std::vector<std::string> names = {
       // The eggs, the attribute file and its free list with their packed forms, the twilight's
       // ramp, the locations, the inventory bundle, the shipped attribute file's copy, the
-      // options record, the regions; the NPC list.
-      "eggs.000", "extfree.000", "extfree.cmp", "gradsmal.tga", "location.000", "master.inv",
-      "npclist.dat", "objects.000", "objects.cmp", "objects.org", "options.000", "region.000"};
+      // options record, the regions; the NPC list, the conversation list with its script and
+      // the keeper's emotions.
+      "convlist.dat", "dialog/greet.cnv", "eggs.000", "extfree.000", "extfree.cmp", "gradsmal.tga", "keeper.emo",
+      "location.000", "master.inv", "npclist.dat", "objects.000", "objects.cmp", "objects.org", "options.000",
+      "region.000"};
   // The loading screen's pictures.
   for (int i = 0; i < 10; ++i) names.push_back("setup/" + std::to_string(i) + ".bmp");
   // Picture and animation lists, the object types with their cubes.
@@ -133,7 +135,8 @@ TEST_F(SampleWorldTest, TheGameOpensEveryListAndLoadsEveryPicture) {
   CAnimationManager animations("static\\aPackedb", "static\\aPackedi", &images, 4, 0xC);
   EXPECT_EQ(animations.GetAnimationCount(1), 0);
   for (int list : {1, 5}) EXPECT_EQ(images.GetPictureCount(list), 0) << list;
-  // The class animations: five directions an action, their frames the figures of list 4.
+  // The class animations: five directions an action (a sleeper's two), their frames the figures
+  // of list 4, standing (48 x 80) or lying (80 x 48).
   ASSERT_EQ(animations.GetAnimationCount(0), sample::SampleClassAnimationCount());
   int frames = 0;
   for (int id = 0; id < animations.GetAnimationCount(0); ++id) {
@@ -145,8 +148,8 @@ TEST_F(SampleWorldTest, TheGameOpensEveryListAndLoadsEveryPicture) {
       const TPictureDescriptor* figure = images.GetPicture(4, animation->Frame(f).PictureSlot());
       ASSERT_NE(figure, nullptr);
       ASSERT_NE(figure->image, nullptr);
-      EXPECT_EQ(figure->width, 48);
-      EXPECT_EQ(figure->height, 80);
+      EXPECT_EQ(figure->width * figure->height, 48 * 80);
+      EXPECT_TRUE(figure->width == 48 || figure->width == 80) << figure->width;
     }
   }
   EXPECT_EQ(images.GetPictureCount(4), frames);

@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "render/screen_size.h"
+#include "sample/sample_characters.h"
 #include "sample/sample_map.h"
 #include "sample/sample_objects.h"
 #include "shell/frames.h"
@@ -26,14 +27,8 @@
 
 namespace {
 
-class GameCharacters : public testsupport::GameTest {
+class GameCharacters : public testsupport::SampleGameTest {
  protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    PutSampleWorld();
-    plat::SetClockSource(&clock_);
-    StartGame();
-  }
   void Press(int vk) {
     plat::headless::KeyDown(vk, gMainWindow.load());
     plat::headless::KeyUp(vk, gMainWindow.load());
@@ -54,7 +49,6 @@ class GameCharacters : public testsupport::GameTest {
     ASSERT_GE(at, 0) << name;
     gLocations->GetCellPosition(*x, *y, 0, 0, at);
   }
-  plat::VirtualClock clock_{100000};
 };
 
 TEST_F(GameCharacters, TheGameOpensOnTheClothedHeroAtTheStart) {
@@ -75,13 +69,15 @@ TEST_F(GameCharacters, TheGameOpensOnTheClothedHeroAtTheStart) {
   GameFrame();
   EXPECT_GE(hero->pictureSlot, 0);
   EXPECT_NE(hero->GetPicture(), nullptr);
-  EXPECT_EQ(gNpcManager->GetCount(), 12);
+  EXPECT_EQ(gNpcManager->GetCount(), sample::kSampleListCharacters);
 }
 
 TEST_F(GameCharacters, HatchedGuardsWanderCellByCellFacingTheirStepsNeverTwoInACell) {
   Press('H');
-  ASSERT_EQ(gNpcManager->GetCount(), 14);
-  for (int guard : {12, 13}) {
+  // The egg's two guards come after the list's characters.
+  const int first = sample::kSampleListCharacters;
+  ASSERT_EQ(gNpcManager->GetCount(), first + 2);
+  for (int guard : {first, first + 1}) {
     const CNpc* npc = gNpcManager->GetNpc(guard);
     EXPECT_EQ(npc->GetClass()->name, "guard");
     EXPECT_TRUE(npc->flags & kNpcSpawned);
@@ -95,14 +91,15 @@ TEST_F(GameCharacters, HatchedGuardsWanderCellByCellFacingTheirStepsNeverTwoInAC
     std::set<std::pair<int, int>> taken;
     for (int i = 0; i < gNpcManager->GetCount(); ++i) {
       const CNpc* npc = gNpcManager->GetNpc(i);
-      if (!npc->IsPlaced() || (npc->flags & kNpcMarksNoCells)) continue;
+      // A sleeper lies on its bed and marks no cell.
+      if (!npc->IsPlaced() || (npc->flags & (kNpcMarksNoCells | kNpcSleeping))) continue;
       // Each stands (or steps) into a cell of its own, marked busy.
       const int k = CellK(npc->StepEndFootX(), npc->StepEndFootY()), r = npc->StepEndFootY() / 64;
       EXPECT_TRUE(taken.insert({k, r}).second) << "two characters in cell " << k << "," << r;
       EXPECT_TRUE(gCellManager->FlagsAt(k, r) & kCellBusy) << i;
     }
     for (int g = 0; g < 2; ++g) {
-      const CNpc* npc = gNpcManager->GetNpc(12 + g);
+      const CNpc* npc = gNpcManager->GetNpc(first + g);
       cells[g].insert(CellK(npc->FootX(), npc->FootY()) * 2048 + npc->FootY() / 64);
       if (!npc->InStep()) continue;
       ++steps[g];
@@ -124,6 +121,20 @@ TEST_F(GameCharacters, HatchedGuardsWanderCellByCellFacingTheirStepsNeverTwoInAC
 // yard into the hut.
 class DoorWalks : public GameCharacters {
  protected:
+  // The walks are the test's alone: the list's characters, but the hero, leave the island (as
+  // not yet placed, their cells free), and keep still (their programs emptied).
+  void SetUp() override {
+    GameCharacters::SetUp();
+    for (int i = 0; i < gNpcManager->GetCount(); ++i) {
+      CNpc* npc = gNpcManager->GetNpc(i);
+      npc->programLength = 0;
+      if (i == 0) continue;
+      if (TCell* cell = gCellManager->CellAt(CellK(npc->FootX(), npc->FootY()), npc->FootY() / 64))
+        cell->flags &= static_cast<uint16_t>(~kCellBusy);
+      npc->x = kUnplacedX;
+      npc->y = kUnplacedY;
+    }
+  }
   struct TDoor {
     int type, key;
     int k, r;  // the walk-grid cell of its foot point

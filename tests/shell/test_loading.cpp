@@ -86,7 +86,7 @@ TEST_F(Loading, RowsBuildTheirManagersWithTheirArguments) {
                        "SetPixelFormat(0)",
                        "BuildGammaTable(0,0.5)",
                        "SetLoadingStatus(Loading sound manager)",
-                       "CSoundManager(7,15)",
+                       "CSoundManager(7,16)",
                        "CSoundManager::SetAudioEnabled(0,1)",
                        "CSoundManager::PlayCdTrack(10,255)",
                        "CSoundManager::Init",
