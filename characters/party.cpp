@@ -1,15 +1,20 @@
-// The party stand-in: keeps the members it is given and marks them party members.
+// The party stand-in: keeps the members it is given and marks them party members, who mark no
+// cells (a busy mark a member left on its cell before it joined goes).
 #include "characters/party.h"
 
 #include "characters/npc.h"
 #include "characters/npc_manager.h"
 #include "core/call_log.h"
+#include "world/cell_manager.h"
 
 void CParty::AddMember(int npc) {
   RecordCall("CParty::AddMember(%d)", npc);
   members_.push_back({npc, 0});
   CNpc* member = gNpcManager ? gNpcManager->GetNpc(npc) : nullptr;
   if (!member) return;
+  if (member->MarksCells() && member->IsPlaced())
+    if (TCell* cell = member->Links().cells ? member->Links().cells->CellOfPixel(member->FootX(), member->FootY()) : nullptr)
+      cell->flags &= static_cast<uint16_t>(~kCellBusy);
   member->flags |= kNpcPartyMember | kNpcMarksNoCells;
 }
 void CParty::BuildHeadsPanel() { RecordCall("CParty::BuildHeadsPanel"); }

@@ -30,6 +30,7 @@
 #include "sample/sample_map.h"
 #include "shell/frames.h"
 #include "shell/loading_screen.h"
+#include "shell/winmain.h"
 #include "tests/support/fatal_end.h"
 #include "tests/support/file_text.h"
 #include "tests/support/headless_fixture.h"
@@ -201,6 +202,18 @@ class GameTest : public HeadlessTest {
 
   FakeStarter starter_;
   std::unique_ptr<TempFolder> folder_;
+};
+
+// The real game started on the sample world, its clock a virtual one.
+class SampleGameTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    PutSampleWorld();
+    plat::SetClockSource(&clock_);
+    StartGame();
+  }
+  plat::VirtualClock clock_{100000};
 };
 
 }  // namespace testsupport

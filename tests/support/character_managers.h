@@ -40,10 +40,10 @@ struct TCharacterManagers {
       storeLinks[i] = stores[i].get();
     }
   }
-  // A new NPC manager over the others (the old one goes first).
-  CNpcManager* MakeNpcManager() {
+  // A new NPC manager over the others and the locations (the old one goes first).
+  CNpcManager* MakeNpcManager(CLocationList* locations = nullptr) {
     npcs.reset();
-    npcs = std::make_unique<CNpcManager>(images.get(), cubes.get(), animations.get(), cells.get(), nullptr,
+    npcs = std::make_unique<CNpcManager>(images.get(), cubes.get(), animations.get(), cells.get(), locations,
                                          storeLinks);
     return npcs.get();
   }
