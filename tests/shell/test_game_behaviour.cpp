@@ -173,16 +173,21 @@ TEST_F(GameBehaviour, TheSlitShootsDownTheLaneAndTheLeverStopsItAndLocksTheGate)
   ViewOn("lane");
   CNpc* villager = gNpcManager->GetNpc(gNpcManager->FindNpcByName("villager2"));
   ASSERT_NE(villager, nullptr);
-  // It walks from the well to the lane and stands there.
+  // It walks from the lane to the well, greets villager1 there and comes back to stand in the
+  // lane.
   const sample::TSampleNamedPoint* lane = sample::FindSampleNamedPoint("lane");
   auto inLane = [&] {
     return !villager->InStep() && !villager->HasPath() && villager->FootY() / 64 == lane->Y() / 64 &&
            std::abs(villager->FootX() - lane->X()) < 64;
   };
-  Ticks(600, [&] { return !inLane(); });
+  Ticks(600, [&] { return inLane(); });
+  ASSERT_FALSE(inLane()) << "off to the well";
+  Ticks(4000, [&] { return !inLane(); });
   ASSERT_TRUE(inLane());
   EXPECT_EQ(villager->stats.maxHitpoints, 40) << "a villager of 40 points";
   EXPECT_EQ((40 - villager->stats.hitpoints) % 7, 0) << "shots on its way in";
+  // Healed for what follows: the shots it met on its ways would leave too few points for them.
+  villager->stats.hitpoints = villager->stats.maxHitpoints;
   // Every 21st tick a shot: 7 points each.
   std::vector<int> hits;
   int tick = 0, last = villager->stats.hitpoints;
@@ -195,9 +200,10 @@ TEST_F(GameBehaviour, TheSlitShootsDownTheLaneAndTheLeverStopsItAndLocksTheGate)
     }
     return true;
   };
-  Ticks(70, watch);
+  // (A shot another passer-by takes on the lane's line misses it: a gap of 42.)
+  Ticks(105, watch);
   ASSERT_GE(hits.size(), 3u);
-  for (size_t i = 1; i < hits.size(); ++i) EXPECT_EQ(hits[i] - hits[i - 1], 21);
+  for (size_t i = 1; i < hits.size(); ++i) EXPECT_EQ((hits[i] - hits[i - 1]) % 21, 0) << hits[i] - hits[i - 1];
   // The lever thrown: the gate locked, the slit silent (the shots in flight go on).
   int lx, ly, slot;
   ASSERT_TRUE(AddressOf(sample::kTypeLever, &lx, &ly, &slot));
