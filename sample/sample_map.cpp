@@ -76,8 +76,7 @@ constexpr TPlacement kPlacements[] = {
     {20, 23, kTypeSignpost, 0},
     {31, 8, kTypeTorch, 0},
     // The gate's lever outside the wall, east of the way in (clear of the walks through the
-    // gate), and the teleport stone on the land
-    // south-east of the yard.
+    // gate), and the teleport stone on the land south-east of the yard.
     {23, 22, kTypeLever, 0},
     {25, 25, kTypeStone, 0},
     // Trees and bushes on the grass, rocks on the sand.
