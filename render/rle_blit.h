@@ -184,6 +184,13 @@ struct TRleSpanTable {
   bool laidMirrored = false, laidFlipped = false;
   std::vector<int16_t> sourceRow, sourceColumn;  // of each span, as stored
   std::vector<uint32_t> rowStarts;               // the first span of each image row, and the end
+  // The laid spans again, by size: 1 pixel, 2-3, 4-7, 8-15, 16-31, 32 and more (kSizeClasses),
+  // in table order within each; sizeEnds[c] is the end of class c. A copy goes through them a
+  // class at a time, each run in the moves of its class without a test of its length (the runs
+  // of an image never share a pixel, so their order does not matter).
+  static constexpr int kSizeClasses = 6;
+  std::vector<TRleSpan> bySize;
+  uint32_t sizeEnds[kSizeClasses] = {};
 };
 
 // DrawRleSpriteWithDepth for an image that lies wholly inside the W x H buffer, through its
