@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "render/cpu_features.h"
 
@@ -443,7 +444,110 @@ void MistRun(uint16_t* __restrict dst, const uint16_t* __restrict src, int left,
   }
 }
 
+#if RYN_LIGHT_SSE2
+// Eight cell columns (bytes) as 16-bit lanes.
+inline __m128i ColumnLanes(const uint8_t* columns) {
+  return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(columns)),
+                           _mm_setzero_si128());
+}
+
+// count pixels through lit(pixels, columns) eight at a time, the last eight ending at the end
+// (over pixels done already: they get the same values); fewer than eight through a block.
+template <class Lit>
+[[gnu::always_inline]] inline void EachEightByColumn(uint16_t* dst, const uint16_t* src,
+                                                     const uint8_t* columns, int count, Lit lit) {
+  if (count < 8) {
+    alignas(16) uint16_t in[8] = {}, out[8];
+    uint8_t at[8] = {};
+    std::memcpy(in, src, static_cast<size_t>(count) * 2);
+    std::memcpy(at, columns, static_cast<size_t>(count));
+    _mm_store_si128(reinterpret_cast<__m128i*>(out),
+                    lit(_mm_load_si128(reinterpret_cast<const __m128i*>(in)), ColumnLanes(at)));
+    std::memcpy(dst, out, static_cast<size_t>(count) * 2);
+    return;
+  }
+  for (int i = 0;; i += 8) {
+    if (i > count - 8) i = count - 8;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                     lit(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)),
+                         ColumnLanes(columns + i)));
+    if (i == count - 8) return;
+  }
+}
+#endif
+
+// Whether a level that starts at `left` and steps by `step` a pixel stays in 16 bits over the 32
+// pixels of a cell: then each pixel's level is left + step x column, whatever piece it is lit in.
+bool StaysInSixteenBits(int left, int step) {
+  auto fits = [](int v) { return v >= -32768 && v <= 32767; };
+  return fits(left) && fits(step) && fits(left + 31 * step);
+}
+
+template <bool k565>
+bool LightCellPixels(uint16_t* dst, const uint16_t* src, const uint8_t* columns, int count,
+                     const TLightSample& left, const TLightSample& right) {
+#if RYN_LIGHT_SSE2
+  const int stepB = (right.blue - left.blue) / 32, stepG = (right.green - left.green) / 32,
+            stepR = (right.red - left.red) / 32;
+  if (!GetCpuFeatures().sse2 || !StaysInSixteenBits(left.blue, stepB) ||
+      !StaysInSixteenBits(left.green, stepG) || !StaysInSixteenBits(left.red, stepR))
+    return false;
+  auto lanes = [](int from, int step) {
+    return std::make_pair(_mm_set1_epi16(static_cast<int16_t>(from)),
+                          _mm_set1_epi16(static_cast<int16_t>(step)));
+  };
+  const auto [b0, sb] = lanes(left.blue, stepB);
+  const auto [g0, sg] = lanes(left.green, stepG);
+  const auto [r0, sr] = lanes(left.red, stepR);
+  EachEightByColumn(dst, src, columns, count, [&](__m128i p, __m128i c) {
+    return LitLanes<k565>(p, _mm_add_epi16(b0, _mm_mullo_epi16(sb, c)),
+                          _mm_add_epi16(g0, _mm_mullo_epi16(sg, c)),
+                          _mm_add_epi16(r0, _mm_mullo_epi16(sr, c)));
+  });
+  return true;
+#else
+  return false;
+#endif
+}
+
+template <bool k565>
+bool MistCellPixels(uint16_t* dst, const uint16_t* src, const uint8_t* columns, int count,
+                    int left, int right) {
+#if RYN_LIGHT_SSE2
+  const int step = (right - left) / 32;
+  if (!GetCpuFeatures().sse2 || !StaysInSixteenBits(left, step)) return false;
+  const __m128i from = _mm_set1_epi16(static_cast<int16_t>(left));
+  const __m128i by = _mm_set1_epi16(static_cast<int16_t>(step));
+  const __m128i tb = _mm_set1_epi16(static_cast<int16_t>(gMistColour.blue));
+  const __m128i tg = _mm_set1_epi16(static_cast<int16_t>(gMistColour.green));
+  const __m128i tr = _mm_set1_epi16(static_cast<int16_t>(gMistColour.red));
+  EachEightByColumn(dst, src, columns, count, [&](__m128i p, __m128i c) {
+    return MistLanes<k565, false>(p, _mm_add_epi16(from, _mm_mullo_epi16(by, c)), tb, tg, tr);
+  });
+  return true;
+#else
+  return false;
+#endif
+}
+
 }  // namespace
+
+bool LightCellPixels565(uint16_t* dst, const uint16_t* src, const uint8_t* columns, int count,
+                        const TLightSample& left, const TLightSample& right) {
+  return LightCellPixels<true>(dst, src, columns, count, left, right);
+}
+bool LightCellPixels555(uint16_t* dst, const uint16_t* src, const uint8_t* columns, int count,
+                        const TLightSample& left, const TLightSample& right) {
+  return LightCellPixels<false>(dst, src, columns, count, left, right);
+}
+bool MistCellPixels565(uint16_t* dst, const uint16_t* src, const uint8_t* columns, int count,
+                       int left, int right) {
+  return MistCellPixels<true>(dst, src, columns, count, left, right);
+}
+bool MistCellPixels555(uint16_t* dst, const uint16_t* src, const uint8_t* columns, int count,
+                       int left, int right) {
+  return MistCellPixels<false>(dst, src, columns, count, left, right);
+}
 
 void LightSpanRgb565(uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r,
                      int c, int o) {

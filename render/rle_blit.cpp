@@ -871,6 +871,10 @@ bool DrawRleSpriteWithDepth(uint16_t* buffer, const TRleSprite* image, int W, in
 void TRleSpanTable::Build(const TRleSprite* image) {
   spans.clear();
   bySize.clear();
+  cellColumns = 0;
+  columnInCell.clear();
+  cellFirst.clear();
+  cellCount.clear();
   std::fill(sizeEnds, sizeEnds + kSizeClasses, 0u);
   sourceRow.clear();
   sourceColumn.clear();
@@ -893,7 +897,24 @@ void TRleSpanTable::Build(const TRleSprite* image) {
     }
   }
   rowStarts.push_back(static_cast<uint32_t>(spans.size()));
-  if (spans.empty()) rowStarts.clear();
+  if (spans.empty()) {
+    rowStarts.clear();
+    return;
+  }
+  cellColumns = (width + 31) / 32;
+  cellFirst.assign(static_cast<size_t>(height) * cellColumns, 0);
+  cellCount.assign(cellFirst.size(), 0);
+  for (size_t k = 0; k < spans.size(); ++k) {
+    const uint32_t first = static_cast<uint32_t>(spans[k].source / 2);
+    const int n = spans[k].bytes / 2;
+    if (columnInCell.size() < first + n) columnInCell.resize(first + n);
+    for (int i = 0; i < n; ++i) {
+      const int column = sourceColumn[k] + i;
+      columnInCell[first + i] = static_cast<uint8_t>(column & 31);
+      const size_t cell = static_cast<size_t>(sourceRow[k]) * cellColumns + column / 32;
+      if (cellCount[cell]++ == 0) cellFirst[cell] = first + i;
+    }
+  }
 }
 
 namespace {

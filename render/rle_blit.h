@@ -191,6 +191,14 @@ struct TRleSpanTable {
   static constexpr int kSizeClasses = 6;
   std::vector<TRleSpan> bySize;
   uint32_t sizeEnds[kSizeClasses] = {};
+  // The pixels by 32-pixel lattice cell (cellColumns cells a row, from the image's left edge):
+  // per pixel of the pixel area its column in its cell; per image row and cell, the row's
+  // pixels that lie in the cell, which follow each other in the pixel area (the first one's
+  // number from the pixel area, and their count).
+  int cellColumns = 0;
+  std::vector<uint8_t> columnInCell;
+  std::vector<uint32_t> cellFirst;
+  std::vector<uint16_t> cellCount;
 };
 
 // DrawRleSpriteWithDepth for an image that lies wholly inside the W x H buffer, through its
