@@ -875,7 +875,7 @@ void TRleSpanTable::Build(const TRleSprite* image) {
   columnInCell.clear();
   cellFirst.clear();
   cellCount.clear();
-  std::fill(sizeEnds, sizeEnds + kSizeClasses, 0u);
+  sizeEnds.clear();
   sourceRow.clear();
   sourceColumn.clear();
   rowStarts.clear();
@@ -920,7 +920,9 @@ void TRleSpanTable::Build(const TRleSprite* image) {
 namespace {
 
 // The size class of a run of n pixels (see TRleSpanTable::bySize).
-int SizeClass(int n) { return n < 2 ? 0 : n < 4 ? 1 : n < 8 ? 2 : n < 16 ? 3 : n < 32 ? 4 : 5; }
+int SizeClass(int n) {
+  return n < 2 ? 0 : n < 4 ? 1 : n < 8 ? 2 : n <= 16 ? 3 : n <= 32 ? 4 : n <= 64 ? 5 : 6;
+}
 
 }  // namespace
 
@@ -933,15 +935,20 @@ void TRleSpanTable::Lay(ptrdiff_t pitch, bool mirrored, bool flipped) {
     span.column = static_cast<int16_t>(mirrored ? width - sourceColumn[k] - n : sourceColumn[k]);
     span.destination = static_cast<int32_t>(span.row * pitch + span.column);
   }
-  uint32_t at[kSizeClasses] = {};
-  for (const TRleSpan& span : spans) ++at[SizeClass(span.bytes / 2)];
-  for (int c = 0, start = 0; c < kSizeClasses; ++c) {
-    start += static_cast<int>(at[c]);
+  auto key = [](const TRleSpan& span) {
+    return span.row / kBandRows * kSizeClasses + SizeClass(span.bytes / 2);
+  };
+  std::vector<uint32_t> at(static_cast<size_t>((height + kBandRows - 1) / kBandRows) *
+                           kSizeClasses);
+  for (const TRleSpan& span : spans) ++at[static_cast<size_t>(key(span))];
+  sizeEnds.resize(at.size());
+  for (size_t c = 0, start = 0; c < at.size(); ++c) {
+    start += at[c];
     sizeEnds[c] = static_cast<uint32_t>(start);
     at[c] = static_cast<uint32_t>(start) - at[c];
   }
   bySize.resize(spans.size());
-  for (const TRleSpan& span : spans) bySize[at[SizeClass(span.bytes / 2)]++] = span;
+  for (const TRleSpan& span : spans) bySize[at[static_cast<size_t>(key(span))]++] = span;
   laidPitch = pitch;
   laidMirrored = mirrored;
   laidFlipped = flipped;
@@ -1047,14 +1054,9 @@ template <size_t kBytes, size_t kWide, int kDepth>
   if constexpr (kDepth >= 0) StoreDepth<kBytes, (kBytes > 16 ? kBytes : 16), kDepth>(z + at, first, at / 2);
 }
 
-// The first byte after `d` on a kWide-byte boundary, counted from `d` (kWide when `d` is on one).
-template <size_t kWide>
-[[gnu::always_inline]] inline size_t ToBoundary(const uint8_t* d) {
-  return kWide - (reinterpret_cast<uintptr_t>(d) & (kWide - 1));
-}
-
-// One run of size class kClass (bytes: 2, 4-6, 8-14, 16-30, 32-62, 64 and more) in the moves of
-// its class, the widest kWide bytes: the first and last moves of a run may overlap.
+// One run of size class kClass (bytes: 2, 4-6, 8-14, 16-32, 34-64, 66-128, 130 and more) in
+// the moves of its class, the widest kWide bytes, the first and last of which may overlap the
+// others: up to 128 bytes a fixed number of them, longer runs a loop.
 template <int kClass, size_t kWide, int kDepth>
 [[gnu::always_inline]] inline void MoveOfClass(uint8_t* d, const uint8_t* s, uint8_t* z,
                                                size_t bytes, uint16_t first) {
@@ -1064,27 +1066,12 @@ template <int kClass, size_t kWide, int kDepth>
     constexpr size_t kBytes = size_t{2} << kClass;
     MoveAt<kBytes, kWide, kDepth>(d, s, z, 0, first);
     MoveAt<kBytes, kWide, kDepth>(d, s, z, bytes - kBytes, first);
-  } else if constexpr (kClass == 4 && kWide >= 32) {
-    MoveAt<32, kWide, kDepth>(d, s, z, 0, first);
-    MoveAt<32, kWide, kDepth>(d, s, z, bytes - 32, first);
-  } else if constexpr (kClass == 4) {
-    MoveAt<16, kWide, kDepth>(d, s, z, 0, first);
-    MoveAt<16, kWide, kDepth>(d, s, z, 16, first);
-    MoveAt<16, kWide, kDepth>(d, s, z, bytes - 32, first);
-    MoveAt<16, kWide, kDepth>(d, s, z, bytes - 16, first);
-  } else if constexpr (kWide >= 32) {
-    // Between the first and the last store, wide stores fall on their size's boundaries of
-    // the destination (fewer stores split across cache lines).
-    const size_t last = bytes - kWide;
-    Move<kWide>(d, s);
-    for (size_t at = ToBoundary<kWide>(d); at < last; at += kWide) Move<kWide>(d + at, s + at);
-    Move<kWide>(d + last, s + last);
-    if constexpr (kDepth >= 0) {
-      StoreDepth<kWide, kWide, kDepth>(z, first, 0);
-      for (size_t at = ToBoundary<kWide>(z); at < last; at += kWide)
-        StoreDepth<kWide, kWide, kDepth>(z + at, first, at / 2);
-      StoreDepth<kWide, kWide, kDepth>(z + last, first, last / 2);
-    }
+  } else if constexpr (kClass <= 5) {
+    // kMoves from each end: together they cover up to 64 (class 4) or 128 bytes (class 5).
+    constexpr size_t kMoves = (kClass == 4 ? 32 : 64) / kWide;
+    for (size_t m = 0; m < kMoves; ++m) MoveAt<kWide, kWide, kDepth>(d, s, z, m * kWide, first);
+    for (size_t m = kMoves; m > 0; --m)
+      MoveAt<kWide, kWide, kDepth>(d, s, z, bytes - m * kWide, first);
   } else {
     const size_t last = bytes - kWide;
     for (size_t at = 0; at < last; at += kWide) MoveAt<kWide, kWide, kDepth>(d, s, z, at, first);
@@ -1115,17 +1102,21 @@ template <int kClass, size_t kWide, int kDepth>
   }
 }
 
-// The runs as stored and flipped, a size class at a time.
+// The runs as stored and flipped, a band of rows and in it a size class at a time.
 template <size_t kWide, int kDepth>
 [[gnu::always_inline]] inline void DrawBySize(const TSpanDraw& a) {
   const TRleSpan* spans = a.table->bySize.data();
-  const uint32_t* ends = a.table->sizeEnds;
-  RunsOfClass<0, kWide, kDepth>(a, spans, spans + ends[0]);
-  RunsOfClass<1, kWide, kDepth>(a, spans + ends[0], spans + ends[1]);
-  RunsOfClass<2, kWide, kDepth>(a, spans + ends[1], spans + ends[2]);
-  RunsOfClass<3, kWide, kDepth>(a, spans + ends[2], spans + ends[3]);
-  RunsOfClass<4, kWide, kDepth>(a, spans + ends[3], spans + ends[4]);
-  RunsOfClass<5, kWide, kDepth>(a, spans + ends[4], spans + ends[5]);
+  const uint32_t* ends = a.table->sizeEnds.data();
+  const uint32_t* bandsEnd = ends + a.table->sizeEnds.size();
+  for (uint32_t start = 0; ends < bandsEnd; start = ends[6], ends += TRleSpanTable::kSizeClasses) {
+    RunsOfClass<0, kWide, kDepth>(a, spans + start, spans + ends[0]);
+    RunsOfClass<1, kWide, kDepth>(a, spans + ends[0], spans + ends[1]);
+    RunsOfClass<2, kWide, kDepth>(a, spans + ends[1], spans + ends[2]);
+    RunsOfClass<3, kWide, kDepth>(a, spans + ends[2], spans + ends[3]);
+    RunsOfClass<4, kWide, kDepth>(a, spans + ends[3], spans + ends[4]);
+    RunsOfClass<5, kWide, kDepth>(a, spans + ends[4], spans + ends[5]);
+    RunsOfClass<6, kWide, kDepth>(a, spans + ends[5], spans + ends[6]);
+  }
 }
 
 template <int kDepth>
