@@ -19,10 +19,9 @@ constexpr uint16_t kOutlineColour = 0xF523;
 
 int64_t Area(const TRect& r) { return int64_t{r.x2 - r.x1} * (r.y2 - r.y1); }
 
-int64_t OverlapArea(const TRect& a, const TRect& b) {
-  int64_t w = std::min(a.x2, b.x2) - std::max(a.x1, b.x1);
-  int64_t h = std::min(a.y2, b.y2) - std::max(a.y1, b.y1);
-  return (w > 0 && h > 0) ? w * h : 0;
+// Whether the two overlap by a positive area (touching edges do not).
+inline bool Overlap(const TRect& a, const TRect& b) {
+  return std::min(a.x2, b.x2) > std::max(a.x1, b.x1) && std::min(a.y2, b.y2) > std::max(a.y1, b.y1);
 }
 
 TRect BoundingBox(const TRect& a, const TRect& b) {
@@ -73,7 +72,7 @@ void TRectList::Register(int slot) {
 int TRectList::NextMeeting(const TRect& r, int after) {
   if (!indexed_) {
     for (size_t i = static_cast<size_t>(after + 1); i < slots_.size(); ++i)
-      if (!free_[i] && OverlapArea(slots_[i], r) > 0) return static_cast<int>(i);
+      if (!free_[i] && Overlap(slots_[i], r)) return static_cast<int>(i);
     return -1;
   }
   int best = -1;
@@ -92,7 +91,7 @@ int TRectList::NextMeeting(const TRect& r, int after) {
           continue;
         }
         ++i;
-        if (e.slot > after && (best < 0 || e.slot < best) && OverlapArea(slots_[slot], r) > 0)
+        if (e.slot > after && (best < 0 || e.slot < best) && Overlap(slots_[slot], r))
           best = e.slot;
       }
     }
