@@ -476,6 +476,58 @@ template <class Lit>
 }
 #endif
 
+#if RYN_LIGHT_SSE2
+// Sixteen pixels of a cell row at once where AVX2 is there: the same lane arithmetic as
+// LitLanes and MistLanes (16-bit products, the same shifts and masks) in 32-byte vectors.
+using TWide16 = uint16_t __attribute__((vector_size(32)));
+using TWide16u = uint16_t __attribute__((vector_size(32), aligned(1), may_alias));
+using TWide8u = uint8_t __attribute__((vector_size(16), aligned(1), may_alias));
+
+// The levels (8.8) of each channel at cell column c: start + step x c, 16 bits wrapping.
+struct TWideLevels {
+  uint16_t b0, sb, g0, sg, r0, sr;
+};
+
+template <bool k565, bool kMist>
+[[gnu::always_inline, gnu::target("avx2")]] inline TWide16 WidePixels(TWide16 p, TWide16 c, const TWideLevels& l,
+                                                 const TMistColour& mist) {
+  const TWide16 b = (p & 0x1F) << 3;
+  const TWide16 g = k565 ? (p & 0x07E0) >> 3 : (p & 0x03E0) >> 2;
+  const TWide16 r = (p >> (k565 ? 8 : 7)) & 0xF8;
+  TWide16 sb, sg, sr;
+  if constexpr (kMist) {
+    const TWide16 level = (l.b0 + l.sb * c) >> 8;
+    sb = (b - mist.blue) * level + static_cast<uint16_t>(mist.blue << 6);
+    sg = (g - mist.green) * level + static_cast<uint16_t>(mist.green << 6);
+    sr = (r - mist.red) * level + static_cast<uint16_t>(mist.red << 6);
+  } else {
+    sb = b * ((l.b0 + l.sb * c) >> 8) + 128;
+    sg = g * ((l.g0 + l.sg * c) >> 8) + 128;
+    sr = r * ((l.r0 + l.sr * c) >> 8) + 128;
+  }
+  const TWide16 outB = (sb >> 9) & 31;
+  const TWide16 outG = k565 ? ((sg >> 8) & 63) << 5 : ((sg >> 9) & 31) << 5;
+  const TWide16 outR = ((sr >> 9) & 31) << (k565 ? 11 : 10);
+  return outB | outG | outR;
+}
+
+// count (at least 16) pixels sixteen at a time, the last sixteen ending at the end.
+template <bool k565, bool kMist>
+[[gnu::target("avx2")]] void WideCellPixels(uint16_t* dst, const uint16_t* src,
+                                            const uint8_t* columns, int count,
+                                            const TWideLevels& l) {
+  const TMistColour mist = gMistColour;
+  for (int i = 0;; i += 16) {
+    if (i > count - 16) i = count - 16;
+    const TWide16 c = __builtin_convertvector(*reinterpret_cast<const TWide8u*>(columns + i),
+                                              TWide16);
+    *reinterpret_cast<TWide16u*>(dst + i) = WidePixels<k565, kMist>(
+        *reinterpret_cast<const TWide16u*>(src + i), c, l, mist);
+    if (i == count - 16) return;
+  }
+}
+#endif
+
 // Whether a level that starts at `left` and steps by `step` a pixel stays in 16 bits over the 32
 // pixels of a cell: then each pixel's level is left + step x column, whatever piece it is lit in.
 bool StaysInSixteenBits(int left, int step) {
@@ -496,6 +548,13 @@ bool LightCellPixels(uint16_t* dst, const uint16_t* src, const uint8_t* columns,
     return std::make_pair(_mm_set1_epi16(static_cast<int16_t>(from)),
                           _mm_set1_epi16(static_cast<int16_t>(step)));
   };
+  if (count >= 16 && GetCpuFeatures().avx2) {
+    const auto u = [](int v) { return static_cast<uint16_t>(v); };
+    WideCellPixels<k565, false>(dst, src, columns, count,
+                                {u(left.blue), u(stepB), u(left.green), u(stepG), u(left.red),
+                                 u(stepR)});
+    return true;
+  }
   const auto [b0, sb] = lanes(left.blue, stepB);
   const auto [g0, sg] = lanes(left.green, stepG);
   const auto [r0, sr] = lanes(left.red, stepR);
@@ -516,6 +575,11 @@ bool MistCellPixels(uint16_t* dst, const uint16_t* src, const uint8_t* columns, 
 #if RYN_LIGHT_SSE2
   const int step = (right - left) / 32;
   if (!GetCpuFeatures().sse2 || !StaysInSixteenBits(left, step)) return false;
+  if (count >= 16 && GetCpuFeatures().avx2) {
+    const auto u = [](int v) { return static_cast<uint16_t>(v); };
+    WideCellPixels<k565, true>(dst, src, columns, count, {u(left), u(step), 0, 0, 0, 0});
+    return true;
+  }
   const __m128i from = _mm_set1_epi16(static_cast<int16_t>(left));
   const __m128i by = _mm_set1_epi16(static_cast<int16_t>(step));
   const __m128i tb = _mm_set1_epi16(static_cast<int16_t>(gMistColour.blue));
