@@ -1,6 +1,6 @@
 // Sprite engine: what AddSprite and SetTile hand on, the depth the dirty rectangles let through,
-// the outline switch, null buffers and the texture manager, and a golden frame of a small lit
-// scene.
+// the outline switch, null buffers and the texture manager, a golden frame of a small lit
+// scene, and frames of moving lights and mist drawn alike by the vector paths and the plain code.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "render/cpu_features.h"
 #include "render/dirty_rect_list.h"
 #include "render/light_grid.h"
 #include "render/software_overlay.h"
@@ -145,6 +146,80 @@ TEST(SpriteEngine, AGoldenFrameOfTilesLitSpritesAndOneLight) {
   EXPECT_GOLDEN("lit scene", testsupport::HashSurface16(padded.data(), 320, 240, 672));
   // The light moved: another picture.
   EXPECT_NE(DrawScene(s, 0, 0, 0, 20), frame);
+}
+
+// Frames of a scene whose light moves (or, under full ambient light, whose mist comes and goes),
+// with sprites of runs of every length class, overlapping dirty rectangles and mist copies:
+// each frame's pixels and depth values.
+std::vector<std::vector<uint16_t>> MovingFrames(bool mist) {
+  TEngineScene s(320, 240);
+  s.engine->GetLightManager()->SetAmbientMode(mist ? kAmbientFull : kAmbientObject);
+  static auto tiles = scenetest::MakeTiles();
+  // Rows of runs 1 to 90 pixels long with gaps of 1 to 3, at odd and even columns.
+  std::vector<uint16_t> px(100 * 60, 0);
+  for (int y = 0; y < 60; ++y)
+    for (int x = y % 3, len = 1 + y * 3 / 2; x < 100; x += len + 1 + y % 3, len = len % 90 + 7)
+      for (int k = 0; k < len && x + k < 100; ++k)
+        px[static_cast<size_t>(y * 100 + x + k)] = static_cast<uint16_t>(0x8421 + x * 37 + y * 5 + k);
+  static TRleSpritePtr runs(EncodeRleSprite(px.data(), 100, 60));
+  static TRleSpritePtr tall = Box(40, 90, 0xC618, true);
+  std::vector<std::vector<uint16_t>> frames;
+  for (int f = 0; f < 6; ++f) {
+    CTileRenderer* t = s.engine->GetTileRenderer();
+    s.engine->BeginFrame(0, 0);
+    for (int r = 0; r < t->GetScanRows(); ++r)
+      for (int c = 0; c < t->GetScanColumns(); ++c) {
+        s.engine->GetLightGrid()->PushCell(mist && (c + r + f) % 3 == 0 ? 0.6f : 0.0f);
+        s.engine->SetTile(tiles[(c + 2 * r) % 3].data(), nullptr, nullptr, c % 3, 2 * r, 0, 1);
+      }
+    TLightInfo light;
+    light.x = -150 + 40 * f;
+    light.y = 40;
+    light.outerRadius = 160;
+    light.innerRadius = 50;
+    light.red = 1.0f;
+    light.green = 0.7f;
+    light.blue = 0.4f;
+    s.engine->GetLightManager()->AddLight(light);
+    const int places[][2] = {{13, 21}, {57, 40}, {150, 101}, {171, 130}, {40, 150}};
+    int id = 1;
+    for (const auto& [x, y] : places)
+      for (const TRleSprite* image : {runs.get(), tall.get()}) {
+        const int z = 2 * (120 - (y + image->Height()));
+        const TLightBox box{x - 160 - z / 2, 0, z, x - 160 - z / 2 + image->Width(), image->Height(),
+                            z};
+        const int flags = (id % 3 == 0 ? kSpriteMirrored : 0) | (id % 4 == 0 ? kSpriteFlipped : 0) |
+                          (mist ? kSpriteMayMist : 0);
+        s.engine->AddSprite(image, x + id, y, 100 - id, id % 3, flags, 0, id, 0, box, 0, 255);
+        ++id;
+      }
+    s.engine->Update();
+    std::vector<uint16_t> frame(320 * 240, 0x5555);
+    uint8_t* pixels = reinterpret_cast<uint8_t*>(frame.data());
+    s.engine->Draw(&pixels, 640);
+    const int16_t* depth = s.engine->GetDepthBuffer();
+    frame.insert(frame.end(), depth, depth + 320 * 240);
+    frames.push_back(std::move(frame));
+  }
+  return frames;
+}
+
+TEST(SpriteEngine, MovingLightsAndMistDrawAsThePlainCodeDraws) {
+  for (bool mist : {false, true}) {
+    LimitCpuFeatures(false);
+    const auto plain = MovingFrames(mist);
+    LimitCpuFeatures(true, false);  // SSE2 without AVX2
+    const auto sse2 = MovingFrames(mist);
+    LimitCpuFeatures(true);
+    const auto vector = MovingFrames(mist);
+    ASSERT_EQ(plain.size(), vector.size());
+    for (size_t f = 0; f < plain.size(); ++f) {
+      EXPECT_TRUE(sse2[f] == plain[f]) << "mist " << mist << " frame " << f << " (SSE2)";
+      EXPECT_TRUE(vector[f] == plain[f]) << "mist " << mist << " frame " << f;
+    }
+    // The light moved, or the mist did: the frames differ.
+    EXPECT_NE(plain[0], plain[1]);
+  }
 }
 
 TEST(SpriteEngine, DepthIsWrittenOnlyInsideTheDirtyRectangles) {
