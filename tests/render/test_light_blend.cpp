@@ -3,6 +3,7 @@
 // grey spans.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -388,6 +389,80 @@ TEST(LightSpans, VectorPathsMatchThePlainCode) {
       }
     }
   LimitCpuFeatures(true);
+}
+
+
+// A cell row's pixels lit in one go (the colour span of slot 0, and the mist span) against the
+// plain span of each pixel at its column in the cell: every count of a row's pixels, rows whose
+// pixels start at any column or skip columns (a row of several runs), sources at every 2-byte
+// alignment, samples over the whole 16-bit range, with SSE2 alone and with AVX2; without SSE2
+// false, nothing written.
+TEST(LightSpans, CellRowsLitInOneGoMatchThePlainSpans) {
+  plat::SeedRandom(31);
+  auto level = [] { return static_cast<int16_t>(plat::Random() * 2 - 32768 + plat::Random() % 2); };
+  const TMistColour saved = gMistColour;
+  gMistColour = {40, 200, 120};
+  struct Cpu {
+    bool sse2, avx2;
+    const char* name;
+  };
+  const Cpu cpus[] = {{true, false, "sse2"}, {true, true, "avx2"}};
+  for (const Layout& f : {k565, k555}) {
+    FillLightBlendTable(0, f.is565, 1);
+    for (bool mist : {false, true})
+      for (int count = 1; count <= 32; ++count)
+        for (int misalign = 0; misalign < 4; ++misalign)
+          for (int gaps = 0; gaps < 3; ++gaps) {
+            // Columns rising from a start; with gaps, some columns skipped between pieces.
+            std::vector<uint8_t> columns;
+            const int start = gaps == 0 ? 32 - count : plat::Random() % (33 - count);
+            for (int c = start; c < 32 && static_cast<int>(columns.size()) < count; ++c)
+              if (gaps == 0 || plat::Random() % 4 != 0 ||
+                  32 - c <= count - static_cast<int>(columns.size()))
+                columns.push_back(static_cast<uint8_t>(c));
+            ASSERT_EQ(static_cast<int>(columns.size()), count);
+            alignas(8) uint16_t src[40];
+            std::vector<uint16_t> pixels = RandomPixels(36, f.is565);
+            std::copy(pixels.begin(), pixels.end(), src);
+            const uint16_t* from = src + misalign;
+            const TLightSample left = Sample(level(), level(), level());
+            const TLightSample right = Sample(level(), level(), level());
+            LimitCpuFeatures(false);
+            std::vector<uint16_t> want(count);
+            for (int i = 0; i < count; ++i) {
+              if (mist)
+                (f.is565 ? MistSpan565 : MistSpan555)(&want[i], from + i, left.blue, right.blue, 1,
+                                                      columns[i]);
+              else
+                gLightBlendTable.spans[0](&want[i], from + i, &left, &right, 1, columns[i]);
+            }
+            for (const Cpu& cpu : cpus) {
+              LimitCpuFeatures(cpu.sse2, cpu.avx2);
+              std::vector<uint16_t> got(count, 0xABCD);
+              const bool done =
+                  mist ? (f.is565 ? MistCellPixels565 : MistCellPixels555)(
+                             got.data(), from, columns.data(), count, left.blue, right.blue)
+                       : (f.is565 ? LightCellPixels565 : LightCellPixels555)(
+                             got.data(), from, columns.data(), count, left, right);
+              const std::string where = std::string(cpu.name) + " 565 " +
+                                        std::to_string(f.is565) + " mist " +
+                                        std::to_string(mist) + " count " + std::to_string(count) +
+                                        " source +" + std::to_string(misalign * 2) + " gaps " +
+                                        std::to_string(gaps);
+              ASSERT_TRUE(done) << where;
+              ASSERT_EQ(got, want) << where;
+            }
+          }
+  }
+  // Without SSE2 a row is never lit in one go.
+  LimitCpuFeatures(false);
+  uint16_t one = 0x1234, out = 0;
+  const uint8_t column = 0;
+  EXPECT_FALSE(LightCellPixels565(&out, &one, &column, 1, Sample(0, 0, 0), Sample(0, 0, 0)));
+  EXPECT_FALSE(MistCellPixels565(&out, &one, &column, 1, 0, 0));
+  EXPECT_EQ(out, 0);
+  LimitCpuFeatures(true);
+  gMistColour = saved;
 }
 
 }  // namespace
