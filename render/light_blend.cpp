@@ -513,10 +513,10 @@ template <bool k565, bool kMist>
 
 // count (at least 16) pixels sixteen at a time, the last sixteen ending at the end.
 template <bool k565, bool kMist>
-[[gnu::target("avx2")]] void WideCellPixels(uint16_t* dst, const uint16_t* src,
-                                            const uint8_t* columns, int count,
-                                            const TWideLevels& l) {
-  const TMistColour mist = gMistColour;
+[[gnu::always_inline, gnu::target("avx2")]] inline void WideRow(uint16_t* dst, const uint16_t* src,
+                                                                const uint8_t* columns, int count,
+                                                                const TWideLevels& l,
+                                                                const TMistColour& mist) {
   for (int i = 0;; i += 16) {
     if (i > count - 16) i = count - 16;
     const TWide16 c = __builtin_convertvector(*reinterpret_cast<const TWide8u*>(columns + i),
@@ -526,43 +526,109 @@ template <bool k565, bool kMist>
     if (i == count - 16) return;
   }
 }
+
+// Any count of pixels of a cell row eight at a time (SSE2), in the same lane arithmetic.
+template <bool k565, bool kMist>
+[[gnu::always_inline]] inline void NarrowRow(uint16_t* dst, const uint16_t* src,
+                                             const uint8_t* columns, int count,
+                                             const TWideLevels& l, const TMistColour& mist) {
+  auto set = [](uint16_t v) { return _mm_set1_epi16(static_cast<int16_t>(v)); };
+  const __m128i b0 = set(l.b0), sb = set(l.sb);
+  if constexpr (kMist) {
+    const __m128i tb = set(mist.blue), tg = set(mist.green), tr = set(mist.red);
+    EachEightByColumn(dst, src, columns, count, [&](__m128i p, __m128i c) {
+      return MistLanes<k565, false>(p, _mm_add_epi16(b0, _mm_mullo_epi16(sb, c)), tb, tg, tr);
+    });
+  } else {
+    const __m128i g0 = set(l.g0), sg = set(l.sg), r0 = set(l.r0), sr = set(l.sr);
+    EachEightByColumn(dst, src, columns, count, [&](__m128i p, __m128i c) {
+      return LitLanes<k565>(p, _mm_add_epi16(b0, _mm_mullo_epi16(sb, c)),
+                            _mm_add_epi16(g0, _mm_mullo_epi16(sg, c)),
+                            _mm_add_epi16(r0, _mm_mullo_epi16(sr, c)));
+    });
+  }
+}
+
+template <bool k565, bool kMist>
+[[gnu::target("avx2")]] void WideCellPixels(uint16_t* dst, const uint16_t* src,
+                                            const uint8_t* columns, int count,
+                                            const TWideLevels& l) {
+  WideRow<k565, kMist>(dst, src, columns, count, l, gMistColour);
+}
 #endif
 
 // Whether a level that starts at `left` and steps by `step` a pixel stays in 16 bits over the 32
 // pixels of a cell: then each pixel's level is left + step x column, whatever piece it is lit in.
+// (Between two 16-bit samples it always does: left + 31 x step lies between them.)
 bool StaysInSixteenBits(int left, int step) {
   auto fits = [](int v) { return v >= -32768 && v <= 32767; };
   return fits(left) && fits(step) && fits(left + 31 * step);
 }
 
-template <bool k565>
+#if RYN_LIGHT_SSE2
+// The levels of a row from its left and right samples (the mist: blue alone).
+template <bool kMist>
+[[gnu::always_inline]] inline TWideLevels RowLevels(const TLightSample& left,
+                                                    const TLightSample& right) {
+  const auto u = [](int v) { return static_cast<uint16_t>(v); };
+  const int sb = (right.blue - left.blue) / 32;
+  if constexpr (kMist) return TWideLevels{u(left.blue), u(sb), 0, 0, 0, 0};
+  return TWideLevels{u(left.blue),  u(sb), u(left.green), u((right.green - left.green) / 32),
+                     u(left.red), u((right.red - left.red) / 32)};
+}
+
+// Whether every level of those stays in 16 bits along the cell.
+bool LevelsStayInSixteenBits(const TLightSample& left, const TWideLevels& l) {
+  return StaysInSixteenBits(left.blue, static_cast<int16_t>(l.sb)) &&
+         StaysInSixteenBits(left.green, static_cast<int16_t>(l.sg)) &&
+         StaysInSixteenBits(left.red, static_cast<int16_t>(l.sr));
+}
+
+// The levels of row j of a cell from its corners' samples (16-bit samples always give levels
+// that stay in 16 bits).
+template <bool kMist>
+[[gnu::always_inline]] inline TWideLevels CellRowLevels(const TLightSample* const corners[4],
+                                                        int j) {
+  return RowLevels<kMist>(BlockRowSample(*corners[0], *corners[2], j),
+                          BlockRowSample(*corners[1], *corners[3], j));
+}
+template <bool k565, bool kMist>
+[[gnu::target("avx2")]] void WideCellRows(const TCellRow* rows, int count,
+                                          const TLightSample* const corners[4]) {
+  const TMistColour mist = gMistColour;
+  for (int j = 0; j < count; ++j) {
+    const TCellRow& row = rows[j];
+    if (row.count >= 16)
+      WideRow<k565, kMist>(row.dst, row.src, row.columns, row.count,
+                           CellRowLevels<kMist>(corners, j), mist);
+    else if (row.count > 0)
+      NarrowRow<k565, kMist>(row.dst, row.src, row.columns, row.count,
+                             CellRowLevels<kMist>(corners, j), mist);
+  }
+}
+template <bool k565, bool kMist>
+void NarrowCellRows(const TCellRow* rows, int count, const TLightSample* const corners[4]) {
+  const TMistColour mist = gMistColour;
+  for (int j = 0; j < count; ++j) {
+    const TCellRow& row = rows[j];
+    if (row.count > 0)
+      NarrowRow<k565, kMist>(row.dst, row.src, row.columns, row.count,
+                             CellRowLevels<kMist>(corners, j), mist);
+  }
+}
+#endif
+
+template <bool k565, bool kMist>
 bool LightCellPixels(uint16_t* dst, const uint16_t* src, const uint8_t* columns, int count,
                      const TLightSample& left, const TLightSample& right) {
 #if RYN_LIGHT_SSE2
-  const int stepB = (right.blue - left.blue) / 32, stepG = (right.green - left.green) / 32,
-            stepR = (right.red - left.red) / 32;
-  if (!GetCpuFeatures().sse2 || !StaysInSixteenBits(left.blue, stepB) ||
-      !StaysInSixteenBits(left.green, stepG) || !StaysInSixteenBits(left.red, stepR))
-    return false;
-  auto lanes = [](int from, int step) {
-    return std::make_pair(_mm_set1_epi16(static_cast<int16_t>(from)),
-                          _mm_set1_epi16(static_cast<int16_t>(step)));
-  };
+  const TWideLevels l = RowLevels<kMist>(left, right);
+  if (!GetCpuFeatures().sse2 || !LevelsStayInSixteenBits(left, l)) return false;
   if (count >= 16 && GetCpuFeatures().avx2) {
-    const auto u = [](int v) { return static_cast<uint16_t>(v); };
-    WideCellPixels<k565, false>(dst, src, columns, count,
-                                {u(left.blue), u(stepB), u(left.green), u(stepG), u(left.red),
-                                 u(stepR)});
+    WideCellPixels<k565, kMist>(dst, src, columns, count, l);
     return true;
   }
-  const auto [b0, sb] = lanes(left.blue, stepB);
-  const auto [g0, sg] = lanes(left.green, stepG);
-  const auto [r0, sr] = lanes(left.red, stepR);
-  EachEightByColumn(dst, src, columns, count, [&](__m128i p, __m128i c) {
-    return LitLanes<k565>(p, _mm_add_epi16(b0, _mm_mullo_epi16(sb, c)),
-                          _mm_add_epi16(g0, _mm_mullo_epi16(sg, c)),
-                          _mm_add_epi16(r0, _mm_mullo_epi16(sr, c)));
-  });
+  NarrowRow<k565, kMist>(dst, src, columns, count, l, gMistColour);
   return true;
 #else
   return false;
@@ -570,24 +636,15 @@ bool LightCellPixels(uint16_t* dst, const uint16_t* src, const uint8_t* columns,
 }
 
 template <bool k565>
-bool MistCellPixels(uint16_t* dst, const uint16_t* src, const uint8_t* columns, int count,
-                    int left, int right) {
+bool LightCellRows(const TCellRow* rows, int count, const TLightSample* const corners[4],
+                   bool mist) {
 #if RYN_LIGHT_SSE2
-  const int step = (right - left) / 32;
-  if (!GetCpuFeatures().sse2 || !StaysInSixteenBits(left, step)) return false;
-  if (count >= 16 && GetCpuFeatures().avx2) {
-    const auto u = [](int v) { return static_cast<uint16_t>(v); };
-    WideCellPixels<k565, true>(dst, src, columns, count, {u(left), u(step), 0, 0, 0, 0});
-    return true;
-  }
-  const __m128i from = _mm_set1_epi16(static_cast<int16_t>(left));
-  const __m128i by = _mm_set1_epi16(static_cast<int16_t>(step));
-  const __m128i tb = _mm_set1_epi16(static_cast<int16_t>(gMistColour.blue));
-  const __m128i tg = _mm_set1_epi16(static_cast<int16_t>(gMistColour.green));
-  const __m128i tr = _mm_set1_epi16(static_cast<int16_t>(gMistColour.red));
-  EachEightByColumn(dst, src, columns, count, [&](__m128i p, __m128i c) {
-    return MistLanes<k565, false>(p, _mm_add_epi16(from, _mm_mullo_epi16(by, c)), tb, tg, tr);
-  });
+  if (!GetCpuFeatures().sse2) return false;
+  const bool wide = GetCpuFeatures().avx2;
+  if (mist)
+    (wide ? WideCellRows<k565, true> : NarrowCellRows<k565, true>)(rows, count, corners);
+  else
+    (wide ? WideCellRows<k565, false> : NarrowCellRows<k565, false>)(rows, count, corners);
   return true;
 #else
   return false;
@@ -598,19 +655,33 @@ bool MistCellPixels(uint16_t* dst, const uint16_t* src, const uint8_t* columns, 
 
 bool LightCellPixels565(uint16_t* dst, const uint16_t* src, const uint8_t* columns, int count,
                         const TLightSample& left, const TLightSample& right) {
-  return LightCellPixels<true>(dst, src, columns, count, left, right);
+  return LightCellPixels<true, false>(dst, src, columns, count, left, right);
 }
 bool LightCellPixels555(uint16_t* dst, const uint16_t* src, const uint8_t* columns, int count,
                         const TLightSample& left, const TLightSample& right) {
-  return LightCellPixels<false>(dst, src, columns, count, left, right);
+  return LightCellPixels<false, false>(dst, src, columns, count, left, right);
 }
+namespace {
+TLightSample Blue(int level) { return TLightSample{static_cast<int16_t>(level), 0, 0, 0}; }
+bool FitsSample(int level) { return level >= -32768 && level <= 32767; }
+}  // namespace
 bool MistCellPixels565(uint16_t* dst, const uint16_t* src, const uint8_t* columns, int count,
                        int left, int right) {
-  return MistCellPixels<true>(dst, src, columns, count, left, right);
+  return FitsSample(left) && FitsSample(right) &&
+         LightCellPixels<true, true>(dst, src, columns, count, Blue(left), Blue(right));
 }
 bool MistCellPixels555(uint16_t* dst, const uint16_t* src, const uint8_t* columns, int count,
                        int left, int right) {
-  return MistCellPixels<false>(dst, src, columns, count, left, right);
+  return FitsSample(left) && FitsSample(right) &&
+         LightCellPixels<false, true>(dst, src, columns, count, Blue(left), Blue(right));
+}
+bool LightCellRows565(const TCellRow* rows, int count, const TLightSample* const corners[4],
+                      bool mist) {
+  return LightCellRows<true>(rows, count, corners, mist);
+}
+bool LightCellRows555(const TCellRow* rows, int count, const TLightSample* const corners[4],
+                      bool mist) {
+  return LightCellRows<false>(rows, count, corners, mist);
 }
 
 void LightSpanRgb565(uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r,

@@ -120,6 +120,21 @@ bool MistCellPixels565(uint16_t* dst, const uint16_t* src, const uint8_t* column
 bool MistCellPixels555(uint16_t* dst, const uint16_t* src, const uint8_t* columns, int count,
                        int left, int right);
 
+// The rows of a lattice cell lit in one go: row j (0-31) of `rows` between the samples
+// BlockRowSample gives it from the cell's corners (top-left, top-right, bottom-left,
+// bottom-right), each row as LightCellPixels lights it, or with `mist` as MistCellPixels does
+// by the blue levels. False, writing nothing, without SSE2.
+struct TCellRow {
+  uint16_t* dst;
+  const uint16_t* src;
+  const uint8_t* columns;  // of each pixel, in the cell
+  int count;
+};
+bool LightCellRows565(const TCellRow* rows, int count, const TLightSample* const corners[4],
+                      bool mist);
+bool LightCellRows555(const TCellRow* rows, int count, const TLightSample* const corners[4],
+                      bool mist);
+
 // 1 when the MMX-shaped pixel paths may be used; the game's test always answers 1.
 int DetectMmx();
 

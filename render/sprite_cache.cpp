@@ -526,6 +526,20 @@ void CSpriteCache::BlendCell(TCachedSprite& item, TRleSprite* target, int column
                                                            : nullptr;
     const MistCellPixelsFn mistRow =
         !item.mistBlend ? nullptr : is565_ ? MistCellPixels565 : MistCellPixels555;
+    if (lightRow || mistRow) {
+      // The whole cell in one go: its rows, from the corners' samples.
+      TCellRow rows[kCell];
+      for (int y = y1; y < y2; ++y) {
+        const size_t cell = static_cast<size_t>(y) * spans.cellColumns + column;
+        const size_t first = spans.cellFirst[cell];
+        rows[y - y1] = {reinterpret_cast<uint16_t*>(to) + first,
+                        reinterpret_cast<const uint16_t*>(from) + first,
+                        spans.columnInCell.data() + first, spans.cellCount[cell]};
+      }
+      const TLightSample* const corners[4] = {&tl, &tr, &bl, &br};
+      if ((is565_ ? LightCellRows565 : LightCellRows555)(rows, y2 - y1, corners, mistRow != nullptr))
+        return;
+    }
     for (int y = y1; y < y2; ++y) {
       const int j = y - y1;
       const TLightSample left = BlockRowSample(tl, bl, j);

@@ -27,6 +27,18 @@ constexpr uint8_t kBlockColumns[kBlock] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9
                                            11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
                                            22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
 
+// A block's 32 rows lit in one go (see LightCellRows565).
+bool LightBlockRows(TTileSlot& slot, int bx, int by, const TLightSample* const corners[4],
+                    bool mist) {
+  TCellRow rows[kBlock];
+  for (int j = 0; j < kBlock; ++j) {
+    const int at = (by * kBlock + j) * kTileSide + bx * kBlock;
+    rows[j] = {slot.output + at, slot.picture + at, kBlockColumns, kBlock};
+  }
+  return (gLightBlendTable.is565 ? LightCellRows565 : LightCellRows555)(rows, kBlock, corners,
+                                                                        mist);
+}
+
 int FloorTo64(int v) { return v >= 0 ? v & ~63 : -((-v + 63) & ~63); }
 
 bool IsPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
@@ -268,6 +280,7 @@ void CTileRenderer::RelightSlot(TTileSlot& slot, bool whole) {
         // Mist: the block blends towards the mist colour by the interpolated levels.
         MistSpanFn mist = gLightBlendTable.is565 ? MistSpan565 : MistSpan555;
         MistCellPixelsFn row = gLightBlendTable.is565 ? MistCellPixels565 : MistCellPixels555;
+        if (LightBlockRows(slot, bx, by, corners, true)) continue;
         for (int j = 0; j < kBlock; ++j) {
           const int at = (by * kBlock + j) * kTileSide + bx * kBlock;
           const TLightSample left = BlockRowSample(*corners[0], *corners[2], j);
@@ -290,6 +303,7 @@ void CTileRenderer::RelightSlot(TTileSlot& slot, bool whole) {
       const LightCellPixelsFn row = span == LightSpanRgb565   ? LightCellPixels565
                                     : span == LightSpanRgb555 ? LightCellPixels555
                                                               : nullptr;
+      if (row && !flat && LightBlockRows(slot, bx, by, corners, false)) continue;
       for (int j = 0; j < kBlock; ++j) {
         const int at = (by * kBlock + j) * kTileSide + bx * kBlock;
         uint16_t* dst = slot.output + at;
