@@ -92,12 +92,42 @@ TEST(SpriteEngine, SecondPicturesGetAKeyEachAndNoneUnderWholeFog) {
   EXPECT_EQ(s.engine->GetRunningTileNumber(), -5);
 }
 
+// One light at (x, 40, 0) of the given radii and colour.
+void AddLight(TEngineScene& s, int x, int outer, int inner, float red, float green, float blue) {
+  TLightInfo light;
+  light.x = x;
+  light.y = 40;
+  light.z = 0;
+  light.outerRadius = outer;
+  light.innerRadius = inner;
+  light.red = red;
+  light.green = green;
+  light.blue = blue;
+  s.engine->GetLightManager()->AddLight(light);
+}
+
+// The light box of an upright sprite standing at (x, y) of the scene's view.
+TLightBox Upright(const TEngineScene& s, const TRleSprite* image, int x, int y) {
+  const int w = s.engine->GetWidth(), h = s.engine->GetHeight();
+  const int z = 2 * (h / 2 - (y + image->Height()));
+  return TLightBox{x - w / 2 - z / 2, 0, z, x - w / 2 - z / 2 + image->Width(), image->Height(), z};
+}
+
+// The engine's update and draw into a frame of rows `extra` pixels longer than the view's.
+std::vector<uint16_t> UpdateAndDraw(TEngineScene& s, int extra) {
+  const int w = s.engine->GetWidth(), h = s.engine->GetHeight();
+  s.engine->Update();
+  std::vector<uint16_t> frame(static_cast<size_t>((w + extra) * h), 0x5555);
+  uint8_t* pixels = reinterpret_cast<uint8_t*>(frame.data());
+  s.engine->Draw(&pixels, (w + extra) * 2);
+  return frame;
+}
+
 // One frame of a small scene: tiles (the lower-right cells unlit), three sprites, one light.
 std::vector<uint16_t> DrawScene(TEngineScene& s, int viewX, int viewY, int extra, int lightX) {
   static auto tiles = scenetest::MakeTiles();
   static TRleSpritePtr tall = Box(40, 90, 0xC618), wide = Box(100, 30, 0x7BEF, true),
                        small = Box(16, 16, 0xFFE0);
-  const int w = s.engine->GetWidth(), h = s.engine->GetHeight();
   CTileRenderer* tilesR = s.engine->GetTileRenderer();
   s.engine->BeginFrame(viewX, viewY);
   for (int r = 0; r < tilesR->GetScanRows(); ++r)
@@ -105,31 +135,14 @@ std::vector<uint16_t> DrawScene(TEngineScene& s, int viewX, int viewY, int extra
       s.engine->GetLightGrid()->PushCell(0.0f);
       s.engine->SetTile(tiles[(c + 2 * r) % 3].data(), nullptr, nullptr, 1, 0, 0, r < 3 || c < 3);
     }
-  TLightInfo light;
-  light.x = lightX;
-  light.y = 40;
-  light.z = 0;
-  light.outerRadius = 150;
-  light.innerRadius = 40;
-  light.red = 1.0f;
-  light.green = 0.8f;
-  light.blue = 0.5f;
-  s.engine->GetLightManager()->AddLight(light);
-  auto upright = [&](const TRleSprite* image, int x, int y) {
-    const int z = 2 * (h / 2 - (y + image->Height()));
-    return TLightBox{x - w / 2 - z / 2, 0, z, x - w / 2 - z / 2 + image->Width(),
-                     image->Height(),   z};
-  };
-  s.engine->AddSprite(tall.get(), 60, 40, 30, 2, 0, 0, 1, 0, upright(tall.get(), 60, 40), 0, 255);
-  s.engine->AddSprite(wide.get(), 120, 110, 22, 2, 0, 0, 2, 0, upright(wide.get(), 120, 110), 0,
+  AddLight(s, lightX, 150, 40, 1.0f, 0.8f, 0.5f);
+  s.engine->AddSprite(tall.get(), 60, 40, 30, 2, 0, 0, 1, 0, Upright(s, tall.get(), 60, 40), 0,
                       255);
+  s.engine->AddSprite(wide.get(), 120, 110, 22, 2, 0, 0, 2, 0, Upright(s, wide.get(), 120, 110),
+                      0, 255);
   s.engine->AddSprite(small.get(), 200, 60, 14, 2, kSpriteHalf, 0, 3, 0,
-                      upright(small.get(), 200, 60), 0, 255);
-  s.engine->Update();
-  std::vector<uint16_t> frame(static_cast<size_t>((w + extra) * h), 0x5555);
-  uint8_t* pixels = reinterpret_cast<uint8_t*>(frame.data());
-  s.engine->Draw(&pixels, (w + extra) * 2);
-  return frame;
+                      Upright(s, small.get(), 200, 60), 0, 255);
+  return UpdateAndDraw(s, extra);
 }
 
 TEST(SpriteEngine, AGoldenFrameOfTilesLitSpritesAndOneLight) {
@@ -172,31 +185,18 @@ std::vector<std::vector<uint16_t>> MovingFrames(bool mist) {
         s.engine->GetLightGrid()->PushCell(mist && (c + r + f) % 3 == 0 ? 0.6f : 0.0f);
         s.engine->SetTile(tiles[(c + 2 * r) % 3].data(), nullptr, nullptr, c % 3, 2 * r, 0, 1);
       }
-    TLightInfo light;
-    light.x = -150 + 40 * f;
-    light.y = 40;
-    light.outerRadius = 160;
-    light.innerRadius = 50;
-    light.red = 1.0f;
-    light.green = 0.7f;
-    light.blue = 0.4f;
-    s.engine->GetLightManager()->AddLight(light);
+    AddLight(s, -150 + 40 * f, 160, 50, 1.0f, 0.7f, 0.4f);
     const int places[][2] = {{13, 21}, {57, 40}, {150, 101}, {171, 130}, {40, 150}};
     int id = 1;
     for (const auto& [x, y] : places)
       for (const TRleSprite* image : {runs.get(), tall.get()}) {
-        const int z = 2 * (120 - (y + image->Height()));
-        const TLightBox box{x - 160 - z / 2, 0, z, x - 160 - z / 2 + image->Width(), image->Height(),
-                            z};
         const int flags = (id % 3 == 0 ? kSpriteMirrored : 0) | (id % 4 == 0 ? kSpriteFlipped : 0) |
                           (mist ? kSpriteMayMist : 0);
-        s.engine->AddSprite(image, x + id, y, 100 - id, id % 3, flags, 0, id, 0, box, 0, 255);
+        s.engine->AddSprite(image, x + id, y, 100 - id, id % 3, flags, 0, id, 0,
+                            Upright(s, image, x, y), 0, 255);
         ++id;
       }
-    s.engine->Update();
-    std::vector<uint16_t> frame(320 * 240, 0x5555);
-    uint8_t* pixels = reinterpret_cast<uint8_t*>(frame.data());
-    s.engine->Draw(&pixels, 640);
+    std::vector<uint16_t> frame = UpdateAndDraw(s, 0);
     const int16_t* depth = s.engine->GetDepthBuffer();
     frame.insert(frame.end(), depth, depth + 320 * 240);
     frames.push_back(std::move(frame));
