@@ -13,6 +13,7 @@
 #include <queue>
 #include <vector>
 
+#include "bench/sample_folder.h"
 #include "platform/files.h"
 #include "sample/sample_map.h"
 #include "sample/sample_world.h"
@@ -189,14 +190,7 @@ TWorld& RandomWorld() {
 TWorld& SampleWorld() {
   static TWorld* world = [] {
     auto* w = new TWorld;
-    char folder[] = "/tmp/ryn-bench-XXXXXX";
-    if (!mkdtemp(folder)) return w;
-    sample::TSampleOptions options;
-    options.folder = folder;
-    sample::CSampleOutput output;
-    sample::GenerateSampleWorld(output, options);
-    int written = 0;
-    if (!output.WriteChanged(folder, &written) || !plat::SetCurrentFolder(folder)) return w;
+    if (!benchsupport::EnterNewSampleWorld()) return w;
     w->cubes = std::make_unique<CCubeManager>("static\\collide", 9, nullptr, 1u << 7 | 1u << 8, 12);
     w->objects =
         std::make_unique<CObjectManager>("static\\objects.000", nullptr, w->cubes.get(), nullptr);

@@ -8,6 +8,8 @@ class CAlertBoard {
   void Tick();
   // Posts an alert: kind, sender and receiver (-1 everybody), time to live, two extra values.
   void Post(int kind, int sender, int receiver, int timeToLive, int extra1, int extra2);
+  // Removes the character's alerts of the kind (every kind for -1).
+  void RemoveFrom(int character, int kind);
   // Ages every alert by n ticks.
   void Age(int ticks);
   // Writes the board to the debug log.

@@ -1,6 +1,6 @@
 // CPlayerController: the player's view, party and input (a stand-in until the controller is
-// built: it moves the view and the map's loaded window, draws the map and updates the world
-// objects each tick).
+// built: it moves the view and the map's loaded window, draws the map and the characters, and
+// runs the world objects, the characters and the message passes each tick).
 #pragma once
 
 #include <atomic>
@@ -39,6 +39,8 @@ class CPlayerController {
   CParty* GetParty() const { return party_.get(); }
 
   int centreOnceNpc = -1;  // the character to centre on once, -1 none
+  // 0 the server or a single player, 255 not yet given, else a client's number.
+  int playerNumber = 0;
   int scrollPhase = 0;
   int viewX = 0;
   int viewY = 0;
@@ -47,7 +49,11 @@ class CPlayerController {
  private:
   CMap* map_;
   CSpriteEngine* engine_;
+  CSpriteSorter* sorter_;
   CObjectManager* objects_;
+  CNetQueue* inQueue_;
+  CNetQueue* outQueue_;
+  CNpcManager* npcs_;
   CEffectProcessor* effects_;
   bool windowPlaced_ = false;
   int lastViewX_ = -1;

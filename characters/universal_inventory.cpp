@@ -18,6 +18,14 @@ TInventory* TUniversalInventory::GetInventory(int number) {
   return &inventories_[number];
 }
 
+int TUniversalInventory::FindFreeRecord() const {
+  int id = 1;
+  while (inventories_.count(id)) ++id;
+  return id;
+}
+
+std::string EquippedClothingCode(TUniversalInventory*, int, int) { return ""; }
+
 TInventory* GetInventory(TUniversalInventory* store, int number) {
   return store ? store->GetInventory(number) : nullptr;
 }

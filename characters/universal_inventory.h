@@ -29,6 +29,8 @@ class TUniversalInventory {
   // The inventory of that number, made empty when asked for the first time; null for a
   // negative number.
   TInventory* GetInventory(int number);
+  // The first inventory id that no inventory uses (1 or more).
+  int FindFreeRecord() const;
 
  private:
   std::string base_;
@@ -41,3 +43,6 @@ constexpr int kInventoryStores = 3;
 extern TUniversalInventory* gInventories[kInventoryStores];
 // The inventory of that number in the store, null when there is no store.
 TInventory* GetInventory(TUniversalInventory* store, int number);
+// The clothing code (upper-cased) of the object an inventory holds in an equipment slot; ""
+// when none (the stand-in's inventories hold no equipment).
+std::string EquippedClothingCode(TUniversalInventory* store, int inventoryId, int slot);

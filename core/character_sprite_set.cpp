@@ -78,7 +78,7 @@ int CCharacterSpriteSet::ReadKeyFile(const char* name) {
       workWidth_ = width;
       workHeight_ = height;
     } else if (sentence.Match("$,#,#")) {
-      keys_.push_back(TSpriteKey{sentence.Number(1), sentence.Number(2), sentence.Word(0)});
+      keys_.push_back(TSpriteSetKey{sentence.Number(1), sentence.Number(2), sentence.Word(0)});
     }
   }
   std::fclose(file);
@@ -96,10 +96,10 @@ int CCharacterSpriteSet::FindKey(const char* name) const {
 // A layer's key: it must exist and name records that the set holds. The first layer's
 // (records 0) holds five equal runs of frames; a later one holds at least the first layer's
 // `records` (frame j is its record first + j, so only the first ones are read).
-const TSpriteKey& CCharacterSpriteSet::CheckedKey(const char* name, int records) const {
+const TSpriteSetKey& CCharacterSpriteSet::CheckedKey(const char* name, int records) const {
   int index = FindKey(name);
   if (index < 0) ErrorBox("Can't find key %s", name ? name : "");
-  const TSpriteKey& key = keys_[index];
+  const TSpriteSetKey& key = keys_[index];
   int64_t n = int64_t{key.last} - key.first + 1;
   if (records == 0 && (n < kDirections || n % kDirections != 0))
     ErrorBox("Key %s holds %lld records, not five equal runs of frames", key.name.c_str(),
@@ -113,7 +113,7 @@ const TSpriteKey& CCharacterSpriteSet::CheckedKey(const char* name, int records)
   return key;
 }
 
-TSpritePartRecord CCharacterSpriteSet::PartIndex(const TSpriteKey& key, int record) const {
+TSpritePartRecord CCharacterSpriteSet::PartIndex(const TSpriteSetKey& key, int record) const {
   TSpritePartRecord part{};
   int code = file_->ReadIndex(record, &part);
   if (code != 0) ErrorBox("Can't read frame part %d of key %s:%d", record, key.name.c_str(), code);
@@ -126,7 +126,7 @@ bool CCharacterSpriteSet::InWorkArea(const TSpritePartRecord& part) const {
 
 // A part lies inside the work area and its record holds exactly its pixels (bytes < 0: the
 // data was not read yet).
-void CCharacterSpriteSet::CheckPart(const TSpriteKey& key, int record, const TSpritePartRecord& part,
+void CCharacterSpriteSet::CheckPart(const TSpriteSetKey& key, int record, const TSpritePartRecord& part,
                                     int bytes) const {
   if (!InWorkArea(part))
     ErrorBox("Frame part %d of key %s (%d x %d at %d,%d) lies outside the %d x %d work area", record,
@@ -141,7 +141,7 @@ void CCharacterSpriteSet::ComposeFrames(const char* const* keyNames, int layerCo
                                         int convertTo555) {
   if (layerCount < 1 || !keyNames) ErrorBox("No keys to compose");
   // 1-2. The layers' keys; every layer holds n frames, n / 5 a direction.
-  std::vector<const TSpriteKey*> layers;
+  std::vector<const TSpriteSetKey*> layers;
   layers.push_back(&CheckedKey(keyNames[0], 0));
   const int n = layers[0]->last - layers[0]->first + 1;
   for (int l = 1; l < layerCount; ++l) layers.push_back(&CheckedKey(keyNames[l], n));
@@ -150,7 +150,7 @@ void CCharacterSpriteSet::ComposeFrames(const char* const* keyNames, int layerCo
   // 3. Each direction's box: the union of all layers' parts of that direction.
   TBox boxes[kDirections];
   for (TBox& box : boxes) box = TBox{workWidth_, workHeight_, 0, 0};
-  for (const TSpriteKey* key : layers) {
+  for (const TSpriteSetKey* key : layers) {
     for (int j = 0; j < n; ++j) {
       TSpritePartRecord part = PartIndex(*key, key->first + j);
       CheckPart(*key, key->first + j, part, -1);
@@ -180,7 +180,7 @@ void CCharacterSpriteSet::ComposeFrames(const char* const* keyNames, int layerCo
     } catch (const std::exception&) {
       ErrorBox("Out of memory composing key %s", layers[0]->name.c_str());
     }
-    for (const TSpriteKey* key : layers) {
+    for (const TSpriteSetKey* key : layers) {
       int record = key->first + j;
       TSpritePartRecord part{};
       int bytes = file_->ReadRecord(record, &part, readBuffer_);
@@ -214,7 +214,7 @@ void CCharacterSpriteSet::ComposeFrames(const char* const* keyNames, int layerCo
 
 int CCharacterSpriteSet::DrawKeyFrame(int keyIndex, int frame, int direction) {
   if (keyIndex < 0 || keyIndex >= GetKeyCount() || direction < 0 || direction >= kDirections) return 0;
-  const TSpriteKey& key = keys_[keyIndex];
+  const TSpriteSetKey& key = keys_[keyIndex];
   int64_t n = int64_t{key.last} - key.first + 1;
   int64_t perDirection = n / kDirections;
   if (frame < 0 || frame >= perDirection) return 0;

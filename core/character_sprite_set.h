@@ -27,7 +27,7 @@ static_assert(sizeof(TSpritePartRecord) == 40, "the stored frame part record");
 constexpr int kSpritePartRecordBytes = sizeof(TSpritePartRecord);
 
 // A key: a name and its records first .. last, five equal runs, one per direction.
-struct TSpriteKey {
+struct TSpriteSetKey {
   int32_t first;
   int32_t last;
   std::string name;
@@ -67,7 +67,7 @@ class CCharacterSpriteSet {
   int DrawKeyFrame(int key, int frame, int direction);
 
   int GetKeyCount() const { return static_cast<int>(keys_.size()); }
-  const TSpriteKey& GetKey(int i) const { return keys_[i]; }
+  const TSpriteSetKey& GetKey(int i) const { return keys_[i]; }
   int GetWorkWidth() const { return workWidth_; }
   int GetWorkHeight() const { return workHeight_; }
   int GetCubeTemplate() const { return cubeTemplate_; }
@@ -82,13 +82,13 @@ class CCharacterSpriteSet {
     int Height() const { return maxY - minY + 1; }
   };
 
-  const TSpriteKey& CheckedKey(const char* name, int records) const;
-  TSpritePartRecord PartIndex(const TSpriteKey& key, int record) const;
+  const TSpriteSetKey& CheckedKey(const char* name, int records) const;
+  TSpritePartRecord PartIndex(const TSpriteSetKey& key, int record) const;
   bool InWorkArea(const TSpritePartRecord& part) const;
-  void CheckPart(const TSpriteKey& key, int record, const TSpritePartRecord& part, int bytes) const;
+  void CheckPart(const TSpriteSetKey& key, int record, const TSpritePartRecord& part, int bytes) const;
 
   std::unique_ptr<TIndexedFile> file_;
-  std::vector<TSpriteKey> keys_;
+  std::vector<TSpriteSetKey> keys_;
   int workWidth_ = kDefaultWorkSide;
   int workHeight_ = kDefaultWorkSide;
   int cubeTemplate_ = -1;

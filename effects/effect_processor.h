@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct TRleSprite;
 
@@ -23,6 +24,9 @@ struct TRingParameters {
   float red = 0.1f;
   float green = 0.1f;
   float width = 30.0f;
+  float blue = 0.1f;
+  int outline = 0;  // drawn with an outline of the colour (a 16-bit pixel)
+  uint16_t outlineColour = 0;
 };
 
 class CEffectProcessor {
@@ -37,8 +41,14 @@ class CEffectProcessor {
   void AddRing(const TEffectKey& key, const TRleSprite* picture, const TRingParameters& ring);
   // The water warp of a tile picture under the key.
   void AddWaterWarp(const TEffectKey& key);
-  // Removes every transformation under the key.
-  void RemoveEffects(const TEffectKey& key);
+  // Removes every transformation under the key. -> how many there were.
+  int RemoveEffects(const TEffectKey& key);
+  // Transformations filed under the key.
+  int CountEffects(const TEffectKey& key) const;
+
+ private:
+  // The keys of the rings filed (the stand-in draws none of them).
+  std::vector<TEffectKey> filed_;
 };
 
 // The game's effect processor, made by the loading sequence (null until then).

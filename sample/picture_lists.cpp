@@ -1,6 +1,7 @@
 // The game's picture and animation lists of the sample world: floor tiles in list 2, object
 // pictures in list 0, the number font in list 3, the text font in list 6, the other lists empty
-// until their pictures are drawn.
+// until their pictures are drawn (the characters' list 4 and animation list 0 come with the
+// characters).
 #include <cstdio>
 #include <string>
 
@@ -16,6 +17,8 @@ constexpr int kAnimationLists = 2;  // lists 2 and 3 likewise
 constexpr int kObjectList = 0;
 constexpr int kFloorList = 2;
 constexpr int kTextFontList = 6;
+constexpr int kCharacterList = 4;
+constexpr int kCharacterAnimationList = 0;
 
 std::string Numbered(const char* base, int n) { return std::string(base) + "." + std::to_string(n); }
 
@@ -49,8 +52,9 @@ void AddPictureLists(CSampleOutput& output, const TSampleOptions& options) {
   addSprites(lists[kNumberFontList], DrawNumberFontGlyphs());
   addSprites(lists[kTextFontList], DrawTextFontGlyphs());
   for (int n = 0; n < kPictureLists; ++n)
-    lists[n].Store(output, Numbered("static\\Packedb", n), Numbered("static\\Packedi", n));
+    if (n != kCharacterList) lists[n].Store(output, Numbered("static\\Packedb", n), Numbered("static\\Packedi", n));
   for (int n = 0; n < kAnimationLists; ++n) {
+    if (n == kCharacterAnimationList) continue;
     output.Add(Numbered("static\\aPackedb", n), {});
     output.Add(Numbered("static\\aPackedi", n), {});
   }

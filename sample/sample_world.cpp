@@ -1,12 +1,17 @@
 // The sample world generator's order of work: each kind of content adds its files.
 #include "sample/sample_world.h"
 
+#include "sample/sample_characters.h"
 #include "sample/sample_map.h"
 
 namespace sample {
 
 void GenerateSampleWorld(CSampleOutput& output, const TSampleOptions& options) {
   AddPictureLists(output, options);
+  // The class figures (picture list 4, animation list 0), NPC 0's clothing, the NPC list.
+  AddCharacterPictures(output, options);
+  AddSpriteSet(output);
+  AddNpcList(output);
   AddLoadingScreen(output);
   AddTwilightRamp(output);
   AddInventoryBundle(output);

@@ -181,7 +181,8 @@ void ClearClicks(CMouseCursor* device) {
   device->buttonReleased = 0;
 }
 
-// The frame without input's shooter: the first party member flagged 2, else character 0.
+// The frame without input's shooter: the first party member flagged 2, else character 0
+// (null when there is none).
 CNpc* Shooter() {
   CParty* party = gPlayer->GetParty();
   for (int i = 0; i < party->GetCount(); ++i)
@@ -216,7 +217,7 @@ void ShootingKeys(CNpc* npc) {
     npc->SetAction(9);
     npc->MoveShootPosition(move.dx, move.dy);
   }
-  if (gLastKey == 'S') gNpcManager->SaveShootPositions(npc);
+  if (gLastKey == 'S') gNpcManager->SaveShootPositions(npc->GetNumber());
 }
 
 // The automap's and the cluebook's frames: their screen drawn into the locked back buffer,
@@ -346,14 +347,14 @@ void NoInputFrame() {
   bool ticked = TickDue(gNoInputLastTick);
   if (ticked) NoInputTick();
   CNpc* npc = Shooter();
-  if (npc->flags & 0x20000000) {
+  if (npc && (npc->flags & 0x20000000)) {
     npc->GoIdle();
     npc->SetAction(8);
     npc->AdvanceAnimation();
   }
   ComposeView();
   CMouseCursor* device = gPlayer->GetInputDevice();
-  if (device->buttonPressed) {
+  if (npc && device->buttonPressed) {
     gShotX = gPlayer->viewX + device->x;
     gShotY = gPlayer->viewY + device->y + 64;
     npc->StartShooting();
@@ -361,8 +362,8 @@ void NoInputFrame() {
     npc->FacePoint(gShotX, gShotY);
     gShotCountdown = npc->CurrentAnimationFrames() + 1;
   }
-  if (ticked && gShotCountdown > 0 && --gShotCountdown == 0) gWeaponManager->FireFromNpc(npc, gShotX, gShotY, 64);
-  ShootingKeys(npc);
+  if (npc && ticked && gShotCountdown > 0 && --gShotCountdown == 0) gWeaponManager->FireFromNpc(npc, gShotX, gShotY, 64);
+  if (npc) ShootingKeys(npc);
   gGeneticAlgorithms->Run(4);
   DrawFrame(false);
   if (ticked) AfterTick(false);

@@ -19,7 +19,7 @@ struct TCube {
   int16_t height;
   int16_t depth;     // extent along the sheared axis
   int16_t wallMode;  // 0 left wall, 1 floor, 2 back wall
-  uint8_t flags;     // kCubeUsed, kCubeNotPlaced, kCubeLookThrough
+  uint8_t flags;     // kCubeUsed, kCubeNotPlaced, kCubeCharacter, kCubeLookThrough
   uint8_t spare;
 };
 static_assert(sizeof(TCube) == 16, "the stored cube template");
@@ -27,7 +27,8 @@ constexpr int kCubeTemplateBytes = sizeof(TCube);
 
 enum : uint8_t {
   kCubeUsed = 0x01,
-  kCubeNotPlaced = 0x02,  // skipped by collision searches until placed
+  kCubeNotPlaced = 0x02,  // skipped by collision searches until placed (left out)
+  kCubeCharacter = 0x04,  // a character's cube
   kCubeLookThrough = 0x08,
 };
 

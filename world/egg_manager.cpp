@@ -141,12 +141,13 @@ void CEggManager::Hatch(int index) {
   made.reserve(static_cast<size_t>(egg.count));
   if (animations_) animations_->BeginBatch(kCharacterAnimations, 1);
   for (int i = 0; i < egg.count; ++i)
-    made.push_back(npcs_->AddNpc(nullptr, classIndex, 1, 1, nullptr));
+    if (const int npc = npcs_->AddNpc(nullptr, classIndex, 1, 1, nullptr); npc >= 0) made.push_back(npc);
   if (animations_) animations_->EndBatch(kCharacterAnimations);
   // 3. More than one make a group.
   if (made.size() > 1) {
     const int group = npcs_->NewAreaMemory();
-    for (int npc : made) npcs_->GetNpc(npc)->group = group;
+    for (int npc : made)
+      if (CNpc* character = npcs_->GetNpc(npc)) character->group = group;
   }
   // 4 and 5. Each its own free cell near the egg, and its program.
   for (int npc : made) {
@@ -164,6 +165,7 @@ void CEggManager::HatchAll() {
 
 void CEggManager::PlaceCharacter(int npc, const TEgg& egg) {
   CNpc* character = npcs_->GetNpc(npc);
+  if (!character) return;
   const int targetX = egg.x / kCell * kCell + kCell / 2;
   const int targetY = egg.y / kCell * kCell + kCell / 2;
   character->SetTarget(targetX, targetY);
@@ -208,6 +210,7 @@ bool CEggManager::FindHatchCell(int* x, int* y) const {
 
 void CEggManager::GiveProgram(int npc, const TEgg& egg) {
   CNpc* character = npcs_->GetNpc(npc);
+  if (!character) return;
   character->InsertProgramLine("lock location");
   character->InsertProgramLine("set loop point");
   static const struct {

@@ -135,7 +135,7 @@ TObject* CObjectManager::UseObject(int x, int y, TObject* object, CNpc* user, in
   // 5. Food, then drink.
   for (int attribute : {kAttrFood, kAttrDrink}) {
     if (!HasAttribute(s, attribute) || !user) continue;
-    user->hitPoints += GetAttribute(s, attribute);
+    user->stats.hitpoints = static_cast<int16_t>(user->stats.hitpoints + GetAttribute(s, attribute));
     for (const TVoice& voice : kVoices)
       if (strcasecmp(user->name.c_str(), voice.name) == 0 && gSoundManager)
         gSoundManager->PlaySampleByNameAt(user->GetNumber(), voice.sample, user->x, user->y, 0);

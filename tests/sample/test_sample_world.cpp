@@ -16,6 +16,8 @@
 #include "platform/system.h"
 #include "platform/types.h"
 #include "render/ryn_font.h"
+#include "sample/sample_characters.h"
+#include "sample/sample_objects.h"
 #include "tests/support/pictures.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/temp_folder.h"
@@ -24,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kObjects = 13;
+constexpr int kObjects = sample::kSampleTypeCount;
 constexpr int kTiles = 7;
 
 int RunSample(std::vector<std::string> args) {
@@ -91,9 +93,9 @@ std::vector<std::string> ExpectedFiles() {
   std::vector<std::string> names = {
       // The eggs, the attribute file and its free list with their packed forms, the twilight's
       // ramp, the locations, the inventory bundle, the shipped attribute file's copy, the
-      // options record, the regions.
+      // options record, the regions; the NPC list.
       "eggs.000", "extfree.000", "extfree.cmp", "gradsmal.tga", "location.000", "master.inv",
-      "objects.000", "objects.cmp", "objects.org", "options.000", "region.000"};
+      "npclist.dat", "objects.000", "objects.cmp", "objects.org", "options.000", "region.000"};
   // The loading screen's pictures.
   for (int i = 0; i < 10; ++i) names.push_back("setup/" + std::to_string(i) + ".bmp");
   // Picture and animation lists, the object types with their cubes.
@@ -101,7 +103,9 @@ std::vector<std::string> ExpectedFiles() {
     for (int i = 0; i < 7; ++i) names.push_back(std::string("static/") + list + "." + std::to_string(i));
   for (const char* list : {"aPackedb", "aPackedi"})
     for (int i = 0; i < 2; ++i) names.push_back(std::string("static/") + list + "." + std::to_string(i));
-  names.insert(names.end(), {"static/collide.0", "static/objects.000", "tscherm.bmp"});
+  names.insert(names.end(), {"static/collide.0", "static/collide.4", "static/objects.000", "tscherm.bmp"});
+  // NPC 0's clothing sprite set.
+  names.insert(names.end(), {"vessa.bin", "vessa.idx", "vessa.key"});
   // The sounds: door and chest waves, the fight loop, voices and the gulp, the chimes, general
   // ones, the sound table and the footsteps.
   names.insert(names.end(), {"wav/chest_open.wav", "wav/chest_shut.wav", "wav/door_open.wav", "wav/door_shut.wav",
@@ -127,9 +131,25 @@ TEST_F(SampleWorldTest, TheGameOpensEveryListAndLoadsEveryPicture) {
   plat::SetCurrentFolder(World("w"));
   CImageManager images("static\\Packedb", "static\\Packedi", 9, 0x180);
   CAnimationManager animations("static\\aPackedb", "static\\aPackedi", &images, 4, 0xC);
-  EXPECT_EQ(animations.GetAnimationCount(0), 0);
   EXPECT_EQ(animations.GetAnimationCount(1), 0);
-  for (int list : {1, 4, 5}) EXPECT_EQ(images.GetPictureCount(list), 0) << list;
+  for (int list : {1, 5}) EXPECT_EQ(images.GetPictureCount(list), 0) << list;
+  // The class animations: five directions an action, their frames the figures of list 4.
+  ASSERT_EQ(animations.GetAnimationCount(0), sample::SampleClassAnimationCount());
+  int frames = 0;
+  for (int id = 0; id < animations.GetAnimationCount(0); ++id) {
+    const TAnimationDescriptor* animation = animations.GetAnimation(0, anim_lock(&animations, id, 0, 1));
+    ASSERT_NE(animation, nullptr) << id;
+    EXPECT_EQ(animation->pictureList, 4);
+    for (int f = 0; f < animation->frameCount; ++f, ++frames) {
+      EXPECT_EQ(animation->Frame(f).PictureId(), frames) << id;
+      const TPictureDescriptor* figure = images.GetPicture(4, animation->Frame(f).PictureSlot());
+      ASSERT_NE(figure, nullptr);
+      ASSERT_NE(figure->image, nullptr);
+      EXPECT_EQ(figure->width, 48);
+      EXPECT_EQ(figure->height, 80);
+    }
+  }
+  EXPECT_EQ(images.GetPictureCount(4), frames);
   // The fonts' glyphs: run-length pictures as tall as the face's cell.
   ASSERT_EQ(images.GetPictureCount(kNumberFontList), kNumberFontFirst + kNumberFontGlyphs);
   ASSERT_EQ(images.GetPictureCount(kTextFontList), kTextFontPictures);

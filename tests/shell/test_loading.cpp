@@ -2,6 +2,9 @@
 // join waits and the loading screen's redraw.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "characters/mouse_cursor.h"
 #include "characters/npc.h"
 #include "characters/npc_manager.h"
@@ -13,12 +16,16 @@
 #include "core/message_box.h"
 #include "net/direct_play.h"
 #include "net/file_transfer.h"
+#include "net/net_players.h"
 #include "net/net_queue.h"
+#include "net/receive_thread.h"
 #include "platform/display.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/loopback_hub.h"
 #include "platform/input.h"
 #include "render/direct_draw_display.h"
 #include "render/video_mem.h"
+#include "sample/bmp_writer.h"
 #include "shell/loading.h"
 #include "shell/loading_screen.h"
 #include "shell/options.h"
@@ -79,7 +86,7 @@ TEST_F(Loading, RowsBuildTheirManagersWithTheirArguments) {
                        "SetPixelFormat(0)",
                        "BuildGammaTable(0,0.5)",
                        "SetLoadingStatus(Loading sound manager)",
-                       "CSoundManager(7,13)",
+                       "CSoundManager(7,15)",
                        "CSoundManager::SetAudioEnabled(0,1)",
                        "CSoundManager::PlayCdTrack(10,255)",
                        "CSoundManager::Init",
@@ -145,7 +152,7 @@ TEST_F(Loading, RowsBuildTheirManagersWithTheirArguments) {
 
 TEST_F(Loading, MissingPictureListsEndTheGameAtTheImageManagers) {
   SetupOptionsAndDisplay(nullptr);
-  EXPECT_EQ(FatalCode([] { LoadGameData1(); }), 0);
+  EXPECT_EQ(FatalCode([] { LoadGameData1(); }), kFatalExitCode);
   EXPECT_EQ(StatusTexts(), (std::vector<std::string>{"Decompressing data", "Loading image managers"}));
   ASSERT_FALSE(plat::ShownBoxes().empty());
   EXPECT_EQ(plat::ShownBoxes().back().text.rfind("Error opening file pair(static\\Packedb.0,static\\Packedi.0):", 0), 0u)
@@ -159,16 +166,21 @@ TEST_F(Loading, SinglePlayerStartSetsUpPlayerZeroAndCentresTheFirstMember) {
   first->y = 2000;
   ClearRecordedCalls();
   StartSinglePlayer();
+  // The view centres on the member where the two ticks before it joined left it (placed, it
+  // slid to its cell's centre).
+  const std::string view = "CPlayerController::SetViewPosition(" + std::to_string(first->x - 320) + "," +
+                           std::to_string(first->y - 240) + ")";
   EXPECT_EQ(Calls({"CNetPlayers", "CPlayerController::", "CParty::", "CTimeManager::", "SendSelectMember"}),
             (std::vector<std::string>{"CNetPlayers", "CNetPlayers::AddPlayer(0)", "CPlayerController::Tick",
                                       "CPlayerController::Tick", "CParty::AddMember(0)", "CTimeManager::Tick(7)",
-                                      "CParty::BuildHeadsPanel", "SendSelectMember(0,1)",
-                                      "CPlayerController::SetViewPosition(680,1760)", "CParty::ShowMemberMenu(0)"}));
+                                      "CParty::BuildHeadsPanel", "SendSelectMember(0,1)", view,
+                                      "CParty::ShowMemberMenu(0)"}));
+  EXPECT_TRUE(first->flags & kNpcPartyMember);
   for (CNetQueue* queue : {gInQueue, gOutQueue}) {
     EXPECT_EQ(queue->playerNumber, 0);
     EXPECT_EQ(queue->started, 1);
   }
-  EXPECT_EQ(gNpcManager->running, 1);
+  EXPECT_EQ(gNpcManager->enabled, 1);
   ASSERT_EQ(gHistory->GetCount(), 1);
   EXPECT_EQ(gHistory->GetLine(0), "Game starts...");
 }
@@ -186,7 +198,7 @@ class ClientJoin : public Loading {
     ClearRecordedCalls();
   }
   std::string FatalText(void (*wait)()) {
-    EXPECT_EQ(FatalCode(wait), 0);
+    EXPECT_EQ(FatalCode(wait), kFatalExitCode);
     return plat::ShownBoxes().empty() ? "" : plat::ShownBoxes().back().text;
   }
   plat::VirtualClock clock_{5000};
@@ -254,7 +266,7 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
   // machine's list, so only reading the delta's list back restores it.
   ASSERT_TRUE(testsupport::Put("world.org", testsupport::Slurp("world.000")));
   ASSERT_TRUE(testsupport::Put("objects.org", testsupport::Slurp("objects.000")));
-  gMap->SetFloorTile(3, 4, 7);
+  gMap->SetFloorTile(3, 4, 6);
   const int record = gObjectManager->AllocRecord();
   gObjectManager->WriteRecord(record, TObjectSemantics{});
   const uint32_t position = PackPositionWord(5, 6, record);
@@ -264,6 +276,15 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
   ASSERT_TRUE(gMap->MakeDelta("world.org", "objects.org", "delta.000"));
   const size_t deltaSize = testsupport::Slurp("delta.000").size();
   gMap->FreeCellExtras(3 * 64, 4 * 64);
+  // The server's character states came with the join's bundle: its first character stands
+  // elsewhere.
+  NpcSnapshot state;
+  TakeNpcSnapshot(gNpcManager->GetNpc(0), &state);
+  state.x += 64;
+  state.y += 128;
+  uint8_t bytes[NpcSnapshot::kBytes];
+  state.Encode(bytes);
+  ASSERT_TRUE(testsupport::Put("predict.tmp", std::string(reinterpret_cast<char*>(bytes), sizeof bytes)));
   gTransferList->deltaReceived = 1;
   gPlayer->gameStarted = 1;
   ClearRecordedCalls();
@@ -273,14 +294,14 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
   EXPECT_TRUE(InOrder({"RequestWorldDelta", "ClearNetQueue", "CSoundManager::PlaySampleByName(multi\\sound11.wav)",
                        "CSoundManager::PlaySampleByName(multi\\sound12.wav)", applied.c_str(),
                        "CObjectManager::ReopenSemantics(objects.new,extfree.new)", "CMap::Reopen(world.new)",
-                       "CMap::ReadModifyFile(modify.new)", "CNpcManager::OpenPredictFile(predict.tmp)",
+                       "CMap::ReadModifyFile(modify.new)", "CNpcManager::LoadNpcStates(predict.tmp)",
                        "CConsole::Print(Client ready. Waiting for start game signal from server...)",
                        "CSoundManager::PlaySampleByName(multi\\sound5.wav)", "SendClientReady",
                        "SendResolution(640,480)", "SendNetMessages", "SendSelectMember(0,1)"}));
   // The map and the object manager now stand on the rebuilt world.
   TMapCell cell;
   gMap->ReadCell(3, 4, &cell);
-  EXPECT_EQ(cell.floor, 7);
+  EXPECT_EQ(cell.floor, 6);
   TObjectSemantics read{};
   read.mask = 1;
   EXPECT_TRUE(gObjectManager->ReadRecord(record, &read));
@@ -288,13 +309,100 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
   ASSERT_EQ(gMap->GetExtraObjects().size(), serverExtras.size());
   EXPECT_EQ(gMap->GetExtraObjects().back().cell, CellNumber(3, 4));
   EXPECT_EQ(gMap->GetExtraObjects().back().position, position);
-  EXPECT_EQ(gNpcManager->running, 1);
+  EXPECT_EQ(gNpcManager->GetNpc(0)->x, state.x);
+  EXPECT_EQ(gNpcManager->GetNpc(0)->y, state.y);
+  EXPECT_EQ(gNpcManager->enabled, 1);
 
   // No start signal: the join's time-out.
   gTransferList->deltaReceived = 1;
   gPlayer->gameStarted = 0;
   EXPECT_EQ(FatalText(StartMultiPlayer), "Timed out connecting to server.");
 }
+
+// A session of two machines on the loopback hub or over TCP on this machine: the host and a
+// client, each its own session object; the one the test plays is put into gDirectPlay with its
+// receive thread running.
+class JoinOverANetwork : public ClientJoin, public ::testing::WithParamInterface<bool> {
+ protected:
+  bool Tcp() const { return GetParam(); }
+  void SetUp() override {
+    ClientJoin::SetUp();
+    if (Tcp())
+      plat::SetNetSearchForTest(0, 300);
+    else
+      plat::headless::UseLoopbackNetwork(&hub_);
+    offline_ = gDirectPlay;
+    host_ = std::make_unique<CDirectPlay>();
+    ASSERT_EQ(host_->InitializeConnection(0), plat::NetResult::Ok);
+    ASSERT_EQ(host_->CreateSession(4, "Test session"), plat::NetResult::Ok);
+    if (Tcp()) plat::SetNetSearchForTest(host_->GetObject()->SearchPort(), 300);
+    client_ = std::make_unique<CDirectPlay>();
+    ASSERT_EQ(client_->InitializeConnection(0), plat::NetResult::Ok);
+    ASSERT_EQ(client_->ListSessions(), plat::NetResult::Ok);
+    ASSERT_EQ(client_->JoinSession(0), plat::NetResult::Ok);
+  }
+  void TearDown() override {
+    StopReceiveThread();
+    gDirectPlay = offline_;
+    client_.reset();
+    host_.reset();
+    plat::headless::UseLoopbackNetwork(nullptr);
+    plat::SetNetSearchForTest(-1, 0);
+    ClientJoin::TearDown();
+  }
+  // Creates the players, the one this program plays last (the process has one receive thread,
+  // its machine's), and lets its receive thread run passes on the game's queues.
+  void Play(CDirectPlay* machine) {
+    CDirectPlay* other = machine == host_.get() ? client_.get() : host_.get();
+    uint32_t id = 0;
+    ASSERT_EQ(other->CreatePlayer("RYN player", &id), 0);
+    ASSERT_EQ(machine->CreatePlayer("RYN player", &id), 0);
+    gDirectPlay = machine;
+    SetReceiveQueues(gInQueue, gOutQueue);
+    ResumeReceiveThread();
+  }
+  plat::headless::LoopbackHub hub_;
+  CDirectPlay* offline_ = nullptr;
+  std::unique_ptr<CDirectPlay> host_;
+  std::unique_ptr<CDirectPlay> client_;
+};
+
+// The session is lost while the init data is awaited (a wait without a time limit): the wait
+// ends at once, after the notice.
+TEST_P(JoinOverANetwork, ALostSessionEndsTheInitDataWait) {
+  gInQueue->playerNumber = 1;  // as the welcome set it
+  Play(client_.get());
+  host_.reset();
+  EXPECT_EQ(FatalText(ClientJoinWaits), "Failed receiving init data");
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Session lost", "Failed receiving init data"}));
+}
+
+// The host's receive thread already takes a client's messages while the start installs the
+// queues' player number and the players list.
+TEST_P(JoinOverANetwork, TheHostStartsWhileItsReceiveThreadTakesMessages) {
+  Play(host_.get());
+  std::atomic<bool> stop{false};
+  std::thread requests([&] {
+    const uint8_t request[12] = {19, 0, 0, 0, 1, 1, kNetRequest, 0};
+    while (!stop) {
+      client_->Send(request, sizeof request, plat::kNetServerPlayer, true);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  StartMultiPlayer();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  stop = true;
+  requests.join();
+  EXPECT_EQ(gInQueue->playerNumber, 0);
+  EXPECT_EQ(gInQueue->GetPlayers(), gPlayers);
+  EXPECT_GT(ReceivePassCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Networks, JoinOverANetwork, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Tcp" : "Hub";
+                         });
 
 TEST_F(ClientJoin, HostStartsAsServerAtEightOClock) {
   gDirectPlay->host = 1;
@@ -354,6 +462,28 @@ TEST_F(LoadingScreen, TheCornerPictureChangesEverySeventhRedrawAndWraps) {
     ASSERT_EQ(PrimaryAt(500, 400), Grey(shown.back())) << "redraw " << redraw;
   }
   for (int redraw = 1; redraw <= 77; ++redraw) EXPECT_EQ(shown[redraw - 1], (redraw / 7) % 10) << redraw;
+}
+
+// Pictures as paint programs save them are shown; one that is refused leaves its place empty,
+// and the debug log names it twice: the reader's reason, then the screen going without it.
+TEST_F(LoadingScreen, PicturesEditorsSaveShowAndARefusedOneIsNamedInTheLog) {
+  EndLoadingScreen();
+  ResetLoadingScreenForTest();
+  sample::TCanvas grey(16, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) grey.At(x, y) = sample::Rgb(10, 10, 10);
+  std::vector<uint8_t> packed = sample::EncodeBmp(grey, {sample::TBmpKind::kRunLength8});
+  ASSERT_TRUE(plat::WriteWholeFile("setup/0.bmp", packed.data(), packed.size()));
+  std::vector<uint8_t> photo = sample::EncodeBmp(grey, {sample::TBmpKind::kRgb24});
+  photo[30] = 4;  // a JPEG picture inside
+  ASSERT_TRUE(plat::WriteWholeFile("setup/1.bmp", photo.data(), photo.size()));
+  ResetLogsForTest();
+  StartLoadingScreen(nullptr);
+  RedrawLoadingScreen();
+  EXPECT_EQ(PrimaryAt(500, 400), Grey(0));
+  EXPECT_EQ(DebugLogLines(), (std::vector<std::string>{
+                                 "BMP picture setup\\1.bmp refused: a JPEG picture inside is not read",
+                                 "Loading screen: setup\\1.bmp not shown"}));
 }
 
 TEST_F(LoadingScreen, TheThreadRedrawsOnStatusChangesUntilItEnds) {

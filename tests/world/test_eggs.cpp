@@ -13,6 +13,7 @@
 #include "platform/dialogs/msgbox.h"
 #include "platform/files.h"
 #include "platform/random.h"
+#include "tests/support/npc_classes.h"
 #include "tests/support/temp_folder.h"
 #include "world/cell_manager.h"
 #include "world/egg_manager.h"
@@ -25,8 +26,8 @@ class EggTest : public ::testing::Test {
  protected:
   void SetUp() override {
     plat::ClearShownBoxes();
-    npcs_.AddClass("Guard");
-    npcs_.AddClass("Villager");
+    testsupport::AddEmptyClass(npcs_, "Guard");
+    testsupport::AddEmptyClass(npcs_, "Villager");
     plat::SetRandomHook(Seven);
   }
   void TearDown() override {
@@ -131,6 +132,11 @@ TEST_F(EggTest, HatchMakesAGroupOnFreeCellsWithItsProgram) {
       "CNpc::InsertProgramLine(1,move to locked location)",
   };
   EXPECT_EQ(HatchCalls(eggs, 0), expected);
+  // They stand on those cells (their foot points are their positions: no cubes here).
+  EXPECT_EQ(npcs_.GetNpc(0)->FootX(), 1184);
+  EXPECT_EQ(npcs_.GetNpc(0)->FootY(), 1184);
+  EXPECT_EQ(npcs_.GetNpc(1)->FootX(), 1184 + 64);
+  EXPECT_EQ(npcs_.GetNpc(1)->FootY(), 1184 - 64);
   EXPECT_EQ(npcs_.GetNpc(0)->group, 0);
   EXPECT_EQ(npcs_.GetNpc(1)->group, 0);
   EXPECT_TRUE(cells_.CellOfPixel(1184, 1184)->flags & kCellBusy);

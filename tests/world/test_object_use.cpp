@@ -179,13 +179,13 @@ TEST_F(ObjectUse, FoodFeedsTheUser) {
   TObject* food = Put(kTypeFood, 1000, 1000, {});
   const int value = GetAttribute(food->semantics, kAttrFood);
   user_.name = "the ORLIN";
-  user_.hitPoints = 10;
+  user_.stats.hitpoints = 10;
   EXPECT_EQ(Use(food, &user_), food);
-  EXPECT_EQ(user_.hitPoints, 10 + value);
+  EXPECT_EQ(user_.stats.hitpoints, 10 + value);
   CNpc stranger(8);
   stranger.name = "A farmer";
   Use(food, &stranger);
-  EXPECT_EQ(stranger.hitPoints, value);
+  EXPECT_EQ(stranger.stats.hitpoints, value);
 }
 
 TEST_F(ObjectUse, TransformsTrapsAndDisappearing) {

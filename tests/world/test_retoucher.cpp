@@ -10,6 +10,7 @@
 #include "characters/npc_manager.h"
 #include "core/call_log.h"
 #include "core/debug_log.h"
+#include "tests/support/npc_classes.h"
 #include "tests/world/sample_types_world.h"
 #include "world/retoucher.h"
 
@@ -22,6 +23,7 @@ class Retoucher : public testsupport::SampleTypesWorld {
   void SetUp() override {
     SampleTypesWorld::SetUp();
     npcs_ = std::make_unique<CNpcManager>(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    testsupport::AddPlainCharacters(*npcs_, 8);
     SetCallRecording(true);
   }
   void TearDown() override {

@@ -211,11 +211,11 @@ TEST_F(SampleUse, TheFoodAndTheJugFeedTheUserAndStay) {
   ASSERT_NE(food, nullptr);
   ASSERT_NE(jug, nullptr);
   const int count = objects_->GetObjectCount();
-  user_.hitPoints = 10;
+  user_.stats.hitpoints = 10;
   EXPECT_EQ(UseAt(food), 1);
-  EXPECT_EQ(user_.hitPoints, 10 + GetAttribute(food->semantics, kAttrFood));
+  EXPECT_EQ(user_.stats.hitpoints, 10 + GetAttribute(food->semantics, kAttrFood));
   EXPECT_EQ(UseAt(jug), 1);
-  EXPECT_EQ(user_.hitPoints, 10 + GetAttribute(food->semantics, kAttrFood) +
+  EXPECT_EQ(user_.stats.hitpoints, 10 + GetAttribute(food->semantics, kAttrFood) +
                                  GetAttribute(jug->semantics, kAttrDrink));
   EXPECT_EQ(objects_->GetObjectCount(), count);
 }

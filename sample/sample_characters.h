@@ -1,0 +1,35 @@
+// The sample world's characters: the class figures and their animations, the clothing sprite
+// set of NPC 0, and the NPC list.
+#pragma once
+
+#include <string>
+
+#include "sample/sample_world.h"
+
+namespace sample {
+
+// Picture list 4 (the class figures, 48 x 80 each), their cube templates "static\collide.4"
+// and animation list 0 (five directions per action: hero still, second still, walk, run;
+// guard and villager still, walk).
+void AddCharacterPictures(CSampleOutput& output, const TSampleOptions& options);
+int SampleClassAnimationCount();
+// The class blocks of "npclist.dat": "hero", "guard", "villager", all of alignment 1.
+std::string SampleClassLines();
+
+// The sprite set "vessa.bin", "vessa.idx", "vessa.key": layers A body, B clothes, D head, of
+// code "0", for the states still (B), walk (A) and run (C), five equal runs each, their feet
+// on the foot point the set's cube gives its composed frames.
+inline constexpr int kVessaFootX = 98;
+inline constexpr int kVessaFootY = 130;
+void AddSpriteSet(CSampleOutput& output);
+
+// "npclist.dat": the classes, then the eight heroes (NPC i is player i's hero, NPC 0 "The
+// vessa" clothed), then guard1, guard2, villager1 and villager2.
+inline constexpr const char* kSampleHeroClass = "hero";
+inline constexpr const char* kSampleGuardClass = "guard";
+inline constexpr const char* kSampleVillagerClass = "villager";
+inline constexpr int kSampleHeroes = 8;
+std::string SampleNpcList();
+void AddNpcList(CSampleOutput& output);
+
+}  // namespace sample
