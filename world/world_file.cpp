@@ -250,6 +250,22 @@ bool EncodeWorldRow(const TMapCell* cells, std::vector<uint8_t>& out) {
   return true;
 }
 
+int PackedRowEntries(const uint8_t* row, size_t rowSize) {
+  if (rowSize < size_t(kRowTableBytes)) return -1;
+  size_t next = kRowTableBytes;
+  int entries = 0;
+  for (int column = 0; column < kMapColumns; ++column) {
+    if (kRowTableBytes + size_t(LoadLe16(row + 2 * column)) != next ||
+        next + kCellHeadBytes > rowSize)
+      return -1;
+    const int count = row[next + 6];
+    next += kCellHeadBytes + size_t(count) * kMapObjectBytes;
+    if (count > kMaxCellObjects || next > rowSize) return -1;
+    entries += count;
+  }
+  return next == rowSize ? entries : -1;
+}
+
 // --- the open world file
 
 CWorldFile::~CWorldFile() { Close(); }
@@ -385,14 +401,25 @@ bool CWorldFileWriter::AddRow(const TMapCell* cells) {
   if (failed_ || rows_ >= kMapRows) return false;
   std::vector<uint8_t> bytes;
   if (!EncodeWorldRow(cells, bytes)) return false;
+  int entries = 0;
+  for (int column = 0; column < kMapColumns; ++column) entries += cells[column].count;
+  return Append(bytes.data(), bytes.size(), entries);
+}
+
+bool CWorldFileWriter::AddPackedRow(const uint8_t* row, size_t rowSize) {
+  if (failed_ || rows_ >= kMapRows) return false;
+  const int entries = PackedRowEntries(row, rowSize);
+  return entries >= 0 && Append(row, rowSize, entries);
+}
+
+bool CWorldFileWriter::Append(const uint8_t* row, size_t rowSize, int entries) {
   long at = std::ftell(writer_.File());
-  if (at < 0 || at > long(UINT32_MAX) - long(bytes.size()) ||
-      !writer_.Write(bytes.data(), bytes.size())) {
+  if (at < 0 || at > long(UINT32_MAX) - long(rowSize) || !writer_.Write(row, rowSize)) {
     failed_ = true;
     return false;
   }
   index_[rows_++] = static_cast<uint32_t>(at);
-  for (int column = 0; column < kMapColumns; ++column) objects_ += cells[column].count;
+  objects_ += entries;
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/dialogs/msgbox.h"
 #include "platform/files.h"
 #include "tests/support/temp_folder.h"
+#include "tests/world/stored_rows.h"
 #include "world/world_file.h"
 
 namespace {
@@ -143,6 +144,47 @@ TEST_F(WorldFile, AWorldWrittenReadsBackCellByCell) {
   EXPECT_EQ(world.RowSize(1023), kRowTableBytes + 511 * 8 + 16u);
   EXPECT_TRUE(world.CheckWorld().count == 0);
   EXPECT_TRUE(plat::ShownBoxes().empty());
+}
+
+// A row stored as the writer stores it is told from the other forms, and only such a row reads
+// and writes back to its own bytes: the writer takes it as it stands and refuses the others.
+TEST_F(WorldFile, OnlyARowStoredAsWrittenIsCopiedAsItsBytes) {
+  std::mt19937 random(7);
+  for (int filled : {0, 40, 512}) {
+    const std::vector<TMapCell> cells = testsupport::RandomRowCells(random, filled, 100);
+    int entries = 0;
+    for (const TMapCell& cell : cells) entries += cell.count;
+    for (const testsupport::TStoredRow& row : testsupport::StoredRowForms(cells)) {
+      SCOPED_TRACE(std::string(row.form) + ", " + std::to_string(filled) + " cells filled");
+      EXPECT_EQ(PackedRowEntries(row.bytes.data(), row.bytes.size()), row.packed ? entries : -1);
+      std::vector<TMapCell> read(kMapColumns);
+      TWorldDamage damage;
+      damage.log = false;
+      DecodeWorldRow(row.bytes.data(), row.bytes.size(), 0, TWorldLimits{}, read.data(), &damage);
+      std::vector<uint8_t> again;
+      ASSERT_TRUE(EncodeWorldRow(read.data(), again));
+      EXPECT_EQ(again == row.bytes, row.packed);
+
+      CWorldFileWriter writer("world.000");
+      EXPECT_EQ(writer.AddPackedRow(row.bytes.data(), row.bytes.size()), row.packed);
+      EXPECT_EQ(writer.RowsWritten(), row.packed ? 1 : 0);
+      EXPECT_EQ(writer.ObjectsWritten(), row.packed ? entries : 0);
+      // The writer goes on after a refused row.
+      EXPECT_TRUE(writer.AddRow(read.data()));
+    }
+  }
+  // A whole file of copied rows is the file the rows' cells give.
+  ASSERT_TRUE(MakeWorld("world.000", {{{5, 0}, Cell(2, 7, 0, 0, {Entry(1, 2, 10, 0, 1)})},
+                                      {{511, 1023}, Cell(1, 1, 0, 0, {Entry(3, 3, 4, 9, 5)})}}));
+  CWorldFile world;
+  ASSERT_TRUE(world.Open("world.000", "rb"));
+  CWorldFileWriter writer("world.001");
+  std::vector<uint8_t> bytes;
+  for (int r = 0; r < kMapRows; ++r)
+    ASSERT_TRUE(world.ReadRowBytes(r, bytes) && writer.AddPackedRow(bytes.data(), bytes.size()));
+  EXPECT_EQ(writer.ObjectsWritten(), 2);
+  ASSERT_TRUE(writer.Commit());
+  EXPECT_EQ(Bytes("world.001"), Bytes("world.000"));
 }
 
 TEST_F(WorldFile, AnEmptyWorldHasItsKnownSize) {
