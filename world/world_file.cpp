@@ -71,15 +71,19 @@ constexpr int kLoggedPlaces = 256;
 }  // namespace
 
 void TWorldDamage::Add(const char* format, ...) {
-  char place[kLogLineSize];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(place, sizeof place, format, args);
-  va_end(args);
-  if (count == 0) first = place;
   ++count;
-  // The log names the first places; a file damaged all over does not flood it.
-  if (log && count <= kLoggedPlaces) DebugLog("Refused: %s", place);
+  // The log names the first places; a file damaged all over does not flood it. A place that
+  // is neither the first nor logged is only counted.
+  const bool logged = log && count <= kLoggedPlaces;
+  if (count == 1 || logged) {
+    char place[kLogLineSize];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(place, sizeof place, format, args);
+    va_end(args);
+    if (count == 1) first = place;
+    if (logged) DebugLog("Refused: %s", place);
+  }
   if (log && count == kLoggedPlaces + 1) DebugLog("Refused: more places, not listed");
 }
 
@@ -139,13 +143,16 @@ TRowOverlaps FindOverlappingRecords(const uint8_t* row, size_t rowSize) {
     TSpan span{0, 0, column};
     if (RecordSpan(row, rowSize, column, &span.begin, &span.end)) spans[n++] = span;
   }
-  std::stable_sort(spans.begin(), spans.begin() + long(n),
-                   [](const TSpan& a, const TSpan& b) { return a.begin < b.begin; });
-  for (size_t i = 0; i < n; ++i)
-    for (size_t j = i + 1; j < n && spans[j].begin < spans[i].end; ++j) {
+  std::sort(spans.begin(), spans.begin() + long(n),
+             [](const TSpan& a, const TSpan& b) { return a.begin < b.begin; });
+  // In order of their starts, a record overlaps one before it when it starts before the
+  // furthest end so far, and one after it when the next one starts before its own end.
+  size_t furthest = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if ((i > 0 && spans[i].begin < furthest) || (i + 1 < n && spans[i + 1].begin < spans[i].end))
       overlaps.set(size_t(spans[i].column));
-      overlaps.set(size_t(spans[j].column));
-    }
+    furthest = std::max(furthest, spans[i].end);
+  }
   return overlaps;
 }
 
@@ -252,18 +259,27 @@ bool EncodeWorldRow(const TMapCell* cells, std::vector<uint8_t>& out) {
 
 int PackedRowEntries(const uint8_t* row, size_t rowSize) {
   if (rowSize < size_t(kRowTableBytes)) return -1;
+  // The offset table the writer gives records laid one after the other from the table's end,
+  // made from the counts found where the records would be, is then compared with the row's own
+  // in one go. Counts are checked together afterwards: a count above 15 sets a bit above them.
+  static_assert((kMaxCellObjects & (kMaxCellObjects + 1)) == 0, "a count's limit is all ones");
+  uint8_t table[kRowTableBytes];
   size_t next = kRowTableBytes;
+  int counts = 0;
   int entries = 0;
   for (int column = 0; column < kMapColumns; ++column) {
-    if (kRowTableBytes + size_t(LoadLe16(row + 2 * column)) != next ||
-        next + kCellHeadBytes > rowSize)
-      return -1;
+    if (next + kCellHeadBytes > rowSize) return -1;
+    // Below 65536 while every count so far is at most 15; a larger count refuses the row.
+    StoreLe16(table + 2 * column, static_cast<uint16_t>(next - kRowTableBytes));
     const int count = row[next + 6];
-    next += kCellHeadBytes + size_t(count) * kMapObjectBytes;
-    if (count > kMaxCellObjects || next > rowSize) return -1;
+    counts |= count;
     entries += count;
+    next += kCellHeadBytes + size_t(count) * kMapObjectBytes;
   }
-  return next == rowSize ? entries : -1;
+  if ((counts & ~kMaxCellObjects) != 0 || next != rowSize ||
+      std::memcmp(table, row, kRowTableBytes) != 0)
+    return -1;
+  return entries;
 }
 
 // --- the open world file

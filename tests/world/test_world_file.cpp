@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -187,6 +188,60 @@ TEST_F(WorldFile, OnlyARowStoredAsWrittenIsCopiedAsItsBytes) {
   EXPECT_EQ(Bytes("world.001"), Bytes("world.000"));
 }
 
+// The columns whose records overlap another record of the row, pair by pair: the rule the
+// reader keeps, however it finds them.
+TRowOverlaps OverlapsPairByPair(const std::vector<uint8_t>& row) {
+  struct TSpan {
+    size_t begin, end;
+    bool inside;
+  };
+  std::vector<TSpan> spans(kMapColumns);
+  for (int column = 0; column < kMapColumns; ++column) {
+    TSpan& span = spans[size_t(column)];
+    span.begin = kRowTableBytes + size_t(LoadLe16(row.data() + 2 * column));
+    span.inside = span.begin + kCellHeadBytes <= row.size() &&
+                  row[span.begin + 6] <= kMaxCellObjects;
+    if (span.inside) span.end = span.begin + kCellHeadBytes + row[span.begin + 6] * kMapObjectBytes;
+    span.inside = span.inside && span.end <= row.size();
+  }
+  TRowOverlaps overlaps;
+  for (size_t a = 0; a < spans.size(); ++a)
+    for (size_t b = 0; b < spans.size(); ++b)
+      if (a != b && spans[a].inside && spans[b].inside && spans[a].begin < spans[b].end &&
+          spans[b].begin < spans[a].end)
+        overlaps.set(a);
+  return overlaps;
+}
+
+// Rows whose records share places, reach into each other, nest, lie outside or in order.
+TEST(WorldRowOverlaps, EveryColumnWhoseRecordMeetsAnotherIsFound) {
+  std::mt19937 random(11);
+  for (int trial = 0; trial < 300; ++trial) {
+    SCOPED_TRACE(trial);
+    std::vector<uint8_t> row;
+    if (trial % 4 == 0) {
+      // Written rows and their other forms.
+      const auto forms = testsupport::StoredRowForms(
+          testsupport::RandomRowCells(random, int(random() % 513), 100));
+      row = forms[random() % forms.size()].bytes;
+    } else {
+      // Records at a few places, each with a count of up to 16 entries (16 refused), the
+      // offsets aimed at those places, at bytes between them or past the row.
+      const size_t places = 1 + random() % (trial % 4 == 1 ? 4 : 600);
+      row.assign(kRowTableBytes + 8 * places + random() % 64, 0);
+      for (size_t i = kRowTableBytes; i < row.size(); ++i) row[i] = uint8_t(random() % 17);
+      for (int column = 0; column < kMapColumns; ++column) {
+        const uint32_t aim = random() % 8;
+        const size_t at = aim == 0   ? random() % (row.size() - kRowTableBytes + 16)
+                          : aim == 1 ? 8 * (random() % places) + 1 + random() % 7
+                                     : 8 * (random() % places);
+        StoreLe16(row.data() + 2 * column, static_cast<uint16_t>(at));
+      }
+    }
+    EXPECT_EQ(FindOverlappingRecords(row.data(), row.size()), OverlapsPairByPair(row));
+  }
+}
+
 TEST_F(WorldFile, AnEmptyWorldHasItsKnownSize) {
   ASSERT_TRUE(MakeWorld("world.000", {}));
   EXPECT_EQ(Bytes("world.000").size(), 5246976u);
@@ -330,6 +385,15 @@ TEST_F(WorldFile, AFileDamagedAllOverLogsItsFirstPlaces) {
   for (const std::string& line : DebugLogLines())
     logged += line.find("Refused: ") != std::string::npos;
   EXPECT_EQ(logged, 257);
+  // Unlogged, every place still counts and the first is named.
+  ClearDebugLogLines();
+  TWorldDamage quiet;
+  quiet.log = false;
+  std::vector<TMapCell> cells(kMapColumns);
+  for (int r = 0; r < kMapRows; ++r) world.ReadRow(r, cells.data(), &quiet);
+  EXPECT_EQ(quiet.count, kMapRows);
+  EXPECT_EQ(quiet.first, "row 0: the row lies outside the file");
+  EXPECT_TRUE(DebugLogLines().empty());
   std::vector<TMapCell> row(kMapColumns);
   EXPECT_FALSE(world.ReadRow(17, row.data()));
   EXPECT_TRUE(SameCell(row[3], EmptyMapCell()));
