@@ -122,29 +122,24 @@ bool RecordSpan(const uint8_t* row, size_t rowSize, int column, size_t* begin, s
 }  // namespace
 
 TRowOverlaps FindOverlappingRecords(const uint8_t* row, size_t rowSize) {
-  // Written rows hold their records in column order, one after the other: one pass tells.
-  size_t lastEnd = 0;
-  bool disjoint = true;
-  for (int column = 0; column < kMapColumns && disjoint; ++column) {
-    size_t begin = 0, end = 0;
-    if (!RecordSpan(row, rowSize, column, &begin, &end)) continue;
-    disjoint = begin >= lastEnd;
-    lastEnd = end;
-  }
-  TRowOverlaps overlaps;
-  if (disjoint) return overlaps;
   struct TSpan {
     size_t begin, end;
     int column;
   };
   std::array<TSpan, kMapColumns> spans;
   size_t n = 0;
+  // Written rows hold their records in column order, one after the other: one pass tells.
+  bool ordered = true;
   for (int column = 0; column < kMapColumns; ++column) {
     TSpan span{0, 0, column};
-    if (RecordSpan(row, rowSize, column, &span.begin, &span.end)) spans[n++] = span;
+    if (!RecordSpan(row, rowSize, column, &span.begin, &span.end)) continue;
+    ordered = ordered && (n == 0 || span.begin >= spans[n - 1].end);
+    spans[n++] = span;
   }
+  TRowOverlaps overlaps;
+  if (ordered) return overlaps;
   std::sort(spans.begin(), spans.begin() + long(n),
-             [](const TSpan& a, const TSpan& b) { return a.begin < b.begin; });
+            [](const TSpan& a, const TSpan& b) { return a.begin < b.begin; });
   // In order of their starts, a record overlaps one before it when it starts before the
   // furthest end so far, and one after it when the next one starts before its own end.
   size_t furthest = 0;
@@ -312,12 +307,17 @@ bool CWorldFile::Open(const char* fileName, const char* mode) {
 void CWorldFile::Close() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
+  position_ = -1;
   name_.clear();
 }
 
 bool CWorldFile::ReadAt(uint32_t at, void* bytes, size_t size) {
-  if (!file_ || std::fseek(file_, long(at), SEEK_SET) != 0) return false;
-  return size == 0 || std::fread(bytes, 1, size, file_) == size;
+  if (!file_) return false;
+  const bool placed = position_ == long(at) || std::fseek(file_, long(at), SEEK_SET) == 0;
+  position_ = -1;
+  if (!placed || (size > 0 && std::fread(bytes, 1, size, file_) != size)) return false;
+  position_ = long(at) + long(size);
+  return true;
 }
 
 bool CWorldFile::ReadRowBytes(int row, std::vector<uint8_t>& bytes) {
@@ -371,6 +371,7 @@ bool CWorldFile::WriteCell(int column, int row, const TMapCell& cell) {
   if (!LocateCell(column, row, &at, &count) || count != cell.count) return false;
   std::vector<uint8_t> record;
   EncodeCellRecord(cell, record);
+  position_ = -1;
   if (std::fseek(file_, long(at), SEEK_SET) != 0) return false;
   bool written = std::fwrite(record.data(), 1, record.size(), file_) == record.size();
   return std::fflush(file_) == 0 && written;

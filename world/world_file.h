@@ -216,6 +216,8 @@ class CWorldFile {
   bool ReadAt(uint32_t at, void* bytes, size_t size);
 
   FILE* file_ = nullptr;
+  // Where the file stands after the last read, -1 when not known: rows read in order need no seek.
+  long position_ = -1;
   std::string name_;
   uint32_t index_[kMapRows + 1] = {};
   bool sound_[kMapRows] = {};

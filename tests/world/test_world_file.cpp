@@ -278,6 +278,34 @@ TEST_F(WorldFile, ARecordChangedInPlaceKeepsItsSize) {
   EXPECT_TRUE(after == before);
 }
 
+// Rows read in order, backwards, and right after a record written in place read what the file
+// holds.
+TEST_F(WorldFile, ReadsInAnyOrderAndAfterAWriteSeeTheFile) {
+  const TMapCell nine = Cell(1, -1, 0, 0, {Entry(1, 1, 1, 0, 1)});
+  const TMapCell ten = Cell(2, 3, 1, 0, {Entry(4, 4, 2, 0, 1), Entry(5, 5, 3, 0, 2)});
+  ASSERT_TRUE(MakeWorld("world.000", {{{3, 9}, nine}, {{0, 10}, ten}}));
+  CWorldFile world;
+  ASSERT_TRUE(world.Open("world.000"));
+  std::vector<TMapCell> row(kMapColumns);
+  for (int r : {8, 9, 10, 9, 10, 0, 1023, 9}) {
+    SCOPED_TRACE(r);
+    ASSERT_TRUE(world.ReadRow(r, row.data()));
+    EXPECT_TRUE(SameCell(row[3], r == 9 ? nine : EmptyMapCell()));
+    EXPECT_TRUE(SameCell(row[0], r == 10 ? ten : EmptyMapCell()));
+  }
+  const TMapCell changed = Cell(7, 7, 0, 0, {Entry(2, 2, 9, 0, 3)});
+  ASSERT_TRUE(world.WriteCell(3, 9, changed));
+  ASSERT_TRUE(world.ReadRow(10, row.data()));
+  EXPECT_TRUE(SameCell(row[0], ten));
+  ASSERT_TRUE(world.WriteCell(3, 9, nine));
+  TMapCell cell;
+  ASSERT_TRUE(world.ReadCell(3, 9, &cell));
+  EXPECT_TRUE(SameCell(cell, nine));
+  ASSERT_TRUE(world.WriteCell(3, 9, changed));
+  ASSERT_TRUE(world.ReadRow(9, row.data()));
+  EXPECT_TRUE(SameCell(row[3], changed));
+}
+
 // A damaged world: each case breaks one place; reading refuses exactly that place, the check
 // counts it, names it in one notice and logs it.
 TEST_F(WorldFile, DamagedPlacesAreRefusedOneNoticePerFile) {
