@@ -151,6 +151,24 @@ TRowOverlaps FindOverlappingRecords(const uint8_t* row, size_t rowSize) {
   return overlaps;
 }
 
+namespace {
+
+// Whether the record of `column` (one that lies inside its row) overlaps another record of the
+// row: FindOverlappingRecords(row).test(column), found in one pass with no sorting.
+bool OverlapsAnotherRecord(const uint8_t* row, size_t rowSize, int column) {
+  size_t begin = 0, end = 0;
+  if (!RecordSpan(row, rowSize, column, &begin, &end)) return false;
+  for (int other = 0; other < kMapColumns; ++other) {
+    size_t otherBegin = 0, otherEnd = 0;
+    if (other != column && RecordSpan(row, rowSize, other, &otherBegin, &otherEnd) &&
+        otherBegin < end && begin < otherEnd)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool DecodeRowCell(const uint8_t* row, size_t rowSize, int rowNumber, int column,
                    const TWorldLimits& limits, TMapCell* cell, TWorldDamage* damage,
                    const TRowOverlaps* overlaps) {
@@ -182,8 +200,7 @@ bool DecodeRowCell(const uint8_t* row, size_t rowSize, int rowNumber, int column
     return false;
   }
   // Two cells sharing bytes would share their entries: a change of one would change the other.
-  const TRowOverlaps found = overlaps ? TRowOverlaps{} : FindOverlappingRecords(row, rowSize);
-  if ((overlaps ? *overlaps : found).test(size_t(column))) {
+  if (overlaps ? overlaps->test(size_t(column)) : OverlapsAnotherRecord(row, rowSize, column)) {
     if (damage)
       damage->Add("row %d, column %d: the record overlaps another record of its row", rowNumber,
                   column);
@@ -347,7 +364,7 @@ bool CWorldFile::LocateCell(int column, int row, uint32_t* at, int* count) {
   if (!IsMapCell(column, row) || !ReadRowBytes(row, bytes)) return false;
   size_t begin = 0, end = 0;
   if (!RecordSpan(bytes.data(), bytes.size(), column, &begin, &end) ||
-      FindOverlappingRecords(bytes.data(), bytes.size()).test(size_t(column)))
+      OverlapsAnotherRecord(bytes.data(), bytes.size(), column))
     return false;
   *at = index_[row] + static_cast<uint32_t>(begin);
   *count = bytes[begin + 6];

@@ -214,7 +214,7 @@ TRowOverlaps OverlapsPairByPair(const std::vector<uint8_t>& row) {
 }
 
 // Rows whose records share places, reach into each other, nest, lie outside or in order.
-TEST(WorldRowOverlaps, EveryColumnWhoseRecordMeetsAnotherIsFound) {
+TEST(WorldRowOverlaps, EveryRecordThatMeetsAnotherIsFound) {
   std::mt19937 random(11);
   for (int trial = 0; trial < 300; ++trial) {
     SCOPED_TRACE(trial);
@@ -238,7 +238,17 @@ TEST(WorldRowOverlaps, EveryColumnWhoseRecordMeetsAnotherIsFound) {
         StoreLe16(row.data() + 2 * column, static_cast<uint16_t>(at));
       }
     }
-    EXPECT_EQ(FindOverlappingRecords(row.data(), row.size()), OverlapsPairByPair(row));
+    const TRowOverlaps overlaps = OverlapsPairByPair(row);
+    EXPECT_EQ(FindOverlappingRecords(row.data(), row.size()), overlaps);
+    // A cell decoded by itself is refused exactly where the row's overlaps refuse it.
+    for (int column = trial % 37; column < kMapColumns; column += 37) {
+      TMapCell alone, inRow;
+      const bool wholeAlone =
+          DecodeRowCell(row.data(), row.size(), 0, column, TWorldLimits{}, &alone, nullptr);
+      EXPECT_EQ(wholeAlone, DecodeRowCell(row.data(), row.size(), 0, column, TWorldLimits{}, &inRow,
+                                          nullptr, &overlaps));
+      EXPECT_TRUE(SameCell(alone, inRow)) << column;
+    }
   }
 }
 
