@@ -195,6 +195,8 @@ TRowOverlaps OverlapsPairByPair(const std::vector<uint8_t>& row) {
     size_t begin, end;
     bool inside;
   };
+  TRowOverlaps overlaps;
+  if (row.size() < size_t(kRowTableBytes)) return overlaps;  // no record lies inside it
   std::vector<TSpan> spans(kMapColumns);
   for (int column = 0; column < kMapColumns; ++column) {
     TSpan& span = spans[size_t(column)];
@@ -204,7 +206,6 @@ TRowOverlaps OverlapsPairByPair(const std::vector<uint8_t>& row) {
     if (span.inside) span.end = span.begin + kCellHeadBytes + row[span.begin + 6] * kMapObjectBytes;
     span.inside = span.inside && span.end <= row.size();
   }
-  TRowOverlaps overlaps;
   for (size_t a = 0; a < spans.size(); ++a)
     for (size_t b = 0; b < spans.size(); ++b)
       if (a != b && spans[a].inside && spans[b].inside && spans[a].begin < spans[b].end &&
