@@ -40,9 +40,14 @@ CNpc::CNpc(int startX, int startY, CNpcClass* npcClass, const TNpcLinks& links, 
   y = startY;
   if (class_) walkSpeed = class_->walkSpeed;
   // 2. Its inventory, made and written when new.
+  // The store made it new (and wrote it) when the id was at its end; the id it gave is kept.
   inventory = inventoryId;
-  if (links_.store && !links_.store->GetInventory(inventoryId))
+  if (TInventory* made = GetInventory(links_.store, inventoryId)) {
+    inventory = made->GetId();
+    ReleaseInventory(made, 0);
+  } else if (links_.store) {
     NoticeBox("Couldn't create inventory %d for npc %d", inventoryId, number);
+  }
   if (class_) stats = class_->statistics;
   // 3 and 4. The animations: composed from its clothing, or the class's.
   if (spriteSet_)
@@ -270,22 +275,22 @@ void CNpc::FinishDeath() { RecordCall("CNpc::FinishDeath(%d)", number_); }
 void CNpc::EndHit() { RecordCall("CNpc::EndHit(%d)", number_); }
 void CNpc::EndCast() { RecordCall("CNpc::EndCast(%d)", number_); }
 void CNpc::StartShooting() { RecordCall("CNpc::StartShooting(%d)", number_); }
-void CNpc::EquipAll() {}
+void CNpc::SetAttackTarget(int target, int) {
+  RecordCall("CNpc::SetAttackTarget(%d,%d)", number_, target);
+  CNpcManager* npcs = links_.npcs;
+  if (npcs && attackTarget >= 0) npcs->SetAttackerCount(attackTarget, std::max(0, npcs->GetAttackerCount(attackTarget) - 1));
+  attackTarget = static_cast<int16_t>(target);
+  if (npcs && target >= 0) npcs->SetAttackerCount(target, npcs->GetAttackerCount(target) + 1);
+}
+void CNpc::Attack(int target, int spell, int pointX, int pointY, int pointZ) {
+  RecordCall("CNpc::Attack(%d,%d,%d,%d,%d,%d)", number_, target, spell, pointX, pointY, pointZ);
+}
 void CNpc::GoalTick() {}
 int CNpc::EnemyAwareness() { return 0; }
-void CNpc::FillClassInventory() {}
 void CNpc::MoveShootPosition(int dx, int dy) {
   RecordCall("CNpc::MoveShootPosition(%d,%d,%d)", number_, dx, dy);
   TShootPosition& at = slots[action].shootPositions[Direction().AnimationIndex()];
   at.x = static_cast<int16_t>(at.x + dx);
   at.y = static_cast<int16_t>(at.y + dy);
-}
-void CNpc::DropCarried() {
-  RecordCall("CNpc::DropCarried(%d)", number_);
-  carriedType = -1;
-}
-void CNpc::ConsumeCarried() {
-  RecordCall("CNpc::ConsumeCarried(%d)", number_);
-  carriedType = -1;
 }
 void CNpc::FinishUse() { RecordCall("CNpc::FinishUse(%d)", number_); }

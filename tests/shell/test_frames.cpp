@@ -123,13 +123,13 @@ TEST_F(Frames, TheLogicTickRunsInItsOrder) {
 TEST_F(Frames, TheGameFrameDrawsInItsOrderAndClearsTheInput) {
   gLastKey = 'W';
   CMouseCursor* device = gPlayer->GetInputDevice();
-  device->buttonPressed = 1;
-  device->buttonReleased = 1;
+  device->leftClick = 1;
+  device->rightClick = 1;
   clock_.Advance(60);  // the first frame does not tick
   GameFrame();
   EXPECT_EQ(gLastKey, 0);
-  EXPECT_EQ(device->buttonPressed, 0);
-  EXPECT_EQ(device->buttonReleased, 0);
+  EXPECT_EQ(device->leftClick, 0);
+  EXPECT_EQ(device->rightClick, 0);
   EXPECT_EQ(gFrameShown, 1);
   EXPECT_TRUE(InOrder({"CSoundManager::SetListener(-57152,0,122816)", "CPlayerController::UpdateObjectHighlight",
                        "CPlayerController::FollowTrackedNpc", "CSpriteSorter::SetViewPosition(3936,3888)",
@@ -193,7 +193,7 @@ TEST_F(Frames, TheFrameWithoutInputShootsOnTickedFrames) {
   ASSERT_EQ(Calls({"CObjectManager::Update"}).size(), 1u);
   gPlayer->SetViewPosition(100, 200);
   CMouseCursor* device = gPlayer->GetInputDevice();
-  device->buttonPressed = 1;
+  device->leftClick = 1;
   device->x = 10;
   device->y = 20;
   gNpcManager->GetNpc(0)->flags = 0x1000;
@@ -203,7 +203,7 @@ TEST_F(Frames, TheFrameWithoutInputShootsOnTickedFrames) {
   EXPECT_EQ(Calls({"CNpc::", "CWeaponManager::FireFromNpc"}),
             (std::vector<std::string>{"CNpc::StartShooting(0)", "CNpc::FacePoint(0,110,284)"}));
   EXPECT_EQ(gNpcManager->GetNpc(0)->flags, 0);
-  EXPECT_EQ(device->buttonPressed, 0);
+  EXPECT_EQ(device->leftClick, 0);
   clock_.Advance(51);
   NoInputFrame();
   EXPECT_EQ(Calls({"CWeaponManager::FireFromNpc"}), std::vector<std::string>{"CWeaponManager::FireFromNpc(0,110,284,64)"});
@@ -242,11 +242,11 @@ TEST_F(Frames, TheAutomapFrameClosesOnItsClickAnswer) {
   device->x = 7;
   device->y = 9;
   RunFrame();
-  device->buttonPressed = 1;
+  device->leftClick = 1;
   RunFrame();
   EXPECT_TRUE(InOrder({"CPlateBase::AgeSpeechBubbles(1)", "CAutoMap::Draw(640,480)", "CSpriteEngine::Update",
                        "CAutoMap::Tick", "CAutoMap::MouseMove(7,9)", "CAutoMap::Draw(640,480)", "CAutoMap::Click(7,9,0)"}));
-  EXPECT_EQ(device->buttonPressed, 0);
+  EXPECT_EQ(device->leftClick, 0);
   delete gAutomap;
   gAutomap = nullptr;
 }

@@ -135,7 +135,7 @@ TEST_F(Loading, RowsBuildTheirManagersWithTheirArguments) {
   EXPECT_EQ(gAnimationManager->GetListCount(), 4);
   EXPECT_FALSE(plat::FileExists("static/minventi.000"));
   EXPECT_FALSE(plat::FileExists("static/minventb.000"));
-  EXPECT_EQ(gPlayer->GetInputDevice()->holdTimeMs, 200);
+  EXPECT_EQ(gPlayer->GetInputDevice()->holdTime, 200u);
   EXPECT_EQ(gVideoMem->GetWidth(), 640);
   EXPECT_EQ(gVideoMem->GetHeight(), 480);
   EXPECT_NE(gHistory, nullptr);
@@ -265,7 +265,7 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
   const size_t deltaSize = testsupport::Slurp("delta.000").size();
   gMap->FreeCellExtras(3 * 64, 4 * 64);
   gTransferList->deltaReceived = 1;
-  gPlayer->gameStarted = 1;
+  gPlayer->started = 1;
   ClearRecordedCalls();
   StartMultiPlayer();
   EXPECT_EQ(gTransferList->deltaReceived, 0);
@@ -292,7 +292,7 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
 
   // No start signal: the join's time-out.
   gTransferList->deltaReceived = 1;
-  gPlayer->gameStarted = 0;
+  gPlayer->started = 0;
   EXPECT_EQ(FatalText(StartMultiPlayer), "Timed out connecting to server.");
 }
 
