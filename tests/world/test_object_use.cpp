@@ -131,6 +131,7 @@ TEST_F(ObjectUse, AChestShowsItsContentsWhenItOpens) {
   gInventories[1] = &containers;
   TObject* chest = Put(kTypeChest, 1000, 1000, {{kAttrUse, 0}});
   const int contents = GetAttribute(chest->semantics, kAttrInventory);
+  ReleaseInventory(containers.GetInventory(contents), 0);  // the fresh store gains the record
   const size_t plates = gPlates->GetPlates().size();
   Use(chest, &user_);  // it was open: it closes
   EXPECT_TRUE(HasAttribute(chest->semantics, kAttrClosed));
