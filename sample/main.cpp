@@ -3,6 +3,7 @@
 // Usage: rynsample <output folder> [--555] | rynsample --art <output folder>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 
 #include "sample/sample_art.h"
 #include "sample/sample_world.h"

@@ -267,6 +267,34 @@ TCanvas Door() {
   return c;
 }
 
+// The yard's gate: upright boards with two iron bands and a latch, lower than the wall.
+TCanvas Gate() {
+  TCanvas c(72, 108);
+  TNoise noise(1951);
+  const TColour pine = Rgb(150, 112, 64), iron = Rgb(62, 62, 70);
+  auto boards = [&](float u, float v) {
+    if (std::fabs(v - 0.22f) < 0.04f || std::fabs(v - 0.78f) < 0.04f) return iron;
+    TColour col = Wood(noise, pine, v, u, 4);
+    if (std::fmod(u * 8, 1.0f) < 0.08f) col = Scale(col, 0.5f);
+    return col;
+  };
+  TBox gate{8, 4, 56, 8, 90};
+  DrawBox(c, gate, boards, boards, [&](float u, float v) { return Wood(noise, pine, u, v, 2); });
+  c.FillEllipse(44, 60, 2.5f, 2.5f, [](float nx, float ny, float, float) {
+    return Shade(Rgb(90, 90, 96), TVector{nx, ny, 0.7f}, 0.9f);
+  });
+  return c;
+}
+
+// A wall piece with a narrow slit: the stones of the wall, a dark opening up its middle.
+TCanvas WallSlit() {
+  TCanvas c = Wall();
+  const float d = 8;  // half the wall's depth: the front face starts that far down
+  c.FillPolygon({12 + 30 - d, 4 + d + 26, 12 + 34 - d, 4 + d + 26, 12 + 34 - d, 4 + d + 86, 12 + 30 - d, 4 + d + 86},
+                [](float, float y) { return Scale(Rgb(40, 36, 32), 0.8f + 0.002f * y); });
+  return c;
+}
+
 // A torch: a wooden pole with a burning head.
 TCanvas Torch() {
   TCanvas c(24, 72);
@@ -347,6 +375,8 @@ std::vector<TDrawnPicture> DrawObjectPictures() {
   objects.push_back({"food", Food()});
   objects.push_back({"table", Table()});
   objects.push_back({"jug", Jug()});
+  objects.push_back({"gate", Gate()});
+  objects.push_back({"wall slit", WallSlit()});
   return objects;
 }
 

@@ -1,6 +1,11 @@
 // The sample world's map, written with the game's own world writer and packed with the
-// sample's SZDD packer, and its named locations.
+// sample's SZDD packer, and its named points.
 #include "sample/sample_map.h"
+
+#include <strings.h>
+
+#include <stdexcept>
+#include <string>
 
 #include "core/little_endian.h"
 #include "sample/szdd_writer.h"
@@ -11,16 +16,15 @@ namespace sample {
 namespace {
 
 // Island cells (columns and rows counted from the island's corner).
-// The land: a disc filling the square, sand along its shore.
+// The land: a rounded square filling the island's square, sand along its shore.
+double Roundness(int c, int r) {
+  const double dx = (c - 31.5) / 31.9, dy = (r - 31.5) / 31.9;
+  return dx * dx * dx * dx + dy * dy * dy * dy;
+}
 bool IsLand(int c, int r) {
-  const double dx = c - 14.5, dy = r - 14.5;
-  return c >= 0 && r >= 0 && c < kIslandCells && r < kIslandCells &&
-         dx * dx + dy * dy <= 14.6 * 14.6;
+  return c >= 0 && r >= 0 && c < kIslandCells && r < kIslandCells && Roundness(c, r) <= 1.0;
 }
-bool IsShore(int c, int r) {
-  const double dx = c - 14.5, dy = r - 14.5;
-  return dx * dx + dy * dy > 11.5 * 11.5;
-}
+bool IsShore(int c, int r) { return Roundness(c, r) > 0.72; }
 // The hut: its walls on the border of this box, its door in the south wall.
 constexpr int kHutLeft = 16, kHutTop = 10, kHutRight = 21, kHutBottom = 14;
 constexpr int kDoorColumn = 18, kDoorRow = kHutBottom;
@@ -31,9 +35,20 @@ bool OnHutWall(int c, int r) {
   return InHut(c, r) && (c == kHutLeft || c == kHutRight || r == kHutTop || r == kHutBottom) &&
          !(c == kDoorColumn && r == kDoorRow);
 }
-// A flagstone yard before the door, a cobbled path from it down to the southern shore.
-bool InYard(int c, int r) { return c >= 17 && c <= 20 && r >= 15 && r <= 17; }
-bool OnPath(int c, int r) { return c >= 18 && c <= 19 && r >= 18 && r <= 26; }
+// The yard before the hut: its stone wall on the border of this box (the hut's south wall its
+// northern side), the gate in the south wall, a slit in the east wall.
+constexpr int kYardLeft = 14, kYardTop = 14, kYardRight = 23, kYardBottom = 21;
+constexpr int kGateColumn = 18, kGateRow = kYardBottom;
+constexpr int kSlitColumn = kYardRight, kSlitRow = 18;
+bool InYardBox(int c, int r) { return c >= kYardLeft && c <= kYardRight && r >= kYardTop && r <= kYardBottom; }
+bool OnYardWall(int c, int r) {
+  return InYardBox(c, r) && (c == kYardLeft || c == kYardRight || r == kYardTop || r == kYardBottom) &&
+         !InHut(c, r) && !(c == kGateColumn && r == kGateRow) && !(c == kSlitColumn && r == kSlitRow);
+}
+// The yard's flagstones inside its walls; a cobbled path from the gate down to the southern
+// shore.
+bool InYardFloor(int c, int r) { return c > kYardLeft && c < kYardRight && r > kYardTop && r < kYardBottom; }
+bool OnPath(int c, int r) { return c >= 18 && c <= 19 && r > kYardBottom && r <= 58; }
 
 // Where the jug and one loaf rest on the table: one above its top (40 high), as a placement
 // on it puts them and as the stack gathers what rests on it.
@@ -42,7 +57,7 @@ constexpr int kTableTop = 41;
 struct TPlacement {
   int column, row, type, z;
 };
-// The objects besides the hut's walls and door.
+// The objects besides the walls, the door and the gate.
 constexpr TPlacement kPlacements[] = {
     // In the hut: a chest, a table with a jug and a loaf on it, food, a torch.
     {20, 11, kTypeChest, 0},
@@ -52,37 +67,48 @@ constexpr TPlacement kPlacements[] = {
     {17, 11, kTypeFood, 0},
     {17, 13, kTypeTorch, 0},
     // Torches either side of the yard (the western one clear of the way into the door), a
-    // barrel and a crate against the hut's east wall.
+    // barrel and a crate against the hut's east wall, a signpost by the gate, a torch by the
+    // lamplighter's bed.
     {16, 15, kTypeTorch, 0},
     {20, 15, kTypeTorch, 0},
     {22, 12, kTypeBarrel, 0},
     {22, 13, kTypeCrate, 0},
-    {20, 19, kTypeSignpost, 0},
+    {20, 23, kTypeSignpost, 0},
+    {31, 8, kTypeTorch, 0},
     // Trees and bushes on the grass, rocks on the sand.
-    {6, 7, kTypeTree, 0},
-    {9, 5, kTypeTree, 0},
-    {12, 8, kTypeTree, 0},
-    {5, 12, kTypeTree, 0},
-    {7, 20, kTypeTree, 0},
-    {11, 22, kTypeTree, 0},
-    {24, 20, kTypeTree, 0},
-    {10, 14, kTypeBush, 0},
-    {13, 18, kTypeBush, 0},
-    {23, 8, kTypeBush, 0},
-    {14, 2, kTypeRock, 0},
-    {2, 14, kTypeRock, 0},
-    {27, 15, kTypeRock, 0},
-    {24, 24, kTypeRock, 0},
+    {6, 7, kTypeTree, 0},    {9, 5, kTypeTree, 0},   {12, 8, kTypeTree, 0},  {5, 12, kTypeTree, 0},
+    {7, 20, kTypeTree, 0},   {11, 24, kTypeTree, 0}, {26, 26, kTypeTree, 0}, {38, 10, kTypeTree, 0},
+    {46, 18, kTypeTree, 0},  {52, 30, kTypeTree, 0}, {34, 48, kTypeTree, 0}, {48, 50, kTypeTree, 0},
+    {12, 44, kTypeTree, 0},  {24, 40, kTypeTree, 0}, {56, 40, kTypeTree, 0}, {40, 28, kTypeTree, 0},
+    {10, 14, kTypeBush, 0},  {13, 18, kTypeBush, 0}, {27, 9, kTypeBush, 0},  {44, 36, kTypeBush, 0},
+    {36, 44, kTypeBush, 0},  {20, 52, kTypeBush, 0}, {50, 22, kTypeBush, 0},
+    {14, 2, kTypeRock, 0},   {2, 14, kTypeRock, 0},  {60, 26, kTypeRock, 0}, {30, 60, kTypeRock, 0},
+    {58, 52, kTypeRock, 0},  {4, 44, kTypeRock, 0},
 };
 
-// The named locations: the hut's middle and the path's end on the shore.
-constexpr struct {
-  const char* name;
-  int column, row;
-} kLocations[] = {{kSampleLocationHut, 18, 12}, {kSampleLocationLanding, 18, 26}};
+// The named points: the locations (in file order), then the egg.
+const std::vector<TSampleNamedPoint> kNamedPoints = {
+    {kSampleLocationHut, 19, 11},  // in the hut, clear of its furniture
+    {kSampleLocationLanding, 18, 58},
+    {kSampleLocationStart, 18, 16},  // before the hut's door, in the yard: kSampleStart
+    // The heroes of the other players, in the yard.
+    {"hero1", 16, 17},
+    {"hero2", 17, 18},
+    {"hero3", 19, 18},
+    {"hero4", 20, 17},
+    {"hero5", 21, 18},
+    {"hero6", 16, 19},
+    {"hero7", 21, 19},
+    {"gate", kGateColumn, kGateRow},
+    {"yard", 19, 19},
+    {"well", 15, 20},
+    {"stall", 19, 12},  // by the jug's table, in the hut
+    {"bed", 32, 9},     // the lamplighter's, away from the start and the heroes
+    {"poach", 43, 41},  // out on the open land, beyond the yard's wall
+    {"lane", 30, kSlitRow},  // on the line of the wall's slit
+    {"egg", 40, 40},
+};
 
-int CentreX(int c) { return (kIslandColumn + c) * kCellPixels + kCellPixels / 2; }
-int CentreY(int r) { return (kIslandRow + r) * kCellPixels + kCellPixels / 2; }
 // Where a placed object stands in its cell: a quarter in from the cell's top-left corner, so
 // that x + y falls in the middle of the walk grid's cell (row r, column c) and the footprints
 // (a wall's is 62 long) cover that grid cell alone. At the cell's centre x + y would lie on
@@ -91,6 +117,38 @@ int FootX(int c) { return (kIslandColumn + c) * kCellPixels + kCellPixels / 4; }
 int FootY(int r) { return (kIslandRow + r) * kCellPixels + kCellPixels / 4; }
 
 }  // namespace
+
+const std::vector<TSampleNamedPoint>& SampleNamedPoints() { return kNamedPoints; }
+
+const TSampleNamedPoint* FindSampleNamedPoint(const char* name) {
+  for (const TSampleNamedPoint& point : kNamedPoints)
+    if (strcasecmp(point.name, name) == 0) return &point;
+  return nullptr;
+}
+
+bool InSampleYard(int column, int row) { return InYardFloor(column, row); }
+
+std::vector<uint8_t> EncodeLocations(const std::vector<TSampleNamedPoint>& points) {
+  std::vector<uint8_t> locations(4);
+  std::vector<TLocation> written;
+  for (const TSampleNamedPoint& point : points) {
+    TLocation location;
+    location.x = point.X();
+    location.y = point.Y();
+    location.SetName(point.name);
+    // The game finds a location by its first record of that name, ignoring case (and cut to
+    // the stored length): a second one could never be found.
+    for (const TLocation& before : written)
+      if (strcasecmp(before.name, location.name) == 0)
+        throw std::invalid_argument(std::string("location name written twice: ") + location.name);
+    written.push_back(location);
+    uint8_t record[TLocation::kStoredSize];
+    location.Store(record);
+    locations.insert(locations.end(), record, record + sizeof record);
+  }
+  StoreLe32(locations.data(), static_cast<uint32_t>(written.size()));
+  return locations;
+}
 
 CSampleMap::CSampleMap() : cells_(size_t(kSide) * kSide, EmptyMapCell()) {
   for (int r = kFirst; r < kFirst + kSide; ++r) {
@@ -108,10 +166,11 @@ CSampleMap::CSampleMap() : cells_(size_t(kSide) * kSide, EmptyMapCell()) {
         if (OnHutWall(c, r)) cell.blocking = 1;
         continue;
       }
-      cell.floor = InYard(c, r)    ? kFloorFlagstones
-                   : OnPath(c, r)  ? kFloorCobbles
-                   : IsShore(c, r) ? kFloorSand
-                                   : kFloorGrass;
+      if (OnYardWall(c, r) || (c == kSlitColumn && r == kSlitRow)) cell.blocking = 1;
+      cell.floor = InYardFloor(c, r) || (c == kGateColumn && r == kGateRow) ? kFloorFlagstones
+                   : OnPath(c, r)                                          ? kFloorCobbles
+                   : IsShore(c, r)                                         ? kFloorSand
+                                                                           : kFloorGrass;
       cell.flags = kCellDaylight;
     }
   }
@@ -119,6 +178,11 @@ CSampleMap::CSampleMap() : cells_(size_t(kSide) * kSide, EmptyMapCell()) {
     for (int c = kHutLeft; c <= kHutRight; ++c)
       if (OnHutWall(c, r)) Place(c, r, kTypeWall);
   Place(kDoorColumn, kDoorRow, kTypeDoor);
+  for (int r = kYardTop; r <= kYardBottom; ++r)
+    for (int c = kYardLeft; c <= kYardRight; ++c)
+      if (OnYardWall(c, r)) Place(c, r, kTypeWall);
+  Place(kGateColumn, kGateRow, kTypeGate);
+  Place(kSlitColumn, kSlitRow, kTypeWallSlit);
   for (const TPlacement& p : kPlacements) Place(p.column, p.row, p.type, p.z);
 }
 
@@ -163,18 +227,8 @@ void AddMap(CSampleOutput& output) {
   output.Add("objects.org", records);
   output.Add("extfree.cmp", PackSzdd(output.Files().at("extfree.000")));
 
-  std::vector<uint8_t> locations(4);
-  StoreLe32(locations.data(), static_cast<uint32_t>(std::size(kLocations)));
-  for (const auto& spot : kLocations) {
-    TLocation location;
-    location.x = CentreX(spot.column);
-    location.y = CentreY(spot.row);
-    location.SetName(spot.name);
-    uint8_t record[TLocation::kStoredSize];
-    location.Store(record);
-    locations.insert(locations.end(), record, record + sizeof record);
-  }
-  output.Add("location.000", std::move(locations));
+  std::vector<TSampleNamedPoint> locations(kNamedPoints.begin(), kNamedPoints.end() - 1);
+  output.Add("location.000", EncodeLocations(locations));
 }
 
 }  // namespace sample

@@ -1,6 +1,7 @@
-// The sample world's map: a small island of some 30 x 30 cells in the upper part of the plane,
-// water around it, a hut with a door, and the objects placed on it with their attribute
-// records; the start point of the party's leader and the world's named locations.
+// The sample world's map: an island of 64 x 64 cells in the upper part of the plane, water
+// around it, a hut with a door, a yard before it closed by a stone wall with a gate and a
+// slit, open land beyond, and the objects placed on it with their attribute records; the
+// table of the world's named points (the locations and the egg) that the characters follow.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,7 @@ namespace sample {
 // The island's square of cells, and the water around it (that many cells on every side).
 inline constexpr int kIslandColumn = 48;
 inline constexpr int kIslandRow = 48;
-inline constexpr int kIslandCells = 30;
+inline constexpr int kIslandCells = 64;
 inline constexpr int kIslandWater = 8;
 
 // The floors of picture list 2, in DrawFloorTiles' order.
@@ -38,9 +39,30 @@ struct TSamplePoint {
 inline constexpr TSamplePoint kSampleStart = {(kIslandColumn + 18) * 64 + 32,
                                               (kIslandRow + 16) * 64 + 32};
 
-// The named locations of "location.000", in file order.
+// The named locations of "location.000".
 inline constexpr const char* kSampleLocationHut = "Hut";
 inline constexpr const char* kSampleLocationLanding = "Landing";
+inline constexpr const char* kSampleLocationStart = "start";
+
+// A named point of the world: a cell of the island (columns and rows from its corner), its
+// centre the point.
+struct TSampleNamedPoint {
+  const char* name;
+  int column, row;
+  int X() const { return (kIslandColumn + column) * 64 + 32; }
+  int Y() const { return (kIslandRow + row) * 64 + 32; }
+};
+// The named points the characters follow, in the order "location.000" holds them; the
+// egg's point (eggs.000) last, named "egg". "start" is kSampleStart.
+const std::vector<TSampleNamedPoint>& SampleNamedPoints();
+// The point of that name (ignoring case); null when none.
+const TSampleNamedPoint* FindSampleNamedPoint(const char* name);
+// The cells of the yard (inside its walls), where the list's guards keep their rounds.
+bool InSampleYard(int column, int row);
+
+// "location.000" of the points: i32 count, then the records. A name written twice, compared
+// as the game's look-up compares them, is refused (std::invalid_argument).
+std::vector<uint8_t> EncodeLocations(const std::vector<TSampleNamedPoint>& points);
 
 // The map as written: the cells of the island's square with its water (every other cell of
 // the plane is empty) and the attribute records of the objects placed on it.

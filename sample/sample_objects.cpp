@@ -34,6 +34,10 @@ constexpr TTypeSpec kTypes[kSampleTypeCount] = {
     {"Food", 16, 12, 8, 0, 0},
     {"Table", 48, 48, 40, kTypeDrawShadow, 0},
     {"Jug", 12, 12, 20, 0, 0},
+    // The gate fills its wall cell as a wall piece does; the slit's piece is lower than 100,
+    // so sight passes it.
+    {"Gate", 56, 8, 90, kTypeDrawBackWall, 0},
+    {"Wall slit", 62, 16, 99, kTypeDrawBackWall, 0},
 };
 
 // The attributes each type's objects start with.
@@ -42,6 +46,11 @@ void SetDefaults(int type, TObjectSemantics& s) {
     case kTypeDoor:
       SetAttribute(s, kAttrDoor, kSampleDoorKey);
       SetAttribute(s, kAttrClosed, 0);  // lockable: opens and closes on use
+      SetAttribute(s, kAttrUse, 0);
+      break;
+    case kTypeGate:
+      SetAttribute(s, kAttrDoor, kSampleGateKey);
+      SetAttribute(s, kAttrClosed, 0);
       SetAttribute(s, kAttrUse, 0);
       break;
     case kTypeChest:

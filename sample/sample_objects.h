@@ -27,6 +27,8 @@ enum TSampleType : int {
   kTypeFood,
   kTypeTable,
   kTypeJug,
+  kTypeGate,      // the yard's gate: a door of its own type and key
+  kTypeWallSlit,  // a wall piece with a slit: it blocks walking, not sight
   kSampleTypeCount
 };
 
@@ -34,6 +36,8 @@ enum TSampleType : int {
 // stands closed and unlocked; its key locks and unlocks it.
 constexpr int kSampleDoorKey = 1;
 constexpr int kSampleChestKey = 2;
+// The key of the yard's gate (attribute 5); it stands closed and unlocked too.
+constexpr int kSampleGateKey = 7;
 // The inventory number of the chest's contents (attribute 30).
 constexpr int kSampleChestInventory = 1;
 // A torch's light (attribute 11): bit 0 set, so it shines.

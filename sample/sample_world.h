@@ -83,10 +83,9 @@ void AddRegions(CSampleOutput& output);
 // The sounds under "wav\\" and their table "wav\\sound.dat".
 void AddSounds(CSampleOutput& output);
 
-// The eggs "eggs.000": one egg of two characters of a class, bored, on the island.
-inline constexpr const char* kSampleEggClass = "Villager";
-inline constexpr int kSampleEggX = 3616;  // west of the hut
-inline constexpr int kSampleEggY = 4128;
+// The eggs "eggs.000": one egg of two guards, alert, out on the island's open land far from
+// the start (it waits for H or a hero coming near), at the named point "egg".
+inline constexpr const char* kSampleEggClass = "guard";
 void AddEggs(CSampleOutput& output);
 
 // Everything, in order.

@@ -17,6 +17,7 @@
 #include "platform/types.h"
 #include "render/ryn_font.h"
 #include "sample/sample_characters.h"
+#include "sample/sample_objects.h"
 #include "tests/support/pictures.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/temp_folder.h"
@@ -25,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kObjects = 13;
+constexpr int kObjects = sample::kSampleTypeCount;
 constexpr int kTiles = 7;
 
 int RunSample(std::vector<std::string> args) {

@@ -7,6 +7,7 @@
 
 #include "characters/mouse_cursor.h"
 #include "characters/npc.h"
+#include "characters/npc_directions.h"
 #include "characters/npc_manager.h"
 #include "characters/player_controller.h"
 #include "core/message_box.h"
@@ -109,10 +110,15 @@ TEST_F(Frames, NoTickWhileADissolveRunsAndATickAtOnceAfterIt) {
 
 TEST_F(Frames, TheLogicTickRunsInItsOrder) {
   LogicTick();
-  EXPECT_EQ(RecordedCalls(),
-            (std::vector<std::string>{"CNetPlayers::CheckEggs", "CWeaponManager::SetMapOrigin(2176,2048)",
-                                      "CProjectileManager::SetMapOrigin(2176,2048)", "CPlayerController::Tick",
-                                      "CObjectManager::Update", "CAlertBoard::Tick(1)", "CAlertBoard::Tick(2)", "TAreaMemoryTable::TickAll",
+  // The characters' own calls (their idle sounds) are left out; the controller's tick runs the
+  // message passes after them.
+  std::vector<std::string> calls;
+  for (const std::string& call : RecordedCalls())
+    if (call.rfind("CNpc::", 0) != 0) calls.push_back(call);
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"CNetPlayers::CheckEggs", "CWeaponManager::SetMapOrigin(2048,1920)",
+                                      "CProjectileManager::SetMapOrigin(2048,1920)", "CPlayerController::Tick",
+                                      "CObjectManager::Update", "SendNetMessages", "ProcessNetMessages", "CAlertBoard::Tick(1)", "CAlertBoard::Tick(2)", "TAreaMemoryTable::TickAll",
                                       "CRetoucher::Tick", "CWeaponManager::Update", "CSoundManager::Update",
                                       "CTimeManager::Tick(7)", "CConversationManager::Tick",
                                       "CPlateBase::AgeSpeechBubbles(1)", "CMagicSystem::Update",
@@ -131,9 +137,9 @@ TEST_F(Frames, TheGameFrameDrawsInItsOrderAndClearsTheInput) {
   EXPECT_EQ(device->leftClick, 0);
   EXPECT_EQ(device->rightClick, 0);
   EXPECT_EQ(gFrameShown, 1);
-  EXPECT_TRUE(InOrder({"CSoundManager::SetListener(-57152,0,122816)", "CPlayerController::UpdateObjectHighlight",
-                       "CPlayerController::FollowTrackedNpc", "CSpriteSorter::SetViewPosition(3936,3888)",
-                       "CPlayerController::Draw", "DrawPathObjects(0,-57152,0,122816)", "sortspr",
+  EXPECT_TRUE(InOrder({"CSoundManager::SetListener(-57412,0,123076)", "CPlayerController::UpdateObjectHighlight",
+                       "CPlayerController::FollowTrackedNpc", "CSpriteSorter::SetViewPosition(3806,3758)",
+                       "CPlayerController::Draw", "DrawPathObjects(0,-57412,0,123076)", "sortspr",
                        "CParty::DrawPortrait", "CMagicSystem::PrepareDraw(0)", "CParticleSystem::PrepareDraw(0)",
                        "CSpriteEngine::Update", "CSpriteEngine::Draw(1280)", "CParticleSystem::Draw(0)",
                        "CMagicSystem::Draw(0)", "CPlayerController::DrawSelectionBox", "TGraphicItem::Flush",
@@ -150,10 +156,10 @@ TEST_F(Frames, TheGameFrameDrawsInItsOrderAndClearsTheInput) {
 TEST_F(Frames, TheDebugViewAddsTheGridNamesAndBoxes) {
   gDebugView = 1;
   GameFrame();
-  EXPECT_TRUE(InOrder({"CCellManager::DrawDebugGrid(3936,3888,1)", "CLocationList::DrawNames(3936,3888)",
-                       "CEggManager::DrawNames(3936,3888)", "CParty::DrawPortrait", "TGraphicItem::Flush",
-                       "CCellManager::DrawDebugGrid(3936,3888,0)", "CNpcManager::DrawOutlines",
-                       "CMap::DrawObjectBoxes(1760,1840)"}));
+  EXPECT_TRUE(InOrder({"CCellManager::DrawDebugGrid(3806,3758,1)", "CLocationList::DrawNames(3806,3758)",
+                       "CEggManager::DrawNames(3806,3758)", "CParty::DrawPortrait", "TGraphicItem::Flush",
+                       "CCellManager::DrawDebugGrid(3806,3758,0)", "CNpcManager::DrawOutlines",
+                       "CMap::DrawObjectBoxes(1758,1838)"}));
 }
 
 // Every waiting message is handled before the pass's frame; the close among them ends the loop.
@@ -196,18 +202,31 @@ TEST_F(Frames, TheFrameWithoutInputShootsOnTickedFrames) {
   device->leftClick = 1;
   device->x = 10;
   device->y = 20;
-  gNpcManager->GetNpc(0)->flags = 0x1000;
+  CNpc* npc = gNpcManager->GetNpc(0);
+  npc->flags = 0x1000;
+  // The shooter turns to the point from where its step ends, on the narrowed octants.
+  const int octant = CNpc::OctantBetween(npc->StepEndFootX(), npc->StepEndFootY(), 110, 284, true);
+  ASSERT_GE(octant, 0);
+  npc->SetDirection(TFacingOctant(octant + 4).Direction().Byte());
   ClearRecordedCalls();
   clock_.Advance(10);
   NoInputFrame();  // no tick: the countdown stays
-  EXPECT_EQ(Calls({"CNpc::", "CWeaponManager::FireFromNpc"}),
-            (std::vector<std::string>{"CNpc::StartShooting(0)", "CNpc::FacePoint(0,110,284)"}));
-  EXPECT_EQ(gNpcManager->GetNpc(0)->flags, 0);
+  EXPECT_EQ(Calls({"CNpc::StartShooting", "CWeaponManager::FireFromNpc"}),
+            (std::vector<std::string>{"CNpc::StartShooting(0)"}));
+  EXPECT_EQ(npc->Direction(), TFacingOctant(octant).Direction());
+  EXPECT_EQ(npc->flags, 0);
   EXPECT_EQ(device->leftClick, 0);
-  clock_.Advance(51);
-  NoInputFrame();
+  // The shot leaves on the ticked frame that ends the shooting animation.
+  const int frames = npc->CurrentAnimationFrames() + 1;
+  int ticked = 0;
+  while (Calls({"CWeaponManager::FireFromNpc"}).empty() && ticked < 100) {
+    clock_.Advance(51);
+    NoInputFrame();
+    ++ticked;
+  }
+  EXPECT_EQ(ticked, frames);
   EXPECT_EQ(Calls({"CWeaponManager::FireFromNpc"}), std::vector<std::string>{"CWeaponManager::FireFromNpc(0,110,284,64)"});
-  EXPECT_TRUE(InOrder({"CObjectManager::Update", "CNpcManager::Update(0,0)", "SendNetMessages", "ProcessNetMessages",
+  EXPECT_TRUE(InOrder({"CObjectManager::Update", "SendNetMessages", "ProcessNetMessages",
                        "CAlertBoard::Tick(1)", "CRetoucher::Tick", "CParticleSystem::Update", "CGaManager::Run(4)",
                        "UpdatePathObjects", "CSpriteEngine::DrawOverlay(1280)"}));
   EXPECT_TRUE(Calls({"TAreaMemoryTable::TickAll", "CPlayerController::Tick", "CPlayerController::HandleInput"}).empty());
@@ -223,16 +242,16 @@ TEST_F(Frames, TheFrameWithoutInputMovesAndSavesTheShootPosition) {
       {plat::kVkNumpad0 + 4, "CNpc::MoveShootPosition(0,-1,0)"}, {plat::kVkNumpad0 + 6, "CNpc::MoveShootPosition(0,1,0)"},
       {'S', "CNpcManager::SaveShootPositions(0)"},
   };
+  CNpc* npc = gNpcManager->GetNpc(0);
   for (const Case& c : cases) {
+    npc->SetAction(0);
     ClearRecordedCalls();
     gLastKey = c.key;
     NoInputFrame();
     EXPECT_EQ(gLastKey, 0);
-    std::vector<std::string> calls = Calls({"CNpc::SetAction", "CNpc::MoveShootPosition", "CNpcManager::SaveShootPositions"});
-    std::vector<std::string> expected;
-    if (c.key != 'S') expected.push_back("CNpc::SetAction(0,9)");
-    expected.push_back(c.call);
-    EXPECT_EQ(calls, expected) << c.key;
+    EXPECT_EQ(Calls({"CNpc::MoveShootPosition", "CNpcManager::SaveShootPositions"}), std::vector<std::string>{c.call});
+    // A move shows the shooting pose it moves the position of.
+    EXPECT_EQ(npc->action, c.key == 'S' ? 0 : 9) << c.key;
   }
 }
 
@@ -258,7 +277,7 @@ TEST_F(Frames, TheEditorFrameDrawsTheEditorsView) {
   ASSERT_EQ(gMode, kModeWorldEditor);
   ClearRecordedCalls();
   RunFrame();
-  EXPECT_TRUE(InOrder({"CWorldEditor::HandleInput", "CSpriteSorter::SetViewPosition(3936,3888)",
+  EXPECT_TRUE(InOrder({"CWorldEditor::HandleInput", "CSpriteSorter::SetViewPosition(3806,3758)",
                        "CWorldEditor::DrawStatus", "sortspr", "CSpriteEngine::Update", "CSpriteEngine::Draw(1280)",
                        "CWorldEditor::DrawMarking", "TGraphicItem::Flush", "CSpriteEngine::DrawOverlay(1280)",
                        "CWorldEditor::UpdateObjects"}));

@@ -3,6 +3,7 @@
 // the debug view, a capture and the way out with code 0.
 #include <gtest/gtest.h>
 
+#include "characters/npc_manager.h"
 #include "characters/player_controller.h"
 #include "core/message_box.h"
 #include "core/options_record.h"
@@ -60,8 +61,11 @@ TEST_F(GameWorld, TheRealStartBuildsTheManagersAndShowsTheIslandAtTheStartPoint)
       InOrder({"CTwilight(gradsmal.tga)", "CTimeManager(0)", "CTimeManager::SetRates(1800,10,10)",
                "CPlayerController(1,0)", "StartSinglePlayer"}));
   ASSERT_TRUE(gTwilight && gTwilight->HasRamp());
-  EXPECT_EQ(gPlayer->viewX, sample::kSampleStart.x - gScreenWidth / 2);
-  EXPECT_EQ(gPlayer->viewY, sample::kSampleStart.y - gScreenHeight / 2);
+  // The view is centred on the party's leader, the hero standing at "start".
+  const CNpc* hero = gNpcManager->GetNpc(0);
+  const int startViewX = hero->x - gScreenWidth / 2, startViewY = hero->y - gScreenHeight / 2;
+  EXPECT_EQ(gPlayer->viewX, startViewX);
+  EXPECT_EQ(gPlayer->viewY, startViewY);
   ASSERT_TRUE(gMap->IsWindowLoaded());
   EXPECT_GT(gObjectManager->GetObjectCount(), 0);
   // The view lies inside the loaded window, with room to scroll.
@@ -69,6 +73,7 @@ TEST_F(GameWorld, TheRealStartBuildsTheManagersAndShowsTheIslandAtTheStartPoint)
   EXPECT_LT(gPlayer->viewX - gMap->GetWindowX() + gScreenWidth, gMap->GetWindowWidth() * 64);
 
   testsupport::TPictureHash first = Frame();
+
   EXPECT_TRUE(testsupport::MatchesGolden(__FILE__, "first frame at the start point", first));
   // Something is drawn: the first frame is not one colour.
   ASSERT_TRUE(gVideoMem->Lock());
@@ -81,13 +86,13 @@ TEST_F(GameWorld, TheRealStartBuildsTheManagersAndShowsTheIslandAtTheStartPoint)
   // Right arrow: one cell on; the window stays, the picture changes.
   const int windowX = gMap->GetWindowX();
   Press(plat::kVkRight);
-  EXPECT_EQ(gPlayer->viewX, sample::kSampleStart.x - gScreenWidth / 2 + 64);
+  EXPECT_EQ(gPlayer->viewX, startViewX + 64);
   EXPECT_EQ(gMap->GetWindowX(), windowX);
   testsupport::TPictureHash scrolled = Frame();
   EXPECT_NE(scrolled.Text(), first.Text());
   EXPECT_TRUE(testsupport::MatchesGolden(__FILE__, "scrolled one cell right", scrolled));
   Press(plat::kVkLeft);
-  EXPECT_EQ(gPlayer->viewX, sample::kSampleStart.x - gScreenWidth / 2);
+  EXPECT_EQ(gPlayer->viewX, startViewX);
 }
 
 TEST_F(GameWorld, TheViewMovesTheWindowOnlyWhenItLeavesIt) {

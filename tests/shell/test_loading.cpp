@@ -13,6 +13,7 @@
 #include "core/message_box.h"
 #include "net/direct_play.h"
 #include "net/file_transfer.h"
+#include "net/net_players.h"
 #include "net/net_queue.h"
 #include "platform/display.h"
 #include "platform/headless/headless.h"
@@ -79,7 +80,7 @@ TEST_F(Loading, RowsBuildTheirManagersWithTheirArguments) {
                        "SetPixelFormat(0)",
                        "BuildGammaTable(0,0.5)",
                        "SetLoadingStatus(Loading sound manager)",
-                       "CSoundManager(7,13)",
+                       "CSoundManager(7,15)",
                        "CSoundManager::SetAudioEnabled(0,1)",
                        "CSoundManager::PlayCdTrack(10,255)",
                        "CSoundManager::Init",
@@ -159,11 +160,16 @@ TEST_F(Loading, SinglePlayerStartSetsUpPlayerZeroAndCentresTheFirstMember) {
   first->y = 2000;
   ClearRecordedCalls();
   StartSinglePlayer();
+  // The view centres on the member where the two ticks before it joined left it (placed, it
+  // slid to its cell's centre).
+  const std::string view = "CPlayerController::SetViewPosition(" + std::to_string(first->x - 320) + "," +
+                           std::to_string(first->y - 240) + ")";
   EXPECT_EQ(Calls({"CNetPlayers", "CPlayerController::", "CParty::", "CTimeManager::", "SendSelectMember"}),
             (std::vector<std::string>{"CNetPlayers", "CNetPlayers::AddPlayer(0)", "CPlayerController::Tick",
                                       "CPlayerController::Tick", "CParty::AddMember(0)", "CTimeManager::Tick(7)",
-                                      "CParty::BuildHeadsPanel", "SendSelectMember(0,1)",
-                                      "CPlayerController::SetViewPosition(680,1760)", "CParty::ShowMemberMenu(0)"}));
+                                      "CParty::BuildHeadsPanel", "SendSelectMember(0,1)", view,
+                                      "CParty::ShowMemberMenu(0)"}));
+  EXPECT_TRUE(first->flags & kNpcPartyMember);
   for (CNetQueue* queue : {gInQueue, gOutQueue}) {
     EXPECT_EQ(queue->playerNumber, 0);
     EXPECT_EQ(queue->started, 1);
@@ -254,7 +260,7 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
   // machine's list, so only reading the delta's list back restores it.
   ASSERT_TRUE(testsupport::Put("world.org", testsupport::Slurp("world.000")));
   ASSERT_TRUE(testsupport::Put("objects.org", testsupport::Slurp("objects.000")));
-  gMap->SetFloorTile(3, 4, 7);
+  gMap->SetFloorTile(3, 4, 6);
   const int record = gObjectManager->AllocRecord();
   gObjectManager->WriteRecord(record, TObjectSemantics{});
   const uint32_t position = PackPositionWord(5, 6, record);
@@ -264,6 +270,15 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
   ASSERT_TRUE(gMap->MakeDelta("world.org", "objects.org", "delta.000"));
   const size_t deltaSize = testsupport::Slurp("delta.000").size();
   gMap->FreeCellExtras(3 * 64, 4 * 64);
+  // The server's character states came with the join's bundle: its first character stands
+  // elsewhere.
+  NpcSnapshot state;
+  TakeNpcSnapshot(gNpcManager->GetNpc(0), &state);
+  state.x += 64;
+  state.y += 128;
+  uint8_t bytes[NpcSnapshot::kBytes];
+  state.Encode(bytes);
+  ASSERT_TRUE(testsupport::Put("predict.tmp", std::string(reinterpret_cast<char*>(bytes), sizeof bytes)));
   gTransferList->deltaReceived = 1;
   gPlayer->started = 1;
   ClearRecordedCalls();
@@ -280,7 +295,7 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
   // The map and the object manager now stand on the rebuilt world.
   TMapCell cell;
   gMap->ReadCell(3, 4, &cell);
-  EXPECT_EQ(cell.floor, 7);
+  EXPECT_EQ(cell.floor, 6);
   TObjectSemantics read{};
   read.mask = 1;
   EXPECT_TRUE(gObjectManager->ReadRecord(record, &read));
@@ -288,6 +303,8 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
   ASSERT_EQ(gMap->GetExtraObjects().size(), serverExtras.size());
   EXPECT_EQ(gMap->GetExtraObjects().back().cell, CellNumber(3, 4));
   EXPECT_EQ(gMap->GetExtraObjects().back().position, position);
+  EXPECT_EQ(gNpcManager->GetNpc(0)->x, state.x);
+  EXPECT_EQ(gNpcManager->GetNpc(0)->y, state.y);
   EXPECT_EQ(gNpcManager->enabled, 1);
 
   // No start signal: the join's time-out.

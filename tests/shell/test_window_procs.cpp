@@ -137,9 +137,9 @@ TEST_F(WindowProcs, FunctionKeysSwitchModes) {
     }
   }
   EXPECT_EQ(Calls({"CBuilder", "CWorldEditor"}),
-            (std::vector<std::string>{"CWorldEditor", "CWorldEditor::ScrollTo(3936,3888)",
-                                      "CWorldEditor::ScrollTo(3936,3888)", "CBuilder", "CBuilder::ScrollTo(3936,3888)",
-                                      "CBuilder::ScrollTo(3936,3888)", "CWorldEditor::ScrollTo(3936,3888)"}));
+            (std::vector<std::string>{"CWorldEditor", "CWorldEditor::ScrollTo(3806,3758)",
+                                      "CWorldEditor::ScrollTo(3806,3758)", "CBuilder", "CBuilder::ScrollTo(3806,3758)",
+                                      "CBuilder::ScrollTo(3806,3758)", "CWorldEditor::ScrollTo(3806,3758)"}));
   EXPECT_TRUE(plat::ShownBoxes().size() == 1);  // the version notice only
   EXPECT_EQ(gQuit, 0);
 }
@@ -191,8 +191,8 @@ TEST_F(WindowProcs, DeveloperKeysReachTheirServices) {
             (std::vector<std::string>{"CNpc::Say(0,10,Hello)", "CFogMap::RevealAll", "CEggManager::HatchAll",
                                       "CPlateBase::ShowOverlay(1)", "SendNpcAction(0,1,0,0,0,0)",
                                       "SetWeatherIntensity(40)", "SetWeatherIntensity(0)", "CAlertBoard::Dump(1)",
-                                      "CTimeManager::SkipHour", "CPlayerController::SetViewPosition(4000,3888)",
-                                      "CPlayerController::SetViewPosition(4000,3952)", "ShowSelectNpcDialog",
+                                      "CTimeManager::SkipHour", "CPlayerController::SetViewPosition(3870,3758)",
+                                      "CPlayerController::SetViewPosition(3870,3822)", "ShowSelectNpcDialog",
                                       "ShowSelectNpcDialog"}));
   Press(plat::kVkF12);
   EXPECT_EQ(gCaptureRequested, 1);

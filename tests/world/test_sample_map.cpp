@@ -199,8 +199,9 @@ TEST_F(SampleMap, TheIslandHoldsWhatTheGameNeeds) {
   int objects = 0;
   for (auto [type, n] : types) objects += n;
   EXPECT_GE(objects, 20);
-  EXPECT_LE(objects, 50);
-  for (int type : {sample::kTypeDoor, sample::kTypeChest, sample::kTypeTable, sample::kTypeJug})
+  EXPECT_LE(objects, 150);
+  for (int type : {sample::kTypeDoor, sample::kTypeGate, sample::kTypeWallSlit, sample::kTypeChest,
+                   sample::kTypeTable, sample::kTypeJug})
     EXPECT_EQ(types[type], 1) << "type " << type;
   EXPECT_GE(types[sample::kTypeTorch], 2);
   EXPECT_GE(types[sample::kTypeFood], 1);
@@ -216,29 +217,32 @@ TEST_F(SampleMap, TheIslandHoldsWhatTheGameNeeds) {
     EXPECT_EQ(wall.objects[0].Type(), sample::kTypeWall);
   }
 
-  // The party's start, the egg and the locations stand on open land inside the island region.
+  // The named points (the start, the egg and the locations) stand on open land inside the
+  // island region; "location.000" holds them all but the egg, in the table's order.
   CRegionManager regions;
   regions.Load("region.000");
   CLocationList locations("location.000", nullptr);
   EXPECT_TRUE(plat::ShownBoxes().empty());
-  ASSERT_EQ(locations.GetCount(), 2);
-  const int hut = locations.FindByName("hut");
-  const int landing = locations.FindByName(sample::kSampleLocationLanding);
-  EXPECT_EQ(hut, 0);
-  EXPECT_EQ(landing, 1);
-  struct {
-    const char* what;
-    int x, y;
-  } points[] = {{"start", sample::kSampleStart.x, sample::kSampleStart.y},
-                {"egg", sample::kSampleEggX, sample::kSampleEggY},
-                {"hut", locations.Get(0).x, locations.Get(0).y},
-                {"landing", locations.Get(1).x, locations.Get(1).y}};
-  for (const auto& p : points) {
-    SCOPED_TRACE(p.what);
-    const TMapCell cell = CellOf(CellColumnOf(p.x), CellRowOf(p.y));
+  const std::vector<sample::TSampleNamedPoint>& named = sample::SampleNamedPoints();
+  ASSERT_EQ(locations.GetCount(), static_cast<int>(named.size()) - 1);
+  EXPECT_EQ(locations.FindByName("hut"), 0);
+  EXPECT_EQ(locations.FindByName(sample::kSampleLocationLanding), 1);
+  const int start = locations.FindByName(sample::kSampleLocationStart);
+  ASSERT_GE(start, 0);
+  EXPECT_EQ(locations.Get(start).x, sample::kSampleStart.x);
+  EXPECT_EQ(locations.Get(start).y, sample::kSampleStart.y);
+  for (const sample::TSampleNamedPoint& p : named) {
+    SCOPED_TRACE(p.name);
+    const int at = locations.FindByName(p.name);
+    if (std::string(p.name) != "egg") {
+      ASSERT_GE(at, 0);
+      EXPECT_EQ(locations.Get(at).x, p.X());
+      EXPECT_EQ(locations.Get(at).y, p.Y());
+    }
+    const TMapCell cell = CellOf(CellColumnOf(p.X()), CellRowOf(p.Y()));
     EXPECT_TRUE(Land(cell));
     EXPECT_EQ(cell.blocking, 0);
-    EXPECT_EQ(regions.FindRegionAt(p.x, p.y), regions.FindByName(sample::kSampleIslandRegion));
+    EXPECT_EQ(regions.FindRegionAt(p.X(), p.Y()), regions.FindByName(sample::kSampleIslandRegion));
   }
   EXPECT_EQ(CellOf(CellColumnOf(sample::kSampleStart.x), CellRowOf(sample::kSampleStart.y)).count,
             0);
