@@ -11,8 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "bench/sample_folder.h"
+#include "bench/character_world.h"
 #include "characters/npc_manager.h"
+#include "characters/npc_script.h"
 #include "characters/universal_inventory.h"
 #include "core/animation_manager.h"
 #include "core/image_manager.h"
@@ -31,13 +32,7 @@ constexpr double kTickMs = 50.0;
 
 // The managers of the loading rows over a freshly generated sample world, an empty walk grid
 // (its borders blocked) and an NPC manager with the sample's classes.
-struct TWorld {
-  std::unique_ptr<CImageManager> images;
-  std::unique_ptr<CCubeManager> cubes;
-  std::unique_ptr<CAnimationManager> animations;
-  std::unique_ptr<CCellManager> cells;
-  std::unique_ptr<TUniversalInventory> stores[kInventoryStores];
-  TUniversalInventory* storeLinks[kInventoryStores] = {};
+struct TWorld : benchsupport::TCharacterWorld {
   std::unique_ptr<CNpcManager> npcs;
   int guard = -1;
   bool ok = false;
@@ -46,18 +41,7 @@ struct TWorld {
 TWorld& World() {
   static TWorld w = [] {
     TWorld made;
-    if (!benchsupport::EnterNewSampleWorld()) return made;
-    gOptions.secondPercentage = 100;
-    gOptions.rgb565 = 1;
-    made.images = std::make_unique<CImageManager>("static\\Packedb", "static\\Packedi", 9, 1u << 7 | 1u << 8);
-    made.cubes = std::make_unique<CCubeManager>("static\\collide", 9, made.images.get(), 1u << 7 | 1u << 8, 12);
-    made.animations = std::make_unique<CAnimationManager>("static\\aPackedb", "static\\aPackedi", made.images.get(),
-                                                          4, 1u << 2 | 1u << 3);
-    made.cells = std::make_unique<CCellManager>(made.cubes.get(), nullptr);
-    for (int i = 0; i < kInventoryStores; ++i) {
-      made.stores[i] = std::make_unique<TUniversalInventory>(nullptr, "static\\store", i);
-      made.storeLinks[i] = made.stores[i].get();
-    }
+    if (!made.Enter()) return made;
     made.ok = true;
     return made;
   }();
@@ -82,7 +66,12 @@ void Populate(TWorld& w, int count, int aligned = 1) {
   const int enemy = w.npcs->FindClass("enemy");
   plat::SeedRandom(7);
   w.animations->BeginBatch(0, 0);
-  for (int i = 0; i < count; ++i) w.npcs->AddNpc(nullptr, aligned == 1 || i % 2 ? w.guard : enemy, 1, 0, nullptr);
+  // Each wanders without end (the step count starts again after 1000 steps).
+  const uint16_t wander[] = {kCodeWander, 1000, 0};
+  for (int i = 0; i < count; ++i) {
+    const int made = w.npcs->AddNpc(nullptr, aligned == 1 || i % 2 ? w.guard : enemy, 1, 0, nullptr);
+    w.npcs->GetNpc(made)->SetProgram(wander, 3);
+  }
   w.animations->EndBatch(0);
   w.npcs->RebuildAllCubes();
   for (int i = 0; i < count; ++i) {

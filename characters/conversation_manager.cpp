@@ -25,7 +25,6 @@ CConversationManager* gConversationManager = nullptr;
 
 namespace {
 
-constexpr int kReadBuffer = 1024;
 constexpr int kBubbleWidth = 201;
 constexpr int kRefusalSound = 3;
 constexpr int kDialogSlots = 4;
@@ -38,15 +37,6 @@ constexpr const char* kLineTemplates[] = {
 };
 
 constexpr const char* kListTemplate[] = {"Conversation: $"};
-
-// A text line without its line end; false at the end of the file.
-bool ReadScriptLine(FILE* file, std::string& line) {
-  char buffer[kReadBuffer];
-  if (!plat::ReadTextLine(buffer, sizeof buffer, file)) return false;
-  line = buffer;
-  if (!line.empty() && line.back() == '\n') line.pop_back();
-  return true;
-}
 
 void PutBig16(std::vector<uint8_t>& code, int value) {
   code.push_back(static_cast<uint8_t>(value >> 8));
@@ -61,7 +51,7 @@ CConversationManager::CConversationManager(const char* listFile) {
   FILE* list = plat::OpenFile(listFile ? listFile : "", "rt");
   if (!list) ErrorBox("Can't open %s", listFile ? listFile : "");
   std::string line;
-  while (ReadScriptLine(list, line)) {
+  while (plat::ReadLine(list, line)) {
     const TParseSentence s(line);
     if (s.FindTemplate(kListTemplate) != 0) continue;
     // Names from the list stay inside the data folder.
@@ -72,7 +62,7 @@ CConversationManager::CConversationManager(const char* listFile) {
       continue;
     }
     LoadConversation(s.Word(1).c_str());
-    while (ReadScriptLine(script, line)) CompileLine(line.c_str());
+    while (plat::ReadLine(script, line)) CompileLine(line.c_str());
     std::fclose(script);
   }
   std::fclose(list);

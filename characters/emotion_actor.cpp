@@ -4,7 +4,9 @@
 
 #include <strings.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "characters/npc.h"
@@ -150,8 +152,9 @@ std::vector<uint8_t> TEmotionActor::Encode() const {
 bool TEmotionActor::Decode(const uint8_t* bytes, size_t size) {
   TReader r(bytes, size);
   TEmotionActor read;
+  // A count of updates below 0 is no count (the average divides by it).
   if (!r.Int(&read.mode) || !r.Int(&read.period) || !ReadTriggers(r, &read.triggers) || !r.Int(&read.updateCount) ||
-      !r.Float(&read.current))
+      read.updateCount < 0 || !r.Float(&read.current))
     return false;
   read.reactions.resize(read.triggers.triggers.size());
   for (TEmotionReactionList& list : read.reactions) {
@@ -199,7 +202,7 @@ int TEmotionActor::FindTrigger(const char* name) const {
 void TEmotionActor::Update(int trigger) {
   if (trigger < 0 || trigger >= static_cast<int>(triggers.triggers.size())) return;
   const float v = triggers.triggers[size_t(trigger)].value;
-  ++updateCount;
+  if (updateCount < INT32_MAX) ++updateCount;
   // A periodic mode without a period updates as the average.
   const int32_t how = mode == kEmotionPeriodic && period <= 0 ? kEmotionAverage : mode;
   switch (how) {

@@ -248,15 +248,21 @@ void CGaEngine::RecombineEdges(const TGaPopulation& population, const TGaIndivid
     }
   }
   std::fill(used_.begin(), used_.begin() + n, 0);
+  // A point taken leaves every record. The table is symmetric (a point's record holds its
+  // neighbours in both parents), so the records that hold it are those of the points its own
+  // record holds.
   auto take = [&](int32_t point, int position) {
     used_[size_t(point)] = 1;
     child.genes[position] = point;
-    for (int i = 0; i < n; ++i)
-      for (int32_t& slot : edges_[size_t(i)].slots)
+    for (int32_t neighbour : edges_[size_t(point)].slots) {
+      if (neighbour == kEmptySlot) continue;
+      TEdgeRecord& record = edges_[size_t(neighbour)];
+      for (int32_t& slot : record.slots)
         if (slot == point) {
           slot = kEmptySlot;
-          --edges_[size_t(i)].count;
+          --record.count;
         }
+    }
   };
   auto anyUnused = [&] {
     int p = plat::Random() % n;

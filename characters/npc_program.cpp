@@ -50,31 +50,33 @@ int16_t ValidLoopPoint(const CNpc* npc) {
 }
 
 // The lines of the program from word 0: the walk stops at the end, at a code of no length and
-// at a line that would pass the end. -> the count, or -1 beyond the walk's limit.
-int CountLines(const CNpc* npc, int limit) {
-  int lines = 0;
-  for (int at = 0; at < npc->programLength;) {
-    const int length = ProgramLineLength(npc->program[at]);
-    if (length == 0 || at + length > npc->programLength) break;
-    if (++lines > limit) return -1;
-    at += length;
-  }
-  return lines;
-}
-
-// Moves every goto and remove operand, and the loop point, by the rule given (lines from word
-// 0, as CountLines walks them).
-template <typename Move>
-void MoveJumps(CNpc* npc, Move move) {
+// at a line that would pass the end. -> the count, or -1 beyond the walk's limit; the words of
+// the goto and remove operands met go into `jumps` when given (room for the limit).
+int CountLines(const CNpc* npc, int limit, int* jumps = nullptr, int* jumpCount = nullptr) {
+  int lines = 0, found = 0;
   for (int at = 0; at < npc->programLength;) {
     const int code = npc->program[at];
     const int length = ProgramLineLength(code);
     if (length == 0 || at + length > npc->programLength) break;
-    if (code == kCodeGoto || code == kCodeRemove)
-      npc->program[at + 1] = static_cast<uint16_t>(move(Signed(npc->program[at + 1])));
+    if (++lines > limit) return -1;
+    if (jumps && (code == kCodeGoto || code == kCodeRemove)) jumps[found++] = at + 1;
     at += length;
   }
+  if (jumpCount) *jumpCount = found;
+  return lines;
+}
+
+// The goto and remove operands, and the loop point, moved by the rule given. -> false, with
+// nothing changed, when the program has more lines than a walk takes.
+template <typename Move>
+bool MoveJumps(CNpc* npc, Move move) {
+  int jumps[kProgramWalkLimit];
+  int count = 0;
+  if (CountLines(npc, kProgramWalkLimit, jumps, &count) < 0) return false;
+  for (int i = 0; i < count; ++i)
+    npc->program[jumps[i]] = static_cast<uint16_t>(move(Signed(npc->program[jumps[i]])));
   npc->loopPoint = static_cast<int16_t>(move(npc->loopPoint));
+  return true;
 }
 
 // The retouch's script bytes: the object's height and type, then its attribute record.
@@ -118,6 +120,13 @@ TRetouch* NamedRetouch(uint16_t word) {
 
 // The slot of the object commands, from its two halves.
 int32_t SlotOf(const uint16_t* line) { return static_cast<int32_t>(uint32_t(line[3]) << 16 | line[4]); }
+
+// "use object at" and "kill light at": the object used, and a job to put it back in the hours
+// given and up to three more.
+void UseAndRetouch(const CNpc* npc, const uint16_t* line, int hours) {
+  SendUseObject(gOutQueue, npc->GetNumber(), line[1], line[2], SlotOf(line));
+  FileRetouch(npc, line[5], line[1], line[2], SlotOf(line), hours + plat::Random() % 4, nullptr);
+}
 
 // "eat food at": the food taken away into a job that creates it again.
 void EatFood(CNpc* npc, const uint16_t* line) {
@@ -327,18 +336,14 @@ int RunLine(CNpc* npc, int pc) {
       if (npc->sleepX != kNoPlace && npc->sleepY != kNoPlace) npc->StartLightTourSearch();
       return 0;
     case kCodeUseObjectAt:
-      SendUseObject(gOutQueue, npc->GetNumber(), line[1], line[2], SlotOf(line));
-      FileRetouch(npc, line[5], line[1], line[2], SlotOf(line), 2 + plat::Random() % 4, nullptr);
+      UseAndRetouch(npc, line, 2);
       advance(6);
       return 0;
     case kCodeKillAllLights:
       if (!npc->KillLightsStep()) advance(1);
       return 0;
     case kCodeKillLightAt:
-      if (gMap && (gMap->GetObjectMaskAt(line[1], line[2], SlotOf(line)) & (1u << kAttrLight))) {
-        SendUseObject(gOutQueue, npc->GetNumber(), line[1], line[2], SlotOf(line));
-        FileRetouch(npc, line[5], line[1], line[2], SlotOf(line), 6 + plat::Random() % 4, nullptr);
-      }
+      if (gMap && (gMap->GetObjectMaskAt(line[1], line[2], SlotOf(line)) & (1u << kAttrLight))) UseAndRetouch(npc, line, 6);
       advance(6);
       return 0;
     case kCodeEatFoodAt:
@@ -404,11 +409,10 @@ int InsertProgramLine(CNpc* npc, int position, const uint16_t* line) {
   if (length == 0 || position < 0 || position > npc->programLength ||
       npc->programLength + length > kMaxProgramLength)
     return 0;
-  if (CountLines(npc, kProgramWalkLimit) < 0) {
+  if (!MoveJumps(npc, [&](int operand) { return operand >= position ? operand + length : operand; })) {
     NoticeBox("Time out in InsertProgramLine()");
     return 0;
   }
-  MoveJumps(npc, [&](int operand) { return operand >= position ? operand + length : operand; });
   const int total = npc->programLength + length;
   if (total > npc->programCapacity) {
     auto grown = std::make_unique<uint16_t[]>(static_cast<size_t>(total));
@@ -427,16 +431,16 @@ int RemoveProgramLine(CNpc* npc, int position) {
   if (!npc || position < 0 || position >= npc->programLength) return 0;
   const int length = ProgramLineLength(npc->program[position]);
   if (length == 0 || position + length > npc->programLength) return 0;
-  if (CountLines(npc, kProgramWalkLimit) < 0) {
-    NoticeBox("Time out in RemoveProgramLine()");
-    return 0;
-  }
   // Operands behind the line move back; one that addressed the line addresses the line now
   // there (and one inside it, the same).
-  MoveJumps(npc, [&](int operand) {
+  const bool moved = MoveJumps(npc, [&](int operand) {
     if (operand >= position + length) return operand - length;
     return operand > position ? position : operand;
   });
+  if (!moved) {
+    NoticeBox("Time out in RemoveProgramLine()");
+    return 0;
+  }
   uint16_t* words = npc->program.get();
   std::memmove(words + position, words + position + length, size_t(npc->programLength - position - length) * 2);
   npc->programLength = static_cast<int16_t>(npc->programLength - length);

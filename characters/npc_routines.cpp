@@ -137,37 +137,38 @@ int CNpc::WatchPartyStep() {
   return 1;
 }
 
-void GoRetouchCreateObject(CNpc* npc, int retouch) {
-  RecordCall("GoRetouchCreateObject(%d,%d)", npc ? npc->GetNumber() : -1, retouch);
+namespace {
+
+// The lines that send the character to a retouch, carry it out and bring it back. -> the
+// retouch, null when there is none (or its index does not fit a program word).
+TRetouch* RetouchRoutine(CNpc* npc, int retouch, int code, const char* problem) {
   TRetouch* entry = gRetoucher ? gRetoucher->GetRetouch(retouch) : nullptr;
-  if (!npc || !entry) return;
+  if (!npc || !entry) return nullptr;
   if (retouch > kLargestProgramWord) {
-    NoticeBox("Problem in GoRetouchCreateObject");
-    return;
+    NoticeBox("%s", problem);
+    return nullptr;
   }
+  // An object to create again is walked to above its place, by its height.
   int16_t height = 0;
-  std::memcpy(&height, entry->script, sizeof height);
+  if (code == kCodeRetouchCreate) std::memcpy(&height, entry->script, sizeof height);
   const TRoutineLine lines[] = {
       npc->WalkLine(entry->x, entry->y + height),
-      TRoutineLine::Of({kCodeRetouchCreate, Word(retouch)}),
+      TRoutineLine::Of({uint16_t(code), Word(retouch)}),
       npc->WalkBackLine(),
   };
   InsertRoutine(npc, lines, 3);
+  return entry;
+}
+
+}  // namespace
+
+void GoRetouchCreateObject(CNpc* npc, int retouch) {
+  RecordCall("GoRetouchCreateObject(%d,%d)", npc ? npc->GetNumber() : -1, retouch);
+  RetouchRoutine(npc, retouch, kCodeRetouchCreate, "Problem in GoRetouchCreateObject");
 }
 
 void goretouchuseobject(CNpc* npc, int retouch) {
   RecordCall("goretouchuseobject(%d,%d)", npc ? npc->GetNumber() : -1, retouch);
-  TRetouch* entry = gRetoucher ? gRetoucher->GetRetouch(retouch) : nullptr;
-  if (!npc || !entry) return;
-  if (retouch > kLargestProgramWord) {
-    NoticeBox("Problem in goretouchuseobject");
-    return;
-  }
-  const TRoutineLine lines[] = {
-      npc->WalkLine(entry->x, entry->y),
-      TRoutineLine::Of({kCodeRetouchUse, Word(retouch)}),
-      npc->WalkBackLine(),
-  };
-  InsertRoutine(npc, lines, 3);
-  DebugLog("%d retouches object at %d,%d", npc->GetNumber(), entry->x, entry->y);
+  if (const TRetouch* entry = RetouchRoutine(npc, retouch, kCodeRetouchUse, "Problem in goretouchuseobject"))
+    DebugLog("%d retouches object at %d,%d", npc->GetNumber(), entry->x, entry->y);
 }

@@ -20,31 +20,43 @@
 
 namespace {
 
+// Where each operand of a compiled line comes from: the number at that word of the line, or
+// one of these.
+enum : int8_t {
+  kZero = -1,         // 0 (a counter that starts at nothing done)
+  kNotStarted = -2,   // -1
+  kAgain = -3,        // the operand before it once more (a countdown and its start)
+  kSlotHigh = -4,     // the high half of the 32-bit slot at word 5
+  kSlotLow = -5,      // its low half
+  kLooked = -6,       // a name looked up by the line's own rule
+};
+
 struct TCommand {
   const char* pattern;
   int16_t words;
+  int8_t operands[kLongestProgramLine - 1] = {};
 };
 
 // The command table: code = index.
 constexpr TCommand kCommands[kScriptCodes] = {
     {"name $", 0},
-    {"set location $", 2},
-    {"move to $", 2},
-    {"change action to #", 2},
-    {"wait # frames", 3},
-    {"start animation for # frames", 3},
+    {"set location $", 2, {kLooked}},
+    {"move to $", 2, {kLooked}},
+    {"change action to #", 2, {3}},
+    {"wait # frames", 3, {1, kAgain}},
+    {"start animation for # frames", 3, {3, kAgain}},
     {"reset animation", 1},
-    {"look #", 2},
-    {"reverse play animation for # frames", 3},
-    {"wander #", 3},
-    {"move to coords #,#", 3},
+    {"look #", 2, {1}},
+    {"reverse play animation for # frames", 3, {4, kAgain}},
+    {"wander #", 3, {1, kZero}},
+    {"move to coords #,#", 3, {3, 4}},
     {"end npc", 0},
     {"set loop point", 1},
     {"set hitpoints #", 0},
     {"set allignment # ", 0},
     {"set aiclass #", 0},
-    {"remove #", 2},
-    {"goto #", 2},
+    {"remove #", 2, {1}},
+    {"goto #", 2, {1}},
     {"obsolete", 0},
     {"set fightwalkspeed #", 0},
     {"set fightspeed #", 0},
@@ -54,8 +66,8 @@ constexpr TCommand kCommands[kScriptCodes] = {
     {"set hearing #", 0},
     {"lock location", 1},
     {"move to locked location", 1},
-    {"be moody #", 3},
-    {"follow npc #", 2},
+    {"be moody #", 3, {2, kNotStarted}},
+    {"follow npc #", 2, {2}},
     {"set mood bored", 1},
     {"set mood bloodlust", 1},
     {"set mood confused", 1},
@@ -65,7 +77,7 @@ constexpr TCommand kCommands[kScriptCodes] = {
     {"set weapon damage #", 0},
     {"set weapon dice #", 0},
     {"set magicspeed #", 0},
-    {"set group #", 2},
+    {"set group #", 2, {2}},
     {"set dexterity #", 0},
     {"set strength #", 0},
     {"set intelligence #", 0},
@@ -74,20 +86,20 @@ constexpr TCommand kCommands[kScriptCodes] = {
     {"set violence #", 0},
     {"set level #", 0},
     {"set experience #", 0},
-    {"sleep for # frames", 3},
+    {"sleep for # frames", 3, {2, kZero}},
     {"create object retoucher index #", 2},
     {"use object retoucher index #", 2},
-    {"speak with $ about $", 4},
+    {"speak with $ about $", 4, {kLooked, kLooked, kZero}},
     {"speak about with partners about $", 4},
-    {"sleep type is # position is #,#,# cell is #,#", 7},
-    {"use object at #,#,# and mark for retouch id #", 6},
+    {"sleep type is # position is #,#,# cell is #,#", 7, {3, 6, 7, 8, 11, 12}},
+    {"use object at #,#,# and mark for retouch id #", 6, {3, 4, kSlotHigh, kSlotLow, 11}},
     {"kill all lights", 1},
-    {"kill light at #,#,# and mark for retouch id #", 6},
+    {"kill light at #,#,# and mark for retouch id #", 6, {3, 4, kSlotHigh, kSlotLow, 11}},
     {"set mood rabbit", 1},
-    {"eat food at #,#,# and mark for retouch id #", 6},
+    {"eat food at #,#,# and mark for retouch id #", 6, {3, 4, kSlotHigh, kSlotLow, 11}},
     {"revive lights", 1},
-    {"kitchen is at cell #,#", 3},
-    {"be aware of player", 3},
+    {"kitchen is at cell #,#", 3, {4, 5}},
+    {"be aware of player", 3, {kZero, kZero}},
     {"look for food", 1},
     {"my house is region $", 0},
     {"set dialog #,$,$", 0},
@@ -104,7 +116,6 @@ struct TPatterns {
 };
 constexpr TPatterns kPatterns;
 
-constexpr int kReadBuffer = 1024;  // a script line is read into this many characters
 constexpr int kDialogSlots = 4;
 
 // A number of the line, cut to a 16-bit word.
@@ -233,120 +244,49 @@ int CompileNpcLine(CNpc* npc, const char* line, uint16_t* out) {
   // Comments, blank and misspelt lines cost nothing.
   if (code < 0) return 0;
   if (code == kCodeEndNpc) return -1;
-  const uint16_t c = static_cast<uint16_t>(code);
-  switch (code) {
-    case kCodeSetLocation:
-    case kCodeMoveTo: {
-      const int location = FindLocation(npc, s.Word(2));
-      if (location < 0) {
-        NoticeBox("Unknown location %s", s.Word(2).c_str());
-        return 0;
-      }
-      out[0] = c;
-      out[1] = static_cast<uint16_t>(location);
-      return 2;
-    }
-    case kCodeChangeAction:
-      out[0] = c;
-      out[1] = Word(s, 3);
-      return 2;
-    case kCodeWait:
-      out[0] = c;
-      out[1] = out[2] = Word(s, 1);
-      return 3;
-    case kCodeStartAnimation:
-      out[0] = c;
-      out[1] = out[2] = Word(s, 3);
-      return 3;
-    case kCodeReversePlay:
-      out[0] = c;
-      out[1] = out[2] = Word(s, 4);
-      return 3;
-    case kCodeLook:
-    case kCodeRemove:
-    case kCodeGoto:
-      out[0] = c;
-      out[1] = Word(s, 1);
-      return 2;
-    case kCodeWander:
-      out[0] = c;
-      out[1] = Word(s, 1);
-      out[2] = 0;
-      return 3;
-    case kCodeMoveToCoords:
-      out[0] = c;
-      out[1] = Word(s, 3);
-      out[2] = Word(s, 4);
-      return 3;
-    case kCodeBeMoody:
-      out[0] = c;
-      out[1] = Word(s, 2);
-      out[2] = static_cast<uint16_t>(-1);  // not started
-      return 3;
-    case kCodeFollowNpc:
-    case kCodeSetGroup:
-      out[0] = c;
-      out[1] = Word(s, 2);
-      return 2;
-    case kCodeSleepFor:
-      out[0] = c;
-      out[1] = Word(s, 2);
-      out[2] = 0;
-      return 3;
-    case kCodeSpeakWith: {
-      // Both look-ups are reported, the conversation's first.
-      const int conversation = gConversationManager ? gConversationManager->FindConversation(s.Word(4).c_str()) : -1;
-      const int partner = FindNpc(npc, s.Word(2));
-      if (conversation < 0) NoticeBox("Failed to find conversation %s", s.Word(4).c_str());
-      if (partner < 0) NoticeBox("Failed to find npc %s", s.Word(2).c_str());
-      if (conversation < 0 || partner < 0) return 0;
-      out[0] = c;
-      out[1] = static_cast<uint16_t>(partner);
-      out[2] = static_cast<uint16_t>(conversation);
-      out[3] = 0;
-      return 4;
-    }
-    case kCodeSleepType:
-      out[0] = c;
-      out[1] = Word(s, 3);
-      out[2] = Word(s, 6);
-      out[3] = Word(s, 7);
-      out[4] = Word(s, 8);
-      out[5] = Word(s, 11);
-      out[6] = Word(s, 12);
-      return 7;
-    case kCodeUseObjectAt:
-    case kCodeKillLightAt:
-    case kCodeEatFoodAt: {
-      // The slot is 32 bits: its high half first, then its low half.
-      const int32_t slot = s.Number(5);
-      out[0] = c;
-      out[1] = Word(s, 3);
-      out[2] = Word(s, 4);
-      out[3] = static_cast<uint16_t>(slot >> 16);
-      out[4] = static_cast<uint16_t>(slot & 0xFFFF);
-      out[5] = Word(s, 11);
-      return 6;
-    }
-    case kCodeKitchenAt:
-      out[0] = c;
-      out[1] = Word(s, 4);
-      out[2] = Word(s, 5);
-      return 3;
-    case kCodeBeAware:
-      out[0] = c;
-      out[1] = out[2] = 0;
-      return 3;
-    case kCodeSpeakAbout:
-      return 0;
-    default:
-      if (ProgramLineLength(code) == 1) {
-        out[0] = c;
-        return 1;
-      }
-      CarryOut(npc, code, s);
-      return 0;
+  const TCommand& command = kCommands[code];
+  // Lines that write nothing: attributes and descriptions carried out now, the retoucher's
+  // lines (inserted at run time only) refused, and the speak-about line.
+  if (code == kCodeSpeakAbout) return 0;
+  if (command.words == 0 || code == kCodeRetouchCreate || code == kCodeRetouchUse) {
+    CarryOut(npc, code, s);
+    return 0;
   }
+  // The names of the line: the locations, or the partner and the conversation.
+  uint16_t looked[2] = {};
+  if (code == kCodeSetLocation || code == kCodeMoveTo) {
+    const int location = FindLocation(npc, s.Word(2));
+    if (location < 0) {
+      NoticeBox("Unknown location %s", s.Word(2).c_str());
+      return 0;
+    }
+    looked[0] = static_cast<uint16_t>(location);
+  } else if (code == kCodeSpeakWith) {
+    // Both look-ups are reported, the conversation's first.
+    const int conversation = gConversationManager ? gConversationManager->FindConversation(s.Word(4).c_str()) : -1;
+    const int partner = FindNpc(npc, s.Word(2));
+    if (conversation < 0) NoticeBox("Failed to find conversation %s", s.Word(4).c_str());
+    if (partner < 0) NoticeBox("Failed to find npc %s", s.Word(2).c_str());
+    if (conversation < 0 || partner < 0) return 0;
+    looked[0] = static_cast<uint16_t>(partner);
+    looked[1] = static_cast<uint16_t>(conversation);
+  }
+  out[0] = static_cast<uint16_t>(code);
+  int names = 0;
+  const int32_t slot = s.Number(5);
+  for (int i = 1; i < command.words; ++i) {
+    const int from = command.operands[i - 1];
+    switch (from) {
+      case kZero: out[i] = 0; break;
+      case kNotStarted: out[i] = static_cast<uint16_t>(-1); break;
+      case kAgain: out[i] = out[i - 1]; break;
+      case kSlotHigh: out[i] = static_cast<uint16_t>(slot >> 16); break;  // the high half first
+      case kSlotLow: out[i] = static_cast<uint16_t>(slot & 0xFFFF); break;
+      case kLooked: out[i] = looked[names++]; break;
+      default: out[i] = Word(s, from); break;
+    }
+  }
+  return command.words;
 }
 
 int CompileNpcScript(CNpc* npc, FILE* file) {
@@ -354,11 +294,9 @@ int CompileNpcScript(CNpc* npc, FILE* file) {
   if (!npc || !file) return 0;
   uint16_t words[kMaxProgramWords];
   int count = 0, wanted = 0;
-  char buffer[kReadBuffer];
+  std::string line;
   // 1 and 2. Line after line up to "end npc"; a script too long is cut at a line boundary.
-  while (plat::ReadTextLine(buffer, sizeof buffer, file)) {
-    std::string line(buffer);
-    if (!line.empty() && line.back() == '\n') line.pop_back();
+  while (plat::ReadLine(file, line)) {
     uint16_t compiled[kLongestProgramLine];
     const int n = CompileNpcLine(npc, line.c_str(), compiled);
     if (n < 0) break;

@@ -95,7 +95,8 @@ TEST(EmotionActor, BadFilesAreRefusedWholeAndLeaveTheActorAsItWas) {
   std::vector<uint8_t> longer = good;
   longer.push_back(0);
   EXPECT_FALSE(actor.Decode(longer.data(), longer.size()));
-  // Counts and lengths beyond the bounds, and a name without its zero.
+  // Counts and lengths beyond the bounds, a count of updates below 0 (the average would divide
+  // by it), and a name without its zero.
   auto patched = [&](size_t at, int32_t value) {
     std::vector<uint8_t> b = good;
     std::memcpy(&b[at], &value, 4);
@@ -103,7 +104,7 @@ TEST(EmotionActor, BadFilesAreRefusedWholeAndLeaveTheActorAsItWas) {
   };
   for (const std::vector<uint8_t>& bad :
        {patched(8, TEmotionActor::kMaxTriggers + 1), patched(8, -1), patched(32, 5000), patched(32, -2),
-        patched(51, TEmotionActor::kMaxReactions + 1)})
+        patched(43, -1), patched(51, TEmotionActor::kMaxReactions + 1)})
     EXPECT_FALSE(actor.Decode(bad.data(), bad.size()));
   std::vector<uint8_t> unended = good;
   unended[42] = 'x';
