@@ -258,35 +258,6 @@ int CNpc::PauseTick() {
 
 // --- Stand-ins of the behaviour (the scripts, behaviour and single-player work replace them)
 
-int CNpc::BeMoody() {
-  constexpr int kWanderEvery = 32;
-  const bool idle = !InStep() && !HasPath() && walkTargetX == -1 && slideTargetX == -1;
-  if (idle && idleCounter % kWanderEvery == 0) WanderStep();
-  return 0;
-}
-void CNpc::FollowStep(int leader) { RecordCall("CNpc::FollowStep(%d,%d)", number_, leader); }
-void CNpc::PlaySound(int kind, int forced) {
-  RecordCall("CNpc::PlaySound(%d,%d,%d)", number_, kind, forced);
-}
-void CNpc::MeleeBlow() { RecordCall("CNpc::MeleeBlow(%d)", number_); }
-void CNpc::Shoot() { RecordCall("CNpc::Shoot(%d)", number_); }
-void CNpc::CastStep() { RecordCall("CNpc::CastStep(%d)", number_); }
-void CNpc::FinishDeath() { RecordCall("CNpc::FinishDeath(%d)", number_); }
-void CNpc::EndHit() { RecordCall("CNpc::EndHit(%d)", number_); }
-void CNpc::EndCast() { RecordCall("CNpc::EndCast(%d)", number_); }
-void CNpc::StartShooting() { RecordCall("CNpc::StartShooting(%d)", number_); }
-void CNpc::SetAttackTarget(int target, int) {
-  RecordCall("CNpc::SetAttackTarget(%d,%d)", number_, target);
-  CNpcManager* npcs = links_.npcs;
-  if (npcs && attackTarget >= 0) npcs->SetAttackerCount(attackTarget, std::max(0, npcs->GetAttackerCount(attackTarget) - 1));
-  attackTarget = static_cast<int16_t>(target);
-  if (npcs && target >= 0) npcs->SetAttackerCount(target, npcs->GetAttackerCount(target) + 1);
-}
-void CNpc::Attack(int target, int spell, int pointX, int pointY, int pointZ) {
-  RecordCall("CNpc::Attack(%d,%d,%d,%d,%d,%d)", number_, target, spell, pointX, pointY, pointZ);
-}
-void CNpc::GoalTick() {}
-int CNpc::EnemyAwareness() { return 0; }
 void CNpc::MoveShootPosition(int dx, int dy) {
   RecordCall("CNpc::MoveShootPosition(%d,%d,%d)", number_, dx, dy);
   TShootPosition& at = slots[action].shootPositions[Direction().AnimationIndex()];

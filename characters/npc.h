@@ -42,6 +42,7 @@ struct TObject;
 class CPlate;
 class CCharacterPlate;
 class CStatsPlate;
+struct TAlert;
 
 // Character flags.
 enum : uint32_t {
@@ -54,8 +55,10 @@ enum : uint32_t {
   kNpcPartyMember = 0x40,
   kNpcDying = 0x80,
   kNpcDead = 0x100,
+  kNpcHoldsBack = 0x200,  // keeps out of the goals' choice of an enemy (nothing sets it)
   kNpcAttackNearest = 0x400,
   kNpcWalkingAway = 0x800,
+  kNpcAlarmRaised = 0x800,  // the same bit: the alarm-raiser's walk home withdraws its help requests
   kNpcShotDue = 0x1000,
   kNpcFollowing = 0x2000,
   kNpcCastDue = 0x4000,
@@ -67,6 +70,7 @@ enum : uint32_t {
   kNpcMeleeSwing = 0x100000,
   kNpcInHouse = 0x200000,
   kNpcWatchesHouse = 0x400000,
+  kNpcHitWhileProtected = 0x800000,
   kNpcAwareOfPlayer = 0x1000000,  // notices the party (nothing sets it)
   kNpcMarksNoCells = 0x2000000,
   kNpcRunning = 0x8000000,
@@ -106,6 +110,9 @@ struct TTourLight {
   uint16_t x;
   uint16_t y;
 };
+
+// A fight is going on: some character had an attack target at its last goal tick.
+extern int gFightGoingOn;
 
 // The sprite ids of characters: the sorter and the sprite engine know a character by its NPC
 // number + kNpcSpriteIdBase (pick hits of kind 2 carry it too).
@@ -227,6 +234,8 @@ class CNpc {
   void ComposeClothingAnimation(int action);
   void ReleaseAnimations();
   void ReleaseFramePictures();
+  // The frame pictures of one action's five animations given back.
+  void ReleaseSlotPictures(int action);
   // Locks the frame pictures of the current action's five animations.
   void LockSlotPictures(int action);
   void Draw(int viewX, int viewY, CSpriteSorter* sorter, CSpriteEngine* engine, CEffectProcessor* effects);
@@ -309,27 +318,84 @@ class CNpc {
   // A party member addresses the character: its dialog window, or its refusal.
   void OpenDialog(int member);
 
-  // --- Behaviour of later work (stand-ins: they note their calls)
-  // A mood step: the stand-in makes one wander step when the character is idle and its idle
-  // counter is a multiple of 32. -> 0.
+  // --- Senses, moods and reactions (npc_senses.cpp)
+  // One mood step of "be moody": alerts, the party, noises heard, then idling or wandering
+  // as the mood has it. -> 0.
   int BeMoody();
-  void FollowStep(int leader);
-  void PlaySound(int kind, int forced);
-  void MeleeBlow();
+  // Hears the character: posts and says it (with a group), walks there investigating.
+  void Hear(int heard);
+  // A mood step while investigating: back home once the spot is swept, remembered.
+  void Sweep();
+  // The investigation's alerts withdrawn, the flag flipped.
+  void StopInvestigating();
+  // When the character sees `seen` within its sight, it walks so that its foot point reaches
+  // the destination's. -> 1 when it walks.
+  int GoToIfSeen(const CNpc* seen, const CNpc* destination);
+  // The answer to a blow or a swing at it: flee, call for help, keep or change its target.
+  void ReactToAttack(CNpc* attacker);
+  // A melee swing at the target (or into the air). -> 1 started, 0 out of reach or busy, -1
+  // without a fight animation.
+  int StartSwing(CNpc* target);
+  // A walk to a free cell at a random point around it (Flee far, Shuffle near). -> 1 when it
+  // walks.
+  int Flee();
+  int Shuffle();
+  // Remembers for its group, for an hour, the square it searched around its foot point.
+  void RememberSearchedArea();
+  // A new alert of the kind from this character, every filter open.
+  TAlert NewAlert(int kind) const;
+
+  // --- Combat and the spell cast (npc_combat.cpp)
+  // The blow at the striking frame. -> 0 out of reach, the dice on a miss, -1 without a
+  // target, else the damage done.
+  int MeleeBlow();
+  // The victim's loss of the points less its armour, the sounds, the hit animation and its
+  // answer to the attacker. -> the hitpoints lost.
+  int TakeDamage(CNpc* attacker, int damage);
+  // The shot at the shooting frame: close by 7 points at once, else an arrow.
   void Shoot();
-  void CastStep();
-  void FinishDeath();
+  // -> 1 when the shoot animation starts (aimed at the target), -1 without one.
+  int StartShooting(const CNpc* target = nullptr);
+  void StartDying();
   void EndHit();
+  // The end of the die animation: the remains, the dead flags, the cubes given back.
+  void FinishDeath();
+  void PlaceDeathAnimation();
+  // The spell order (game message 18). -> 1 when the cast starts.
+  int Attack(int target, int spell, int px, int py, int pz);
+  void StartCast();
+  // The spell of the current spell number, made and handed to the magic system.
+  void CastStep();
   void EndCast();
-  void StartShooting();
-  // Per tick (silent): the goals, the party's fight-mode check.
-  void GoalTick();
-  int EnemyAwareness();
-  void MoveShootPosition(int dx, int dy);
-  // The attack target (-1 none), the attacker counts kept; the delay kept with the flag.
+  void OnSpellCasterDone();
+  void OnSpellTargetDone(int status);
+  // Takes the target (the attacker counts follow), fight mode on.
   void SetAttackTarget(int target, int keepDelay);
-  // The spell order of message 18: spell number, target (or -1) and point.
-  void Attack(int target, int spell, int pointX, int pointY, int pointZ);
+  // A change of the attack target that keeps the attacker counts.
+  void ChangeAttackTarget(int target);
+  // One tick of attacking the target.
+  void FightGoalStep(CNpc* target);
+  void EndMelee();
+  void EndShot();
+  // A party member's fight mode by the enemies near it. -> 1 in fight mode.
+  int EnemyAwareness();
+  // The class sound of the kind, by the kind's chance unless forced. -> 1 when asked for.
+  int PlaySound(int kind, int forced);
+
+  // --- Goals, alarm and following (npc_goals.cpp)
+  void GoalTick();
+  // The seen enemy with the fewest attackers; an investigating character with a group
+  // raises the alarm instead. -> its NPC number, -1 none.
+  int ChooseEnemy();
+  void FollowStep(int leader);
+  // -> 1 while a delayed action still waits.
+  int DelayedActionTick();
+  // Starts the stored action at once.
+  void FireDelayedAction();
+  static int IsNear(int x1, int y1, int x2, int y2);
+
+  // --- Behaviour of later work (stand-ins: they note their calls)
+  void MoveShootPosition(int dx, int dy);
   // The use of an object is over.
   void FinishUse();
 
@@ -452,6 +518,9 @@ class CNpc {
   int32_t recentFootX[3] = {0, 1, 2};
   int32_t recentFootY[3] = {0, 1, 2};
   int32_t healingCountdown = 0;
+  // The delayed action: ticks left (0 none) and the action it starts.
+  int32_t delayedCountdown = 0;
+  uint8_t delayedAction = 0;
   const TRleSprite* lastPicture = nullptr;
   bool highlightFiled = false;
 

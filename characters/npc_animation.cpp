@@ -369,16 +369,19 @@ void CNpc::ReleaseAnimations() {
 }
 
 void CNpc::ReleaseFramePictures() {
-  CAnimationManager* animations = links_.animations;
-  for (TAnimationSlot& slot : slots) {
-    if (!slot.picturesLocked) continue;
-    for (int d = 0; d < kNpcDirections; ++d)
-      if (slot.Has(d) && animations)
-        if (TAnimationDescriptor* animation = animations->GetAnimation(animationList, slot.handles[d]))
-          animations->UnlockFramePictures(animation, 0);
-    slot.picturesLocked = 0;
-  }
+  for (int a = 0; a < kNpcActions; ++a) ReleaseSlotPictures(a);
   pictureSlot = -1;
+}
+
+void CNpc::ReleaseSlotPictures(int slotAction) {
+  TAnimationSlot& slot = slots[slotAction];
+  CAnimationManager* animations = links_.animations;
+  if (!slot.picturesLocked) return;
+  for (int d = 0; d < kNpcDirections; ++d)
+    if (slot.Has(d) && animations)
+      if (TAnimationDescriptor* animation = animations->GetAnimation(animationList, slot.handles[d]))
+        animations->UnlockFramePictures(animation, 0);
+  slot.picturesLocked = 0;
 }
 
 void CNpc::LockSlotPictures(int slotAction) {

@@ -75,6 +75,7 @@ struct TNpcStatistics {
 };
 
 constexpr uint8_t kStatusFrozen = 0x01;
+constexpr uint8_t kStatusProtected = 0x02;  // the shield spell
 
 // A class sound: played for its kind, spread over the sounds of that kind by their weights.
 struct TClassSound {

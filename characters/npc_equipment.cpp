@@ -53,9 +53,8 @@ bool ApplyBonuses(TNpcStatistics& stats, const TObjectSemantics& s, int sign) {
 // The local party's statistics view of a member follows its values.
 void RefreshIfMember(const CNpc& npc) {
   CParty* party = gPlayer ? gPlayer->GetParty() : nullptr;
-  if (!party) return;
-  for (int i = 0; i < party->GetCount(); ++i)
-    if (party->GetMember(i).npc == npc.GetNumber()) party->RefreshMemberStats(i);
+  const int member = party ? party->FindMember(npc.GetNumber()) : -1;
+  if (member >= 0) party->RefreshMemberStats(member);
 }
 
 int ValueOfMarked(const TInventory* inventory) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "characters/area_memory.h"
 #include "characters/npc_program.h"
 #include "characters/universal_inventory.h"
 #include "core/animation_manager.h"
@@ -347,6 +348,7 @@ void CNpcManager::LoadNpcStates(const char* fileName) {
 }
 
 int CNpcManager::NewAreaMemory() {
-  RecordCall("CNpcManager::NewAreaMemory=%d", areaMemories_);
-  return areaMemories_++;
+  const int memory = gAreaMemories ? gAreaMemories->NewMemory() : -1;
+  RecordCall("CNpcManager::NewAreaMemory=%d", memory);
+  return memory;
 }

@@ -129,7 +129,6 @@ class CNpcManager {
   CNpcProximityGrid grid_;
   int windowX_ = 0;
   int windowY_ = 0;
-  int areaMemories_ = 0;
   std::vector<int> party_;
   int objectTypes_ = -1;
 };

@@ -287,7 +287,8 @@ int RunLine(CNpc* npc, int pc) {
       advance(1);
       return 0;
     case kCodeSetGroup:
-      npc->group = Signed(line[1]);
+      // A negative group is none.
+      npc->group = std::max(-1, static_cast<int>(Signed(line[1])));
       advance(2);
       return 0;
     case kCodeSleepFor:

@@ -9,6 +9,7 @@
 #include "characters/player_controller.h"
 #include "characters/universal_inventory.h"
 #include "core/call_log.h"
+#include "core/debug_log.h"
 #include "core/image_manager.h"
 #include "interface/menu_plate.h"
 #include "interface/plate_base.h"
@@ -547,3 +548,14 @@ void CParty::DrinkPotion() {
     gSoundManager->PlaySampleByNameAt(character->GetNumber(), voice, x, character->z, z);
   gSoundManager->PlaySampleByNameAt(character->GetNumber(), "potion.wav", x, character->z, z);
 }
+int CParty::FindMember(int npc) const {
+  for (int i = 0; i < GetCount(); ++i)
+    if (GetMember(i).npc == npc) return i;
+  return -1;
+}
+
+void CParty::ShowTargetMarker(int member, int target, int ticks) {
+  DebugLog("Member %d marks its target %d for %d ticks", member, target, ticks);
+}
+
+void CParty::SetLoopTrack(int member, int track) { RecordCall("CParty::SetLoopTrack(%d,%d)", member, track); }

@@ -94,6 +94,13 @@ class CParty {
   void DrawPortrait();
   void Update();
   void DrinkPotion();
+  // The member of that character, -1 when it is none of this party's.
+  int FindMember(int npc) const;
+  // The member's head marker shows its attack target for the ticks (a line in the debug log:
+  // the markers show none).
+  void ShowTargetMarker(int member, int target, int ticks);
+  // The track that loops while the member stands where a trap set it (recorded).
+  void SetLoopTrack(int member, int track);
 
   int GetCount() const { return static_cast<int>(members_.size()); }
   TMember& GetMember(int i) { return members_[static_cast<size_t>(i)]; }

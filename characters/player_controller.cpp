@@ -373,12 +373,10 @@ void CPlayerController::TakeOrDrop(int held, int leader) {
       DebugLog("Can't drop it there");
     return;
   }
-  for (int i = 0; i < party_->GetCount(); ++i)
-    if (party_->GetMember(i).npc == characterUnderPointer) {
-      party_->GiveObjectToMember(i, cursor_->carriedType, cursor_->carriedSemantics.mask,
-                                 cursor_->carriedSemantics.values);
-      return;
-    }
+  const int member = party_->FindMember(characterUnderPointer);
+  if (member >= 0)
+    party_->GiveObjectToMember(member, cursor_->carriedType, cursor_->carriedSemantics.mask,
+                               cursor_->carriedSemantics.values);
 }
 
 void CPlayerController::HandleInput(int is565) {

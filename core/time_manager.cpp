@@ -11,11 +11,19 @@ CTimeManager* gTimeManager = nullptr;
 namespace {
 constexpr int kLastHour = 23;
 constexpr int kLastDay = 365;
-// Alert kinds of the day schedule.
-constexpr int kAlertLunch = 8;
-constexpr int kAlertBedtime = 5;
-constexpr int kAlertSleep = 6;
-constexpr int kEverybody = -1;
+constexpr int kSleepHours = 8;
+
+// An alert of the day schedule: for the characters of alignment 0, living the ticks.
+void PostScheduleAlert(int kind, int timeToLive, int value1 = 0, int value2 = 0) {
+  if (!gMessageBoard) return;
+  TAlert alert;
+  alert.kind = kind;
+  alert.timeToLive = timeToLive;
+  alert.alignment = 0;
+  alert.value1 = value1;
+  alert.value2 = value2;
+  gMessageBoard->Post(alert);
+}
 }  // namespace
 
 CTimeManager::CTimeManager(int startValue) : startValue_(startValue) {
@@ -49,17 +57,15 @@ void CTimeManager::StartHour() {
   switch (hour_) {
     case 12:
       NoticeBox("All right, lunch time !!!");
-      if (gMessageBoard) gMessageBoard->Post(kAlertLunch, kEverybody, kEverybody, ticksPerHour_ - 1, 0, 0);
+      PostScheduleAlert(kAlertLunch, ticksPerHour_ - 1);
       break;
     case 21:
       NoticeBox("It's bedtime people. Kill those lights !!!");
-      if (gMessageBoard) gMessageBoard->Post(kAlertBedtime, kEverybody, kEverybody, ticksPerHour_ - 1, 0, 0);
+      PostScheduleAlert(kAlertKillLights, ticksPerHour_ - 1);
       break;
     case 22:
       NoticeBox("Everybody to their beds, NOW !");
-      if (gMessageBoard) {
-        gMessageBoard->Post(kAlertSleep, kEverybody, kEverybody, 8 * ticksPerHour_, 8 * ticksPerHour_, day_);
-      }
+      PostScheduleAlert(kAlertSleep, kSleepHours * ticksPerHour_, kSleepHours * ticksPerHour_, day_);
       break;
     default:
       break;

@@ -5,6 +5,6 @@
 
 class CAcidMagic : public CMagic {
  public:
-  CAcidMagic() = default;
   const char* Name() const override { return "CAcidMagic"; }
+  int Kind() const override { return 1; }
 };

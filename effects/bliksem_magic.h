@@ -5,6 +5,5 @@
 
 class CBliksemMagic : public CMagic {
  public:
-  CBliksemMagic() = default;
   const char* Name() const override { return "CBliksemMagic"; }
 };

@@ -5,6 +5,5 @@
 
 class CFireballMagic : public CMagic {
  public:
-  CFireballMagic() = default;
   const char* Name() const override { return "CFireballMagic"; }
 };

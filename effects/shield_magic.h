@@ -5,6 +5,5 @@
 
 class CShieldMagic : public CMagic {
  public:
-  CShieldMagic() = default;
   const char* Name() const override { return "CShieldMagic"; }
 };

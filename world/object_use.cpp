@@ -1,9 +1,12 @@
 // Object use: doors and chests with their keys, objects used on others, traps, food and
 // drink, containers, transformations and objects that disappear after a use.
+#include <algorithm>
+
 #include "characters/npc.h"
 #include "characters/party.h"
 #include "characters/trap_manager.h"
 #include "characters/universal_inventory.h"
+#include "core/animation_manager.h"
 #include "core/debug_log.h"
 #include "core/message_box.h"
 #include "interface/plate.h"
@@ -135,15 +138,19 @@ TObject* CObjectManager::UseObject(int x, int y, TObject* object, CNpc* user, in
       sound(closing ? kSoundClose : kSoundOpen);
     }
   }
-  // 4. Traps.
+  // 4. Traps: toggled to their next frame, held to the object's animation frames.
   if (HasAttribute(s, kAttrTrap)) {
     const int number = GetAttribute(s, kAttrTrap);
     CTrap* trap = traps_ ? traps_->GetTrap(number) : nullptr;
-    if (trap) {
-      trap->Trigger(0, user);
-      sound(kSoundOpen);
-    } else {
+    if (!trap) {
       NoticeBox("Undefined trap (%d) toggled", number);
+    } else if (!trap->IsBroken()) {
+      const TAnimationDescriptor* animation =
+          animations_ && object->animationSlot != -1 ? animations_->GetAnimation(kAnimationList, object->animationSlot)
+                                                     : nullptr;
+      const int frames = animation ? animation->frameCount : 0;
+      trap->Trigger(std::clamp(trap->Toggled(), 0, std::max(0, frames - 1)), user);
+      sound(kSoundOpen);
     }
   }
   // 5. Food, then drink.

@@ -393,13 +393,19 @@ TEST_F(NpcMovement, AWalkerGivesWayToThePartyAndTheMembersMarkNoCells) {
   EXPECT_LT(walker->FootX(), startX + 64) << "the step ended when the cubes met";
   EXPECT_NE(walker->stepDx, 8);
   EXPECT_FALSE(cells_->FlagsAt(41, 20) & kCellBusy) << "the step's end cell is free again";
-  // A member's own wander steps mark nothing.
+  // A member's own wander steps mark nothing: no cell around it is busy afterwards that was
+  // free before, but the walker's own.
+  const int k0 = K(member), r0 = R(member);
+  std::vector<bool> busyBefore;
+  for (int dk = -3; dk <= 3; ++dk)
+    for (int dr = -2; dr <= 2; ++dr) busyBefore.push_back(cells_->FlagsAt(k0 + dk, r0 + dr) & kCellBusy);
   member->WanderStep();
   TickAll(8);
-  for (int dk = -2; dk <= 2; ++dk)
-    for (int dr = -1; dr <= 1; ++dr) {
-      if (K(member) + dk == K(walker) && R(member) + dr == R(walker)) continue;
-      EXPECT_FALSE(cells_->FlagsAt(K(member) + dk, R(member) + dr) & kCellBusy) << dk << "," << dr;
+  int i = 0;
+  for (int dk = -3; dk <= 3; ++dk)
+    for (int dr = -2; dr <= 2; ++dr, ++i) {
+      if (busyBefore[static_cast<size_t>(i)] || (k0 + dk == K(walker) && r0 + dr == R(walker))) continue;
+      EXPECT_FALSE(cells_->FlagsAt(k0 + dk, r0 + dr) & kCellBusy) << dk << "," << dr;
     }
 }
 

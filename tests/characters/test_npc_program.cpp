@@ -75,7 +75,7 @@ TEST_F(NpcProgram, AWanderLineWaitsForEachStepItMakes) {
 
 TEST_F(NpcProgram, ABeMoodyLineLastsItsHoursAcrossMidnight) {
   CNpc* npc = WithProgram({27, 2, 0xFFFF, 29});
-  npc->idleCounter = 1;  // the mood step's stand-in takes no wander step
+  npc->SetMood(kMoodSleepy);  // its mood steps do nothing
   clock_->SetDay(3);
   clock_->SetHour(22);
   RunNpcProgram(npc);

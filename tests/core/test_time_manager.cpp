@@ -45,14 +45,15 @@ class ClockTest : public ::testing::Test {
     SetCallRecording(false);
     gMessageBoard = nullptr;
   }
-  // The board's calls without the board's number (boards are numbered as they are made).
-  std::vector<std::string> BoardCalls(const std::string& name) {
-    std::vector<std::string> calls;
-    for (std::string call : CallsStartingWith("CAlertBoard::" + name + "(")) {
-      call.erase(call.find('(') + 1, call.find(',') - call.find('('));
-      calls.push_back(call);
+  // The board's alerts as "kind sender alignment ttl value1 value2", oldest first.
+  std::vector<std::string> Alerts() const {
+    std::vector<std::string> alerts;
+    for (int i = 0; i < board_.GetCount(); ++i) {
+      const TAlert& a = board_.GetAlert(i);
+      alerts.push_back(std::to_string(a.kind) + " " + std::to_string(a.sender) + " " + std::to_string(a.alignment) + " " +
+                       std::to_string(a.timeToLive) + " " + std::to_string(a.value1) + " " + std::to_string(a.value2));
     }
-    return calls;
+    return alerts;
   }
 
   CAlertBoard board_;
@@ -91,55 +92,60 @@ TEST_F(ClockTest, TheLastHourOfTheYearStartsANewYearWithoutAnAlert) {
   EXPECT_EQ(clock_.GetHour(), 0);
   EXPECT_EQ(clock_.GetDay(), 0);
   EXPECT_EQ(Boxes(), std::vector<std::string>{"Happy newyear !!!"});
-  EXPECT_TRUE(BoardCalls("Post").empty());
+  EXPECT_TRUE(Alerts().empty());
 }
 
 TEST_F(ClockTest, TheDaySchedulePostsItsAlerts) {
   struct Case {
     int hour;
     const char* notice;
-    std::string alert;  // Post(kind, sender, receiver, time to live, extras)
+    std::string alert;  // kind, sender, alignment, time to live, values 1 and 2
   };
   const std::vector<Case> cases = {
-      {12, "All right, lunch time !!!", "CAlertBoard::Post(8,-1,-1,1799,0,0)"},
-      {21, "It's bedtime people. Kill those lights !!!", "CAlertBoard::Post(5,-1,-1,1799,0,0)"},
-      {22, "Everybody to their beds, NOW !", "CAlertBoard::Post(6,-1,-1,14400,14400,0)"},
+      {12, "All right, lunch time !!!", "8 -1 0 1799 0 0"},
+      {21, "It's bedtime people. Kill those lights !!!", "5 -1 0 1799 0 0"},
+      {22, "Everybody to their beds, NOW !", "6 -1 0 14400 14400 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hour);
     clock_.SetHour(c.hour - 1);
     while (clock_.GetTicksLeft() > 1) clock_.Tick();  // to the hour's last tick
     plat::ClearShownBoxes();
-    ClearRecordedCalls();
+    board_.RemoveFrom(-1, -1);
     clock_.Tick();
     ASSERT_EQ(clock_.GetHour(), c.hour);
     EXPECT_EQ(Boxes(), std::vector<std::string>{c.notice});
-    EXPECT_EQ(BoardCalls("Post"), std::vector<std::string>{c.alert});
+    EXPECT_EQ(Alerts(), std::vector<std::string>{c.alert});
   }
   // Another hour passes in silence.
   plat::ClearShownBoxes();
-  ClearRecordedCalls();
+  board_.RemoveFrom(-1, -1);
   for (int i = 0; i < kTicksPerHour; ++i) clock_.Tick();
   EXPECT_EQ(clock_.GetHour(), 23);
   EXPECT_TRUE(Boxes().empty());
-  EXPECT_TRUE(BoardCalls("Post").empty());
+  EXPECT_TRUE(Alerts().empty());
 }
 
 TEST_F(ClockTest, SkipHourAgesTheBoardAndEndsTheHourAtTheNextTick) {
   clock_.SetHour(5);
   for (int i = 0; i < 100; ++i) clock_.Tick();
-  ClearRecordedCalls();
+  // Alerts living 1699 ticks or less go with the rest of the hour; longer ones are aged.
+  for (int ttl : {1699, 1700, -1}) {
+    TAlert alert;
+    alert.timeToLive = ttl;
+    board_.Post(alert);
+  }
   clock_.SkipHour();
-  EXPECT_EQ(BoardCalls("Age"), std::vector<std::string>{"CAlertBoard::Age(1699)"});
+  EXPECT_EQ(Alerts(), (std::vector<std::string>{"0 -1 -1 1 0 0", "0 -1 -1 -1 0 0"}));
   EXPECT_EQ(clock_.GetTicksLeft(), 1);
   clock_.Tick();
   EXPECT_EQ(clock_.GetHour(), 6);
 
   // With one tick left nothing changes.
   for (int i = 0; i < kTicksPerHour - 1; ++i) clock_.Tick();
-  ClearRecordedCalls();
   clock_.SkipHour();
-  EXPECT_TRUE(BoardCalls("Age").empty());
+  EXPECT_EQ(Alerts().size(), 2u);
+  EXPECT_EQ(board_.GetAlert(0).timeToLive, 1);
   EXPECT_EQ(clock_.GetTicksLeft(), 1);
   EXPECT_EQ(clock_.GetHour(), 6);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "characters/area_memory.h"
 #include "characters/npc.h"
 #include "characters/npc_manager.h"
 #include "core/call_log.h"
@@ -29,8 +30,10 @@ class EggTest : public ::testing::Test {
     testsupport::AddEmptyClass(npcs_, "Guard");
     testsupport::AddEmptyClass(npcs_, "Villager");
     plat::SetRandomHook(Seven);
+    gAreaMemories = &memories_;
   }
   void TearDown() override {
+    gAreaMemories = nullptr;
     plat::SetRandomHook(nullptr);
     SetCallRecording(false);
   }
@@ -45,6 +48,7 @@ class EggTest : public ::testing::Test {
   testsupport::TempFolder folder_;
   CCellManager cells_{nullptr, nullptr};
   CNpcManager npcs_{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  TAreaMemoryTable memories_;
 };
 
 TEST_F(EggTest, FileRoundTripKeepsEveryByte) {
