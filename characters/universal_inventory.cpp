@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/call_log.h"
 #include "core/debug_log.h"
 #include "core/image_manager.h"
 #include "core/little_endian.h"
@@ -271,6 +272,7 @@ TUniversalInventory::TUniversalInventory(CObjectManager* objects, const char* ba
       file_(DataFileName().c_str(), IndexFileName().c_str(), kInventoryIndexBytes, 0, 1),
       objects_(objects),
       store_(storeNumber) {
+  RecordCall("TUniversalInventory(%s,%d)", baseName, storeNumber);
   int result = file_.Open("rb+");
   if (result == kIndexCodeNotWhole) ErrorBox("Something very wrong with the inventory (%d)", result);
   if (result < 0) {
@@ -281,7 +283,10 @@ TUniversalInventory::TUniversalInventory(CObjectManager* objects, const char* ba
   slots_.assign(static_cast<size_t>(file_.GetCount()), TSlot{});
 }
 
-TUniversalInventory::~TUniversalInventory() { file_.Close(); }
+TUniversalInventory::~TUniversalInventory() {
+  RecordCall("~TUniversalInventory(%s)", base_.c_str());
+  file_.Close();
+}
 
 void TUniversalInventory::CreateFresh() {
   if (file_.Open("wb+") < 0) ErrorBox("Can't create universal inventory");

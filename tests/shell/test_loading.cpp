@@ -134,8 +134,10 @@ TEST_F(Loading, RowsBuildTheirManagersWithTheirArguments) {
   EXPECT_TRUE(gImageManager->IsInMemory(8));
   EXPECT_FALSE(gImageManager->IsInMemory(6));
   EXPECT_EQ(gAnimationManager->GetListCount(), 4);
-  EXPECT_FALSE(plat::FileExists("static/minventi.000"));
-  EXPECT_FALSE(plat::FileExists("static/minventb.000"));
+  // The spawned characters' store starts afresh: its old files went, a new "Root" came.
+  ASSERT_NE(gInventories[2], nullptr);
+  EXPECT_EQ(gInventories[2]->Count(), 1);
+  EXPECT_EQ(gInventories[2]->GetName(0), "Root");
   EXPECT_EQ(gPlayer->GetInputDevice()->holdTime, 200u);
   EXPECT_EQ(gVideoMem->GetWidth(), 640);
   EXPECT_EQ(gVideoMem->GetHeight(), 480);
@@ -166,7 +168,8 @@ TEST_F(Loading, SinglePlayerStartSetsUpPlayerZeroAndCentresTheFirstMember) {
                            std::to_string(first->y - 240) + ")";
   EXPECT_EQ(Calls({"CNetPlayers", "CPlayerController::", "CParty::", "CTimeManager::", "SendSelectMember"}),
             (std::vector<std::string>{"CNetPlayers", "CNetPlayers::AddPlayer(0)", "CPlayerController::Tick",
-                                      "CPlayerController::Tick", "CParty::AddMember(0)", "CTimeManager::Tick(7)",
+                                      "CNetPlayers::UpdatePredictions", "CPlayerController::Tick",
+                                      "CNetPlayers::UpdatePredictions", "CParty::AddMember(0)", "CTimeManager::Tick(7)",
                                       "CParty::BuildHeadsPanel", "SendSelectMember(0,1)", view,
                                       "CParty::ShowMemberMenu(0)"}));
   EXPECT_TRUE(first->flags & kNpcPartyMember);
