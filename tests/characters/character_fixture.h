@@ -110,7 +110,7 @@ class CharacterTest : public HeadlessTest {
                                                       1u << 2 | 1u << 3);
     cells_ = std::make_unique<CCellManager>(cubes_.get(), nullptr);
     for (int i = 0; i < kInventoryStores; ++i)
-      stores_[i] = std::make_unique<TUniversalInventory>(nullptr, "static\\store", i);
+      stores_[i] = std::make_unique<TUniversalInventory>(nullptr, ("static\\store" + std::to_string(i)).c_str(), i);
     for (int i = 0; i < kInventoryStores; ++i) storeLinks_[i] = stores_[i].get();
     savedOptions_ = gOptions;
     gOptions.secondPercentage = 100;

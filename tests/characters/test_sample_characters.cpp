@@ -17,6 +17,7 @@
 #include "tests/support/temp_folder.h"
 #include "world/cell_manager.h"
 #include "world/cube_manager.h"
+#include "world/location_list.h"
 
 namespace {
 
@@ -33,11 +34,15 @@ class SampleCharacters : public ::testing::Test {
     animations_ = std::make_unique<CAnimationManager>("static\\aPackedb", "static\\aPackedi", images_.get(), 4,
                                                       1u << 2 | 1u << 3);
     cells_ = std::make_unique<CCellManager>(cubes_.get(), nullptr);
+    const char* bases[kInventoryStores] = {"static\\invent", "static\\oinvent", "static\\minvent"};
     for (int i = 0; i < kInventoryStores; ++i) {
-      stores_[i] = std::make_unique<TUniversalInventory>(nullptr, "static\\invent", i);
+      stores_[i] = std::make_unique<TUniversalInventory>(nullptr, bases[i], i);
       links_[i] = stores_[i].get();
     }
-    npcs_ = std::make_unique<CNpcManager>(images_.get(), cubes_.get(), animations_.get(), cells_.get(), nullptr, links_);
+    // The heroes' scripts name their points.
+    locations_ = std::make_unique<CLocationList>("location.000", cells_.get());
+    npcs_ = std::make_unique<CNpcManager>(images_.get(), cubes_.get(), animations_.get(), cells_.get(),
+                                          locations_.get(), links_);
   }
   void TearDown() override {
     npcs_.reset();
@@ -49,6 +54,7 @@ class SampleCharacters : public ::testing::Test {
   std::unique_ptr<CCubeManager> cubes_;
   std::unique_ptr<CAnimationManager> animations_;
   std::unique_ptr<CCellManager> cells_;
+  std::unique_ptr<CLocationList> locations_;
   std::unique_ptr<TUniversalInventory> stores_[kInventoryStores];
   TUniversalInventory* links_[kInventoryStores] = {};
   std::unique_ptr<CNpcManager> npcs_;

@@ -118,7 +118,13 @@ TEST_F(Frames, TheLogicTickRunsInItsOrder) {
   EXPECT_EQ(calls,
             (std::vector<std::string>{"CNetPlayers::CheckEggs", "CWeaponManager::SetMapOrigin(2048,1920)",
                                       "CProjectileManager::SetMapOrigin(2048,1920)", "CPlayerController::Tick",
-                                      "CObjectManager::Update", "SendNetMessages", "ProcessNetMessages", "CAlertBoard::Tick(1)", "CAlertBoard::Tick(2)", "TAreaMemoryTable::TickAll",
+                                      "CObjectManager::Update", "CNetPlayers::UpdatePredictions", "SendNetMessages",
+                                      "ProcessNetMessages",
+                                      // The start's selection of the leader and its view, relayed.
+                                      "RelayClientRequest(11)", "CParty::ShowMemberMenu(-1)",
+                                      "CPlateBase::HideMenuPlate(0)", "RelayClientRequest(30)",
+                                      "CConsole::Print(Player 0's view is now at 3806,3758)", "CAlertBoard::Tick(1)",
+                                      "CAlertBoard::Tick(2)", "TAreaMemoryTable::TickAll",
                                       "CRetoucher::Tick", "CWeaponManager::Update", "CSoundManager::Update",
                                       "CTimeManager::Tick(7)", "CConversationManager::Tick",
                                       "CPlateBase::AgeSpeechBubbles(1)", "CMagicSystem::Update",
@@ -197,6 +203,8 @@ TEST_F(Frames, TheFrameWithoutInputShootsOnTickedFrames) {
   gMode = kModeNoInput;
   NoInputFrame();  // its own first tick
   ASSERT_EQ(Calls({"CObjectManager::Update"}).size(), 1u);
+  // The view stays where it is put: the camera does not follow the leader here.
+  gPlayer->followEnabled = 0;
   gPlayer->SetViewPosition(100, 200);
   CMouseCursor* device = gPlayer->GetInputDevice();
   device->leftClick = 1;
