@@ -358,6 +358,49 @@ TCanvas Jug() {
   return c;
 }
 
+// A sword lying on the ground, its blade to the upper right.
+TCanvas Sword() {
+  TCanvas c(28, 14);
+  c.Line(9, 10, 26, 2, 4, Rgb(200, 205, 215));
+  c.Line(10, 9, 25, 2, 1.5f, Rgb(245, 248, 255));
+  c.Line(6, 6, 11, 13, 4, Rgb(150, 120, 40));  // the cross-guard
+  c.Line(2, 13, 7, 10, 4, Rgb(90, 60, 36));    // the grip
+  return c;
+}
+
+// A round shield with a boss, leaning against nothing.
+TCanvas Shield() {
+  TCanvas c(32, 32);
+  c.FillEllipse(16, 16, 14, 14, [](float nx, float ny, float, float) {
+    const float r = std::sqrt(nx * nx + ny * ny);
+    const TColour face = r > 0.85f ? Rgb(160, 150, 140) : Rgb(150, 40, 36);
+    return Shade(face, TVector{nx, ny, Dome(nx, ny) + 0.3f}, 0.3f);
+  });
+  c.FillEllipse(16, 16, 3.5f, 3.5f, [](float nx, float ny, float, float) {
+    return Shade(Rgb(200, 180, 100), TVector{nx, ny, Dome(nx, ny)}, 0.6f);
+  });
+  return c;
+}
+
+// A gold coin.
+TCanvas Coin() {
+  TCanvas c(12, 10);
+  c.FillEllipse(6, 5, 5, 3.5f, [](float nx, float ny, float, float) {
+    return Shade(Rgb(230, 190, 60), TVector{nx, ny, Dome(nx, ny) + 0.4f}, 0.7f);
+  });
+  return c;
+}
+
+// An iron key.
+TCanvas Key() {
+  TCanvas c(18, 10);
+  const TColour iron = Rgb(110, 110, 120);
+  c.FillEllipse(4.5f, 5, 4, 4, [&](float nx, float ny, float, float) { return Shade(iron, TVector{nx, ny, 1}, 0.4f); });
+  c.Line(8, 5, 17, 5, 3, iron);
+  c.Line(14, 5, 14, 9, 3, iron);
+  return c;
+}
+
 }  // namespace
 
 std::vector<TDrawnPicture> DrawObjectPictures() {
@@ -377,6 +420,10 @@ std::vector<TDrawnPicture> DrawObjectPictures() {
   objects.push_back({"jug", Jug()});
   objects.push_back({"gate", Gate()});
   objects.push_back({"wall slit", WallSlit()});
+  objects.push_back({"sword", Sword()});
+  objects.push_back({"shield", Shield()});
+  objects.push_back({"coin", Coin()});
+  objects.push_back({"key", Key()});
   return objects;
 }
 

@@ -38,6 +38,10 @@ constexpr TTypeSpec kTypes[kSampleTypeCount] = {
     // so sight passes it.
     {"Gate", 56, 8, 90, kTypeDrawBackWall, 0},
     {"Wall slit", 62, 16, 99, kTypeDrawBackWall, 0},
+    {"Sword", 24, 8, 4, 0, 0},
+    {"Shield", 20, 12, 8, 0, 0},
+    {"Coin", 8, 8, 2, 0, 0},
+    {"Key", 12, 6, 2, 0, 0},
 };
 
 // The attributes each type's objects start with.
@@ -74,6 +78,26 @@ void SetDefaults(int type, TObjectSemantics& s) {
       SetAttribute(s, kAttrDrink, 3);
       SetAttribute(s, kAttrUse, 0);
       break;
+    case kTypeSword:
+      SetAttribute(s, kAttrSlot, kSampleSwordSlot);
+      SetAttribute(s, kAttrValue, 20);
+      SetAttribute(s, kAttrMove, 0);
+      SetAttribute(s, kAttrWeapon, kSampleSwordBonus << 8);
+      break;
+    case kTypeShield:
+      SetAttribute(s, kAttrSlot, kSampleShieldSlot);
+      SetAttribute(s, kAttrValue, 15);
+      SetAttribute(s, kAttrMove, 0);
+      SetAttribute(s, kAttrArmor, kSampleShieldBonus << 8);
+      break;
+    case kTypeCoin:
+      SetAttribute(s, kAttrValue, 1);
+      SetAttribute(s, kAttrMove, 0);
+      break;
+    case kTypeKey:
+      SetAttribute(s, kAttrKey, kSampleGateKey);
+      SetAttribute(s, kAttrMove, 0);
+      break;
     default:
       break;
   }
@@ -89,6 +113,8 @@ std::vector<TObjectType> SampleObjectTypes() {
     type.drawFlags = kTypes[i].drawFlags;
     type.flags = kTypes[i].flags;
     SetDefaults(i, type.semantics);
+    if (i == kTypeSword) SetClothingCode(type, kSampleSwordCode);
+    if (i == kTypeShield) SetClothingCode(type, kSampleShieldCode);
     types.push_back(type);
   }
   return types;

@@ -29,6 +29,12 @@ enum TSampleType : int {
   kTypeJug,
   kTypeGate,      // the yard's gate: a door of its own type and key
   kTypeWallSlit,  // a wall piece with a slit: it blocks walking, not sight
+  // Things to carry: a sword (worn in slot 3) and a shield (slot 4) with their bonuses, a coin,
+  // the gate's key.
+  kTypeSword,
+  kTypeShield,
+  kTypeCoin,
+  kTypeKey,
   kSampleTypeCount
 };
 
@@ -38,6 +44,14 @@ constexpr int kSampleDoorKey = 1;
 constexpr int kSampleChestKey = 2;
 // The key of the yard's gate (attribute 5); it stands closed and unlocked too.
 constexpr int kSampleGateKey = 7;
+// The equipment slots of the sword and the shield, their bonuses (the high byte of attributes
+// 19 and 20: the sword's 27 gives 2 damage and 1 die), and their clothing codes.
+constexpr int kSampleSwordSlot = 3;
+constexpr int kSampleShieldSlot = 4;
+constexpr int kSampleSwordBonus = 27;
+constexpr int kSampleShieldBonus = 2;
+constexpr const char* kSampleSwordCode = "MNA";
+constexpr const char* kSampleShieldCode = "S";
 // The inventory number of the chest's contents (attribute 30).
 constexpr int kSampleChestInventory = 1;
 // A torch's light (attribute 11): bit 0 set, so it shines.

@@ -64,14 +64,20 @@ std::vector<TDrawnPicture> DrawTextFontGlyphs();
 // The number font's glyph pictures: the digits, "/", "+" and "D".
 std::vector<TDrawnPicture> DrawNumberFontGlyphs();
 
+// The interface's pictures of list 3, 0 to count - 1 (the number font's glyphs take their
+// places 10 to 22): frame pieces, the menus' and spells' framed letters and highlights (27,
+// 32, 69-82, 197-235), the head markers' bars 128 and 135 (56 x 10), the hero's head 300.
+inline constexpr int kInterfacePictures = 301;
+std::vector<TDrawnPicture> DrawInterfacePictures(int count);
+
 // The game's picture lists ("static\Packedb.N" / "static\Packedi.N", N = 0 to 6) and
 // animation lists ("static\aPackedb.N" / "static\aPackedi.N", N = 0, 1).
 void AddPictureLists(CSampleOutput& output, const TSampleOptions& options);
 
 // The loading screen's pictures: "tscherm.bmp" and "setup\0.bmp" to "setup\9.bmp".
 void AddLoadingScreen(CSampleOutput& output);
-// The inventory bundle "master.inv", empty.
-void AddInventoryBundle(CSampleOutput& output);
+// The inventory bundle "master.inv" of the three stores the game's store code makes.
+void AddInventoryBundle(CSampleOutput& output, const std::string& folder);
 // The twilight's colour ramp "gradsmal.tga".
 void AddTwilightRamp(CSampleOutput& output);
 // The options record "options.000".

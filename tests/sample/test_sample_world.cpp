@@ -3,6 +3,8 @@
 // With RYN_SAMPLE_SHEET naming a PNG file, a contact sheet of the pictures is written there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -95,7 +97,12 @@ std::vector<std::string> ExpectedFiles() {
       // ramp, the locations, the inventory bundle, the shipped attribute file's copy, the
       // options record, the regions; the NPC list.
       "eggs.000", "extfree.000", "extfree.cmp", "gradsmal.tga", "location.000", "master.inv",
-      "npclist.dat", "objects.000", "objects.cmp", "objects.org", "options.000", "region.000"};
+      "npclist.dat", "objects.000", "objects.cmp", "objects.org", "options.000", "region.000",
+      // The conversations and the keeper's emotions.
+      "convlist.dat", "dialog/greet.cnv", "keeper.emo",
+      // The inventory stores that "master.inv" packs.
+      "static/inventb.000", "static/inventi.000", "static/minventb.000", "static/minventi.000",
+      "static/oinventb.000", "static/oinventi.000"};
   // The loading screen's pictures.
   for (int i = 0; i < 10; ++i) names.push_back("setup/" + std::to_string(i) + ".bmp");
   // Picture and animation lists, the object types with their cubes.
@@ -117,6 +124,7 @@ std::vector<std::string> ExpectedFiles() {
     for (const char* foot : {"l", "r"}) names.push_back(std::string("wav/step_") + ground + "_" + foot + ".wav");
   // The map, packed, and the shipped world's copy.
   names.insert(names.end(), {"world.000", "world.cmp", "world.org"});
+  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -151,7 +159,14 @@ TEST_F(SampleWorldTest, TheGameOpensEveryListAndLoadsEveryPicture) {
   }
   EXPECT_EQ(images.GetPictureCount(4), frames);
   // The fonts' glyphs: run-length pictures as tall as the face's cell.
-  ASSERT_EQ(images.GetPictureCount(kNumberFontList), kNumberFontFirst + kNumberFontGlyphs);
+  // List 3 holds the interface's pictures, the number font's glyphs among them.
+  ASSERT_EQ(images.GetPictureCount(kNumberFontList), sample::kInterfacePictures);
+  for (int bar : {128, 135}) {
+    const TPictureDescriptor* picture = images.GetPicture(kNumberFontList, images.LockPicture(kNumberFontList, bar));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->width, 56);
+    EXPECT_EQ(picture->height, 10);
+  }
   ASSERT_EQ(images.GetPictureCount(kTextFontList), kTextFontPictures);
   struct Glyphs {
     int list, first, count;

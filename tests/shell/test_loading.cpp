@@ -7,6 +7,7 @@
 #include "characters/npc_manager.h"
 #include "characters/player_controller.h"
 #include "characters/universal_inventory.h"
+#include "sample/sample_objects.h"
 #include "core/animation_manager.h"
 #include "core/history_list.h"
 #include "core/image_manager.h"
@@ -80,7 +81,7 @@ TEST_F(Loading, RowsBuildTheirManagersWithTheirArguments) {
                        "SetPixelFormat(0)",
                        "BuildGammaTable(0,0.5)",
                        "SetLoadingStatus(Loading sound manager)",
-                       "CSoundManager(7,15)",
+                       "CSoundManager(7," + std::to_string(sample::kSampleTypeCount) + ")",
                        "CSoundManager::SetAudioEnabled(0,1)",
                        "CSoundManager::PlayCdTrack(10,255)",
                        "CSoundManager::Init",
