@@ -313,9 +313,10 @@ void AddSpriteSet(CSampleOutput& output) {
   };
   // The states of every composed action: still, walk, run, fight, hit, die, fight still,
   // fight walk; the weapon and shield of a fight run have a state of their own (Z).
+  // A fight without a weapon has states of its own (Q, P).
   const TKeyState states[] = {{'B', StillFrame, 1}, {'A', Walk, 4}, {'C', Run, 4},       {'M', Fight, 4},
                               {'D', Hit, 2},        {'E', Die, 4},  {'N', FightStill, 1}, {'G', FightWalk, 4},
-                              {'Z', FightRun, 4}};
+                              {'Z', FightRun, 4},   {'Q', Fight, 4}, {'P', FightStill, 1}};
   // Body, clothes and head of code 0; the sword's weapon layer (its code's third letter, A)
   // and the shield's layer (S), neither drawn while dying.
   const struct {
@@ -332,7 +333,9 @@ void AddSpriteSet(CSampleOutput& output) {
       // The body, clothes and head of a fight run are the run's; a dying figure has no arms.
       const bool armed = layer.code != '0';
       // A fight walk's body is the walk's (its key is written with A).
-      if ((state.state == 'Z' && !armed) || (state.state == 'E' && armed) || (state.state == 'G' && layer.layer == 'A'))
+      const bool unarmed = state.state == 'Q' || state.state == 'P';
+      if ((state.state == 'Z' && !armed) || (state.state == 'E' && armed) || (state.state == 'G' && layer.layer == 'A') ||
+          (unarmed && layer.layer == 'C'))
         continue;
       const int first = parts.GetCount();
       for (int d = 0; d < 5; ++d)
