@@ -23,6 +23,7 @@
 #include "render/screen_size.h"
 #include "render/sprite_sorter.h"
 #include "sample/sample_characters.h"
+#include "tests/support/character_managers.h"
 #include "world/cell_manager.h"
 #include "world/cube_manager.h"
 
@@ -32,8 +33,7 @@ constexpr double kTickMs = 50.0;
 
 // The managers of the loading rows over a freshly generated sample world, an empty walk grid
 // (its borders blocked) and an NPC manager with the sample's classes.
-struct TWorld : benchsupport::TCharacterWorld {
-  std::unique_ptr<CNpcManager> npcs;
+struct TWorld : testsupport::TCharacterManagers {
   int guard = -1;
   bool ok = false;
 };
@@ -41,7 +41,10 @@ struct TWorld : benchsupport::TCharacterWorld {
 TWorld& World() {
   static TWorld w = [] {
     TWorld made;
-    if (!made.Enter()) return made;
+    if (!benchsupport::EnterNewSampleWorld()) return made;
+    gOptions.secondPercentage = 100;
+    gOptions.rgb565 = 1;
+    made.Open("static\\store");
     made.ok = true;
     return made;
   }();
@@ -52,8 +55,7 @@ TWorld& World() {
 void Populate(TWorld& w, int count, int aligned = 1) {
   w.npcs.reset();
   w.cells->Clear();
-  w.npcs = std::make_unique<CNpcManager>(w.images.get(), w.cubes.get(), w.animations.get(), w.cells.get(), nullptr,
-                                         w.storeLinks);
+  w.MakeNpcManager();
   const std::string classes = sample::SampleClassLines() + "new class enemy\nstill 20,21,22,23,24\nwalk 25,26,27,28,29\n"
                               "set allignment 2\nset sight 10\nset hearing 6\nend class\n";
   plat::WriteWholeFile("classes.txt", classes.data(), classes.size());

@@ -9,6 +9,7 @@
 
 #include "core/message_box.h"
 #include "net/receive_thread.h"
+#include "platform/bitmap.h"
 #include "platform/files.h"
 #include "platform/system.h"
 
@@ -38,6 +39,12 @@ TLogFile gThreadLog{"mdebug.lst", "MDebug Log. Ostravel, network receive pass",
                     "Can't open mdebug bugger ", "Nem for multithread_log list"};
 
 std::atomic<int> gTraceCounter{0};
+
+// The platform layer's BMP reader names here each picture it refuses, and why.
+[[maybe_unused]] const bool gBitmapLogInstalled = [] {
+  plat::SetBitmapLogHook([](const char* line) { DebugLog("%s", line); });
+  return true;
+}();
 
 void CloseLog(TLogFile& log) {
   std::lock_guard<std::recursive_mutex> guard(gLogLock);

@@ -40,6 +40,7 @@ std::vector<uint8_t> Frame(plat::wire::FrameKind kind, const std::vector<uint8_t
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzzsupport::TInput thisInput;
   if (size < 2) return 0;
   const uint8_t mode = data[0];
   const size_t chunk = 1 + data[1] % 64;

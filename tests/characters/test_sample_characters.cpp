@@ -14,6 +14,7 @@
 #include "platform/dialogs/msgbox.h"
 #include "platform/system.h"
 #include "sample/sample_characters.h"
+#include "tests/support/character_managers.h"
 #include "tests/support/file_text.h"
 #include "tests/support/sample_world.h"
 #include "tests/support/temp_folder.h"
@@ -31,35 +32,18 @@ class SampleCharacters : public ::testing::Test {
     plat::ClearShownBoxes();
     savedOptions_ = gOptions;
     gOptions.rgb565 = 1;
-    images_ = std::make_unique<CImageManager>("static\\Packedb", "static\\Packedi", 9, 1u << 7 | 1u << 8);
-    cubes_ = std::make_unique<CCubeManager>("static\\collide", 9, images_.get(), 1u << 7 | 1u << 8, 12);
-    animations_ = std::make_unique<CAnimationManager>("static\\aPackedb", "static\\aPackedi", images_.get(), 4,
-                                                      1u << 2 | 1u << 3);
-    cells_ = std::make_unique<CCellManager>(cubes_.get(), nullptr);
-    const char* bases[kInventoryStores] = {"static\\invent", "static\\oinvent", "static\\minvent"};
-    for (int i = 0; i < kInventoryStores; ++i) {
-      stores_[i] = std::make_unique<TUniversalInventory>(nullptr, bases[i], i);
-      links_[i] = stores_[i].get();
-    }
-    // The heroes' scripts name their points.
-    locations_ = std::make_unique<CLocationList>("location.000", cells_.get());
-    npcs_ = std::make_unique<CNpcManager>(images_.get(), cubes_.get(), animations_.get(), cells_.get(),
-                                          locations_.get(), links_);
+    managers_.Open("static\\invent");
+    managers_.MakeNpcManager();
   }
   void TearDown() override {
-    npcs_.reset();
+    managers_.Close();
     gOptions = savedOptions_;
   }
   testsupport::TempFolder folder_;
   OptionsRecord savedOptions_{};
-  std::unique_ptr<CImageManager> images_;
-  std::unique_ptr<CCubeManager> cubes_;
-  std::unique_ptr<CAnimationManager> animations_;
-  std::unique_ptr<CCellManager> cells_;
-  std::unique_ptr<CLocationList> locations_;
-  std::unique_ptr<TUniversalInventory> stores_[kInventoryStores];
-  TUniversalInventory* links_[kInventoryStores] = {};
-  std::unique_ptr<CNpcManager> npcs_;
+  testsupport::TCharacterManagers managers_;
+  std::unique_ptr<CAnimationManager>& animations_ = managers_.animations;
+  std::unique_ptr<CNpcManager>& npcs_ = managers_.npcs;
 };
 
 TEST_F(SampleCharacters, TheListMakesTheHeroesGuardsAndVillagers) {

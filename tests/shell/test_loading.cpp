@@ -21,6 +21,7 @@
 #include "platform/input.h"
 #include "render/direct_draw_display.h"
 #include "render/video_mem.h"
+#include "sample/bmp_writer.h"
 #include "shell/loading.h"
 #include "shell/loading_screen.h"
 #include "shell/options.h"
@@ -375,6 +376,28 @@ TEST_F(LoadingScreen, TheCornerPictureChangesEverySeventhRedrawAndWraps) {
     ASSERT_EQ(PrimaryAt(500, 400), Grey(shown.back())) << "redraw " << redraw;
   }
   for (int redraw = 1; redraw <= 77; ++redraw) EXPECT_EQ(shown[redraw - 1], (redraw / 7) % 10) << redraw;
+}
+
+// Pictures as paint programs save them are shown; one that is refused leaves its place empty,
+// and the debug log names it twice: the reader's reason, then the screen going without it.
+TEST_F(LoadingScreen, PicturesEditorsSaveShowAndARefusedOneIsNamedInTheLog) {
+  EndLoadingScreen();
+  ResetLoadingScreenForTest();
+  sample::TCanvas grey(16, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) grey.At(x, y) = sample::Rgb(10, 10, 10);
+  std::vector<uint8_t> packed = sample::EncodeBmp(grey, {sample::TBmpKind::kRunLength8});
+  ASSERT_TRUE(plat::WriteWholeFile("setup/0.bmp", packed.data(), packed.size()));
+  std::vector<uint8_t> photo = sample::EncodeBmp(grey, {sample::TBmpKind::kRgb24});
+  photo[30] = 4;  // a JPEG picture inside
+  ASSERT_TRUE(plat::WriteWholeFile("setup/1.bmp", photo.data(), photo.size()));
+  ResetLogsForTest();
+  StartLoadingScreen(nullptr);
+  RedrawLoadingScreen();
+  EXPECT_EQ(PrimaryAt(500, 400), Grey(0));
+  EXPECT_EQ(DebugLogLines(), (std::vector<std::string>{
+                                 "BMP picture setup\\1.bmp refused: a JPEG picture inside is not read",
+                                 "Loading screen: setup\\1.bmp not shown"}));
 }
 
 TEST_F(LoadingScreen, TheThreadRedrawsOnStatusChangesUntilItEnds) {

@@ -10,36 +10,11 @@ set -eu
 editor="$RYN_ROOT/build/tavlina2"
 sample="$RYN_ROOT/build/rynsample"
 . "$RYN_ROOT/tests/xvfb/lib/checks.sh"
+program=tavlina2
+. "$RYN_ROOT/tests/xvfb/lib/tool_windows.sh"
 pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 
-# The id of the shown window of the editor with exactly this title, or nothing.
-window_named() {
-  xwininfo -root -tree 2>/dev/null | grep -F "\"$1\": (\"tavlina2\"" | head -n 1 | awk '{print $1}'
-}
-wait_window() {
-  n=0
-  until [ -n "$(window_named "$1")" ]; do
-    n=$((n + 1))
-    [ $n -gt 100 ] && return 1
-    sleep 0.1
-  done
-}
-wait_gone() {
-  n=0
-  while [ -n "$(window_named "$1")" ]; do
-    n=$((n + 1))
-    [ $n -gt 100 ] && return 1
-    sleep 0.1
-  done
-}
-# "X Y" of the window's top-left corner on the screen, and its width and height.
-corner() {
-  xwininfo -id "$(window_named "$1")" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}'
-}
-size() {
-  xwininfo -id "$(window_named "$1")" | awk '/Width/ {w=$NF} /Height/ {h=$NF} END {print w, h}'
-}
 # The pointer to a point of the window (counted from its top-left corner), so keys go there.
 move_in() {
   set -- "$1" "$2" "$3" $(corner "$1")

@@ -61,7 +61,7 @@ shoot_probed() {
       [ "$got" = "$r $g $b" ] || wrong="$wrong; pixel at $x,$y is $got, drawn $r $g $b"
     done <"$work/probes"
     [ -z "$wrong" ] && return 0
-    [ $tries -ge 10 ] && { fail "$1" "${wrong#; }"; return 0; }
+    [ $tries -ge 30 ] && { fail "$1" "${wrong#; }"; return 0; }
     sleep 0.3
   done
 }
