@@ -11,9 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "bench/character_world.h"
+#include "bench/sample_folder.h"
 #include "characters/npc_manager.h"
-#include "characters/npc_script.h"
 #include "characters/universal_inventory.h"
 #include "core/animation_manager.h"
 #include "core/image_manager.h"
@@ -68,12 +67,7 @@ void Populate(TWorld& w, int count, int aligned = 1) {
   const int enemy = w.npcs->FindClass("enemy");
   plat::SeedRandom(7);
   w.animations->BeginBatch(0, 0);
-  // Each wanders without end (the step count starts again after 1000 steps).
-  const uint16_t wander[] = {kCodeWander, 1000, 0};
-  for (int i = 0; i < count; ++i) {
-    const int made = w.npcs->AddNpc(nullptr, aligned == 1 || i % 2 ? w.guard : enemy, 1, 0, nullptr);
-    w.npcs->GetNpc(made)->SetProgram(wander, 3);
-  }
+  for (int i = 0; i < count; ++i) w.npcs->AddNpc(nullptr, aligned == 1 || i % 2 ? w.guard : enemy, 1, 0, nullptr);
   w.animations->EndBatch(0);
   w.npcs->RebuildAllCubes();
   for (int i = 0; i < count; ++i) {

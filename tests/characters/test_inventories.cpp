@@ -57,9 +57,10 @@ TEST_F(Inventories, AFreshStoreHoldsRootWithOneEntryPerType) {
   ASSERT_TRUE(testsupport::PutSampleWorld());
   std::unique_ptr<CImageManager> images;
   std::unique_ptr<CCubeManager> cubes;
+  std::unique_ptr<CAnimationManager> animations;
   std::unique_ptr<CObjectManager> objects;
   std::unique_ptr<CCellManager> grid;
-  testsupport::MakeSampleWorldManagers(images, cubes, objects, grid);
+  testsupport::MakeSampleWorldManagers(images, cubes, animations, objects, grid);
   TUniversalInventory store(objects.get(), "fresh", 0);
   ASSERT_EQ(store.Count(), 1);
   EXPECT_EQ(store.GetName(0), "Root");

@@ -121,6 +121,7 @@ class Map : public ::testing::Test {
   testsupport::TempFolder folder_;
   testsupport::CatchEnd end_;
   std::unique_ptr<CCubeManager> cubes_;
+  std::unique_ptr<CAnimationManager> animations_;
   std::unique_ptr<CObjectManager> objects_;
   std::unique_ptr<CCellManager> grid_;
   std::unique_ptr<CMap> map_;
@@ -705,7 +706,7 @@ class MapPictures : public Map {
  protected:
   void SetUp() override {
     ASSERT_TRUE(testsupport::PutSampleWorld());
-    testsupport::MakeSampleWorldManagers(images_, cubes_, objects_, grid_);
+    testsupport::MakeSampleWorldManagers(images_, cubes_, animations_, objects_, grid_);
   }
   void OpenWithPictures() {
     map_ = std::make_unique<CMap>("world.000", 64, 64, images_.get(), nullptr, objects_.get(),

@@ -49,7 +49,9 @@ TEST_F(SampleObjects, EveryPictureHasItsTypeAndCubeAsShipped) {
   EXPECT_EQ(testsupport::Slurp("static/collide.0"), cubesBefore_);
   EXPECT_TRUE(plat::ShownBoxes().empty());
   for (int type = 0; type < sample::kSampleTypeCount; ++type) {
-    EXPECT_EQ(objects_->GetType(type)->animation, kNoAnimation) << type;
+    // The lever alone shows its trap's frames: its animation of list 1.
+    EXPECT_EQ(objects_->GetType(type)->animation, type == sample::kTypeLever ? sample::kSampleLeverAnimation : kNoAnimation)
+        << type;
     EXPECT_GT(cubes_->GetTemplate(0, type)->length, 0) << type;
   }
   EXPECT_STREQ(objects_->GetType(sample::kTypeJug)->name, "Jug");
