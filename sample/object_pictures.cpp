@@ -267,25 +267,6 @@ TCanvas Door() {
   return c;
 }
 
-// The yard's gate: upright boards with two iron bands and a latch, lower than the wall.
-TCanvas Gate() {
-  TCanvas c(72, 108);
-  TNoise noise(1951);
-  const TColour pine = Rgb(150, 112, 64), iron = Rgb(62, 62, 70);
-  auto boards = [&](float u, float v) {
-    if (std::fabs(v - 0.22f) < 0.04f || std::fabs(v - 0.78f) < 0.04f) return iron;
-    TColour col = Wood(noise, pine, v, u, 4);
-    if (std::fmod(u * 8, 1.0f) < 0.08f) col = Scale(col, 0.5f);
-    return col;
-  };
-  TBox gate{8, 4, 56, 8, 90};
-  DrawBox(c, gate, boards, boards, [&](float u, float v) { return Wood(noise, pine, u, v, 2); });
-  c.FillEllipse(44, 60, 2.5f, 2.5f, [](float nx, float ny, float, float) {
-    return Shade(Rgb(90, 90, 96), TVector{nx, ny, 0.7f}, 0.9f);
-  });
-  return c;
-}
-
 // A wall piece with a narrow slit: the stones of the wall, a dark opening up its middle.
 TCanvas WallSlit() {
   TCanvas c = Wall();
@@ -420,6 +401,30 @@ TCanvas Key() {
 
 }  // namespace
 
+TCanvas DrawGate(int open) {
+  // The yard's gate: upright boards with two iron bands and a latch, lower than the wall; open,
+  // the leaf swung on its right post towards the yard, its boards on its side.
+  TCanvas c(72, open ? 124 : 108);
+  TNoise noise(1951);
+  const TColour pine = Rgb(150, 112, 64), iron = Rgb(62, 62, 70);
+  auto boards = [&](float u, float v) {
+    if (std::fabs(v - 0.22f) < 0.04f || std::fabs(v - 0.78f) < 0.04f) return iron;
+    TColour col = Wood(noise, pine, v, u, 4);
+    if (std::fmod(u * 8, 1.0f) < 0.08f) col = Scale(col, 0.5f);
+    return col;
+  };
+  auto grain = [&](float u, float v) { return Wood(noise, pine, u, v, 2); };
+  if (open) {
+    DrawBox(c, TBox{56, 4, 8, 56, 90}, grain, grain, boards);
+    return c;
+  }
+  DrawBox(c, TBox{8, 4, 56, 8, 90}, boards, boards, grain);
+  c.FillEllipse(44, 60, 2.5f, 2.5f, [](float nx, float ny, float, float) {
+    return Shade(Rgb(90, 90, 96), TVector{nx, ny, 0.7f}, 0.9f);
+  });
+  return c;
+}
+
 TCanvas DrawLever(int thrown) {
   // A stone block with an iron slot; the wooden handle leans left at rest, right thrown.
   TCanvas c(40, 56);
@@ -451,7 +456,7 @@ std::vector<TDrawnPicture> DrawObjectPictures() {
   objects.push_back({"food", Food()});
   objects.push_back({"table", Table()});
   objects.push_back({"jug", Jug()});
-  objects.push_back({"gate", Gate()});
+  objects.push_back({"gate", DrawGate(0)});
   objects.push_back({"wall slit", WallSlit()});
   objects.push_back({"lever", DrawLever(0)});
   objects.push_back({"stone", Stone()});

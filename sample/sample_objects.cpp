@@ -127,6 +127,7 @@ std::vector<TObjectType> SampleObjectTypes() {
     type.drawFlags = kTypes[i].drawFlags;
     type.flags = kTypes[i].flags;
     if (i == kTypeLever) type.animation = kSampleLeverAnimation;
+    if (i == kTypeGate) type.animation = kSampleGateAnimation;
     SetDefaults(i, type.semantics);
     if (i == kTypeSword) SetClothingCode(type, kSampleSwordCode);
     if (i == kTypeShield) SetClothingCode(type, kSampleShieldCode);

@@ -65,6 +65,8 @@ std::vector<TDrawnPicture> DrawFloorTiles();
 std::vector<TDrawnPicture> DrawObjectPictures();
 // The lever's picture at rest (0) and thrown (1): its object picture and its two frames.
 TCanvas DrawLever(int thrown);
+// The gate's picture closed (0) and open (1): its object picture and its two frames.
+TCanvas DrawGate(int open);
 // The text font's glyph pictures: the font's character table twice (two faces), 164 pictures.
 std::vector<TDrawnPicture> DrawTextFontGlyphs();
 // The number font's glyph pictures: the digits, "/", "+" and "D".
@@ -81,11 +83,14 @@ std::vector<TDrawnPicture> DrawInterfacePictures(int count);
 // animation lists 0 and 1 come with their own content.
 void AddPictureLists(CSampleOutput& output, const TSampleOptions& options);
 // Animation list 1 of the effects and objects, its pictures in picture list 1: the arrow (17,
-// nine directions from level to straight up), the lever (40, two frames), the remains (41);
-// the records up to 41 that nothing names one-frame placeholders.
+// nine directions from level to straight up), the lever (40, two frames), the remains (41),
+// the gate (42, closed and open); the records up to 42 that nothing names one-frame
+// placeholders.
 inline constexpr int kSampleArrowAnimation = 17;
 inline constexpr int kSampleLeverAnimation = 40;
 inline constexpr int kSampleRemainsAnimation = 41;
+inline constexpr int kSampleGateAnimation = 42;
+inline constexpr int kSampleLastEffectAnimation = kSampleGateAnimation;
 void AddEffectAnimations(CSampleOutput& output, const TSampleOptions& options);
 // "traps.dat": trap 0 the gate's lever (it locks the gate and stops the slit), trap 1 the
 // wall's slit that shoots down the lane, trap 2 the teleport stone that sends its user to

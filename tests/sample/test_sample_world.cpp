@@ -142,19 +142,19 @@ TEST_F(SampleWorldTest, TheGameOpensEveryListAndLoadsEveryPicture) {
   CImageManager images("static\\Packedb", "static\\Packedi", 9, 0x180);
   CAnimationManager animations("static\\aPackedb", "static\\aPackedi", &images, 4, 0xC);
   EXPECT_EQ(images.GetPictureCount(5), 0);
-  // Animation list 1 up to the remains, its frames the pictures of list 1: nine arrows, the
-  // lever's two frames, the remains, a placeholder for each other number.
-  ASSERT_EQ(animations.GetAnimationCount(1), sample::kSampleRemainsAnimation + 1);
+  // Animation list 1 up to the gate, its frames the pictures of list 1: nine arrows, the
+  // lever's and the gate's two frames, the remains, a placeholder for each other number.
+  ASSERT_EQ(animations.GetAnimationCount(1), sample::kSampleLastEffectAnimation + 1);
   for (int id = 0; id < animations.GetAnimationCount(1); ++id) {
     const TAnimationDescriptor* animation = animations.GetAnimation(1, anim_lock(&animations, id, 1, 1));
     ASSERT_NE(animation, nullptr) << id;
     EXPECT_EQ(animation->pictureList, 1);
-    EXPECT_EQ(animation->frameCount, id == sample::kSampleArrowAnimation ? 9 : id == sample::kSampleLeverAnimation ? 2 : 1)
-        << id;
+    const bool twoFrames = id == sample::kSampleLeverAnimation || id == sample::kSampleGateAnimation;
+    EXPECT_EQ(animation->frameCount, id == sample::kSampleArrowAnimation ? 9 : twoFrames ? 2 : 1) << id;
     for (int f = 0; f < animation->frameCount; ++f)
       ASSERT_NE(images.GetPicture(1, animation->Frame(f).PictureSlot())->image, nullptr) << id;
   }
-  EXPECT_EQ(images.GetPictureCount(1), sample::kSampleRemainsAnimation + 1 + 8 + 1);
+  EXPECT_EQ(images.GetPictureCount(1), sample::kSampleLastEffectAnimation + 1 + 8 + 1 + 1);
   // The class animations: five directions an action, their frames the figures of list 4.
   ASSERT_EQ(animations.GetAnimationCount(0), sample::SampleClassAnimationCount());
   int frames = 0;

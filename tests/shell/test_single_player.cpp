@@ -207,6 +207,8 @@ TEST_F(SinglePlayer, AClickOnTheGateOpensIt) {
   ASSERT_NE(gate, nullptr);
   EXPECT_FALSE(HasAttribute(gate->semantics, kAttrClosed));
   EXPECT_FALSE(gCellManager->CellOfPixel(at.x, at.y)->flags & kCellDoor);
+  Ticks(1);
+  EXPECT_EQ(gate->frame, 1) << "drawn open";
 }
 
 TEST_F(SinglePlayer, KeyOneGivesTheLeaderItsHitPointsBack) {
