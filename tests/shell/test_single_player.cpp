@@ -1,7 +1,8 @@
 // The single player at play in the real game on the sample world, driven by injected mouse and
 // keys: the view and its edge scroll, steering with the right button, the number pad's steps,
 // taking the shield onto the pointer, dropping it and handing it to the hero, the gate, the
-// potion, the party's selection, menus and spells, equipment, trade and placing; golden frames
+// potion, a fight with the poacher by the egg (whose guards hatch), the party's selection, menus
+// and spells, equipment, trade and placing; golden frames
 // at the start, with the shield on the pointer and with it worn.
 #include "tests/shell/single_player_fixture.h"
 
@@ -15,6 +16,7 @@
 #include "render/video_mem.h"
 #include "tests/support/golden.h"
 #include "world/cell_manager.h"
+#include "world/location_list.h"
 #include "world/world_file.h"
 
 namespace {
@@ -229,6 +231,48 @@ TEST_F(SinglePlayer, KeyOneGivesTheLeaderItsHitPointsBack) {
   EXPECT_STREQ(PartyVoiceSample("the VESSA"), "mmmvessa.wav");
   EXPECT_STREQ(PartyVoiceSample("The orlin"), "mmmo.wav");
   EXPECT_EQ(PartyVoiceSample("guard1"), nullptr);
+}
+
+TEST_F(SinglePlayer, NearTheEggTheGuardsHatchAClickOnThePoacherStartsAFightAndKeyOneRefillsTheBars) {
+  auto hatched = [] {
+    int count = 0;
+    for (int i = 0; i < gNpcManager->GetCount(); ++i)
+      if (const CNpc* npc = gNpcManager->GetNpc(i); npc && (npc->flags & kNpcSpawned)) ++count;
+    return count;
+  };
+  EXPECT_EQ(hatched(), 0);
+  // The leader at the poacher's haunt, three cells from the egg: the egg check hatches it.
+  CNpc* hero = Hero();
+  hero->TeleportToLocation(gLocations->FindByName("poach"));
+  Ticks(2);
+  EXPECT_EQ(hatched(), 2);
+  const int poacherNumber = gNpcManager->FindNpcByName("poacher");
+  ASSERT_GE(poacherNumber, 0);
+  CNpc* poacher = gNpcManager->GetNpc(poacherNumber);
+  // The view on the poacher; the pointer on its body, clicked.
+  gPlayer->followEnabled = 0;
+  gPlayer->SetViewPosition(poacher->FootX() - gScreenWidth / 2, poacher->FootY() - gScreenHeight / 2);
+  MoveTo(ScreenX(poacher->FootX()), ScreenY(poacher->FootY()) - 30);
+  const int x = ScreenX(poacher->FootX()), y = ScreenY(poacher->FootY()) - 30;
+  Mouse(plat::kMsgMouseMove, x, y);
+  ClearRecordedCalls();
+  Mouse(plat::kMsgLButtonDown, x, y);
+  Mouse(plat::kMsgLButtonUp, x, y);
+  Ticks(2);
+  EXPECT_EQ(Calls({"RelayClientRequest(13)"}).size(), 1u);
+  EXPECT_EQ(hero->attackTarget, poacherNumber);
+  // Blows are struck until the leader is hurt; its bar shows its hit points.
+  CParty* party = gPlayer->GetParty();
+  const int bar = party->GetMember(0).hitpointMarker;
+  int ticks = 0;
+  while (hero->stats.hitpoints >= 40 && ticks++ < 2000) Ticks(1);
+  ASSERT_LT(hero->stats.hitpoints, 40) << "the poacher strikes back";
+  EXPECT_EQ(party->GetHeadMarkers()->GetValue(bar), std::max(0, hero->stats.hitpoints * 100 / 40));
+  EXPECT_LT(party->GetHeadMarkers()->GetValue(bar), 100);
+  Press('1');
+  Ticks(1);
+  EXPECT_EQ(hero->stats.hitpoints, 40);
+  EXPECT_EQ(party->GetHeadMarkers()->GetValue(bar), 100);
 }
 
 TEST_F(SinglePlayer, KeyBSendsTheLeaderToTheObjectOfTheLastFrame) {
