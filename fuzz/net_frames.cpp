@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   plat::Event event;
   uint32_t id = 0;
   host.CreatePlayer("host", &event, &id);
-  host.LinkOpened(7);
+  host.LinkOpened(7, 0);
 
   std::vector<uint8_t> bytes;
   if (mode & 1) {

@@ -369,6 +369,20 @@ TEST(TimerThread, KillWaitsForARunningCallbackAndReturnsAtOnceInside) {
   plat::StopTimerThread();
 }
 
+// A kill while the thread waits for that very timer: the wait must not read the gone entry.
+TEST(TimerThread, AKillDuringTheWaitForThatTimerEndsItCleanly) {
+  plat::SetTimerService(nullptr);
+  std::atomic<int> runs{0};
+  for (int k = 0; k < 20; ++k) {
+    uint32_t id = plat::StartPeriodicTimer(10000, [&] { ++runs; });
+    ASSERT_NE(id, 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    plat::KillPeriodicTimer(id);
+  }
+  EXPECT_EQ(runs.load(), 0);
+  plat::StopTimerThread();
+}
+
 TEST(ManualTimers, AdvanceRunsWhatFallsDueInOrder) {
   plat::ManualTimerService timers;
   std::vector<int> order;

@@ -2,6 +2,9 @@
 // join waits and the loading screen's redraw.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "characters/mouse_cursor.h"
 #include "characters/npc.h"
 #include "characters/npc_manager.h"
@@ -16,8 +19,10 @@
 #include "net/file_transfer.h"
 #include "net/net_players.h"
 #include "net/net_queue.h"
+#include "net/receive_thread.h"
 #include "platform/display.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/loopback_hub.h"
 #include "platform/input.h"
 #include "render/direct_draw_display.h"
 #include "render/video_mem.h"
@@ -150,7 +155,7 @@ TEST_F(Loading, RowsBuildTheirManagersWithTheirArguments) {
 
 TEST_F(Loading, MissingPictureListsEndTheGameAtTheImageManagers) {
   SetupOptionsAndDisplay(nullptr);
-  EXPECT_EQ(FatalCode([] { LoadGameData1(); }), 0);
+  EXPECT_EQ(FatalCode([] { LoadGameData1(); }), kFatalExitCode);
   EXPECT_EQ(StatusTexts(), (std::vector<std::string>{"Decompressing data", "Loading image managers"}));
   ASSERT_FALSE(plat::ShownBoxes().empty());
   EXPECT_EQ(plat::ShownBoxes().back().text.rfind("Error opening file pair(static\\Packedb.0,static\\Packedi.0):", 0), 0u)
@@ -197,7 +202,7 @@ class ClientJoin : public Loading {
     ClearRecordedCalls();
   }
   std::string FatalText(void (*wait)()) {
-    EXPECT_EQ(FatalCode(wait), 0);
+    EXPECT_EQ(FatalCode(wait), kFatalExitCode);
     return plat::ShownBoxes().empty() ? "" : plat::ShownBoxes().back().text;
   }
   plat::VirtualClock clock_{5000};
@@ -317,6 +322,91 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
   gPlayer->started = 0;
   EXPECT_EQ(FatalText(StartMultiPlayer), "Timed out connecting to server.");
 }
+
+// A session of two machines on the loopback hub or over TCP on this machine: the host and a
+// client, each its own session object; the one the test plays is put into gDirectPlay with its
+// receive thread running.
+class JoinOverANetwork : public ClientJoin, public ::testing::WithParamInterface<bool> {
+ protected:
+  bool Tcp() const { return GetParam(); }
+  void SetUp() override {
+    ClientJoin::SetUp();
+    if (Tcp())
+      plat::SetNetSearchForTest(0, 300);
+    else
+      plat::headless::UseLoopbackNetwork(&hub_);
+    offline_ = gDirectPlay;
+    host_ = std::make_unique<CDirectPlay>();
+    ASSERT_EQ(host_->InitializeConnection(0), plat::NetResult::Ok);
+    ASSERT_EQ(host_->CreateSession(4, "Test session"), plat::NetResult::Ok);
+    if (Tcp()) plat::SetNetSearchForTest(host_->GetObject()->SearchPort(), 300);
+    client_ = std::make_unique<CDirectPlay>();
+    ASSERT_EQ(client_->InitializeConnection(0), plat::NetResult::Ok);
+    ASSERT_EQ(client_->ListSessions(), plat::NetResult::Ok);
+    ASSERT_EQ(client_->JoinSession(0), plat::NetResult::Ok);
+  }
+  void TearDown() override {
+    StopReceiveThread();
+    gDirectPlay = offline_;
+    client_.reset();
+    host_.reset();
+    plat::headless::UseLoopbackNetwork(nullptr);
+    plat::SetNetSearchForTest(-1, 0);
+    ClientJoin::TearDown();
+  }
+  // Creates the players, the one this program plays last (the process has one receive thread,
+  // its machine's), and lets its receive thread run passes on the game's queues.
+  void Play(CDirectPlay* machine) {
+    CDirectPlay* other = machine == host_.get() ? client_.get() : host_.get();
+    uint32_t id = 0;
+    ASSERT_EQ(other->CreatePlayer("RYN player", &id), 0);
+    ASSERT_EQ(machine->CreatePlayer("RYN player", &id), 0);
+    gDirectPlay = machine;
+    SetReceiveQueues(gInQueue, gOutQueue);
+    ResumeReceiveThread();
+  }
+  plat::headless::LoopbackHub hub_;
+  CDirectPlay* offline_ = nullptr;
+  std::unique_ptr<CDirectPlay> host_;
+  std::unique_ptr<CDirectPlay> client_;
+};
+
+// The session is lost while the init data is awaited (a wait without a time limit): the wait
+// ends at once, after the notice.
+TEST_P(JoinOverANetwork, ALostSessionEndsTheInitDataWait) {
+  gInQueue->playerNumber = 1;  // as the welcome set it
+  Play(client_.get());
+  host_.reset();
+  EXPECT_EQ(FatalText(ClientJoinWaits), "Failed receiving init data");
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Session lost", "Failed receiving init data"}));
+}
+
+// The host's receive thread already takes a client's messages while the start installs the
+// queues' player number and the players list.
+TEST_P(JoinOverANetwork, TheHostStartsWhileItsReceiveThreadTakesMessages) {
+  Play(host_.get());
+  std::atomic<bool> stop{false};
+  std::thread requests([&] {
+    const uint8_t request[12] = {19, 0, 0, 0, 1, 1, kNetRequest, 0};
+    while (!stop) {
+      client_->Send(request, sizeof request, plat::kNetServerPlayer, true);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  StartMultiPlayer();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  stop = true;
+  requests.join();
+  EXPECT_EQ(gInQueue->playerNumber, 0);
+  EXPECT_EQ(gInQueue->GetPlayers(), gPlayers);
+  EXPECT_GT(ReceivePassCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Networks, JoinOverANetwork, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Tcp" : "Hub";
+                         });
 
 TEST_F(ClientJoin, HostStartsAsServerAtEightOClock) {
   gDirectPlay->host = 1;

@@ -6,9 +6,9 @@
 # playing, the file-names dialog, and "&Quit". Menus are driven from the keyboard (Alt, then the
 # items' letters). Screenshots stay in build/tests/xvfb-shots.
 set -eu
-tavlina="$RYN_ROOT/build/tavlina"
-builder="$RYN_ROOT/build/tavlinabuild"
-sample="$RYN_ROOT/build/rynsample"
+tavlina="$RYN_BUILD/tavlina"
+builder="$RYN_BUILD/tavlinabuild"
+sample="$RYN_BUILD/rynsample"
 . "$RYN_ROOT/tests/xvfb/lib/checks.sh"
 program=tavlina
 . "$RYN_ROOT/tests/xvfb/lib/tool_windows.sh"
@@ -111,6 +111,13 @@ fi
 keys alt+o i
 double_click 38 518
 shoot insert
+# The insert rewrites every file of the list; a loaded machine may still be at it.
+n=0
+while [ "$(records "$art/knight.idx" 44) $(records "$art/knight.ico" 8192) $(records "$art/knight.cub" 20)" != "30 30 30" ] &&
+  [ $n -lt 50 ]; do
+  n=$((n + 1))
+  sleep 0.1
+done
 [ "$(records "$art/knight.idx" 44)" = 30 ] || fail "insert" "knight holds $(records "$art/knight.idx" 44) pictures"
 [ "$(records "$art/knight.ico" 8192)" = 30 ] || fail "insert" "icons: $(records "$art/knight.ico" 8192)"
 [ "$(records "$art/knight.cub" 20)" = 30 ] || fail "insert" "cubes: $(records "$art/knight.cub" 20)"
@@ -125,7 +132,11 @@ while [ $n -lt 70 ]; do
   n=$((n + 1))
 done
 xdotool mousemove $((ox + 700)) $((oy + 300))
-shoot cells
+# A loaded machine may still be drawing the last of the seventy.
+n=0
+while shoot cells && [ "$(client_pixel cells 610 420)" = "0 0 0" ] && [ $n -lt 20 ]; do
+  n=$((n + 1))
+done
 # A grid line in the frame colour, the last cell filled, the black beyond the cells.
 expect_pixel cells 65 10 "0 255 0"
 expect_not_pixel cells 610 420 "0 0 0"

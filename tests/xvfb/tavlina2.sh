@@ -7,8 +7,8 @@
 # positioner with a frame moved; the quit question. Checks the screen at each step and the
 # list files afterwards. Screenshots stay in build/tests/xvfb-shots (tavlina2-*.png).
 set -eu
-editor="$RYN_ROOT/build/tavlina2"
-sample="$RYN_ROOT/build/rynsample"
+editor="$RYN_BUILD/tavlina2"
+sample="$RYN_BUILD/rynsample"
 . "$RYN_ROOT/tests/xvfb/lib/checks.sh"
 program=tavlina2
 . "$RYN_ROOT/tests/xvfb/lib/tool_windows.sh"
@@ -138,16 +138,26 @@ fi
 [ "$(od -A n -t d4 -j $((21 * 20)) -N 4 "$work/art/knight.cub" | tr -d ' ')" = 50 ] ||
   fail "cube" "the width was not saved"
 
-# The animation lists: the previews play (two screenshots differ in the strip).
+# The animation lists: the previews play (a later screenshot differs in the strip; looked at
+# a few times, since a busy machine or a sanitizer build steps them slowly and a wait can end
+# on the same frame of a cycle).
 client 400 300
 keys alt f a
 sleep 0.3
 shoot previews-1
-sleep 0.35
-shoot previews-2
 crop() { convert "$1" -crop 200x64+$(($(corner "$main" | cut -d' ' -f1)))+$(($(corner "$main" | cut -d' ' -f2) + bar + 488)) -format "%#" info:; }
-[ "$(crop "$shots/tavlina2-previews-1.png")" != "$(crop "$shots/tavlina2-previews-2.png")" ] ||
-  fail "previews" "the previews stand still"
+first=$(crop "$shots/tavlina2-previews-1.png")
+n=0
+while :; do
+  sleep 0.35
+  shoot previews-2
+  [ "$(crop "$shots/tavlina2-previews-2.png")" != "$first" ] && break
+  n=$((n + 1))
+  if [ $n -ge $((8 * patience)) ]; then
+    fail "previews" "the previews stand still"
+    break
+  fi
+done
 
 # View loads the first animation into the grid of the animation under edit.
 keys alt o v
