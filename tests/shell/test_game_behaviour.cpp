@@ -88,13 +88,6 @@ class GameBehaviour : public testsupport::GameTest {
       if ((state & 0x7FFF) == sample::kSampleGateKey) return !(state & kKeyUnlocked);
     return false;
   }
-  testsupport::TPictureHash Picture() {
-    EXPECT_TRUE(gVideoMem->Lock());
-    testsupport::TPictureHash picture =
-        testsupport::HashSurface16(gVideoMem->GetBuffer(), gScreenWidth, gScreenHeight, gVideoMem->GetPitch());
-    gVideoMem->Unlock();
-    return picture;
-  }
   plat::VirtualClock clock_{100000};
 };
 

@@ -34,13 +34,6 @@ class SinglePlayer : public testsupport::SinglePlayerTest {
     const std::vector<TQueued> out = Out();
     return static_cast<int>(std::count_if(out.begin(), out.end(), [type](const TQueued& q) { return q.type == type; }));
   }
-  testsupport::TPictureHash Picture() {
-    EXPECT_TRUE(gVideoMem->Lock());
-    testsupport::TPictureHash picture =
-        testsupport::HashSurface16(gVideoMem->GetBuffer(), gScreenWidth, gScreenHeight, gVideoMem->GetPitch());
-    gVideoMem->Unlock();
-    return picture;
-  }
   // The leader's screen point of its feet.
   int FeetX() { return ScreenX(Hero()->FootX()); }
   int FeetY() { return ScreenY(Hero()->FootY()); }
@@ -267,6 +260,12 @@ TEST_F(SinglePlayer, NearTheEggTheGuardsHatchAClickOnThePoacherStartsAFightAndKe
   int ticks = 0;
   while (hero->stats.hitpoints >= 40 && ticks++ < 2000) Ticks(1);
   ASSERT_LT(hero->stats.hitpoints, 40) << "the poacher strikes back";
+  // The target is set every tick of the fight; the log tells of its changes only.
+  const auto lines = DebugLogLines();
+  EXPECT_LE(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("marks its target") != std::string::npos; }),
+            3);
+  EXPECT_TRUE(Logged("Member 0 marks its target " + std::to_string(poacherNumber)));
   EXPECT_EQ(party->GetHeadMarkers()->GetValue(bar), std::max(0, hero->stats.hitpoints * 100 / 40));
   EXPECT_LT(party->GetHeadMarkers()->GetValue(bar), 100);
   Press('1');
