@@ -239,6 +239,16 @@ TEST_F(Places, FindFreePlaceTriesEachBandThenGoesBelow) {
   EXPECT_EQ(y, 22);  // the first band top at or below the lowest bottom (22)
 }
 
+TEST_F(Places, EntriesFarOutsideTheWindowReachOnlyItsEdge) {
+  // A damaged store's places: the search stays within its area and finds room at the top.
+  Put(2147483000, 5, 1);
+  Put(-50, 2147483000, 0);
+  int x = -1, y = -1;
+  EXPECT_EQ(inventory_->FindFreePlace(&x, &y, 0), 1);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+}
+
 TEST_F(Places, ArrangeLaysOutRowsByArea) {
   Put(50, 50, 1);
   inventory_->Arrange();
@@ -276,10 +286,17 @@ TEST_F(Inventories, DamagedStoresLoadWhatTheyHold) {
   StoreLe32(index.data() + kInventoryIndexBytes + 4, 4);
   StoreLe32(index.data() + 3 * kInventoryIndexBytes, 100000);
   ASSERT_TRUE(plat::WriteWholeFile("damagedi.000", index.data(), index.size()));
+  // Record 1's second entry carries the object file's mark of a free record: no attributes
+  // can be read from it, so it is left out.
+  std::vector<uint8_t> data;
+  ASSERT_TRUE(plat::ReadWholeFile("damagedb.000", data));
+  const size_t second = LoadLe32(index.data() + kInventoryIndexBytes) + kInventoryEntryBytes;
+  std::fill(data.begin() + static_cast<long>(second) + 16, data.begin() + static_cast<long>(second) + kInventoryEntryBytes, 0xFF);
+  ASSERT_TRUE(plat::WriteWholeFile("damagedb.000", data.data(), data.size()));
   auto store = Store("damaged", 0);
   const struct {
     int id, entries;
-  } cases[] = {{1, 3}, {2, 0}, {3, 0}};
+  } cases[] = {{1, 2}, {2, 0}, {3, 0}};
   for (auto [id, entries] : cases) {
     TInventory* read = store->GetInventory(id);
     EXPECT_EQ(read->GetCount(), entries) << id;
