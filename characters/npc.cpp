@@ -95,7 +95,7 @@ void CNpc::BuildClassAnimations(int loading) {
       // takes them), or locked at once outside a batch.
       if (cache->InBatch()) {
         cache->QueueAllocBlock(&slot.handles[d], number);
-        if (animations->GetWithPictures()) slot.picturesLocked = 1;
+        if (animations->BatchLocksPictures(kClassAnimationList)) slot.picturesLocked = 1;
       } else {
         const int handle = anim_lock(animations, number, kClassAnimationList, 0);
         slot.handles[d] = handle < 0 ? TAnimationSlot::kNoHandle : static_cast<uint16_t>(handle);
