@@ -40,9 +40,14 @@ CNpc::CNpc(int startX, int startY, CNpcClass* npcClass, const TNpcLinks& links, 
   y = startY;
   if (class_) walkSpeed = class_->walkSpeed;
   // 2. Its inventory, made and written when new.
+  // The store made it new (and wrote it) when the id was at its end; the id it gave is kept.
   inventory = inventoryId;
-  if (links_.store && !links_.store->GetInventory(inventoryId))
+  if (TInventory* made = GetInventory(links_.store, inventoryId)) {
+    inventory = made->GetId();
+    ReleaseInventory(made, 0);
+  } else if (links_.store) {
     NoticeBox("Couldn't create inventory %d for npc %d", inventoryId, number);
+  }
   if (class_) stats = class_->statistics;
   // 3 and 4. The animations: composed from its clothing, or the class's.
   if (spriteSet_)
@@ -253,20 +258,10 @@ int CNpc::PauseTick() {
 
 // --- Stand-ins of the behaviour (the scripts, behaviour and single-player work replace them)
 
-void CNpc::EquipAll() {}
-void CNpc::FillClassInventory() {}
 void CNpc::MoveShootPosition(int dx, int dy) {
   RecordCall("CNpc::MoveShootPosition(%d,%d,%d)", number_, dx, dy);
   TShootPosition& at = slots[action].shootPositions[Direction().AnimationIndex()];
   at.x = static_cast<int16_t>(at.x + dx);
   at.y = static_cast<int16_t>(at.y + dy);
-}
-void CNpc::DropCarried() {
-  RecordCall("CNpc::DropCarried(%d)", number_);
-  carriedType = -1;
-}
-void CNpc::ConsumeCarried() {
-  RecordCall("CNpc::ConsumeCarried(%d)", number_);
-  carriedType = -1;
 }
 void CNpc::FinishUse() { RecordCall("CNpc::FinishUse(%d)", number_); }

@@ -36,6 +36,12 @@ struct TLiveCube;
 class TEmotionActor;
 struct TFeeling;
 struct TRoutineLine;
+class TInventory;
+class CRynFont;
+struct TObject;
+class CPlate;
+class CCharacterPlate;
+class CStatsPlate;
 struct TAlert;
 
 // Character flags.
@@ -90,6 +96,14 @@ constexpr int kReusedSlotY = 256;
 // A party member nearer than this many pixels per point of sight, with a clear line, is seen
 // by a character that watches for the party or sleeps.
 constexpr int kPartyWatchReach = 32;
+
+// A use waiting for its target (the object user gives it): an inventory item {inventory id,
+// entry, store} or a world object {x, y, slot}.
+enum : int32_t { kPendingNone = 0, kPendingInventoryItem = 1, kPendingWorldObject = 2 };
+struct TPendingUse {
+  int32_t kind = kPendingNone;
+  int32_t values[3] = {-1, -1, -1};
+};
 
 // A lamp of a light tour: its light's position.
 struct TTourLight {
@@ -381,14 +395,40 @@ class CNpc {
   static int IsNear(int x1, int y1, int x2, int y2);
 
   // --- Behaviour of later work (stand-ins: they note their calls)
-  void EquipAll();
-  void FillClassInventory();
   void MoveShootPosition(int dx, int dy);
-  // The object it carries (from the map or an inventory) is dropped, or used up on another.
-  void DropCarried();
-  void ConsumeCarried();
   // The use of an object is over.
   void FinishUse();
+
+  // --- Equipment, trade, windows and placement (npc_equipment.cpp)
+  // Worn in the slot: 0 when the object does not belong there (attribute 1 missing or
+  // another slot), else 1, or 2 when a bonus changed a clothed character (its animations must
+  // be rebuilt).
+  int EquipItem(int slot, int type, const TObjectSemantics& semantics);
+  int UnequipItem(int slot, int type, const TObjectSemantics& semantics);
+  // Every body slot's first entry equipped (at creation).
+  void EquipAll();
+  // The class's default objects, a random number of them (spawned characters).
+  void FillClassInventory();
+  int TradeOfferIsLess(int other) const;
+  void TradeWith(int other);
+  void OpenInventoryPlate(CRynFont* font);
+  void OpenCharacterPlate(CRynFont* font);
+  void OpenStatsPlate(CRynFont* font);
+  // A dead character's inventory shown as a chest.
+  void OpenAsChest(CRynFont* font);
+  void InventoryPlateClosed();
+  void ChestPlateClosed();
+  void StatsPlateClosed();
+  // A use that waits for its target: an inventory item (inventory, entry) or a world object
+  // (packed position x + 32768 y); the object is the one carried meanwhile.
+  void SetPendingInventoryUse(const TInventory* inventory, int entry, const TObject* object);
+  void SetPendingObjectUse(const TObject* object, int value);
+  void ClearPendingUse();
+  bool HasPendingUse() const { return pendingUse.kind != kPendingNone; }
+  // The foot point onto the middle of the point's cell.
+  void PlaceAtPoint(int pointX, int pointY);
+  // The sleeping place on the bed object (editor).
+  void SetSleepPosition(const TObject* bed);
 
   // --- The record's fields
   int32_t constructed = 0;
@@ -416,6 +456,9 @@ class CNpc {
   uint8_t savedAction = 0;
   int16_t loopPoint = 0;
   int16_t attackTarget = -1;
+  int32_t attackKind = 0;
+  // The object a party member walks to use (x, y, slot), -1 none.
+  int32_t useTarget[3] = {-1, -1, -1};
   int32_t attackedObject[3] = {-1, -1, -1};
   int32_t walkTargetX = -1;
   int32_t walkTargetY = 0;
@@ -486,9 +529,14 @@ class CNpc {
   // The word the developer key J toggles between 0 and 1; nothing reads it.
   int32_t flagWord = 0;
   int debug = 0;  // its object uses are written to the console
-  // The object it carries for a use on another, -1 nothing (object use).
+  // The object it carries for a use on another, -1 nothing (object use), and where it lies.
   int carriedType = -1;
   TObjectSemantics carriedSemantics{};
+  TPendingUse pendingUse;
+  // Its open windows, null when closed (the plate root owns them).
+  CPlate* inventoryPlate = nullptr;
+  CCharacterPlate* chestPlate = nullptr;
+  CStatsPlate* statsPlate = nullptr;
 
   // The program's storage (words beyond the length are spare).
   int32_t programCapacity = 0;

@@ -127,7 +127,10 @@ int CNpcManager::AddNpc(const char* name, int classIndex, int loading, int spawn
 }
 
 int CNpcManager::RemoveNpc(int slot) {
-  if (!GetNpc(slot)) return firstFree_;
+  CNpc* npc = GetNpc(slot);
+  if (!npc) return firstFree_;
+  // Its inventory record may be handed out again.
+  if (TUniversalInventory* store = npc->Links().store) store->FreeRecord(npc->inventory);
   npcs_[static_cast<size_t>(slot)].reset();
   attackers_[static_cast<size_t>(slot)] = 0;
   if (firstFree_ < 0 || slot < firstFree_) firstFree_ = slot;

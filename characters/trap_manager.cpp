@@ -131,7 +131,7 @@ void CTrap::RunAction(const TTrapAction& action, CNpc* user, TToggleChain chain)
       if (!user) break;
       if (CPlayerController* player = manager_ ? manager_->GetPlayer() : nullptr) {
         player->ClearObjectHighlight();
-        player->centreOnceNpc = user->GetNumber();
+        player->viewJump = user->GetNumber();
       }
       user->TeleportToLocation(action.number);
       break;

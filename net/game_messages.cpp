@@ -1,16 +1,25 @@
-// The game-message stand-ins, with the roads of the use and the placing of objects: their
-// senders, their relay to every machine and their handlers, and the senders of a client's
-// steering.
+// The game-message catalogue: the payload checks, the senders of the orders and the join, the
+// server's relay (to all, split, to the requester's party, carried out, refused) and the
+// dispatcher of server messages.
 #include "net/game_messages.h"
 
-#include <cstring>
+#include <set>
+#include <tuple>
 
 #include "characters/npc.h"
 #include "characters/npc_manager.h"
+#include "characters/party.h"
+#include "characters/player_controller.h"
+#include "characters/universal_inventory.h"
 #include "core/call_log.h"
 #include "core/debug_log.h"
 #include "core/little_endian.h"
+#include "core/message_box.h"
+#include "net/console.h"
+#include "net/net_players.h"
 #include "net/net_queue.h"
+#include "sound/sound_manager.h"
+#include "world/egg_manager.h"
 #include "world/map.h"
 #include "world/object_manager.h"
 #include "world/world_file.h"
@@ -18,127 +27,556 @@
 namespace {
 
 constexpr uint8_t kServerMask = 0x01;
+constexpr int kMaxX = 32767, kMaxY = 65535, kMaxZ = 1023;
+constexpr int kEquipmentSlotLast = 9;
 
-// A request from this machine to the server.
-void QueueRequest(CNetQueue* outQueue, int16_t type, uint16_t size, int16_t flags, const void* payload) {
+// The payload sizes of the types, -1 where it varies or the type has no payload of its own.
+constexpr int kSizes[kGameMessageTypes] = {
+    36, 36, 16, -1, -1, 16, 16, 48, 48, 20,  // 0-9
+    4,  8,  8,  8,  4,  4,  4,  16, 24, 16,  // 10-19
+    8,  16, 8,  24, 8,  28, 0,  12, 0,  8,   // 20-29
+    8,  8,  -1, -1, -1, -1, 4,  0,  4,  4,   // 30-39
+};
+
+// The relay of a request to every machine: sender 0, request bit off, server bit on.
+int16_t RelayFlags(const NetMessage& request) {
+  return static_cast<int16_t>((request.flags & ~kNetRequest) | kNetServerMessage);
+}
+void Relay(const NetMessage& request, CNetQueue* outQueue, uint8_t receivers, int16_t type) {
+  QueueNetMessage(outQueue, type, request.size, 0, receivers, RelayFlags(request), request.payload);
+}
+uint8_t Bit(int player) { return player >= 0 && player < 8 ? static_cast<uint8_t>(1u << player) : 0; }
+
+void QueueRequest(CNetQueue* outQueue, int16_t type, const void* payload, uint16_t size, int guaranteed) {
   if (!outQueue) return;
-  QueueNetMessage(outQueue, type, size, outQueue->playerNumber, kServerMask, flags, payload);
+  const int16_t flags = static_cast<int16_t>(kNetRequest | (guaranteed ? kNetGuaranteed : 0));
+  QueueNetMessage(outQueue, type, size, outQueue->playerNumber, kServerMask, flags, size ? payload : nullptr);
 }
 
-// The request turned into a server message to every machine.
-void RelayToAll(const NetMessage& request, CNetQueue* outQueue) {
-  const int16_t flags = static_cast<int16_t>((request.flags & ~kNetRequest) | kNetServerMessage);
-  QueueNetMessage(outQueue, request.type, request.size, 0, kNetEveryone, flags, request.payload);
+// Up to six words as a request.
+void QueueWords(CNetQueue* outQueue, int16_t type, std::initializer_list<int32_t> words, int guaranteed = 0) {
+  uint8_t payload[24] = {};
+  size_t n = 0;
+  for (int32_t w : words) StoreLe32(payload + 4 * n++, static_cast<uint32_t>(w));
+  QueueRequest(outQueue, type, payload, static_cast<uint16_t>(4 * n), guaranteed);
 }
 
-int32_t Field(const NetMessage& m, int i) { return static_cast<int32_t>(LoadLe32(m.payload + 4 * i)); }
+void PlaySample(const char* name) {
+  if (gSoundManager) gSoundManager->PlaySampleByName(name);
+}
 
-// Handler of 17: the object at the address, used by the character named (or nobody).
-void ApplyUseObject(const NetMessage& m) {
-  if (m.size != kUseObjectSize || !m.payload) return;
-  const int x = Field(m, 0), y = Field(m, 1), slot = Field(m, 2), user = Field(m, 3);
-  DebugLog("PARSING use object at %d,%d,%d by %d", x, y, slot, user);
-  // Addresses and characters from the network are checked before the world sees them.
+// --- Reading and checking payloads
+
+struct TReader {
+  const NetMessage& m;
+  int32_t Word(int i) const {
+    return 4 * i + 4 <= m.size ? static_cast<int32_t>(LoadLe32(m.payload + 4 * i)) : 0;
+  }
+  // The attribute record: its mask and its 16 value bytes (behind the mask, or elsewhere).
+  TObjectSemantics Semantics(int maskAt, int valuesAt = -1) const {
+    TObjectSemantics s{};
+    if (valuesAt < 0) valuesAt = maskAt + 4;
+    if (maskAt + 4 > m.size || valuesAt + kSemanticsValueBytes > m.size) return s;
+    s.mask = LoadLe32(m.payload + maskAt);
+    std::memcpy(s.values, m.payload + valuesAt, kSemanticsValueBytes);
+    return s;
+  }
+};
+
+// A failed check: the field and its value, for the refusal's line.
+std::string Bad(const char* field, int value) { return std::string(field) + " " + std::to_string(value); }
+
+bool NpcExists(int npc) { return gNpcManager && gNpcManager->GetNpc(npc); }
+std::string CheckNpc(const char* field, int npc, bool noneAllowed) {
+  if ((noneAllowed && npc == -1) || NpcExists(npc)) return "";
+  return Bad(field, npc);
+}
+std::string CheckPoint(int x, int y, int z) {
+  if (x < 0 || x > kMaxX) return Bad("x", x);
+  if (y < 0 || y > kMaxY) return Bad("y", y);
+  if (z < 0 || z > kMaxZ) return Bad("z", z);
+  return "";
+}
+std::string CheckCellSlot(int slot) {
   const bool inCell = slot >= 0 && slot < kMaxCellObjects;
-  const bool extra = (static_cast<uint32_t>(slot) & kExtraSlot) != 0;
-  if (x < 0 || x >= kMapColumns * kCellPixels || y < 0 || y >= kMapRows * kCellPixels || !(inCell || extra)) return;
-  CNpc* character = nullptr;
-  if (user != -1) {
-    character = gNpcManager ? gNpcManager->GetNpc(user) : nullptr;
-    if (!character) return;
-  }
-  if (gMap) gMap->UseObjectAt(character, x, y, slot);
+  const bool extra = (static_cast<uint32_t>(slot) & kExtraSlot) != 0 && slot != -1;
+  return inCell || extra ? "" : Bad("slot", slot);
+}
+std::string CheckType(int type) {
+  return gObjectManager && type >= 0 && type < gObjectManager->GetTypeCount() ? "" : Bad("object type", type);
+}
+std::string CheckSemantics(const TObjectSemantics& s) {
+  return ObjectSemanticsFit(s.mask) ? "" : Bad("attribute mask", static_cast<int>(s.mask));
+}
+// The store, the inventory below its count (no message makes one), and the entry below the
+// inventory's count (-1 entry: not asked).
+std::string CheckInventory(int store, int inventory, int entry) {
+  if (store < 0 || store >= kInventoryStores || !gInventories[store]) return Bad("store", store);
+  if (inventory < 0 || inventory >= gInventories[store]->Count()) return Bad("inventory", inventory);
+  if (entry == -1) return "";
+  TInventory* held = gInventories[store]->GetInventory(inventory);
+  const bool valid = held && held->ValidEntry(entry);
+  ReleaseInventory(held, 0);
+  return valid ? "" : Bad("entry", entry);
+}
+std::string CheckEquipmentSlot(int slot) {
+  return slot >= -1 && slot <= kEquipmentSlotLast ? "" : Bad("equipment slot", slot);
 }
 
-// Handlers of 0 and 2: a new object, its place, type and record checked first.
-void ApplyPlaceObject(const NetMessage& m) {
-  const bool attributes = m.type == kMsgPlaceObjectWithAttributes;
-  if (!m.payload || m.size != (attributes ? kPlaceObjectWithAttributesSize : kPlaceObjectSize) || !gObjectManager) return;
-  const int x = Field(m, 0), y = Field(m, 1), z = Field(m, 2), type = Field(m, 3);
-  if (x < 0 || x >= kMapColumns * kCellPixels || y < 0 || y >= kMapRows * kCellPixels || z < 0 || z > 1023) return;
-  const TObjectType* kind = gObjectManager->GetType(type);
-  if (!kind) return;
-  TObjectSemantics semantics = kind->semantics;
-  if (attributes) {
-    semantics.mask = LoadLe32(m.payload + 16);
-    std::memcpy(semantics.values, m.payload + 20, kSemanticsValueBytes);
+// The first reason among the checks.
+std::string First(std::initializer_list<std::string> reasons) {
+  for (const std::string& r : reasons)
+    if (!r.empty()) return r;
+  return "";
+}
+
+std::string CheckTake(const TReader& r) {
+  const int count = r.Word(3);
+  if (count < 0 || count > kMaxStackRecords) return Bad("count", count);
+  const int room = (r.m.size - kTakeHeaderSize) / kStackRecordSize;
+  if (r.m.size < kTakeHeaderSize + kStackRecordSize || (r.m.size - kTakeHeaderSize) % kStackRecordSize != 0 ||
+      room > kMaxStackRecords || room < count)
+    return Bad("size", r.m.size);
+  std::string reason = First({CheckPoint(r.Word(0), r.Word(1), 0), CheckCellSlot(r.Word(2)), CheckNpc("taker", r.Word(4), true)});
+  for (int i = 0; i < count && reason.empty(); ++i) {
+    const int z = r.Word(5 + 3 * i), slot = r.Word(6 + 3 * i), packed = r.Word(7 + 3 * i);
+    if (packed < 0) return Bad("packed position", packed);
+    reason = First({CheckPoint(packed % kPackedRow, packed / kPackedRow, z), CheckCellSlot(slot)});
   }
-  if (!ObjectSemanticsFit(semantics.mask)) return;
-  DebugLog("PARSING place object %d at %d,%d,%d", type, x, y, z);
-  gObjectManager->CreateObject(type, x, y, z, semantics.mask, semantics.values);
+  return reason;
+}
+
+std::string CheckFields(const TReader& r) {
+  const NetMessage& m = r.m;
+  switch (m.type) {
+    case kMsgPlaceObjectWithAttributes:
+    case kMsgDropHeldObject:
+      return First({CheckPoint(r.Word(0), r.Word(1), r.Word(2)), CheckType(r.Word(3)), CheckSemantics(r.Semantics(16))});
+    case kMsgPlaceObject:
+      return First({CheckPoint(r.Word(0), r.Word(1), r.Word(2)), CheckType(r.Word(3))});
+    case kMsgObjectTaken:
+    case kMsgTakeObject:
+      return CheckTake(r);
+    case kMsgInventoryEntryTaken:
+    case kMsgTakeInventoryEntry:
+      return First({CheckInventory(r.Word(3), r.Word(0), r.Word(1)), CheckNpc("NPC", r.Word(2), true)});
+    case kMsgInventoryEntryPut:
+    case kMsgPutInventoryEntry:
+      return First({CheckInventory(r.Word(7), r.Word(0), -1), CheckType(r.Word(1)), CheckEquipmentSlot(r.Word(5)),
+                    CheckNpc("NPC", r.Word(6), true), CheckSemantics(r.Semantics(8, 32))});
+    case kMsgDeselect:
+      return CheckNpc("NPC", r.Word(0), true);
+    case kMsgSelectMember:
+    case kMsgNpcAction:
+    case kMsgSnapshotRequest:
+    case kMsgSetRunning:
+      return CheckNpc("NPC", r.Word(0), false);
+    case kMsgWalkTo:
+      return CheckPoint(r.Word(0), r.Word(1), 0);
+    case kMsgAttack:
+      return CheckNpc("target", r.Word(0), false);
+    case kMsgHatchEgg: {
+      const int egg = r.Word(0);
+      return gEggManager && gEggManager->IsValid(egg) ? "" : Bad("egg", egg);
+    }
+    case kMsgUseObject:
+      return First({CheckPoint(r.Word(0), r.Word(1), 0), CheckCellSlot(r.Word(2)), CheckNpc("user", r.Word(3), true)});
+    case kMsgUseInventoryEntry:
+      return First({CheckInventory(r.Word(0), r.Word(3), r.Word(2)), CheckNpc("NPC", r.Word(1), true)});
+    case kMsgArrangeInventory:
+      return CheckInventory(r.Word(0), r.Word(1), -1);
+    case kMsgMarkInventoryEntry:
+      return CheckInventory(r.Word(0), r.Word(1), r.Word(2));
+    case kMsgTrade:
+      return First({CheckNpc("NPC", r.Word(0), false), CheckNpc("partner", r.Word(1), false)});
+    case kMsgGoToObject:
+      return First({CheckPoint(r.Word(0), r.Word(1), 0), CheckCellSlot(r.Word(2))});
+    case kMsgNpcStep: {
+      const int direction = m.payload[2];
+      return First({CheckNpc("NPC", LoadLe16(m.payload), false),
+                    TDirection::IsValid(direction) ? "" : Bad("direction", direction)});
+    }
+    case kMsgNpcStop:
+      return CheckNpc("NPC", LoadLe16(m.payload), false);
+    default:
+      return "";
+  }
+}
+
+// --- Decoding (after the checks)
+
+TPlacePayload DecodePlace(const TReader& r) {
+  TPlacePayload p;
+  p.x = r.Word(0);
+  p.y = r.Word(1);
+  p.z = r.Word(2);
+  p.type = r.Word(3);
+  p.withAttributes = r.m.type != kMsgPlaceObject;
+  if (p.withAttributes) p.semantics = r.Semantics(16);
+  return p;
+}
+
+TTakePayload DecodeTake(const TReader& r) {
+  TTakePayload t;
+  t.x = r.Word(0);
+  t.y = r.Word(1);
+  t.slot = r.Word(2);
+  t.taker = r.Word(4);
+  for (int i = 0; i < r.Word(3); ++i) t.records.push_back({r.Word(5 + 3 * i), r.Word(6 + 3 * i), r.Word(7 + 3 * i)});
+  return t;
+}
+
+TInventoryTakePayload DecodeInventoryTake(const TReader& r) { return {r.Word(0), r.Word(1), r.Word(2), r.Word(3)}; }
+
+TInventoryPutPayload DecodeInventoryPut(const TReader& r) {
+  TInventoryPutPayload p;
+  p.inventory = r.Word(0);
+  p.type = r.Word(1);
+  p.x = r.Word(3);
+  p.y = r.Word(4);
+  p.slot = r.Word(5);
+  p.npc = r.Word(6);
+  p.store = r.Word(7);
+  p.semantics = r.Semantics(8, 32);
+  return p;
+}
+
+// --- The server's takes under way
+
+using TAddress = std::tuple<int, int, int>;
+std::set<TAddress>& PendingTakes() {
+  static std::set<TAddress> takes;
+  return takes;
+}
+
+// Live, or in the map's words at the address (as the theft report finds it).
+bool ObjectThere(int x, int y, int slot) {
+  if (!gObjectManager) return false;
+  if (gObjectManager->FindObjectAt(x, y, slot)) return true;
+  uint32_t position = 0, shape = 0;
+  return gMap && gMap->GetObjectWords(x / kCellPixels, y / kCellPixels, slot, &position, &shape);
+}
+
+CParty* PartyOf(CNetQueue* queue, int player) {
+  CNetPlayers* players = queue ? queue->GetPlayers() : nullptr;
+  return players ? players->GetParty(player) : nullptr;
+}
+
+CParty* OwnParty(CNetQueue* queue) {
+  CPlayerController* player = queue ? queue->GetPlayerController() : nullptr;
+  return player ? player->GetParty() : nullptr;
+}
+
+// The followed member of request 11 on this machine.
+void FollowMember(CNetQueue* queue, int npc) {
+  if (CPlayerController* player = queue ? queue->GetPlayerController() : nullptr) {
+    player->trackedNpc = npc;
+    player->following = 1;
+  }
+}
+
+// The offsets of message 15's directions.
+constexpr int kStepDx[8] = {0, -64, -64, -64, 0, 64, 64, 64};
+constexpr int kStepDy[8] = {-64, -64, 0, 64, 64, 64, 0, -64};
+
+void ApplySelection(CParty* party, const TReader& r) {
+  if (!party) return;
+  switch (r.m.type) {
+    case kMsgSelectInRect: party->SelectInRect(r.Word(0), r.Word(1), r.Word(2), r.Word(3)); break;
+    case kMsgDeselect: party->Deselect(r.Word(0)); break;
+    case kMsgSelectMember: party->Select(r.Word(0), r.Word(1)); break;
+    default: break;
+  }
+}
+
+void RelayTake(CNetQueue* outQueue, const NetMessage& m, const TReader& r) {
+  const int x = r.Word(0), y = r.Word(1), slot = r.Word(2), taker = r.Word(4);
+  // Refused when the object is not there or another take of it is under way.
+  const TAddress address{x, y, slot};
+  if (!ObjectThere(x, y, slot) || PendingTakes().count(address)) {
+    DebugLog("Refused the take of %d,%d,%d from player %d: it is not there to take", x, y, slot, m.sender);
+    return;
+  }
+  PendingTakes().insert(address);
+  Relay(m, outQueue, Bit(m.sender) ^ 0xFF, kMsgObjectTaken);
+  Relay(m, outQueue, Bit(m.sender), kMsgTakeObject);
+  if (taker != -1 && gNpcManager) gNpcManager->ReportTheft(x, y, slot, taker);
 }
 
 }  // namespace
 
-void RequestWorldDelta(CNetQueue*) { RecordCall("RequestWorldDelta"); }
-void SendClientReady(CNetQueue*) { RecordCall("SendClientReady"); }
-void SendResolution(CNetQueue*, int width, int height) {
-  RecordCall("SendResolution(%d,%d)", width, height);
-}
-void SendSelectMember(CNetQueue*, int npc, int exclusive) {
-  RecordCall("SendSelectMember(%d,%d)", npc, exclusive);
-}
-void SendNpcAction(CNetQueue*, int npc, int action, int a, int b, int c, int d) {
-  RecordCall("SendNpcAction(%d,%d,%d,%d,%d,%d)", npc, action, a, b, c, d);
-}
-void SendInitAck(CNetQueue*) { RecordCall("SendInitAck"); }
+int FixedPayloadSize(int type) { return type >= 0 && type < kGameMessageTypes ? kSizes[type] : -1; }
 
-void SendUseObject(CNetQueue* outQueue, int npc, int x, int y, int slot) {
-  DebugLog("REQUESTING to use object at %d,%d,%d by %d", x, y, slot, npc);
-  uint8_t payload[kUseObjectSize];
-  StoreLe32(payload, static_cast<uint32_t>(x));
-  StoreLe32(payload + 4, static_cast<uint32_t>(y));
-  StoreLe32(payload + 8, static_cast<uint32_t>(slot));
-  StoreLe32(payload + 12, static_cast<uint32_t>(npc));
-  QueueRequest(outQueue, kMsgUseObject, kUseObjectSize, kNetRequest | kNetGuaranteed, payload);
-}
-
-void SendPlaceObject(CNetQueue* outQueue, int x, int y, int z, int type, uint32_t mask, const uint8_t* bytes) {
-  DebugLog("REQUESTING to place object %d at %d,%d,%d", type, x, y, z);
-  uint8_t payload[kPlaceObjectWithAttributesSize] = {};
-  StoreLe32(payload, static_cast<uint32_t>(x));
-  StoreLe32(payload + 4, static_cast<uint32_t>(y));
-  StoreLe32(payload + 8, static_cast<uint32_t>(z));
-  StoreLe32(payload + 12, static_cast<uint32_t>(type));
-  if (!bytes) {
-    QueueRequest(outQueue, kMsgPlaceObject, kPlaceObjectSize, kNetRequest | kNetGuaranteed, payload);
-    return;
+std::string CheckGameMessage(const NetMessage& message) {
+  const int type = message.type;
+  if (type == kMsgObjectTaken || type == kMsgTakeObject) {
+    if (!message.payload || message.size < kTakeHeaderSize) return Bad("size", message.size);
+  } else {
+    const int size = FixedPayloadSize(type);
+    if (size < 0) return "";
+    if (message.size != size) return Bad("size", message.size);
   }
-  StoreLe32(payload + 16, mask);
-  std::memcpy(payload + 20, bytes, kSemanticsValueBytes);
-  QueueRequest(outQueue, kMsgPlaceObjectWithAttributes, kPlaceObjectWithAttributesSize, kNetRequest | kNetGuaranteed,
-               payload);
+  if (message.size && !message.payload) return Bad("size", message.size);
+  return CheckFields(TReader{message});
 }
+
+int PendingTakeCount() { return static_cast<int>(PendingTakes().size()); }
+void ClearPendingTakes() { PendingTakes().clear(); }
+
+// --- Senders
+
+void SendSelectInRect(CNetQueue* outQueue, int x1, int y1, int x2, int y2, int fifth) {
+  // The larger values first.
+  QueueWords(outQueue, kMsgSelectInRect, {std::max(x1, x2), std::max(y1, y2), std::min(x1, x2), std::min(y1, y2), fifth});
+}
+void SendDeselect(CNetQueue* outQueue, int npc) { QueueWords(outQueue, kMsgDeselect, {npc}); }
+void SendSelectMember(CNetQueue* outQueue, int npc, int exclusive) {
+  RecordCall("SendSelectMember(%d,%d)", npc, exclusive);
+  QueueWords(outQueue, kMsgSelectMember, {npc, exclusive});
+}
+void SendPartyMoveTo(CNetQueue* outQueue, int x, int y) { QueueWords(outQueue, kMsgWalkTo, {x, y}); }
+void SendPartyAttack(CNetQueue* outQueue, int target, int kind) { QueueWords(outQueue, kMsgAttack, {target, kind}); }
+void SendPartyStep(CNetQueue* outQueue, int direction) { QueueWords(outQueue, kMsgStep, {direction}); }
+// The word of 16 is not read; it goes as zero.
+void SendPartyAttackNearest(CNetQueue* outQueue) { QueueWords(outQueue, kMsgAttackNearest, {0}); }
+void SendPartyGoToObject(CNetQueue* outQueue, int x, int y, int slot) { QueueWords(outQueue, kMsgGoToObject, {x, y, slot}); }
+void SendNpcAction(CNetQueue* outQueue, int npc, int target, int kind, int x, int y, int z) {
+  RecordCall("SendNpcAction(%d,%d,%d,%d,%d,%d)", npc, target, kind, x, y, z);
+  QueueWords(outQueue, kMsgNpcAction, {npc, target, kind, x, y, z});
+}
+void SendNpcSetting(CNetQueue* outQueue, int npc, int on) { QueueWords(outQueue, kMsgSetRunning, {npc, on}); }
+void SendViewPosition(CNetQueue* outQueue, int x, int y) { QueueWords(outQueue, kMsgViewPosition, {x, y}); }
+void SendResolution(CNetQueue* outQueue, int width, int height) {
+  RecordCall("SendResolution(%d,%d)", width, height);
+  QueueWords(outQueue, kMsgScreenSize, {width, height});
+}
+void SendHatchEgg(CNetQueue* outQueue, int16_t egg) { QueueWords(outQueue, kMsgHatchEgg, {egg}, 1); }
 
 void RequestNpcUpdateValue(CNetQueue* outQueue, uint16_t npc, uint8_t direction) {
   const uint8_t payload[kNpcStepSize] = {static_cast<uint8_t>(npc), static_cast<uint8_t>(npc >> 8), direction, 0};
-  QueueRequest(outQueue, kMsgNpcStep, kNpcStepSize, kNetRequest, payload);
+  QueueRequest(outQueue, kMsgNpcStep, payload, kNpcStepSize, 0);
+}
+void RequestNpcUpdate(CNetQueue* outQueue, uint16_t npc) { QueueWords(outQueue, kMsgNpcStop, {npc}); }
+void RequestNpcSnapshot(CNetQueue* outQueue, int npc, int second) {
+  DebugLog("Requesting prediction for npc %d", npc);
+  QueueWords(outQueue, kMsgSnapshotRequest, {npc, second});
 }
 
-void RequestNpcUpdate(CNetQueue* outQueue, uint16_t npc) {
-  uint8_t payload[kNpcStopSize];
-  StoreLe32(payload, npc);
-  QueueRequest(outQueue, kMsgNpcStop, kNpcStopSize, kNetRequest, payload);
+void SendInitAck(CNetQueue* outQueue) {
+  RecordCall("SendInitAck");
+  QueueRequest(outQueue, kMsgInitAck, nullptr, 0, 1);
+  console_print(gConsole, "Player acknowledges init...");
+  PlaySample("multi\\sound9.wav");
+}
+void SendClientReady(CNetQueue* outQueue) {
+  RecordCall("SendClientReady");
+  QueueWords(outQueue, kMsgClientReady, {0}, 1);
+  PlaySample("multi\\sound5.wav");
+}
+void RequestWorldDelta(CNetQueue* outQueue) {
+  RecordCall("RequestWorldDelta");
+  QueueRequest(outQueue, kMsgWorldRequest, nullptr, 0, 1);
+}
+void SendStartGame(CNetQueue* outQueue, int player) {
+  if (outQueue)
+    QueueNetMessage(outQueue, kMsgStartGame, 0, 0, Bit(player), kNetServerMessage | kNetGuaranteed, nullptr);
 }
 
-void RelayClientRequest(CNetQueue*, NetMessage* message, CNetQueue* outQueue) {
-  RecordCall("RelayClientRequest(%d)", message->type);
-  if (!outQueue) return;
-  const bool use = message->type == kMsgUseObject && message->size == kUseObjectSize;
-  const bool place = (message->type == kMsgPlaceObjectWithAttributes && message->size == kPlaceObjectWithAttributesSize) ||
-                     (message->type == kMsgPlaceObject && message->size == kPlaceObjectSize);
-  if (use || place) RelayToAll(*message, outQueue);
-}
+// --- The join's handlers and snapshots (stand-ins until two-player play)
 
-void DispatchClientMessage(CNetQueue* inQueue, NetMessage* message, CNetQueue*) {
-  RecordCall("DispatchClientMessage(%d)", message->type);
-  // Only a world that is ready takes world changes.
-  if (!inQueue || !inQueue->started) return;
-  if (message->type == kMsgUseObject) ApplyUseObject(*message);
-  if (message->type == kMsgPlaceObjectWithAttributes || message->type == kMsgPlaceObject) ApplyPlaceObject(*message);
-}
+void HandleSnapshotRequest(int requester, const uint8_t*) { RecordCall("HandleSnapshotRequest(%d)", requester); }
+void ApplySnapshotMessage(const uint8_t*) { RecordCall("ApplySnapshotMessage"); }
+void HandleInitAck(int requester) { RecordCall("HandleInitAck(%d)", requester); }
+void HandleClientReady(int requester) { RecordCall("HandleClientReady(%d)", requester); }
+void HandleWorldRequest(int requester) { RecordCall("HandleWorldRequest(%d)", requester); }
 
 void HandleSystemMessage(CNetQueue*, const uint8_t*, size_t size, CNetQueue*) {
   RecordCall("HandleSystemMessage(%zu)", size);
 }
 void ApplyStartGame(CNetQueue*) { RecordCall("ApplyStartGame"); }
+
+// --- Relay and dispatch
+
+void RelayClientRequest(CNetQueue* inQueue, NetMessage* message, CNetQueue* outQueue) {
+  RecordCall("RelayClientRequest(%d)", message->type);
+  if (!outQueue) return;
+  const NetMessage& m = *message;
+  const std::string refused = CheckGameMessage(m);
+  if (!refused.empty()) {
+    DebugLog("Refused request %d from player %d: %s", m.type, m.sender, refused.c_str());
+    return;
+  }
+  const TReader r{m};
+  CParty* party = PartyOf(inQueue, m.sender);
+  CNetPlayers* players = inQueue ? inQueue->GetPlayers() : nullptr;
+  NetPlayer* player = players ? players->GetPlayer(m.sender) : nullptr;
+  switch (m.type) {
+    case kMsgPlaceObjectWithAttributes:
+    case kMsgPlaceObject:
+    case kMsgObjectTaken:
+    case kMsgInventoryEntryPut:
+    case kMsgHatchEgg:
+    case kMsgUseObject:
+    case kMsgUseInventoryEntry:
+    case kMsgArrangeInventory:
+    case kMsgMarkInventoryEntry:
+    case kMsgTrade:
+    case kMsgSetRunning:
+      Relay(m, outQueue, kNetEveryone, m.type);
+      return;
+    case kMsgTakeObject:
+      RelayTake(outQueue, m, r);
+      return;
+    case kMsgDropHeldObject:
+    case kMsgTakeInventoryEntry:
+    case kMsgPutInventoryEntry: {
+      const int16_t notice = m.type == kMsgDropHeldObject ? kMsgPlaceObjectWithAttributes : static_cast<int16_t>(m.type - 1);
+      Relay(m, outQueue, Bit(m.sender) ^ 0xFF, notice);
+      Relay(m, outQueue, Bit(m.sender), m.type);
+      return;
+    }
+    case kMsgSelectInRect:
+    case kMsgDeselect:
+    case kMsgSelectMember:
+      ApplySelection(party, r);
+      if (m.type == kMsgSelectMember && m.sender == 0) FollowMember(inQueue, r.Word(0));
+      if (m.sender != 0) Relay(m, outQueue, Bit(m.sender), m.type);
+      return;
+    case kMsgWalkTo:
+      if (party) party->MoveSelectedTo(r.Word(0), r.Word(1));
+      return;
+    case kMsgAttack:
+      if (party) party->SelectedAttack(r.Word(0), r.Word(1));
+      return;
+    case kMsgStep: {
+      const int d = r.Word(0);
+      const bool known = d >= 0 && d < 8;
+      if (party) party->MoveSelectedBy(known ? kStepDx[d] : 0, known ? kStepDy[d] : 0);
+      return;
+    }
+    case kMsgAttackNearest:
+      if (party) party->SelectedAttackNearest();
+      return;
+    case kMsgGoToObject:
+      if (party) party->SelectedUseObjectAt(r.Word(0), r.Word(1), r.Word(2));
+      return;
+    case kMsgNpcAction:
+      gNpcManager->GetNpc(r.Word(0))->Attack(r.Word(1), r.Word(2), r.Word(3), r.Word(4), r.Word(5));
+      return;
+    case kMsgSnapshotRequest:
+      HandleSnapshotRequest(m.sender, m.payload);
+      return;
+    case kMsgNpcStep:
+      gNpcManager->GetNpc(LoadLe16(m.payload))->StepInDirection(m.payload[2]);
+      return;
+    case kMsgNpcStop:
+      gNpcManager->GetNpc(LoadLe16(m.payload))->Stop();
+      return;
+    case kMsgInitAck:
+      HandleInitAck(m.sender);
+      console_print(gConsole, "Player %d acknowledged init. Communications line established.", m.sender);
+      return;
+    case kMsgClientReady:
+      HandleClientReady(m.sender);
+      console_print(gConsole, "Player %d is ready for playing.", m.sender);
+      return;
+    case kMsgWorldRequest:
+      HandleWorldRequest(m.sender);
+      return;
+    case kMsgViewPosition:
+      if (player) {
+        player->viewX = r.Word(0);
+        player->viewY = r.Word(1);
+      }
+      console_print(gConsole, "Player %d's view is now at %d,%d", m.sender, r.Word(0), r.Word(1));
+      return;
+    case kMsgScreenSize:
+      if (player) {
+        player->screenWidth = r.Word(0);
+        player->screenHeight = r.Word(1);
+      }
+      console_print(gConsole, "Player %d's resolution is now %d,%d.", m.sender, r.Word(0), r.Word(1));
+      PlaySample("multi\\sound7.wav");
+      return;
+    default:
+      NoticeBox("Server doesn't know how to transform message !!!");
+  }
+}
+
+void DispatchClientMessage(CNetQueue* inQueue, NetMessage* message, CNetQueue* outQueue) {
+  RecordCall("DispatchClientMessage(%d)", message->type);
+  const NetMessage& m = *message;
+  if (m.type == kMsgStartGame) {
+    ApplyStartGame(inQueue);
+    return;
+  }
+  // Only a world that is ready takes world changes.
+  if (!inQueue || !inQueue->started) return;
+  if (m.type == kMsgWalkTo || m.type == kMsgStep) return;
+  const std::string refused = CheckGameMessage(m);
+  if (!refused.empty()) {
+    DebugLog("Refused message %d: %s", m.type, refused.c_str());
+    return;
+  }
+  const TReader r{m};
+  switch (m.type) {
+    case kMsgPlaceObjectWithAttributes:
+    case kMsgDropHeldObject:
+    case kMsgPlaceObject:
+      ApplyPlaceObject(inQueue, DecodePlace(r), m.type);
+      return;
+    case kMsgObjectTaken:
+    case kMsgTakeObject: {
+      const TTakePayload take = DecodeTake(r);
+      // The server's claim ends once the take is applied here.
+      if (inQueue->playerNumber == 0) PendingTakes().erase({take.x, take.y, take.slot});
+      if (m.type == kMsgObjectTaken)
+        ApplyObjectTaken(inQueue, take);
+      else
+        ApplyTakeObject(inQueue, take);
+      return;
+    }
+    case kMsgInventoryEntryTaken:
+      MoveInventoryObject(inQueue, DecodeInventoryTake(r));
+      return;
+    case kMsgTakeInventoryEntry:
+      ApplyTakeInventoryEntry(inQueue, DecodeInventoryTake(r));
+      return;
+    case kMsgInventoryEntryPut:
+    case kMsgPutInventoryEntry:
+      ApplyInventoryPut(inQueue, outQueue, DecodeInventoryPut(r), m.type == kMsgPutInventoryEntry);
+      return;
+    case kMsgSelectInRect:
+    case kMsgDeselect:
+    case kMsgSelectMember:
+      ApplySelection(OwnParty(inQueue), r);
+      if (m.type == kMsgSelectMember) FollowMember(inQueue, r.Word(0));
+      return;
+    case kMsgHatchEgg:
+      gEggManager->Hatch(r.Word(0));
+      return;
+    case kMsgUseObject:
+      ApplyUseObject(inQueue, {r.Word(0), r.Word(1), r.Word(2), r.Word(3)});
+      return;
+    case kMsgUseInventoryEntry:
+      ApplyInventoryUse(inQueue, {r.Word(0), r.Word(1), r.Word(2), r.Word(3)});
+      return;
+    case kMsgArrangeInventory:
+      ApplyArrangeInventory(inQueue, {r.Word(0), r.Word(1)});
+      return;
+    case kMsgMarkInventoryEntry:
+      ApplyMarkInventoryEntry(inQueue, {r.Word(0), r.Word(1), r.Word(2), static_cast<int16_t>(LoadLe16(m.payload + 12))});
+      return;
+    case kMsgTrade:
+      ApplyTrade(inQueue, {r.Word(0), r.Word(1)});
+      return;
+    case kMsgNpcSnapshot:
+      ApplySnapshotMessage(m.payload);
+      return;
+    case kMsgSetRunning:
+      gNpcManager->GetNpc(r.Word(0))->SetRunning(r.Word(1));
+      return;
+    default:
+      NoticeBox("Can't parse message cause I don't know what it is");
+  }
+}

@@ -1,43 +1,76 @@
-// The game-message catalogue: the senders, the server's relay, the dispatcher and the join's
-// handlers (stand-ins until the catalogue is built: they note their calls; the use of objects
-// (17) and the placing of objects (0 and 2) are relayed and applied, and the characters'
-// senders 0, 2, 17, 38 and 39 queue their messages).
+// The game-message catalogue: every type's payload and road, the senders of the orders, the
+// server's relay of a request, the dispatcher that applies a server message on every machine,
+// and the join's handlers (those of 24-26, 28, 36 and 37 note their calls until two-player
+// play is built). Every payload is decoded and checked before a handler sees it; a message
+// with a bad field is dropped with a line in the debug log naming the field.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+#include "net/world_changes.h"
 
 class CNetQueue;
 struct NetMessage;
 
-// Message types of the characters.
-constexpr int16_t kMsgPlaceObjectWithAttributes = 0;
-constexpr int16_t kMsgPlaceObject = 2;
-constexpr uint16_t kPlaceObjectWithAttributesSize = 36;
-constexpr uint16_t kPlaceObjectSize = 16;
-constexpr int16_t kMsgUseObject = 17;
-constexpr int16_t kMsgNpcStep = 38;
-constexpr int16_t kMsgNpcStop = 39;
-constexpr uint16_t kUseObjectSize = 16;
+// Message types of the orders and the join (the world changes: world_changes.h).
+enum : int16_t {
+  kMsgSelectInRect = 9,
+  kMsgDeselect = 10,
+  kMsgSelectMember = 11,
+  kMsgWalkTo = 12,
+  kMsgAttack = 13,
+  kMsgHatchEgg = 14,
+  kMsgStep = 15,
+  kMsgAttackNearest = 16,
+  kMsgNpcAction = 18,
+  kMsgSnapshotRequest = 24,
+  kMsgNpcSnapshot = 25,
+  kMsgGoToObject = 27,
+  kMsgInitAck = 28,
+  kMsgSetRunning = 29,
+  kMsgViewPosition = 30,
+  kMsgScreenSize = 31,
+  kMsgClientReady = 36,
+  kMsgWorldRequest = 37,
+  kMsgNpcStep = 38,
+  kMsgNpcStop = 39,
+};
+constexpr int kGameMessageTypes = 40;
 constexpr uint16_t kNpcStepSize = 4;
 constexpr uint16_t kNpcStopSize = 4;
 
-void RequestWorldDelta(CNetQueue* outQueue);
-void SendClientReady(CNetQueue* outQueue);
-void SendResolution(CNetQueue* outQueue, int width, int height);
+// The payload size of a type whose size is fixed; -1 for 3 and 4 (20 + 12 k) and for types
+// outside the table.
+int FixedPayloadSize(int type);
+// Why the message's payload is refused ("" when it is taken): its size, or the first field
+// that names something this machine does not have.
+std::string CheckGameMessage(const NetMessage& message);
+
+// --- Senders (requests to the server)
+void SendSelectInRect(CNetQueue* outQueue, int x1, int y1, int x2, int y2, int fifth);
+void SendDeselect(CNetQueue* outQueue, int npc);
 void SendSelectMember(CNetQueue* outQueue, int npc, int exclusive);
-void SendNpcAction(CNetQueue* outQueue, int npc, int action, int a, int b, int c, int d);
-// The client's answer to the welcome: the init-acknowledged request.
-void SendInitAck(CNetQueue* outQueue);
-// A new object of the type at world pixel (x, y), height z: with its attribute record (the
-// mask and 16 value bytes; request 0, 36 bytes) or, without bytes, without (request 2, 16
-// bytes); guaranteed.
-void SendPlaceObject(CNetQueue* outQueue, int x, int y, int z, int type, uint32_t mask, const uint8_t* bytes);
-// The use of the object at a world address by a character (or -1): request 17, guaranteed.
-void SendUseObject(CNetQueue* outQueue, int npc, int x, int y, int slot);
+void SendPartyMoveTo(CNetQueue* outQueue, int x, int y);
+void SendPartyAttack(CNetQueue* outQueue, int target, int kind);
+void SendPartyStep(CNetQueue* outQueue, int direction);
+void SendPartyAttackNearest(CNetQueue* outQueue);
+void SendPartyGoToObject(CNetQueue* outQueue, int x, int y, int slot);
+void SendNpcAction(CNetQueue* outQueue, int npc, int target, int kind, int x, int y, int z);
+void SendNpcSetting(CNetQueue* outQueue, int npc, int on);
+void SendViewPosition(CNetQueue* outQueue, int x, int y);
+void SendResolution(CNetQueue* outQueue, int width, int height);
+void SendHatchEgg(CNetQueue* outQueue, int16_t egg);
 // A client's steering of a character: one tick's step in a direction (38), or its stop (39).
 void RequestNpcUpdateValue(CNetQueue* outQueue, uint16_t npc, uint8_t direction);
 void RequestNpcUpdate(CNetQueue* outQueue, uint16_t npc);
+void RequestNpcSnapshot(CNetQueue* outQueue, int npc, int second);
+// The join requests, and the server's start signal to one player.
+void SendInitAck(CNetQueue* outQueue);
+void SendClientReady(CNetQueue* outQueue);
+void RequestWorldDelta(CNetQueue* outQueue);
+void SendStartGame(CNetQueue* outQueue, int player);
 
 // The server's answer to one request.
 void RelayClientRequest(CNetQueue* inQueue, NetMessage* message, CNetQueue* outQueue);
@@ -48,3 +81,14 @@ void HandleSystemMessage(CNetQueue* inQueue, const uint8_t* message, size_t size
                          CNetQueue* outQueue);
 // The client's start signal; receive thread or dispatcher.
 void ApplyStartGame(CNetQueue* inQueue);
+// The join's answers of the server and the snapshot messages (they note their calls).
+void HandleSnapshotRequest(int requester, const uint8_t* payload);
+void ApplySnapshotMessage(const uint8_t* payload);
+void HandleInitAck(int requester);
+void HandleClientReady(int requester);
+void HandleWorldRequest(int requester);
+
+// The takes the server relayed and no machine has applied yet (a second take of the same
+// object is refused meanwhile).
+int PendingTakeCount();
+void ClearPendingTakes();

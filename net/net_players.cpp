@@ -1,44 +1,120 @@
-// The players list stand-in: the players' network ids; the NPC snapshots.
+// The players list: its players, their parties and snapshot arrays, the egg check; the NPC
+// snapshots.
 #include "net/net_players.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 
 #include "characters/npc.h"
+#include "characters/npc_manager.h"
+#include "characters/party.h"
 #include "core/call_log.h"
 #include "core/little_endian.h"
 #include "core/time_manager.h"
+#include "net/game_messages.h"
+#include "net/receive_thread.h"
+#include "world/egg_manager.h"
 
 CNetPlayers* gPlayers = nullptr;
 
-CNetPlayers::CNetPlayers(CMap*, CSpriteEngine*, CImageManager*, CCubeManager*, CSpriteSorter*,
-                         CObjectManager*, CNetQueue*, CNetQueue*, CNpcManager*, CAnimationManager*,
-                         CEggManager*) {
+namespace {
+// Below this estimate a party member hatches an egg.
+constexpr int kHatchDistance = 768;
+}  // namespace
+
+CNetPlayers::CNetPlayers(CMap*, CSpriteEngine*, CImageManager* images, CCubeManager* cubes, CSpriteSorter*,
+                         CObjectManager*, CNetQueue*, CNetQueue* outQueue, CNpcManager* npcs,
+                         CAnimationManager* animations, CEggManager* eggs)
+    : images_(images), cubes_(cubes), animations_(animations), npcs_(npcs), outQueue_(outQueue), eggs_(eggs) {
   RecordCall("CNetPlayers");
 }
 
-int CNetPlayers::AddPlayer(CParty*, uint32_t playerId) {
+CNetPlayers::~CNetPlayers() = default;
+
+int CNetPlayers::AddPlayer(CParty* party, uint32_t playerId) {
   RecordCall("CNetPlayers::AddPlayer(%u)", playerId);
-  ids_.push_back(playerId);
-  return GetCount() - 1;
-}
-
-void CNetPlayers::CheckEggs() { RecordCall("CNetPlayers::CheckEggs"); }
-
-uint32_t CNetPlayers::GetPlayerId(int index) const {
-  return index >= 0 && index < GetCount() ? ids_[static_cast<size_t>(index)] : 0;
-}
-
-int CNetPlayers::IndexOfPlayerId(uint32_t playerId) const {
-  if (playerId == 0) return -1;
-  for (int i = 0; i < GetCount(); ++i)
-    if (ids_[static_cast<size_t>(i)] == playerId) return i;
-  return -1;
+  std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
+  auto player = std::make_unique<NetPlayer>();
+  const int index = static_cast<int>(players_.size());
+  player->playerId = playerId;
+  if (party) {
+    player->party = party;
+    player->local = 1;
+    player->worldSent = 1;
+  } else {
+    // A remote player's party draws nothing: the receive thread that makes it touches no
+    // picture.
+    player->ownParty = std::make_unique<CParty>(images_, cubes_, animations_, npcs_, index, 0);
+    player->party = player->ownParty.get();
+  }
+  player->snapshots.assign(static_cast<size_t>(npcCount_), NpcSnapshot{});
+  players_.push_back(std::move(player));
+  return index;
 }
 
 void CNetPlayers::AddNpc() {
   RecordCall("CNetPlayers::AddNpc");
+  std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
   ++npcCount_;
+  for (auto& player : players_) player->snapshots.emplace_back();
+}
+
+int EggDistanceEstimate(int dx, int dy) {
+  const int big = std::max(dx, dy), small = std::min(dx, dy);
+  return big - (big >> 5) - (big >> 7) + (small >> 2) + (small >> 3) + (small >> 6) + (small >> 7);
+}
+
+void CNetPlayers::CheckEggs() {
+  RecordCall("CNetPlayers::CheckEggs");
+  if (!eggs_ || !npcs_) return;
+  std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
+  for (int e = 0; e < eggs_->GetCount(); ++e) {
+    const TEgg& egg = eggs_->Get(e);
+    if (egg.free || (egg.flags & kEggHatched)) continue;
+    bool near = false;
+    for (size_t p = 0; p < players_.size() && !near; ++p) {
+      CParty* party = players_[p]->party;
+      for (int m = 0; party && m < party->GetCount() && !near; ++m) {
+        const CNpc* member = npcs_->GetNpc(party->GetMember(m).npc);
+        if (!member) continue;
+        near = EggDistanceEstimate(std::abs(member->FootX() - egg.x), std::abs(member->FootY() - egg.y)) <
+               kHatchDistance;
+      }
+    }
+    if (near) SendHatchEgg(outQueue_, e);
+  }
+}
+
+void CNetPlayers::UpdatePredictions() { RecordCall("CNetPlayers::UpdatePredictions"); }
+
+int CNetPlayers::GetCount() const {
+  std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
+  return static_cast<int>(players_.size());
+}
+
+NetPlayer* CNetPlayers::GetPlayer(int index) {
+  std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
+  return index >= 0 && index < static_cast<int>(players_.size()) ? players_[static_cast<size_t>(index)].get()
+                                                                  : nullptr;
+}
+
+CParty* CNetPlayers::GetParty(int index) {
+  NetPlayer* player = GetPlayer(index);
+  return player ? player->party : nullptr;
+}
+
+uint32_t CNetPlayers::GetPlayerId(int index) const {
+  std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
+  return index >= 0 && index < static_cast<int>(players_.size()) ? players_[static_cast<size_t>(index)]->playerId : 0;
+}
+
+int CNetPlayers::IndexOfPlayerId(uint32_t playerId) const {
+  if (playerId == 0) return -1;
+  std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
+  for (size_t i = 0; i < players_.size(); ++i)
+    if (players_[i]->playerId == playerId) return static_cast<int>(i);
+  return -1;
 }
 
 // --- NPC snapshots

@@ -1,10 +1,11 @@
-// CNetPlayers: the server's list of players (a stand-in until network players are built: it
-// keeps each player's network id, which the message queues route by); NpcSnapshot, the state
-// of a character as the server tells it (message 25 and the records of "predict.tmp"), and the
-// routines that take, apply and compare snapshots.
+// CNetPlayers: the server's list of players (in a single-player game player 0 alone): each
+// one's party, network id, view and snapshots, and the egg check over every party;
+// NpcSnapshot, the state of a character as the server tells it (message 25 and the records of
+// "predict.tmp"), and the routines that take, apply and compare snapshots.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CMap;
@@ -51,29 +52,64 @@ int NpcInRectangle(const CNpc* npc, int x1, int y1, int x2, int y2);
 // 1 when the character still is as the snapshot says, its steps counted down since.
 int NpcSnapshotMatches(const CNpc* npc, const NpcSnapshot& snapshot);
 
+// One player of the list: its party, network id, view and screen, and what the server last
+// told it of every character.
+struct NetPlayer {
+  CParty* party = nullptr;
+  std::unique_ptr<CParty> ownParty;  // a remote player's, built by the list
+  int local = 0;
+  uint32_t playerId = 0;
+  std::vector<NpcSnapshot> snapshots;  // one per NPC number
+  int viewX = 0;
+  int viewY = 0;
+  int screenWidth = 0;
+  int screenHeight = 0;
+  int worldSent = 0;
+};
+
 class CNetPlayers {
  public:
   CNetPlayers(CMap* map, CSpriteEngine* engine, CImageManager* images, CCubeManager* cubes,
               CSpriteSorter* sorter, CObjectManager* objects, CNetQueue* inQueue,
               CNetQueue* outQueue, CNpcManager* npcs, CAnimationManager* animations,
               CEggManager* eggs);
-  // Appends a player; returns its index.
-  int AddPlayer(CParty* party, uint32_t playerId);
-  void CheckEggs();
-  // A character was added to the NPC table (the stand-in counts them).
-  void AddNpc();
-  int GetNpcCount() const { return npcCount_; }
+  ~CNetPlayers();
+  CNetPlayers(const CNetPlayers&) = delete;
+  CNetPlayers& operator=(const CNetPlayers&) = delete;
 
-  int GetCount() const { return static_cast<int>(ids_.size()); }
+  // Appends a player (under the receive lock): with a party the machine's own, without one a
+  // remote player whose party the list builds. -> its index.
+  int AddPlayer(CParty* party, uint32_t playerId);
+  // A character was added to the NPC table: one zeroed snapshot more for every player.
+  void AddNpc();
+  // Each unhatched egg near a member of any party is asked to hatch (message 14).
+  void CheckEggs();
+  // The server's corrections of its clients' guesses (nothing to send with one player).
+  void UpdatePredictions();
+
+  int GetCount() const;
+  int GetNpcCount() const { return npcCount_; }
+  // The player at the index, null outside the list.
+  NetPlayer* GetPlayer(int index);
+  CParty* GetParty(int index);
   // The network id of the player at that index (0 for the local player and outside the list).
   uint32_t GetPlayerId(int index) const;
   // The index of the player with that network id, or -1. The local player has none.
   int IndexOfPlayerId(uint32_t playerId) const;
 
  private:
-  std::vector<uint32_t> ids_;
+  CImageManager* images_;
+  CCubeManager* cubes_;
+  CAnimationManager* animations_;
+  CNpcManager* npcs_;
+  CNetQueue* outQueue_;
+  CEggManager* eggs_;
+  std::vector<std::unique_ptr<NetPlayer>> players_;
   int npcCount_ = 0;
 };
+
+// The estimate of a distance that the egg check uses (shifts, no root).
+int EggDistanceEstimate(int dx, int dy);
 
 // The players list, made by the game start (null until then).
 extern CNetPlayers* gPlayers;

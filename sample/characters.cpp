@@ -24,7 +24,7 @@ constexpr int kFigureList = 4;
 constexpr int kClassAnimationList = 0;
 
 // The drawn parts of a figure, one layer of the sprite set each.
-enum TLayer : int { kLayerBody = 1, kLayerClothes = 2, kLayerHead = 4, kLayerAll = 7 };
+enum TLayer : int { kLayerBody = 1, kLayerClothes = 2, kLayerHead = 4, kLayerAll = 7, kLayerWeapon = 8, kLayerShield = 16 };
 
 struct TLook {
   TColour skin, tunic, trousers, shoes, hair;
@@ -79,6 +79,12 @@ TPose Hit(int frame) { return TPose{-0.2f, 0, frame == 0 ? -0.35f : -0.2f, 0}; }
 TPose Die(int frame) {
   TPose pose{0, 0, -0.1f, 0};
   pose.fall = frame / 3.0f;
+  return pose;
+}
+// The fight's run: the run with the weapon arm held up.
+TPose FightRun(int frame) {
+  TPose pose = Run(frame);
+  pose.raise = 0.4f;
   return pose;
 }
 
@@ -182,6 +188,28 @@ void DrawFigure(TCanvas& c, float fx, float fy, int d, const TPose& pose, const 
     arm(1, true);
   }
   if (layers & kLayerHead) head();
+  // A sword in the near hand, a round shield on the far arm.
+  auto hand = [&](int side, float* hx, float* hy) {
+    const float swing = -pose.swing * side, shoulderX = fx + side * 8.0f * (1 - s) + lean;
+    *hx = shoulderX + side * 1.5f * (1 - s) + facing * swing * 7 * s;
+    *hy = fy - 27 - pose.bob - std::fabs(swing) * 2;
+    if (pose.raise > 0 && side == 1) {
+      *hx = shoulderX + 4 * (1 - s) + facing * 3;
+      *hy = shoulderY - 10 * pose.raise;
+    }
+  };
+  float hx = 0, hy = 0;
+  if (layers & kLayerWeapon) {
+    hand(1, &hx, &hy);
+    c.Line(hx, hy, hx + 4 + facing * 6, hy - 22, 2.5f, Rgb(210, 214, 222));
+    c.Line(hx - 4, hy, hx + 4, hy, 2.0f, Rgb(150, 120, 40));
+  }
+  if (layers & kLayerShield) {
+    hand(-1, &hx, &hy);
+    c.FillEllipse(hx, hy - 4, 7.0f - 3 * s, 8.0f, [&](float nx, float ny, float, float) {
+      return Shade(Rgb(150, 40, 36), TVector{nx, ny, Dome(nx, ny) + 0.3f}, 0.3f);
+    });
+  }
 }
 
 // A figure in its pose; a falling one is drawn upright, then tipped backwards about its feet
@@ -216,7 +244,11 @@ struct TAction {
   bool lying = false;
 };
 TPose StillFrame(int) { return Still(); }
-const TAction kHeroActions[] = {{"still", 1, StillFrame}, {"second still", 2, SecondStill}, {"walk", 4, Walk}, {"run", 4, Run}};
+// The heroes fight as the fighters do, and run in a fight too.
+const TAction kHeroActions[] = {{"still", 1, StillFrame},       {"second still", 2, SecondStill}, {"walk", 4, Walk},
+                                {"run", 4, Run},                 {"fight", 4, Fight, 1},           {"hit", 2, Hit},
+                                {"die", 4, Die, 0, true},        {"fight still", 1, FightStill},  {"fight walk ", 4, FightWalk},
+                                {"fight run", 4, FightRun}};
 const TAction kPlainActions[] = {{"still", 1, StillFrame}, {"walk", 4, Walk}};
 const TAction kVillagerActions[] = {{"still", 1, StillFrame}, {"walk", 4, Walk}, {"sleep", 1, StillFrame, 0, false, 2, true}};
 // The fighters' actions: their blows fall on the third of four frames.
@@ -233,6 +265,11 @@ constexpr const char* kFighterValues =
     "set die sound fall.wav\n";
 constexpr const char* kGuardValues = "set allignment 1\nset hitpoints 20\nset sound 20,hear.wav,1\nset sound 22,alarm.wav,1\n";
 constexpr const char* kPoacherValues = "set allignment 2\nset hitpoints 12\n";
+// The heroes', after the plain ones: their hit points, attack and defence, weapon and armour,
+// speeds, the second pair and the head of the heads panel.
+constexpr const char* kHeroValues =
+    "set hitpoints 40\nset attack 12\nset defense 8\nset weapon damage 2\nset weapon dice 1\nset armor 1\n"
+    "set fightspeed 10\nset magicspeed 20\nset astral points 20\nset head 300\n";
 
 struct TClass {
   const char* name;
@@ -243,7 +280,7 @@ struct TClass {
   const char* moreValues = "";
 };
 const TClass kClasses[] = {
-    {"hero", &kHeroLook, kHeroActions, 4, kPlainValues},
+    {"hero", &kHeroLook, kHeroActions, 10, kPlainValues, kHeroValues},
     {"guard", &kGuardLook, kFighterActions, 7, kGuardValues, kFighterValues},
     {"villager", &kVillagerLook, kVillagerActions, 3, kPlainValues},
     {"poacher", &kPoacherLook, kFighterActions, 7, kPoacherValues, kFighterValues},
@@ -355,16 +392,32 @@ void AddSpriteSet(CSampleOutput& output) {
     TPose (*pose)(int frame);
     int frames;
   };
-  const TKeyState states[] = {{'B', StillFrame, 1}, {'A', Walk, 4}, {'C', Run, 4}};
+  // The states of every composed action: still, walk, run, fight, hit, die, fight still,
+  // fight walk; the weapon and shield of a fight run have a state of their own (Z).
+  // A fight without a weapon has states of its own (Q, P).
+  const TKeyState states[] = {{'B', StillFrame, 1}, {'A', Walk, 4}, {'C', Run, 4},       {'M', Fight, 4},
+                              {'D', Hit, 2},        {'E', Die, 4},  {'N', FightStill, 1}, {'G', FightWalk, 4},
+                              {'Z', FightRun, 4},   {'Q', Fight, 4}, {'P', FightStill, 1}};
+  // Body, clothes and head of code 0; the sword's weapon layer (its code's third letter, A)
+  // and the shield's layer (S), neither drawn while dying.
   const struct {
     char layer;
     int mask;
-  } layers[] = {{'A', kLayerBody}, {'B', kLayerClothes}, {'D', kLayerHead}};
+    char code;
+  } layers[] = {{'A', kLayerBody, '0'}, {'B', kLayerClothes, '0'}, {'D', kLayerHead, '0'}, {'C', kLayerWeapon, 'A'},
+                {'E', kLayerShield, 'S'}};
   TRamFile parts(kSpritePartRecordBytes, 0);
   parts.Open("wb+");
   std::string keys = "Max size 320,320\n";
   for (const TKeyState& state : states)
     for (const auto& layer : layers) {
+      // The body, clothes and head of a fight run are the run's; a dying figure has no arms.
+      const bool armed = layer.code != '0';
+      // A fight walk's body is the walk's (its key is written with A).
+      const bool unarmed = state.state == 'Q' || state.state == 'P';
+      if ((state.state == 'Z' && !armed) || (state.state == 'E' && armed) || (state.state == 'G' && layer.layer == 'A') ||
+          (unarmed && layer.layer == 'C'))
+        continue;
       const int first = parts.GetCount();
       for (int d = 0; d < 5; ++d)
         for (int f = 0; f < state.frames; ++f) {
@@ -391,7 +444,7 @@ void AddSpriteSet(CSampleOutput& output) {
           StoreLe16(record + 14, static_cast<uint16_t>(h));
           parts.WriteRecord(parts.GetCount(), record, data.data(), static_cast<int>(data.size()));
         }
-      keys += std::string("K") + state.state + layer.layer + "0," + std::to_string(first) + "," +
+      keys += std::string("K") + state.state + layer.layer + layer.code + "," + std::to_string(first) + "," +
               std::to_string(parts.GetCount() - 1) + "\n";
     }
   StoreRecordFile(parts, output, "vessa.bin", "vessa.idx");

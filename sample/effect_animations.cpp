@@ -1,6 +1,6 @@
 // The sample world's animation list 1, the effects' and objects' animations, with their
 // pictures in picture list 1: the arrow in nine directions from level to straight up, the
-// lever's two frames, a fighter's remains; every other record up to the last one named is a
+// lever's two frames, a fighter's remains, the gate closed and open; every other record up to the last one named is a
 // one-frame placeholder of its own small picture.
 #include <cmath>
 
@@ -60,7 +60,7 @@ void AddEffectAnimations(CSampleOutput& output, const TSampleOptions& options) {
     }
     CAnimationManager::AppendAnimation(animations, kEffectList, frames);
   };
-  for (int n = 0; n <= kSampleRemainsAnimation; ++n) {
+  for (int n = 0; n <= kSampleLastEffectAnimation; ++n) {
     switch (n) {
       case kSampleArrowAnimation: {
         std::vector<TCanvas> arrows;
@@ -73,6 +73,9 @@ void AddEffectAnimations(CSampleOutput& output, const TSampleOptions& options) {
         break;
       case kSampleRemainsAnimation:
         add({DrawRemains()});
+        break;
+      case kSampleGateAnimation:
+        add({DrawGate(0), DrawGate(1)});
         break;
       default:
         add({Placeholder()});

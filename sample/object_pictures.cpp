@@ -267,25 +267,6 @@ TCanvas Door() {
   return c;
 }
 
-// The yard's gate: upright boards with two iron bands and a latch, lower than the wall.
-TCanvas Gate() {
-  TCanvas c(72, 108);
-  TNoise noise(1951);
-  const TColour pine = Rgb(150, 112, 64), iron = Rgb(62, 62, 70);
-  auto boards = [&](float u, float v) {
-    if (std::fabs(v - 0.22f) < 0.04f || std::fabs(v - 0.78f) < 0.04f) return iron;
-    TColour col = Wood(noise, pine, v, u, 4);
-    if (std::fmod(u * 8, 1.0f) < 0.08f) col = Scale(col, 0.5f);
-    return col;
-  };
-  TBox gate{8, 4, 56, 8, 90};
-  DrawBox(c, gate, boards, boards, [&](float u, float v) { return Wood(noise, pine, u, v, 2); });
-  c.FillEllipse(44, 60, 2.5f, 2.5f, [](float nx, float ny, float, float) {
-    return Shade(Rgb(90, 90, 96), TVector{nx, ny, 0.7f}, 0.9f);
-  });
-  return c;
-}
-
 // A wall piece with a narrow slit: the stones of the wall, a dark opening up its middle.
 TCanvas WallSlit() {
   TCanvas c = Wall();
@@ -370,6 +351,30 @@ TCanvas Jug() {
   return c;
 }
 
+// A sword lying on the ground, its blade to the upper right.
+TCanvas Sword() {
+  TCanvas c(28, 14);
+  c.Line(9, 10, 26, 2, 4, Rgb(200, 205, 215));
+  c.Line(10, 9, 25, 2, 1.5f, Rgb(245, 248, 255));
+  c.Line(6, 6, 11, 13, 4, Rgb(150, 120, 40));  // the cross-guard
+  c.Line(2, 13, 7, 10, 4, Rgb(90, 60, 36));    // the grip
+  return c;
+}
+
+// A round shield with a boss, leaning against nothing.
+TCanvas Shield() {
+  TCanvas c(32, 32);
+  c.FillEllipse(16, 16, 14, 14, [](float nx, float ny, float, float) {
+    const float r = std::sqrt(nx * nx + ny * ny);
+    const TColour face = r > 0.85f ? Rgb(160, 150, 140) : Rgb(150, 40, 36);
+    return Shade(face, TVector{nx, ny, Dome(nx, ny) + 0.3f}, 0.3f);
+  });
+  c.FillEllipse(16, 16, 3.5f, 3.5f, [](float nx, float ny, float, float) {
+    return Shade(Rgb(200, 180, 100), TVector{nx, ny, Dome(nx, ny)}, 0.6f);
+  });
+  return c;
+}
+
 // A teleport stone: a standing stone with a glowing blue rune ring.
 TCanvas Stone() {
   TCanvas c(48, 76);
@@ -387,7 +392,50 @@ TCanvas Stone() {
   return c;
 }
 
+// A gold coin.
+TCanvas Coin() {
+  TCanvas c(12, 10);
+  c.FillEllipse(6, 5, 5, 3.5f, [](float nx, float ny, float, float) {
+    return Shade(Rgb(230, 190, 60), TVector{nx, ny, Dome(nx, ny) + 0.4f}, 0.7f);
+  });
+  return c;
+}
+
+// An iron key.
+TCanvas Key() {
+  TCanvas c(18, 10);
+  const TColour iron = Rgb(110, 110, 120);
+  c.FillEllipse(4.5f, 5, 4, 4, [&](float nx, float ny, float, float) { return Shade(iron, TVector{nx, ny, 1}, 0.4f); });
+  c.Line(8, 5, 17, 5, 3, iron);
+  c.Line(14, 5, 14, 9, 3, iron);
+  return c;
+}
+
 }  // namespace
+
+TCanvas DrawGate(int open) {
+  // The yard's gate: upright boards with two iron bands and a latch, lower than the wall; open,
+  // the leaf swung on its right post towards the yard, its boards on its side.
+  TCanvas c(72, open ? 124 : 108);
+  TNoise noise(1951);
+  const TColour pine = Rgb(150, 112, 64), iron = Rgb(62, 62, 70);
+  auto boards = [&](float u, float v) {
+    if (std::fabs(v - 0.22f) < 0.04f || std::fabs(v - 0.78f) < 0.04f) return iron;
+    TColour col = Wood(noise, pine, v, u, 4);
+    if (std::fmod(u * 8, 1.0f) < 0.08f) col = Scale(col, 0.5f);
+    return col;
+  };
+  auto grain = [&](float u, float v) { return Wood(noise, pine, u, v, 2); };
+  if (open) {
+    DrawBox(c, TBox{56, 4, 8, 56, 90}, grain, grain, boards);
+    return c;
+  }
+  DrawBox(c, TBox{8, 4, 56, 8, 90}, boards, boards, grain);
+  c.FillEllipse(44, 60, 2.5f, 2.5f, [](float nx, float ny, float, float) {
+    return Shade(Rgb(90, 90, 96), TVector{nx, ny, 0.7f}, 0.9f);
+  });
+  return c;
+}
 
 TCanvas DrawLever(int thrown) {
   // A stone block with an iron slot; the wooden handle leans left at rest, right thrown.
@@ -420,11 +468,15 @@ std::vector<TDrawnPicture> DrawObjectPictures() {
   objects.push_back({"food", Food()});
   objects.push_back({"table", Table()});
   objects.push_back({"jug", Jug()});
-  objects.push_back({"gate", Gate()});
+  objects.push_back({"gate", DrawGate(0)});
   objects.push_back({"wall slit", WallSlit()});
   objects.push_back({"torch (out)", Torch(false)});
   objects.push_back({"lever", DrawLever(0)});
   objects.push_back({"stone", Stone()});
+  objects.push_back({"sword", Sword()});
+  objects.push_back({"shield", Shield()});
+  objects.push_back({"coin", Coin()});
+  objects.push_back({"key", Key()});
   return objects;
 }
 

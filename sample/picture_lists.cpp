@@ -43,14 +43,12 @@ void AddPictureLists(CSampleOutput& output, const TSampleOptions& options) {
       if (sprite) list.AddSprite(sprite.get());
     }
   };
-  // The number font's glyphs follow the places of the interface's first pictures of the list,
-  // held by plain grey squares until the interface draws its own.
-  for (int id = 0; id < kNumberFontFirst; ++id) {
-    std::vector<uint16_t> square(8 * 8, 0x4210);
-    TRleSpritePtr sprite(EncodeRleSprite(square.data(), 8, 8));
-    if (sprite) lists[kNumberFontList].AddSprite(sprite.get());
-  }
-  addSprites(lists[kNumberFontList], DrawNumberFontGlyphs());
+  // List 3: the interface's pictures, the number font's glyphs in their places among them.
+  const std::vector<TDrawnPicture> interface = DrawInterfacePictures(kInterfacePictures);
+  const std::vector<TDrawnPicture> glyphs = DrawNumberFontGlyphs();
+  addSprites(lists[kNumberFontList], {interface.begin(), interface.begin() + kNumberFontFirst});
+  addSprites(lists[kNumberFontList], glyphs);
+  addSprites(lists[kNumberFontList], {interface.begin() + kNumberFontFirst + static_cast<long>(glyphs.size()), interface.end()});
   addSprites(lists[kTextFontList], DrawTextFontGlyphs());
   for (int n = 0; n < kPictureLists; ++n)
     if (n != kCharacterList && n != kEffectList) lists[n].Store(output, Numbered("static\\Packedb", n), Numbered("static\\Packedi", n));

@@ -65,6 +65,9 @@ constexpr TPlacement kPlacements[] = {
     {18, 12, kTypeJug, kTableTop},
     {18, 12, kTypeFood, kTableTop},
     {17, 11, kTypeFood, 0},
+    // By the leader's start, a shield and a coin to take.
+    {16, 16, kTypeShield, 0},
+    {20, 16, kTypeCoin, 0},
     {17, 13, kTypeTorch, 0},
     // Torches either side of the yard (the western one clear of the way into the door), a
     // barrel and a crate against the hut's east wall, a signpost by the gate, a torch by the

@@ -41,6 +41,10 @@ constexpr TTypeSpec kTypes[kSampleTypeCount] = {
     {"Torch (out)", 8, 8, 60, 0, 0},
     {"Lever", 12, 12, 40, kTypeDrawShadow, 0},
     {"Stone", 24, 16, 70, kTypeDrawShadow, 0},
+    {"Sword", 24, 8, 4, 0, 0},
+    {"Shield", 20, 12, 8, 0, 0},
+    {"Coin", 8, 8, 2, 0, 0},
+    {"Key", 12, 6, 2, 0, 0},
 };
 
 // The attributes each type's objects start with.
@@ -95,6 +99,30 @@ void SetDefaults(int type, TObjectSemantics& s) {
       SetAttribute(s, kAttrTrap, kSampleStoneTrap);
       SetAttribute(s, kAttrUse, 0);
       break;
+    case kTypeSword:
+      SetAttribute(s, kAttrSlot, kSampleSwordSlot);
+      SetAttribute(s, kAttrValue, 20);
+      SetAttribute(s, kAttrMove, 0);
+      SetAttribute(s, kAttrWalkThrough, 0);
+      SetAttribute(s, kAttrWeapon, kSampleSwordBonus << 8);
+      break;
+    case kTypeShield:
+      SetAttribute(s, kAttrSlot, kSampleShieldSlot);
+      SetAttribute(s, kAttrValue, 15);
+      SetAttribute(s, kAttrMove, 0);
+      SetAttribute(s, kAttrWalkThrough, 0);
+      SetAttribute(s, kAttrArmor, kSampleShieldBonus << 8);
+      break;
+    case kTypeCoin:
+      SetAttribute(s, kAttrValue, 1);
+      SetAttribute(s, kAttrMove, 0);
+      SetAttribute(s, kAttrWalkThrough, 0);
+      break;
+    case kTypeKey:
+      SetAttribute(s, kAttrKey, kSampleGateKey);
+      SetAttribute(s, kAttrMove, 0);
+      SetAttribute(s, kAttrWalkThrough, 0);
+      break;
     default:
       break;
   }
@@ -110,7 +138,10 @@ std::vector<TObjectType> SampleObjectTypes() {
     type.drawFlags = kTypes[i].drawFlags;
     type.flags = kTypes[i].flags;
     if (i == kTypeLever) type.animation = kSampleLeverAnimation;
+    if (i == kTypeGate) type.animation = kSampleGateAnimation;
     SetDefaults(i, type.semantics);
+    if (i == kTypeSword) SetClothingCode(type, kSampleSwordCode);
+    if (i == kTypeShield) SetClothingCode(type, kSampleShieldCode);
     types.push_back(type);
   }
   return types;

@@ -32,6 +32,12 @@ enum TSampleType : int {
   kTypeTorchOut,  // a torch put out: used, it burns again as a torch
   kTypeLever,     // the gate's lever: the lever's trap, its animation its two frames
   kTypeStone,     // the teleport stone's trap
+  // Things to carry: a sword (worn in slot 3) and a shield (slot 4) with their bonuses, a coin,
+  // the gate's key; lying on the ground they block no one's way.
+  kTypeSword,
+  kTypeShield,
+  kTypeCoin,
+  kTypeKey,
   kSampleTypeCount
 };
 
@@ -41,6 +47,14 @@ constexpr int kSampleDoorKey = 1;
 constexpr int kSampleChestKey = 2;
 // The key of the yard's gate (attribute 5); it stands closed and unlocked too.
 constexpr int kSampleGateKey = 7;
+// The equipment slots of the sword and the shield, their bonuses (the high byte of attributes
+// 19 and 20: the sword's 27 gives 2 damage and 1 die), and their clothing codes.
+constexpr int kSampleSwordSlot = 3;
+constexpr int kSampleShieldSlot = 4;
+constexpr int kSampleSwordBonus = 27;
+constexpr int kSampleShieldBonus = 2;
+constexpr const char* kSampleSwordCode = "MNA";
+constexpr const char* kSampleShieldCode = "S";
 // The owner of the hut's jug (attribute 26): the keeper, NPC 13 of the list.
 constexpr int kSampleJugOwner = 13;
 // The inventory number of the chest's contents (attribute 30).

@@ -16,7 +16,7 @@ void GenerateSampleWorld(CSampleOutput& output, const TSampleOptions& options) {
   AddConversations(output);
   AddLoadingScreen(output);
   AddTwilightRamp(output);
-  AddInventoryBundle(output);
+  AddInventoryBundle(output, options.folder);
   AddOptionsRecord(output, options);
   AddObjectTypes(output);
   // The map with the objects it places and their attribute records, and the locations.

@@ -65,21 +65,32 @@ std::vector<TDrawnPicture> DrawFloorTiles();
 std::vector<TDrawnPicture> DrawObjectPictures();
 // The lever's picture at rest (0) and thrown (1): its object picture and its two frames.
 TCanvas DrawLever(int thrown);
+// The gate's picture closed (0) and open (1): its object picture and its two frames.
+TCanvas DrawGate(int open);
 // The text font's glyph pictures: the font's character table twice (two faces), 164 pictures.
 std::vector<TDrawnPicture> DrawTextFontGlyphs();
 // The number font's glyph pictures: the digits, "/", "+" and "D".
 std::vector<TDrawnPicture> DrawNumberFontGlyphs();
+
+// The interface's pictures of list 3, 0 to count - 1 (the number font's glyphs take their
+// places 10 to 22): frame pieces, the menus' and spells' framed letters and highlights (27,
+// 32, 69-82, 197-235), the head markers' bars 128 and 135 (56 x 10), the hero's head 300.
+inline constexpr int kInterfacePictures = 301;
+std::vector<TDrawnPicture> DrawInterfacePictures(int count);
 
 // The game's picture lists ("static\Packedb.N" / "static\Packedi.N", N = 0 to 6) and
 // animation lists ("static\aPackedb.N" / "static\aPackedi.N", N = 0, 1); lists 1 and 4 and
 // animation lists 0 and 1 come with their own content.
 void AddPictureLists(CSampleOutput& output, const TSampleOptions& options);
 // Animation list 1 of the effects and objects, its pictures in picture list 1: the arrow (17,
-// nine directions from level to straight up), the lever (40, two frames), the remains (41);
-// the records up to 41 that nothing names one-frame placeholders.
+// nine directions from level to straight up), the lever (40, two frames), the remains (41),
+// the gate (42, closed and open); the records up to 42 that nothing names one-frame
+// placeholders.
 inline constexpr int kSampleArrowAnimation = 17;
 inline constexpr int kSampleLeverAnimation = 40;
 inline constexpr int kSampleRemainsAnimation = 41;
+inline constexpr int kSampleGateAnimation = 42;
+inline constexpr int kSampleLastEffectAnimation = kSampleGateAnimation;
 void AddEffectAnimations(CSampleOutput& output, const TSampleOptions& options);
 // "traps.dat": trap 0 the gate's lever (it locks the gate and stops the slit), trap 1 the
 // wall's slit that shoots down the lane, trap 2 the teleport stone that sends its user to
@@ -92,8 +103,8 @@ void AddTraps(CSampleOutput& output);
 
 // The loading screen's pictures: "tscherm.bmp" and "setup\0.bmp" to "setup\9.bmp".
 void AddLoadingScreen(CSampleOutput& output);
-// The inventory bundle "master.inv", empty.
-void AddInventoryBundle(CSampleOutput& output);
+// The inventory bundle "master.inv" of the three stores the game's store code makes.
+void AddInventoryBundle(CSampleOutput& output, const std::string& folder);
 // The twilight's colour ramp "gradsmal.tga".
 void AddTwilightRamp(CSampleOutput& output);
 // The options record "options.000".

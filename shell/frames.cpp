@@ -73,12 +73,12 @@ bool TickDue(uint32_t lastTick) {
 
 // The player controller's character to centre on once.
 void CentreOnce() {
-  if (gPlayer->centreOnceNpc == -1) return;
-  CentreViewOn(gPlayer->centreOnceNpc);
-  gPlayer->centreOnceNpc = -1;
+  if (gPlayer->viewJump == -1) return;
+  CentreViewOn(gPlayer->viewJump);
+  gPlayer->viewJump = -1;
 }
 
-int InterlaceValue() { return gOptions.interlacedScroll ? gPlayer->scrollPhase : 0; }
+int InterlaceValue() { return gOptions.interlacedScroll ? gPlayer->fastScroll : 0; }
 
 // The view centre in renderer space.
 struct TCentre {
@@ -177,8 +177,8 @@ void AfterTick(bool profiled) {
 
 void ClearClicks(CMouseCursor* device) {
   if (!device) return;
-  device->buttonPressed = 0;
-  device->buttonReleased = 0;
+  device->leftClick = 0;
+  device->rightClick = 0;
 }
 
 // The frame without input's shooter: the first party member flagged 2, else character 0
@@ -331,6 +331,7 @@ void GameFrame() {
   gDisplay->Present(interlace, gVideoMem, gSpriteEngine, c.x, c.z, gMainWindow.load());
   CMouseCursor* device = gPlayer->GetInputDevice();
   device->UpdateHold();
+  gPlayer->lastKey = gLastKey;
   gPlayer->HandleInput(Is565());
   gLastKey = 0;
   ClearClicks(device);
@@ -354,7 +355,7 @@ void NoInputFrame() {
   }
   ComposeView();
   CMouseCursor* device = gPlayer->GetInputDevice();
-  if (npc && device->buttonPressed) {
+  if (npc && device->leftClick) {
     gShotX = gPlayer->viewX + device->x;
     gShotY = gPlayer->viewY + device->y + 64;
     npc->StartShooting();
@@ -413,8 +414,8 @@ void AutomapFrame() {
     gAutomap->Tick();
     gAutomapLastTick = plat::TimeMs();
   }
-  if (device->buttonPressed || device->buttonReleased) {
-    if (gAutomap->Click(device->x, device->y, device->buttonReleased) == 2) {
+  if (device->leftClick || device->rightClick) {
+    if (gAutomap->Click(device->x, device->y, device->rightClick) == 2) {
       delete gAutomap;
       gAutomap = nullptr;
     }
@@ -429,9 +430,9 @@ void CluebookFrame() {
   ShowFullScreen([](uint8_t* pixels) {
     gCluebook->Draw(pixels, gScreenWidth, gScreenHeight, gVideoMem->GetPitch() / 2);
   });
-  if (device->buttonReleased)
+  if (device->rightClick)
     gCluebook->MouseUp(device->x, device->y);
-  else if (device->buttonPressed)
+  else if (device->leftClick)
     gCluebook->MouseDown(device->x, device->y);
   ClearClicks(device);
 }

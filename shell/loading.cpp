@@ -244,7 +244,7 @@ void EffectProcessor() { gEffectProcessor = new CEffectProcessor(); }
 void Player() {
   gPlayer = new CPlayerController(1, gMap, gSpriteEngine, gImageManager, gCubeManager, gSpriteSorter, gObjectManager,
                                   gInQueue, gOutQueue, gNpcManager, gAnimationManager, 0, gEffectProcessor);
-  gPlayer->GetInputDevice()->holdTimeMs = 200;
+  gPlayer->GetInputDevice()->holdTime = 200;
 }
 
 void Traps() {
@@ -399,7 +399,7 @@ void StartClient() {
   gConsole->Print("Client ready. Waiting for start game signal from server...");
   PlaySample("multi\\sound5.wav");
   SendClientReady(gOutQueue);
-  FlushUntil(gPlayer->gameStarted, "Failed to connect to server", true);
+  FlushUntil(gPlayer->started, "Failed to connect to server", true);
   SendResolution(gOutQueue, gScreenWidth, gScreenHeight);
   Flush();
 }

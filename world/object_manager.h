@@ -101,6 +101,7 @@ class CObjectManager {
   CObjectManager& operator=(const CObjectManager&) = delete;
 
   void SetMap(CMap* map) { map_ = map; }
+  CImageManager* GetImages() const { return images_; }
   void SetTrapManager(CTrapManager* traps) { traps_ = traps; }
   // The builder makes objects while no game is open: they are marked not to be saved.
   void SetGameOpen(int open) { gameOpen_ = open; }

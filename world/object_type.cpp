@@ -48,3 +48,13 @@ void DecodeObjectType(const uint8_t* bytes, TObjectType* type) {
   type->useAnimation = static_cast<int32_t>(LoadLe32(bytes + 56));
   std::memcpy(type->editor, bytes + 60, sizeof type->editor);
 }
+
+std::string ClothingCode(const TObjectType& type) {
+  const char* text = reinterpret_cast<const char*>(type.editor);
+  return std::string(text, strnlen(text, kClothingCodeBytes - 1));
+}
+
+void SetClothingCode(TObjectType& type, const char* code) {
+  std::memset(type.editor, 0, kClothingCodeBytes);
+  std::strncpy(reinterpret_cast<char*>(type.editor), code, kClothingCodeBytes - 1);
+}

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "world/object_semantics.h"
 
@@ -50,6 +51,12 @@ constexpr int kObjectTypeBytes = sizeof(TObjectType);
 // does not judge the default semantics (the manager does).
 void EncodeObjectType(const TObjectType& type, uint8_t* bytes);
 void DecodeObjectType(const uint8_t* bytes, TObjectType* type);
+
+// The clothing code of the type (the editor's text at byte 60, at most 15 characters): the
+// letters a worn object gives a clothed character's keys.
+constexpr int kClothingCodeBytes = 16;
+std::string ClothingCode(const TObjectType& type);
+void SetClothingCode(TObjectType& type, const char* code);
 
 // A new record: all zeros but the animation (none), the name "Object <index>" and the index.
 TObjectType MakeDefaultObjectType(int index);

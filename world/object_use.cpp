@@ -1,16 +1,17 @@
 // Object use: doors and chests with their keys, objects used on others, traps, food and
 // drink, containers, transformations and objects that disappear after a use.
-#include <strings.h>
-
 #include <algorithm>
 
 #include "characters/npc.h"
+#include "characters/party.h"
 #include "characters/trap_manager.h"
 #include "characters/universal_inventory.h"
 #include "core/animation_manager.h"
 #include "core/debug_log.h"
 #include "core/message_box.h"
-#include "interface/inventory_plate.h"
+#include "interface/plate.h"
+#include "net/net_queue.h"
+#include "net/world_changes.h"
 #include "net/console.h"
 #include "sound/sound_manager.h"
 #include "world/cell_manager.h"
@@ -22,14 +23,6 @@ namespace {
 
 enum { kSoundOpen = 0, kSoundClose = 1, kSoundUnlock = 3 };
 enum { kNothingToUse = 9, kCarriedDropped = 10 };
-
-// The party members' voices when they eat or drink.
-struct TVoice {
-  const char* name;
-  const char* sample;
-};
-constexpr TVoice kVoices[] = {
-    {"The vessa", "mmmvessa.wav"}, {"The orlin", "mmmo.wav"}, {"The brask", "mmmb.wav"}};
 
 int Signed16(int value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }
 
@@ -49,6 +42,16 @@ TObjectSemantics Modified(const TObjectSemantics& carried, const TObjectSemantic
     SetAttribute(merged, attribute, GetAttribute(own, attribute));
   }
   return merged;
+}
+
+// The carried object is used up on another: out of its inventory, or off the map.
+void ConsumeCarried(CNpc* user, CObjectManager* objects) {
+  const TPendingUse use = user->pendingUse;
+  user->ClearPendingUse();
+  if (use.kind == kPendingInventoryItem)
+    MoveInventoryObject(gInQueue, {use.values[0], use.values[1], user->GetNumber(), use.values[2]});
+  else if (use.kind == kPendingWorldObject)
+    objects->RemoveObjectAt(use.values[0], use.values[1], use.values[2]);
 }
 
 }  // namespace
@@ -84,23 +87,33 @@ TObject* CObjectManager::UseObject(int x, int y, TObject* object, CNpc* user, in
     const TObjectSemantics carried = user->carriedSemantics;
     if (user->carriedType >= 0 && (wanted < 0 || wanted == user->carriedType) &&
         PropertyOf(carried) == PropertyOf(s)) {
-      user->ConsumeCarried();
+      ConsumeCarried(user, this);
       RemoveAttribute(s, kAttrUseOn);
       if (HasAttribute(carried, kAttrModify) && Signed16(GetAttribute(carried, kAttrModify)) < 0)
         s = Modified(carried, s);
       return finish();
     }
-    if (user->carriedType >= 0) user->DropCarried();
+    if (user->carriedType >= 0) user->ClearPendingUse();
     user->PlaySound(kCarriedDropped, 0);
     return finish();
   }
   if (user && user->carriedType >= 0) {
     user->PlaySound(kCarriedDropped, 0);
-    user->DropCarried();
+    user->ClearPendingUse();
     return finish();
   }
   if (!HasAttribute(s, kAttrUse)) {
-    if (user) user->PlaySound(kNothingToUse, 0);
+    // An object that is carried about waits to be used on another: an inventory item, or one
+    // that can be moved.
+    if (user && where == 0) {
+      TInventory* held = GetExistingInventory(x >> 30, x & ((1 << 30) - 1));
+      user->SetPendingInventoryUse(held, y, object);
+      ReleaseInventory(held, 0);
+    } else if (user && HasAttribute(s, kAttrMove)) {
+      user->SetPendingObjectUse(object, x + kPackedRow * y);
+    } else if (user) {
+      user->PlaySound(kNothingToUse, 0);
+    }
     return finish();
   }
 
@@ -108,11 +121,12 @@ TObject* CObjectManager::UseObject(int x, int y, TObject* object, CNpc* user, in
   if (HasAttribute(s, kAttrDoor) || HasAttribute(s, kAttrChest)) {
     if (HasAttribute(s, kAttrLocked)) {
       const int key = GetAttribute(s, HasAttribute(s, kAttrDoor) ? kAttrDoor : kAttrChest);
-      TInventory* carried = user ? GetInventory(gInventories[0], user->inventory) : nullptr;
+      TInventory* carried = user ? GetExistingInventory(0, user->inventory) : nullptr;
       if (carried && carried->FindEntryByAttr4(key) >= 0) {
         restamp([&] { RemoveAttribute(s, kAttrLocked); });
         sound(kSoundUnlock);
       }
+      ReleaseInventory(carried, 0);
     } else {
       const bool closing = !HasAttribute(s, kAttrClosed);
       restamp([&] {
@@ -143,14 +157,14 @@ TObject* CObjectManager::UseObject(int x, int y, TObject* object, CNpc* user, in
   for (int attribute : {kAttrFood, kAttrDrink}) {
     if (!HasAttribute(s, attribute) || !user) continue;
     user->stats.hitpoints = static_cast<int16_t>(user->stats.hitpoints + GetAttribute(s, attribute));
-    for (const TVoice& voice : kVoices)
-      if (strcasecmp(user->name.c_str(), voice.name) == 0 && gSoundManager)
-        gSoundManager->PlaySampleByNameAt(user->GetNumber(), voice.sample, user->x, user->y, 0);
+    if (const char* voice = PartyVoiceSample(user->name))
+      if (gSoundManager) gSoundManager->PlaySampleByNameAt(user->GetNumber(), voice, user->x, user->y, 0);
   }
   // 7. An open container shows its contents (inventories of the second store).
   if (HasAttribute(s, kAttrInventory) && !HasAttribute(s, kAttrClosed)) {
-    TInventory* contents = GetInventory(gInventories[1], GetAttribute(s, kAttrInventory));
-    if (contents && !contents->open) CPlateBase::AddPlate(gPlates, new CInventoryPlate(contents));
+    const int contents = GetAttribute(s, kAttrInventory);
+    if (gInventories[1] && contents < gInventories[1]->Count() && gPlates && !gPlates->FindInventoryPlate(contents, 1))
+      CPlateBase::AddPlate(gPlates, new CPlate(1, 1, 1, contents, nullptr, -1, 0));
   }
   // 6. Disappears after the use.
   const bool remove = HasAttribute(s, kAttrDisappears);

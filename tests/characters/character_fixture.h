@@ -170,6 +170,7 @@ class CharacterTest : public HeadlessTest {
   std::unique_ptr<CAnimationManager>& animations_ = managers_.animations;
   std::unique_ptr<CCellManager>& cells_ = managers_.cells;
   std::unique_ptr<CNpcManager>& npcs_ = managers_.npcs;
+  TUniversalInventory* (&storeLinks_)[kInventoryStores] = managers_.storeLinks;
   OptionsRecord savedOptions_{};
   CNetQueue* savedOut_ = nullptr;
   CNetPlayers* savedPlayers_ = nullptr;

@@ -3,6 +3,8 @@
 // character made from its class.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "characters/conversation_manager.h"
 #include "characters/npc_manager.h"
 #include "characters/universal_inventory.h"
@@ -98,27 +100,34 @@ TEST_F(SampleCharacters, TheListMakesTheHeroesGuardsVillagersAndThePoacher) {
   EXPECT_TRUE(npcs_->GetNpc(sample::kSamplePoacher)->GetClass()->sounds.empty());
 }
 
-TEST_F(SampleCharacters, NpcZeroWearsItsFifteenComposedAnimations) {
+TEST_F(SampleCharacters, NpcZeroWearsItsComposedAnimations) {
   npcs_->LoadNpcData();
   const CNpc* vessa = npcs_->GetNpc(0);
   EXPECT_EQ(vessa->animationList, 3);
-  EXPECT_EQ(animations_->GetAnimationCount(3), 15);
+  // Every action the hero class has but the second still: still, walk, fight, hit, die, fight
+  // still, fight walk, run and fight run, five directions each.
+  const struct {
+    int action, frames;
+  } worn[] = {{kActionStill, 1}, {kActionWalk, 4},       {kActionFight, 4},     {kActionHit, 2},     {kActionDie, 4},
+              {kActionFightStill, 1}, {kActionFightWalk, 4}, {kActionRun, 4}, {kActionFightRun, 4}};
+  EXPECT_EQ(animations_->GetAnimationCount(3), 5 * static_cast<int>(std::size(worn)));
   int composed = 0;
   for (int action = 0; action < kNpcActions; ++action) {
     const TAnimationSlot& slot = vessa->slots[action];
-    const bool worn = action == kActionStill || action == kActionWalk || action == kActionRun;
-    EXPECT_EQ((slot.flags & kSlotAnimated) != 0, worn) << "the second still is never composed";
-    if (!worn) continue;
+    const auto* found = std::find_if(std::begin(worn), std::end(worn), [&](const auto& w) { return w.action == action; });
+    const bool isWorn = found != std::end(worn);
+    EXPECT_EQ((slot.flags & kSlotAnimated) != 0, isWorn) << "the second still is never composed";
+    if (!isWorn) continue;
     EXPECT_EQ(slot.picturesLocked, 1);
     for (int d = 0; d < kNpcDirections; ++d) {
       const TAnimationDescriptor* animation = vessa->GetAnimation(action, d);
       ASSERT_NE(animation, nullptr);
       EXPECT_EQ(animation->pictureList, 8);
-      EXPECT_EQ(animation->frameCount, action == kActionStill ? 1 : 4);
+      EXPECT_EQ(animation->frameCount, found->frames) << action;
       ++composed;
     }
   }
-  EXPECT_EQ(composed, 15);
+  EXPECT_EQ(composed, 45);
   // The set's cube puts the foot point where the parts' feet stand.
   EXPECT_EQ(vessa->footOffsetX, sample::kVessaFootX);
   EXPECT_EQ(vessa->footOffsetY, sample::kVessaFootY);

@@ -97,7 +97,8 @@ TEST_F(ReceivePass, AClientTakesEachJoinStepFromItsServerOnlyInItsTurn) {
   EXPECT_EQ(client.out->playerNumber, 3);
   EXPECT_EQ(std::vector<uint8_t>(client.in->GetWelcome(), client.in->GetWelcome() + 24),
             Le32({3, 3, 900, 3, 7, 1800}));
-  EXPECT_EQ(console_.Lines(), std::vector<std::string>{"Server acknowledged me. I am player 3"});
+  EXPECT_EQ(console_.Lines(),
+            (std::vector<std::string>{"Server acknowledged me. I am player 3", "Player acknowledges init..."}));
   EXPECT_EQ(CallCount("SendInitAck"), 1) << "the second welcome is refused";
   EXPECT_EQ(client.in->GetJoinStep(), TJoinStep::InitData);
 

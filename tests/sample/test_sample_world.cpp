@@ -3,6 +3,8 @@
 // With RYN_SAMPLE_SHEET naming a PNG file, a contact sheet of the pictures is written there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -97,7 +99,10 @@ std::vector<std::string> ExpectedFiles() {
       // the keeper's emotions; the traps.
       "convlist.dat", "dialog/greet.cnv", "eggs.000", "extfree.000", "extfree.cmp", "gradsmal.tga", "keeper.emo",
       "location.000", "master.inv", "npclist.dat", "objects.000", "objects.cmp", "objects.org", "options.000",
-      "region.000"};
+      "region.000",
+      // The inventory stores that "master.inv" packs.
+      "static/inventb.000", "static/inventi.000", "static/minventb.000", "static/minventi.000",
+      "static/oinventb.000", "static/oinventi.000"};
   // The loading screen's pictures.
   for (int i = 0; i < 10; ++i) names.push_back("setup/" + std::to_string(i) + ".bmp");
   // Picture and animation lists, the object types with their cubes.
@@ -121,6 +126,7 @@ std::vector<std::string> ExpectedFiles() {
   names.push_back("wav/swing.wav");
   // The map, packed, and the shipped world's copy.
   names.insert(names.end(), {"world.000", "world.cmp", "world.org"});
+  std::sort(names.begin(), names.end());
   return names;
 }
 
@@ -135,20 +141,20 @@ TEST_F(SampleWorldTest, TheGameOpensEveryListAndLoadsEveryPicture) {
   plat::SetCurrentFolder(World("w"));
   CImageManager images("static\\Packedb", "static\\Packedi", 9, 0x180);
   CAnimationManager animations("static\\aPackedb", "static\\aPackedi", &images, 4, 0xC);
-  // Animation list 1 up to the remains, its frames the pictures of list 1: nine arrows, the
-  // lever's two frames, the remains, a placeholder for each other number.
-  ASSERT_EQ(animations.GetAnimationCount(1), sample::kSampleRemainsAnimation + 1);
+  EXPECT_EQ(images.GetPictureCount(5), 0);
+  // Animation list 1 up to the gate, its frames the pictures of list 1: nine arrows, the
+  // lever's and the gate's two frames, the remains, a placeholder for each other number.
+  ASSERT_EQ(animations.GetAnimationCount(1), sample::kSampleLastEffectAnimation + 1);
   for (int id = 0; id < animations.GetAnimationCount(1); ++id) {
     const TAnimationDescriptor* animation = animations.GetAnimation(1, anim_lock(&animations, id, 1, 1));
     ASSERT_NE(animation, nullptr) << id;
     EXPECT_EQ(animation->pictureList, 1);
-    EXPECT_EQ(animation->frameCount, id == sample::kSampleArrowAnimation ? 9 : id == sample::kSampleLeverAnimation ? 2 : 1)
-        << id;
+    const bool twoFrames = id == sample::kSampleLeverAnimation || id == sample::kSampleGateAnimation;
+    EXPECT_EQ(animation->frameCount, id == sample::kSampleArrowAnimation ? 9 : twoFrames ? 2 : 1) << id;
     for (int f = 0; f < animation->frameCount; ++f)
       ASSERT_NE(images.GetPicture(1, animation->Frame(f).PictureSlot())->image, nullptr) << id;
   }
-  EXPECT_EQ(images.GetPictureCount(1), sample::kSampleRemainsAnimation + 1 + 8 + 1);
-  EXPECT_EQ(images.GetPictureCount(5), 0);
+  EXPECT_EQ(images.GetPictureCount(1), sample::kSampleLastEffectAnimation + 1 + 8 + 1 + 1);
   // The class animations: five directions an action (a sleeper's two), their frames the figures
   // of list 4, standing (48 x 80), lying (80 x 48) or falling (96 x 80).
   ASSERT_EQ(animations.GetAnimationCount(0), sample::SampleClassAnimationCount());
@@ -171,7 +177,14 @@ TEST_F(SampleWorldTest, TheGameOpensEveryListAndLoadsEveryPicture) {
   }
   EXPECT_EQ(images.GetPictureCount(4), frames);
   // The fonts' glyphs: run-length pictures as tall as the face's cell.
-  ASSERT_EQ(images.GetPictureCount(kNumberFontList), kNumberFontFirst + kNumberFontGlyphs);
+  // List 3 holds the interface's pictures, the number font's glyphs among them.
+  ASSERT_EQ(images.GetPictureCount(kNumberFontList), sample::kInterfacePictures);
+  for (int bar : {128, 135}) {
+    const TPictureDescriptor* picture = images.GetPicture(kNumberFontList, images.LockPicture(kNumberFontList, bar));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->width, 56);
+    EXPECT_EQ(picture->height, 10);
+  }
   ASSERT_EQ(images.GetPictureCount(kTextFontList), kTextFontPictures);
   struct Glyphs {
     int list, first, count;

@@ -110,15 +110,21 @@ TEST_F(Frames, NoTickWhileADissolveRunsAndATickAtOnceAfterIt) {
 
 TEST_F(Frames, TheLogicTickRunsInItsOrder) {
   LogicTick();
-  // The characters' own calls (their idle sounds) are left out; the controller's tick runs the
-  // message passes after them.
+  // The characters' own calls (their idle sounds) and the traps' ticks within the objects'
+  // update are left out; the controller's tick runs the message passes after them.
   std::vector<std::string> calls;
   for (const std::string& call : RecordedCalls())
-    if (call.rfind("CNpc::", 0) != 0) calls.push_back(call);
+    if (call.rfind("CNpc::", 0) != 0 && call.rfind("CTrap::", 0) != 0) calls.push_back(call);
   EXPECT_EQ(calls,
             (std::vector<std::string>{"CNetPlayers::CheckEggs", "CWeaponManager::SetMapOrigin(2048,1920)",
                                       "CProjectileManager::SetMapOrigin(2048,1920)", "CPlayerController::Tick",
-                                      "CObjectManager::Update", "SendNetMessages", "ProcessNetMessages", "CAlertBoard::Tick(1)", "CAlertBoard::Tick(2)", "TAreaMemoryTable::TickAll",
+                                      "CObjectManager::Update", "CNetPlayers::UpdatePredictions", "SendNetMessages",
+                                      "ProcessNetMessages",
+                                      // The start's selection of the leader and its view, relayed.
+                                      "RelayClientRequest(11)", "CParty::ShowMemberMenu(-1)",
+                                      "CPlateBase::HideMenuPlate(0)", "RelayClientRequest(30)",
+                                      "CConsole::Print(Player 0's view is now at 3806,3758)", "CAlertBoard::Tick(1)",
+                                      "CAlertBoard::Tick(2)", "TAreaMemoryTable::TickAll",
                                       "CRetoucher::Tick", "CWeaponManager::Update", "CSoundManager::Update",
                                       "CTimeManager::Tick(7)", "CConversationManager::Tick",
                                       "CPlateBase::AgeSpeechBubbles(1)", "CMagicSystem::Update",
@@ -129,13 +135,13 @@ TEST_F(Frames, TheLogicTickRunsInItsOrder) {
 TEST_F(Frames, TheGameFrameDrawsInItsOrderAndClearsTheInput) {
   gLastKey = 'W';
   CMouseCursor* device = gPlayer->GetInputDevice();
-  device->buttonPressed = 1;
-  device->buttonReleased = 1;
+  device->leftClick = 1;
+  device->rightClick = 1;
   clock_.Advance(60);  // the first frame does not tick
   GameFrame();
   EXPECT_EQ(gLastKey, 0);
-  EXPECT_EQ(device->buttonPressed, 0);
-  EXPECT_EQ(device->buttonReleased, 0);
+  EXPECT_EQ(device->leftClick, 0);
+  EXPECT_EQ(device->rightClick, 0);
   EXPECT_EQ(gFrameShown, 1);
   EXPECT_TRUE(InOrder({"CSoundManager::SetListener(-57412,0,123076)", "CPlayerController::UpdateObjectHighlight",
                        "CPlayerController::FollowTrackedNpc", "CSpriteSorter::SetViewPosition(3806,3758)",
@@ -197,9 +203,11 @@ TEST_F(Frames, TheFrameWithoutInputShootsOnTickedFrames) {
   gMode = kModeNoInput;
   NoInputFrame();  // its own first tick
   ASSERT_EQ(Calls({"CObjectManager::Update"}).size(), 1u);
+  // The view stays where it is put: the camera does not follow the leader here.
+  gPlayer->followEnabled = 0;
   gPlayer->SetViewPosition(100, 200);
   CMouseCursor* device = gPlayer->GetInputDevice();
-  device->buttonPressed = 1;
+  device->leftClick = 1;
   device->x = 10;
   device->y = 20;
   CNpc* npc = gNpcManager->GetNpc(0);
@@ -215,7 +223,7 @@ TEST_F(Frames, TheFrameWithoutInputShootsOnTickedFrames) {
             (std::vector<std::string>{"CNpc::StartShooting(0)"}));
   EXPECT_EQ(npc->Direction(), TFacingOctant(octant).Direction());
   EXPECT_EQ(npc->flags, 0);
-  EXPECT_EQ(device->buttonPressed, 0);
+  EXPECT_EQ(device->leftClick, 0);
   // The shot leaves on the ticked frame that ends the shooting animation.
   const int frames = npc->CurrentAnimationFrames() + 1;
   int ticked = 0;
@@ -261,11 +269,11 @@ TEST_F(Frames, TheAutomapFrameClosesOnItsClickAnswer) {
   device->x = 7;
   device->y = 9;
   RunFrame();
-  device->buttonPressed = 1;
+  device->leftClick = 1;
   RunFrame();
   EXPECT_TRUE(InOrder({"CPlateBase::AgeSpeechBubbles(1)", "CAutoMap::Draw(640,480)", "CSpriteEngine::Update",
                        "CAutoMap::Tick", "CAutoMap::MouseMove(7,9)", "CAutoMap::Draw(640,480)", "CAutoMap::Click(7,9,0)"}));
-  EXPECT_EQ(device->buttonPressed, 0);
+  EXPECT_EQ(device->leftClick, 0);
   delete gAutomap;
   gAutomap = nullptr;
 }

@@ -67,13 +67,6 @@ class GameBehaviour : public testsupport::GameTest {
       if ((state & 0x7FFF) == sample::kSampleGateKey) return !(state & kKeyUnlocked);
     return false;
   }
-  testsupport::TPictureHash Picture() {
-    EXPECT_TRUE(gVideoMem->Lock());
-    testsupport::TPictureHash picture =
-        testsupport::HashSurface16(gVideoMem->GetBuffer(), gScreenWidth, gScreenHeight, gVideoMem->GetPitch());
-    gVideoMem->Unlock();
-    return picture;
-  }
   plat::VirtualClock clock_{100000};
 };
 
@@ -229,15 +222,15 @@ TEST_F(GameBehaviour, TheStoneSendsItsUserToTheStart) {
   int sx, sy, slot;
   ASSERT_TRUE(AddressOf(sample::kTypeStone, &sx, &sy, &slot));
   CNpc* user = gNpcManager->GetNpc(gNpcManager->FindNpcByName("villager1"));
-  SetCallRecording(true);
+  gPlayer->requestedHighlight = 0;
   EXPECT_EQ(gMap->UseObjectAt(user, sx, sy, slot), 1);
   int fx = 0, fy = 0;
   gLocations->GetCellPosition(fx, fy, 0, 0, gLocations->FindByName("start"));
   EXPECT_EQ(user->FootX(), fx);
   EXPECT_EQ(user->FootY(), fy);
-  EXPECT_FALSE(Calls({"CPlayerController::ClearObjectHighlight"}).empty());
-  EXPECT_EQ(gPlayer->centreOnceNpc, user->GetNumber()) << "the view goes to it at the next frame";
-  SetCallRecording(false);
+  EXPECT_EQ(gPlayer->requestedHighlight, -1) << "the highlight goes";
+  EXPECT_EQ(gPlayer->shownHighlight, -1);
+  EXPECT_EQ(gPlayer->viewJump, user->GetNumber()) << "the view goes to it at the next frame";
 }
 
 }  // namespace

@@ -158,6 +158,8 @@ class DoorWalks : public GameCharacters {
   // Guard1 standing at the yard's point, sent to a foot point. The hero steps aside to the
   // well first: a walker whose cube meets a party member's gives way.
   CNpc* SendFromTheYard(int fx, int fy) {
+    // The heroes' scripts have put them on their points.
+    Ticks(1);
     int wx = 0, wy = 0;
     LocationFoot("well", &wx, &wy);
     gNpcManager->GetNpc(0)->SetTarget(wx, wy);

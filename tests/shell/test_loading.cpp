@@ -10,6 +10,7 @@
 #include "characters/npc_manager.h"
 #include "characters/player_controller.h"
 #include "characters/universal_inventory.h"
+#include "sample/sample_objects.h"
 #include "core/animation_manager.h"
 #include "core/history_list.h"
 #include "core/image_manager.h"
@@ -86,7 +87,7 @@ TEST_F(Loading, RowsBuildTheirManagersWithTheirArguments) {
                        "SetPixelFormat(0)",
                        "BuildGammaTable(0,0.5)",
                        "SetLoadingStatus(Loading sound manager)",
-                       "CSoundManager(7,18)",
+                       "CSoundManager(7," + std::to_string(sample::kSampleTypeCount) + ")",
                        "CSoundManager::SetAudioEnabled(0,1)",
                        "CSoundManager::PlayCdTrack(10,255)",
                        "CSoundManager::Init",
@@ -140,9 +141,11 @@ TEST_F(Loading, RowsBuildTheirManagersWithTheirArguments) {
   EXPECT_TRUE(gImageManager->IsInMemory(8));
   EXPECT_FALSE(gImageManager->IsInMemory(6));
   EXPECT_EQ(gAnimationManager->GetListCount(), 4);
-  EXPECT_FALSE(plat::FileExists("static/minventi.000"));
-  EXPECT_FALSE(plat::FileExists("static/minventb.000"));
-  EXPECT_EQ(gPlayer->GetInputDevice()->holdTimeMs, 200);
+  // The spawned characters' store starts afresh: its old files went, a new "Root" came.
+  ASSERT_NE(gInventories[2], nullptr);
+  EXPECT_EQ(gInventories[2]->Count(), 1);
+  EXPECT_EQ(gInventories[2]->GetName(0), "Root");
+  EXPECT_EQ(gPlayer->GetInputDevice()->holdTime, 200u);
   EXPECT_EQ(gVideoMem->GetWidth(), 640);
   EXPECT_EQ(gVideoMem->GetHeight(), 480);
   EXPECT_NE(gHistory, nullptr);
@@ -172,7 +175,8 @@ TEST_F(Loading, SinglePlayerStartSetsUpPlayerZeroAndCentresTheFirstMember) {
                            std::to_string(first->y - 240) + ")";
   EXPECT_EQ(Calls({"CNetPlayers", "CPlayerController::", "CParty::", "CTimeManager::", "SendSelectMember"}),
             (std::vector<std::string>{"CNetPlayers", "CNetPlayers::AddPlayer(0)", "CPlayerController::Tick",
-                                      "CPlayerController::Tick", "CParty::AddMember(0)", "CTimeManager::Tick(7)",
+                                      "CNetPlayers::UpdatePredictions", "CPlayerController::Tick",
+                                      "CNetPlayers::UpdatePredictions", "CParty::AddMember(0)", "CTimeManager::Tick(7)",
                                       "CParty::BuildHeadsPanel", "SendSelectMember(0,1)", view,
                                       "CParty::ShowMemberMenu(0)"}));
   EXPECT_TRUE(first->flags & kNpcPartyMember);
@@ -286,7 +290,7 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
   state.Encode(bytes);
   ASSERT_TRUE(testsupport::Put("predict.tmp", std::string(reinterpret_cast<char*>(bytes), sizeof bytes)));
   gTransferList->deltaReceived = 1;
-  gPlayer->gameStarted = 1;
+  gPlayer->started = 1;
   ClearRecordedCalls();
   StartMultiPlayer();
   EXPECT_EQ(gTransferList->deltaReceived, 0);
@@ -315,7 +319,7 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
 
   // No start signal: the join's time-out.
   gTransferList->deltaReceived = 1;
-  gPlayer->gameStarted = 0;
+  gPlayer->started = 0;
   EXPECT_EQ(FatalText(StartMultiPlayer), "Timed out connecting to server.");
 }
 

@@ -257,8 +257,8 @@ TEST_F(WindowProcs, MouseMessagesGoToTheInputDeviceOfTheMode) {
   MainWndProc(window_, plat::kMsgRButtonUp, 0, plat::MakeLParam(7, 8));
   EXPECT_EQ(Calls({"CMouseCursor::OnMouseMessage"}),
             (std::vector<std::string>{"CMouseCursor::OnMouseMessage(513,1,393221)", "CMouseCursor::OnMouseMessage(517,0,524295)"}));
-  EXPECT_EQ(gPlayer->GetInputDevice()->buttonPressed, 1);
-  EXPECT_EQ(gWorldEditor->GetInputDevice()->buttonReleased, 1);
+  EXPECT_EQ(gPlayer->GetInputDevice()->leftDown, 1);
+  EXPECT_EQ(gWorldEditor->GetInputDevice()->rightClick, 1);
 }
 
 TEST_F(WindowProcs, UnhandledMessagesGoToTheDebugLog) {

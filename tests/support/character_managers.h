@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "world/cell_manager.h"
 #include "world/cube_manager.h"
+#include "world/location_list.h"
 
 namespace testsupport {
 
@@ -23,28 +24,35 @@ struct TCharacterManagers {
   std::unique_ptr<CCubeManager> cubes;
   std::unique_ptr<CAnimationManager> animations;
   std::unique_ptr<CCellManager> cells;
+  std::unique_ptr<CLocationList> locations;
   std::unique_ptr<TUniversalInventory> stores[kInventoryStores];
   TUniversalInventory* storeLinks[kInventoryStores] = {};
   std::unique_ptr<CNpcManager> npcs;
 
-  // Everything but the NPC manager; the stores are read under the name (a missing store is
-  // an empty one).
+  // Everything but the NPC manager; the stores are read under the name, each store its own
+  // files ("static\invent" names the game's three; a missing store is a fresh one), and the
+  // folder's locations when it has them.
   void Open(const char* storeName) {
     images = std::make_unique<CImageManager>("static\\Packedb", "static\\Packedi", 9, 1u << 7 | 1u << 8);
     cubes = std::make_unique<CCubeManager>("static\\collide", 9, images.get(), 1u << 7 | 1u << 8, 12);
     animations = std::make_unique<CAnimationManager>("static\\aPackedb", "static\\aPackedi", images.get(), 4,
                                                      1u << 2 | 1u << 3);
     cells = std::make_unique<CCellManager>(cubes.get(), nullptr);
+    const std::string base = storeName;
+    const char* game[kInventoryStores] = {"static\\invent", "static\\oinvent", "static\\minvent"};
     for (int i = 0; i < kInventoryStores; ++i) {
-      stores[i] = std::make_unique<TUniversalInventory>(nullptr, storeName, i);
+      const std::string name = base == game[0] ? game[i] : base + std::to_string(i);
+      stores[i] = std::make_unique<TUniversalInventory>(nullptr, name.c_str(), i);
       storeLinks[i] = stores[i].get();
     }
+    locations = std::make_unique<CLocationList>("location.000", cells.get());
   }
-  // A new NPC manager over the others and the locations (the old one goes first).
-  CNpcManager* MakeNpcManager(CLocationList* locations = nullptr) {
+  // A new NPC manager over the others and the given locations, else the folder's (the old one
+  // goes first).
+  CNpcManager* MakeNpcManager(CLocationList* given = nullptr) {
     npcs.reset();
-    npcs = std::make_unique<CNpcManager>(images.get(), cubes.get(), animations.get(), cells.get(), locations,
-                                         storeLinks);
+    npcs = std::make_unique<CNpcManager>(images.get(), cubes.get(), animations.get(), cells.get(),
+                                         given ? given : locations.get(), storeLinks);
     return npcs.get();
   }
   // The class blocks of the text ("new class ..." to "end class") added to the NPC manager,
@@ -61,6 +69,7 @@ struct TCharacterManagers {
   void Close() {
     npcs.reset();
     for (auto& store : stores) store.reset();
+    locations.reset();
     cells.reset();
     animations.reset();
     cubes.reset();

@@ -92,7 +92,10 @@ TEST_F(ObjectUse, ALockedDoorOpensOnlyForTheKeysHolder) {
   TObjectSemantics wrongKey{}, rightKey{};
   SetAttribute(wrongKey, kAttrKey, key + 1);
   SetAttribute(rightKey, kAttrKey, key);
-  store_->GetInventory(3)->entries = {wrongKey, rightKey};
+  TInventory* carried = store_->GetInventory(3);
+  carried->AddEntry(0, 0, kTypeJug, wrongKey, -1, 0);
+  carried->AddEntry(0, 0, kTypeJug, rightKey, -1, 0);
+  ReleaseInventory(carried, 1);
   Use(door, &user_);
   EXPECT_FALSE(HasAttribute(door->semantics, kAttrLocked));
   EXPECT_TRUE(HasAttribute(door->semantics, kAttrClosed));
@@ -127,7 +130,8 @@ TEST_F(ObjectUse, AChestShowsItsContentsWhenItOpens) {
   TUniversalInventory containers(objects_.get(), "oinvent", 1);
   gInventories[1] = &containers;
   TObject* chest = Put(kTypeChest, 1000, 1000, {{kAttrUse, 0}});
-  TInventory* contents = containers.GetInventory(GetAttribute(chest->semantics, kAttrInventory));
+  const int contents = GetAttribute(chest->semantics, kAttrInventory);
+  ReleaseInventory(containers.GetInventory(contents), 0);  // the fresh store gains the record
   const size_t plates = gPlates->GetPlates().size();
   Use(chest, &user_);  // it was open: it closes
   EXPECT_TRUE(HasAttribute(chest->semantics, kAttrClosed));
@@ -135,7 +139,7 @@ TEST_F(ObjectUse, AChestShowsItsContentsWhenItOpens) {
   Use(chest, &user_);  // it opens: its contents show
   EXPECT_FALSE(HasAttribute(chest->semantics, kAttrClosed));
   EXPECT_EQ(gPlates->GetPlates().size(), plates + 1);
-  EXPECT_TRUE(contents->open);
+  EXPECT_NE(gPlates->FindInventoryPlate(contents, 1), nullptr);
   Use(chest, &user_);
   Use(chest, &user_);  // open again, but its plate shows already
   EXPECT_EQ(gPlates->GetPlates().size(), plates + 1);
@@ -149,20 +153,22 @@ TEST_F(ObjectUse, WhatIsNotUsableAndWhatIsCarried) {
   user_.carriedType = kTypeJug;
   Use(crate, &user_);
   EXPECT_EQ(Calls("CNpc::"),
-            Lines({"CNpc::PlaySound(6,10,0)", "CNpc::DropCarried(6)", "CNpc::FinishUse(6)"}));
+            Lines({"CNpc::PlaySound(6,10,0)", "CNpc::FinishUse(6)"}));
   EXPECT_EQ(user_.carriedType, -1);
   // Used on: a jug on the barrel is used up, and the barrel no more waits for one.
   TObject* barrel = Put(kTypeBarrel, 1200, 1000, {{kAttrUseOn, kTypeJug}});
   user_.carriedType = kTypeTorch;
   Use(barrel, &user_);
   EXPECT_EQ(Calls("CNpc::"),
-            Lines({"CNpc::DropCarried(6)", "CNpc::PlaySound(6,10,0)", "CNpc::FinishUse(6)"}));
+            Lines({"CNpc::PlaySound(6,10,0)", "CNpc::FinishUse(6)"}));
+  EXPECT_EQ(user_.carriedType, -1);
   EXPECT_TRUE(HasAttribute(barrel->semantics, kAttrUseOn));
   user_.carriedType = kTypeJug;
   SetAttribute(user_.carriedSemantics, kAttrModify, 65536 - 2);
   SetAttribute(user_.carriedSemantics, kAttrValue, 77);
   Use(barrel, &user_);
-  EXPECT_EQ(Calls("CNpc::"), Lines({"CNpc::ConsumeCarried(6)", "CNpc::FinishUse(6)"}));
+  EXPECT_EQ(Calls("CNpc::"), Lines({"CNpc::FinishUse(6)"}));
+  EXPECT_EQ(user_.carriedType, -1);
   EXPECT_FALSE(HasAttribute(barrel->semantics, kAttrUseOn));
   // A negative modifier: the barrel takes the jug's attributes.
   EXPECT_EQ(GetAttribute(barrel->semantics, kAttrValue), 77);

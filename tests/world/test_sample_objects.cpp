@@ -49,9 +49,12 @@ TEST_F(SampleObjects, EveryPictureHasItsTypeAndCubeAsShipped) {
   EXPECT_EQ(testsupport::Slurp("static/collide.0"), cubesBefore_);
   EXPECT_TRUE(plat::ShownBoxes().empty());
   for (int type = 0; type < sample::kSampleTypeCount; ++type) {
-    // The lever alone shows its trap's frames: its animation of list 1.
-    EXPECT_EQ(objects_->GetType(type)->animation, type == sample::kTypeLever ? sample::kSampleLeverAnimation : kNoAnimation)
-        << type;
+    // The lever shows its trap's frames and the gate its closed and open frames: their
+    // animations of list 1.
+    const int animation = type == sample::kTypeLever  ? sample::kSampleLeverAnimation
+                          : type == sample::kTypeGate ? sample::kSampleGateAnimation
+                                                      : kNoAnimation;
+    EXPECT_EQ(objects_->GetType(type)->animation, animation) << type;
     EXPECT_GT(cubes_->GetTemplate(0, type)->length, 0) << type;
   }
   EXPECT_STREQ(objects_->GetType(sample::kTypeJug)->name, "Jug");
@@ -70,6 +73,11 @@ TEST_F(SampleObjects, TypesCarryTheAttributesTheirKindsUse) {
       {sample::kTypeTable, {kAttrPutOn}},
       {sample::kTypeJug, {kAttrMove, kAttrDrink, kAttrUse}},
       {sample::kTypeWall, {}},
+      // The things to carry lie on the ground without blocking the way.
+      {sample::kTypeSword, {kAttrSlot, kAttrValue, kAttrMove, kAttrWalkThrough, kAttrWeapon}},
+      {sample::kTypeShield, {kAttrSlot, kAttrValue, kAttrMove, kAttrWalkThrough, kAttrArmor}},
+      {sample::kTypeCoin, {kAttrValue, kAttrMove, kAttrWalkThrough}},
+      {sample::kTypeKey, {kAttrKey, kAttrMove, kAttrWalkThrough}},
   };
   for (const auto& kind : kinds) {
     uint32_t mask = 0;

@@ -76,7 +76,9 @@ class SampleUse : public ::testing::Test {
   void GiveKey(int key) {
     TObjectSemantics item{};
     SetAttribute(item, kAttrKey, key);
-    carried_->GetInventory(user_.inventory)->entries.push_back(item);
+    TInventory* carried = carried_->GetInventory(user_.inventory);
+    carried->AddEntry(0, 0, kTypeJug, item, -1, 0);
+    ReleaseInventory(carried, 1);
   }
 
   testsupport::TempFolder folder_;
@@ -188,8 +190,8 @@ TEST_F(SampleUse, TheChestShowsItsContentsWhenItOpens) {
   TObject* chest = Find(kTypeChest);
   ASSERT_NE(chest, nullptr);
   ASSERT_EQ(GetAttribute(chest->semantics, kAttrInventory), kSampleChestInventory);
-  TInventory* contents = containers_->GetInventory(kSampleChestInventory);
-  ASSERT_NE(contents, nullptr);
+  // The chest's contents exist in the store (made here when the store is fresh).
+  ReleaseInventory(containers_->GetInventory(kSampleChestInventory), 0);
   const size_t plates = gPlates->GetPlates().size();
   const bool open = !HasAttribute(chest->semantics, kAttrClosed);
   EXPECT_EQ(UseAt(chest), 1);
@@ -201,7 +203,7 @@ TEST_F(SampleUse, TheChestShowsItsContentsWhenItOpens) {
   }
   EXPECT_FALSE(HasAttribute(chest->semantics, kAttrClosed));
   EXPECT_EQ(gPlates->GetPlates().size(), plates + 1);
-  EXPECT_TRUE(contents->open);
+  EXPECT_NE(gPlates->FindInventoryPlate(kSampleChestInventory, 1), nullptr);
 }
 
 TEST_F(SampleUse, TheFoodAndTheJugFeedTheUserAndStay) {
