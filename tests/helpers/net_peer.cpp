@@ -47,6 +47,8 @@ void Write(const char* name, const std::string& text) {
   plat::WriteWholeFile(name, text.data(), text.size());
 }
 
+constexpr const char* kSessionName = "Two processes";
+
 bool Expired(Clock::time_point start, int seconds) {
   return Clock::now() - start > std::chrono::seconds(seconds);
 }
@@ -71,7 +73,7 @@ int Host(bool stall, size_t largest, size_t size) {
   transfer.SetSession(&session);
   uint32_t id = 0;
   if (session.InitializeConnection(0) != plat::NetResult::Ok ||
-      session.CreateSession(2, "Two processes") != plat::NetResult::Ok ||
+      session.CreateSession(2, kSessionName) != plat::NetResult::Ok ||
       session.CreatePlayer("RYN player", &id) != 0)
     return 3;
   Write("port", std::to_string(session.GetObject()->SearchPort()));
@@ -143,11 +145,18 @@ int Client(bool expectLoss, const char* port) {
   gInQueue = new CNetQueue(kNoPlayerNumber);
   gOutQueue = new CNetQueue(kNoPlayerNumber);
   gDirectPlay->InitializeConnection(0);
-  // A loaded machine may answer late: the search goes on for up to half a minute.
+  // The search also asks the standard port of this machine, where a game of another test may
+  // host: the server is the session of its own name. A loaded machine may answer late: the
+  // search goes on for up to half a minute.
+  auto ours = [] {
+    for (int i = 0; i < gDirectPlay->GetSessionCount(); ++i)
+      if (std::string(gDirectPlay->GetSessionName(i)) == kSessionName) return i;
+    return -1;
+  };
   auto searching = Clock::now();
-  while (gDirectPlay->GetSessionCount() == 0 && !Expired(searching, 30)) gDirectPlay->ListSessions();
-  if (gDirectPlay->GetSessionCount() != 1) return 3;
-  if (gDirectPlay->JoinSession(0) != plat::NetResult::Ok) return 9;
+  while (ours() < 0 && !Expired(searching, 30)) gDirectPlay->ListSessions();
+  if (ours() < 0) return 3;
+  if (gDirectPlay->JoinSession(ours()) != plat::NetResult::Ok) return 9;
   uint32_t id = 0;
   if (gDirectPlay->CreatePlayer("RYN player", &id) != 0) return 4;
   gTransferList = new CFileTransfer;
