@@ -23,6 +23,7 @@ void GenerateSampleWorld(CSampleOutput& output, const TSampleOptions& options) {
   AddRegions(output);
   AddSounds(output);
   AddEggs(output);
+  AddNetworkSetups(output);
 }
 
 }  // namespace sample

@@ -11,6 +11,8 @@
 #include "core/animation_manager.h"
 #include "core/history_list.h"
 #include "core/image_manager.h"
+#include "core/little_endian.h"
+#include "core/time_manager.h"
 #include "core/message_box.h"
 #include "net/direct_play.h"
 #include "net/file_transfer.h"
@@ -283,8 +285,15 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
   uint8_t bytes[NpcSnapshot::kBytes];
   state.Encode(bytes);
   ASSERT_TRUE(testsupport::Put("predict.tmp", std::string(reinterpret_cast<char*>(bytes), sizeof bytes)));
+  // The welcome made this machine player 1 at day 2, 9 o'clock; the receive pass marked the
+  // start signal, and the start applies it here.
+  const int32_t welcome[6] = {1, 1, 700, 2, 9, 1800};
+  uint8_t welcomeBytes[sizeof welcome];
+  for (int i = 0; i < 6; ++i) StoreLe32(welcomeBytes + 4 * i, static_cast<uint32_t>(welcome[i]));
+  gInQueue->SetWelcome(welcomeBytes);
+  gInQueue->playerNumber = 1;
+  gInQueue->SetJoinStep(TJoinStep::Started);
   gTransferList->deltaReceived = 1;
-  gPlayer->started = 1;
   ClearRecordedCalls();
   StartMultiPlayer();
   EXPECT_EQ(gTransferList->deltaReceived, 0);
@@ -295,7 +304,13 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
                        "CMap::ReadModifyFile(modify.new)", "CNpcManager::LoadNpcStates(predict.tmp)",
                        "CConsole::Print(Client ready. Waiting for start game signal from server...)",
                        "CSoundManager::PlaySampleByName(multi\\sound5.wav)", "SendClientReady",
-                       "SendResolution(640,480)", "SendNetMessages", "SendSelectMember(0,1)"}));
+                       "ApplyStartGame", "CParty::AddMember(1)", "SendResolution(640,480)", "SendNetMessages",
+                       "SendSelectMember(1,1)"}));
+  EXPECT_EQ(gPlayer->started, 1);
+  EXPECT_EQ(gPlayer->playerNumber, 1);
+  EXPECT_EQ(gTimeManager->GetDay(), 2);
+  EXPECT_EQ(gTimeManager->GetHour(), 9);
+  EXPECT_EQ(gTimeManager->GetTicksLeft(), 700);
   // The map and the object manager now stand on the rebuilt world.
   TMapCell cell;
   gMap->ReadCell(3, 4, &cell);
@@ -313,7 +328,7 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
 
   // No start signal: the join's time-out.
   gTransferList->deltaReceived = 1;
-  gPlayer->started = 0;
+  gInQueue->SetJoinStep(TJoinStep::StartSignal);
   EXPECT_EQ(FatalText(StartMultiPlayer), "Timed out connecting to server.");
 }
 
