@@ -144,8 +144,10 @@ plat::NetResult CDirectPlay::Receive(void* buffer, uint32_t* size, uint32_t* fro
   plat::NetSystemMessage system;
   if (result == plat::NetResult::Ok && *from == plat::kNetSystem &&
       plat::ParseNetSystemMessage(buffer, *size, &system)) {
-    if (system.type == plat::kNetSysSessionLost)
+    if (system.type == plat::kNetSysSessionLost) {
+      lost_ = true;
       Defer("Session lost", plat::kNetServerPlayer, result);
+    }
     if (system.type == plat::kNetSysPlayerGone) DebugLog("Player %u left the session", system.id);
   }
   return result;
@@ -157,6 +159,8 @@ plat::NetResult CDirectPlay::Send(const void* data, uint32_t size, uint32_t to, 
     Defer(SendNotice(plat::NetResult::NotLoggedIn), to, plat::NetResult::NotLoggedIn);
     return plat::NetResult::NotLoggedIn;
   }
+  // Once the session is lost, sends end quietly: its one notice has said so.
+  if (lost_) return plat::NetResult::NoConnection;
   plat::NetResult result = session_->Send(to, data, size);
   // A busy medium is tried again a few times, not for ever.
   for (int tries = 0; result == plat::NetResult::Busy && tries < 3; ++tries) {

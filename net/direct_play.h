@@ -3,6 +3,7 @@
 // receives with their notices.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -62,6 +63,8 @@ class CDirectPlay {
 
   int multiplayer = 0;  // a session was created or joined
   int host = 0;         // this machine created it
+  // The session ended under this machine (a client whose server went): nothing more is sent.
+  bool IsLost() const { return lost_; }
 
  private:
   // Logs the notice and keeps it for the main thread (only once for the player and result).
@@ -72,6 +75,7 @@ class CDirectPlay {
   std::unique_ptr<plat::NetSession> session_;
   std::unique_ptr<plat::Event> event_;
   uint32_t localPlayer_ = 0;
+  std::atomic<bool> lost_{false};
   const int* owner_;  // a mark of the thread that made it: the main thread
 
   mutable std::mutex noticeMutex_;

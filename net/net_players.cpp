@@ -16,6 +16,7 @@
 #include "core/debug_log.h"
 #include "core/little_endian.h"
 #include "core/time_manager.h"
+#include "net/console.h"
 #include "net/file_transfer.h"
 #include "net/game_messages.h"
 #include "net/net_queue.h"
@@ -177,7 +178,9 @@ void CNetPlayers::NoteRequesterSnapshot(int requester, int npc) {
 void CNetPlayers::MarkGone(uint32_t playerId) {
   std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
   const int index = IndexOfPlayerId(playerId);
-  if (index > 0) players_[static_cast<size_t>(index)]->gone = true;
+  if (index <= 0 || players_[static_cast<size_t>(index)]->gone.exchange(true)) return;
+  // Its hero and its place in the list stay; nothing more goes to it.
+  console_print(gConsole, "Player %d (id=%u) has left the session", index, playerId);
 }
 
 void CNetPlayers::PublishClock() {
