@@ -1,7 +1,8 @@
 #!/bin/sh
 # Sets up the machine, builds the game, generates the sample world and starts the game in it;
-# "./run.sh tavlina2" starts the picture-list editor in the artists' sample folder instead, and
-# "./run.sh velbench" the renderer speed test on that folder's book.tga.
+# "./run.sh tavlina2" and "./run.sh tavlina" start the picture-list editors in the artists' sample
+# folder instead, "./run.sh tavlinabuild" the console builder there (its questions on the terminal),
+# and "./run.sh velbench" the renderer speed test on that folder's book.tga.
 set -eu
 root=$(cd "$(dirname "$0")" && pwd)
 program=${1:-ryn}
@@ -44,9 +45,11 @@ case "$program" in
     RYN_DIR="$world" exec "$root/build/ryn"
     ;;
   tavlina2) in_art_folder tavlina2 "The picture-list editor" ;;
+  tavlina) in_art_folder tavlina "The first picture-list editor" ;;
+  tavlinabuild) in_art_folder tavlinabuild "The console builder" ;;
   velbench) in_art_folder velbench "The renderer speed test" ;;
   *)
-    echo "Usage: $0 [tavlina2 | velbench]" >&2
+    echo "Usage: $0 [tavlina2 | tavlina | tavlinabuild | velbench]" >&2
     exit 2
     ;;
 esac

@@ -1,9 +1,10 @@
 // The game's view of the sample world, headless, as the game frame draws it: the map's tiles
 // and objects for the view, sorted, lit and drawn into a 640 x 480 frame.
 // BM_StartToFirstFrame: the world's managers opened on the generated sample world, the window
-// placed at the start point and the first frame drawn. BM_GameFrameScroll: frames over a
-// scripted scroll across the island, one cell a frame along its rows. Both against a plain copy
-// of the 640 x 480 frame (the baseline BM_PlainFrameCopy: divide the times for the ratio).
+// placed at the start point and the first frame drawn. BM_GameFrameSteady: frames of the view
+// at the start point. BM_GameFrameScroll: frames over a scripted scroll across the island, one
+// cell a frame along its rows. The frames report their time in plain copies of the 640 x 480
+// frame timed in the same run ("frame_copies"; BM_PlainFrameCopy is that copy on its own).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -13,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/frame_copy.h"
 #include "core/image_manager.h"
 #include "core/time_manager.h"
 #include "effects/effect_processor.h"
 #include "platform/files.h"
 #include "render/fog_map.h"
+#include "render/image_routines.h"
 #include "render/light_manager.h"
 #include "render/sprite_engine.h"
 #include "render/sprite_sorter.h"
@@ -46,6 +49,8 @@ struct TWorld {
   int windowX = -1, windowY = -1;
 
   void Open() {
+    // The sample world is drawn in RGB565, and so is the engine with its light spans.
+    SetPixelFormat(1);
     images =
         std::make_unique<CImageManager>("static\\Packedb", "static\\Packedi", 9, 1u << 7 | 1u << 8);
     cubes =
@@ -115,6 +120,23 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The same view every frame: the cached tiles and objects drawn again, as while the party stands.
+void BM_GameFrameSteady(benchmark::State& state) {
+  if (!gWorld) {
+    state.SkipWithError("the world did not open");
+    return;
+  }
+  const int x = sample::kSampleStart.x - kW / 2, y = sample::kSampleStart.y - kH / 2;
+  gWorld->Frame(x, y);
+  state.counters["frame_copies"] = benchbase::InFrameCopies([&] {
+    return benchbase::TimedLoop(state, [&] {
+      gWorld->Frame(x, y);
+      benchmark::DoNotOptimize(gWorld->frame.data());
+    });
+  });
+}
+BENCHMARK(BM_GameFrameSteady)->Unit(benchmark::kMicrosecond);
+
 void BM_GameFrameScroll(benchmark::State& state) {
   if (!gWorld) {
     state.SkipWithError("the world did not open");
@@ -126,16 +148,18 @@ void BM_GameFrameScroll(benchmark::State& state) {
   const int top = sample::kIslandRow * 64 - kH / 2,
             bottom = (sample::kIslandRow + sample::kIslandCells) * 64;
   int x = left, y = top;
-  for (auto _ : state) {
-    gWorld->Frame(x, y);
-    benchmark::DoNotOptimize(gWorld->frame.data());
-    x += 64;
-    if (x > right) {
-      x = left;
-      y += 64;
-      if (y > bottom) y = top;
-    }
-  }
+  state.counters["frame_copies"] = benchbase::InFrameCopies([&] {
+    return benchbase::TimedLoop(state, [&] {
+      gWorld->Frame(x, y);
+      benchmark::DoNotOptimize(gWorld->frame.data());
+      x += 64;
+      if (x > right) {
+        x = left;
+        y += 64;
+        if (y > bottom) y = top;
+      }
+    });
+  });
 }
 BENCHMARK(BM_GameFrameScroll)->Unit(benchmark::kMicrosecond);
 

@@ -11,9 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "bench/character_world.h"
+#include "bench/sample_folder.h"
 #include "characters/npc_manager.h"
-#include "characters/npc_script.h"
 #include "characters/universal_inventory.h"
 #include "core/animation_manager.h"
 #include "core/image_manager.h"
@@ -23,6 +22,7 @@
 #include "render/screen_size.h"
 #include "render/sprite_sorter.h"
 #include "sample/sample_characters.h"
+#include "tests/support/character_managers.h"
 #include "world/cell_manager.h"
 #include "world/cube_manager.h"
 
@@ -32,8 +32,7 @@ constexpr double kTickMs = 50.0;
 
 // The managers of the loading rows over a freshly generated sample world, an empty walk grid
 // (its borders blocked) and an NPC manager with the sample's classes.
-struct TWorld : benchsupport::TCharacterWorld {
-  std::unique_ptr<CNpcManager> npcs;
+struct TWorld : testsupport::TCharacterManagers {
   int guard = -1;
   bool ok = false;
 };
@@ -41,7 +40,10 @@ struct TWorld : benchsupport::TCharacterWorld {
 TWorld& World() {
   static TWorld w = [] {
     TWorld made;
-    if (!made.Enter()) return made;
+    if (!benchsupport::EnterNewSampleWorld()) return made;
+    gOptions.secondPercentage = 100;
+    gOptions.rgb565 = 1;
+    made.Open("static\\store");
     made.ok = true;
     return made;
   }();
@@ -52,8 +54,7 @@ TWorld& World() {
 void Populate(TWorld& w, int count, int aligned = 1) {
   w.npcs.reset();
   w.cells->Clear();
-  w.npcs = std::make_unique<CNpcManager>(w.images.get(), w.cubes.get(), w.animations.get(), w.cells.get(), nullptr,
-                                         w.storeLinks);
+  w.MakeNpcManager();
   const std::string classes = sample::SampleClassLines() + "new class enemy\nstill 20,21,22,23,24\nwalk 25,26,27,28,29\n"
                               "set allignment 2\nset sight 10\nset hearing 6\nend class\n";
   plat::WriteWholeFile("classes.txt", classes.data(), classes.size());
@@ -66,12 +67,7 @@ void Populate(TWorld& w, int count, int aligned = 1) {
   const int enemy = w.npcs->FindClass("enemy");
   plat::SeedRandom(7);
   w.animations->BeginBatch(0, 0);
-  // Each wanders without end (the step count starts again after 1000 steps).
-  const uint16_t wander[] = {kCodeWander, 1000, 0};
-  for (int i = 0; i < count; ++i) {
-    const int made = w.npcs->AddNpc(nullptr, aligned == 1 || i % 2 ? w.guard : enemy, 1, 0, nullptr);
-    w.npcs->GetNpc(made)->SetProgram(wander, 3);
-  }
+  for (int i = 0; i < count; ++i) w.npcs->AddNpc(nullptr, aligned == 1 || i % 2 ? w.guard : enemy, 1, 0, nullptr);
   w.animations->EndBatch(0);
   w.npcs->RebuildAllCubes();
   for (int i = 0; i < count; ++i) {

@@ -1,7 +1,9 @@
 // Run-length blitter throughput per family, in pixels a second, beside a plain copy of the same
 // pixel bytes (BM_PlainCopy, the baseline: one memcpy into the frame) and the same bytes copied
 // row by row to the rows the sprite covers (BM_RowsCopy: what the frame's row layout allows a
-// plain copy); Arg = the run length in pixels.
+// plain copy); Arg = the run length in pixels. The opaque copies (the walk over the record,
+// BM_Copy, and the copy through a span table, BM_CopySpans) also give their speed against
+// both baselines timed in the same run ("of_contiguous", "of_rows_copy").
 #include "render/rle_blit.h"
 
 #include <benchmark/benchmark.h>
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/frame_copy.h"
 #include "render/light_blend.h"
 #include "render/rle_sprite.h"
 
@@ -61,25 +64,51 @@ void Run(benchmark::State& state, bool wide, Draw draw, int height = kSpriteH) {
 }
 
 // The baseline: one plain copy of the sprite's pixel bytes into the frame.
-void BM_PlainCopy(benchmark::State& state) {
-  Run(state, false, [](TFixture& f) {
-    std::memcpy(f.buffer.data(), f.sprite->PixelArea(), static_cast<size_t>(f.pixels) * 2);
-  });
+void PlainCopy(TFixture& f) {
+  std::memcpy(f.buffer.data(), f.sprite->PixelArea(), static_cast<size_t>(f.pixels) * 2);
+  benchmark::ClobberMemory();
 }
+void BM_PlainCopy(benchmark::State& state) { Run(state, false, PlainCopy); }
 
 // The same bytes, one memcpy a row, into the rows the sprite covers.
-void BM_RowsCopy(benchmark::State& state) {
-  Run(state, false, [](TFixture& f) {
-    const uint8_t* s = f.sprite->PixelArea();
-    size_t perRow = static_cast<size_t>(f.pixels) * 2 / kSpriteH;
-    for (int r = 0; r < kSpriteH; ++r, s += perRow)
-      std::memcpy(f.buffer.data() + static_cast<ptrdiff_t>(77 + r) * kPitch + 101, s, perRow);
+void RowsCopy(TFixture& f) {
+  const uint8_t* s = f.sprite->PixelArea();
+  size_t perRow = static_cast<size_t>(f.pixels) * 2 / kSpriteH;
+  for (int r = 0; r < kSpriteH; ++r, s += perRow)
+    std::memcpy(f.buffer.data() + static_cast<ptrdiff_t>(77 + r) * kPitch + 101, s, perRow);
+  benchmark::ClobberMemory();
+}
+void BM_RowsCopy(benchmark::State& state) { Run(state, false, RowsCopy); }
+
+// An opaque copy, timed against both baselines in the same run.
+template <class Draw>
+void RunAgainstCopies(benchmark::State& state, Draw draw) {
+  gMmxFlag = 1;
+  TFixture f(static_cast<int>(state.range(0)), false, kSpriteH);
+  const double plain = benchbase::MedianSeconds([&] { PlainCopy(f); }, 31, 64);
+  const double rows = benchbase::MedianSeconds([&] { RowsCopy(f); }, 31, 64);
+  const double own = benchbase::TimedLoop(state, [&] {
+    draw(f);
+    benchmark::ClobberMemory();
   });
+  state.SetItemsProcessed(state.iterations() * f.pixels);
+  state.counters["of_contiguous"] = plain / own;
+  state.counters["of_rows_copy"] = rows / own;
 }
 
 void BM_Copy(benchmark::State& state) {
-  Run(state, false,
-      [](TFixture& f) { DrawRleSprite(f.buffer.data(), f.sprite.get(), kW, kH, 101, 77, kE); });
+  RunAgainstCopies(state, [](TFixture& f) {
+    DrawRleSprite(f.buffer.data(), f.sprite.get(), kW, kH, 101, 77, kE);
+  });
+}
+// The sprite cache's copy of a lit sprite: through the span table it keeps with it.
+void BM_CopySpans(benchmark::State& state) {
+  TRleSpanTable table;
+  RunAgainstCopies(state, [&](TFixture& f) {
+    if (table.Empty()) table.Build(f.sprite.get());
+    DrawRleSpans(f.buffer.data(), f.sprite.get(), table, kW, kH, 101, 77, kE, 0, 0, nullptr, 0, 0,
+                 0);
+  });
 }
 void BM_CopyClipped(benchmark::State& state) {
   Run(state, false,
@@ -149,6 +178,7 @@ void BM_Coordinates(benchmark::State& state) {
 BENCHMARK(BM_PlainCopy)->RUN_LENGTHS;
 BENCHMARK(BM_RowsCopy)->RUN_LENGTHS;
 BENCHMARK(BM_Copy)->RUN_LENGTHS;
+BENCHMARK(BM_CopySpans)->RUN_LENGTHS;
 BENCHMARK(BM_CopyClipped)->RUN_LENGTHS;
 BENCHMARK(BM_CopyMirrored)->RUN_LENGTHS;
 BENCHMARK(BM_Half)->RUN_LENGTHS;

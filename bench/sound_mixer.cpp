@@ -1,5 +1,6 @@
 // The mixer: 12 voices of mixed formats with 3-D gains for one second of 44.1 kHz stereo, beside a
-// plain saturating sum of 12 stereo buffers; a stream's 250 ms service tick beside a plain copy.
+// plain saturating sum of 12 stereo buffers; a stream's 250 ms service tick beside a plain copy;
+// a buffer call of the headless output late in a long run beside the mixing it does.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include "platform/clock.h"
 #include "platform/headless/headless_sound.h"
 #include "platform/sound/mixer.h"
+#include "platform/sound/sound.h"
+#include "platform/sound/sound_driver.h"
 #include "platform/sound/timer.h"
 #include "platform/system.h"
 #include "sound/audio_stream.h"
@@ -129,5 +132,41 @@ void BM_PlainCopyOfATick(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlainCopyOfATick)->Unit(benchmark::kMicrosecond);
+
+// A call of the headless output once its recording holds all it keeps (a run past 95 s at
+// 44.1 kHz, which every box's beep and every test that plays reaches): the millisecond due is
+// mixed and the recording trimmed.
+void BM_HeadlessCallOnAFullRecording(benchmark::State& state) {
+  plat::SetBackend(plat::Backend::Headless);
+  static plat::VirtualClock clock(1000);
+  plat::SetClockSource(&clock);
+  plat::headless::ResetSound();
+  plat::headless::SetSoundRate(kRate);
+  if (!plat::OpenSoundOutput()) {
+    state.SkipWithError("no output");
+    return;
+  }
+  for (uint64_t frames = 0; frames <= plat::headless::kMaxRecordedFrames; frames += kRate * 10) {
+    clock.Advance(10000);
+    plat::headless::MixedFrames();
+  }
+  for (auto _ : state) {
+    clock.Advance(1);
+    benchmark::DoNotOptimize(plat::headless::MixedFrames());
+  }
+  plat::headless::ResetSound();
+  plat::SetClockSource(nullptr);
+}
+BENCHMARK(BM_HeadlessCallOnAFullRecording)->Unit(benchmark::kMicrosecond);
+
+// The baseline: mixing that millisecond alone.
+void BM_PlainMixOfAMillisecond(benchmark::State& state) {
+  std::vector<int16_t> out(kRate / 1000 * 2);
+  for (auto _ : state) {
+    plat::MixOutput(out.data(), int(kRate / 1000), kRate);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_PlainMixOfAMillisecond)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dialogs/font.h"
+#include "render/image_routines.h"
 #include "render/ryn_font.h"
 #include "render/software_overlay.h"
 #include "render/sprite_engine.h"
@@ -42,6 +43,7 @@ BENCHMARK(BM_PrintToBuffer);
 // Queued on the overlay, then drawn by it, as the game's debug texts are.
 void BM_PrintThroughOverlay(benchmark::State& state) {
   std::vector<uint16_t> buffer(kWidth * kHeight, 0);
+  SetPixelFormat(1);  // the engine's format
   CSpriteEngine engine(kWidth, kHeight, 1, 0);
   CRynFont& font = Font();
   font.SetOverlayTarget(&engine);

@@ -5,6 +5,7 @@
 #     and by the test, fuzz and benchmark programs (tests/, fuzz/, bench/), which may use what
 #     they need to drive and measure the game.
 #   - shell/ is included only by shell/ (the game's main among it) and tests/.
+#   - effects/ sits above the renderer: render/, core/ and platform/ never include it.
 #   - The layer's internal headers (platform/internal.h, the backends' folders, the dialog
 #     engine) are included only by platform/, tests/ and bench/ (benchmarks drive the headless
 #     backend as tests do).
@@ -18,7 +19,7 @@ set(owned_names "(^|[^A-Za-z0-9_])std::(chrono|thread|jthread|this_thread|filesy
 set(internal_headers "^platform/(internal\\.h|headless/|sdl/|dialogs/dialog_engine\\.h)")
 set(include_line "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"]")
 # Lines worth a closer look: includes that could break a rule, and lines naming an owned call.
-set(candidate "#[ \t]*include[ \t]*[<\"](SDL|shell/|platform/(internal|headless|sdl|dialogs/dialog_engine)|${owned_headers})|fopen|rand|time|clock|getenv|exit|abort|system|std::")
+set(candidate "#[ \t]*include[ \t]*[<\"](SDL|shell/|effects/|platform/(internal|headless|sdl|dialogs/dialog_engine)|${owned_headers})|fopen|rand|time|clock|getenv|exit|abort|system|std::")
 
 # Which rules a file's folder keeps.
 function(folder_rules src)
@@ -75,6 +76,8 @@ function(check_line src line out_var)
       set(why "a system header the platform layer owns")
     elseif(header MATCHES "^shell/" AND NOT uses_shell)
       set(why "shell/ is included only by shell/ and tests/")
+    elseif(header MATCHES "^effects/" AND src MATCHES "^(render|core|platform)/")
+      set(why "effects/ is not included by render/, core/ or platform/")
     elseif(header MATCHES "${internal_headers}" AND NOT uses_internals)
       set(why "an internal header of the platform layer")
     endif()

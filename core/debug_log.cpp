@@ -4,11 +4,14 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <new>
+#include <optional>
 
 #include "core/message_box.h"
 #include "net/receive_thread.h"
+#include "platform/bitmap.h"
 #include "platform/files.h"
 #include "platform/system.h"
 
@@ -24,7 +27,7 @@ struct TLogFile {
   const char* memoryFailure;
   FILE* file = nullptr;
   bool startedThisRun = false;
-  std::vector<std::string> lines;
+  std::deque<std::string> lines;  // the newest kKeptLogLines
 };
 
 // One lock for both logs: lines from several threads never interleave, and a fatal box
@@ -38,6 +41,12 @@ TLogFile gThreadLog{"mdebug.lst", "MDebug Log. Ostravel, network receive pass",
                     "Can't open mdebug bugger ", "Nem for multithread_log list"};
 
 std::atomic<int> gTraceCounter{0};
+
+// The platform layer's BMP reader names here each picture it refuses, and why.
+[[maybe_unused]] const bool gBitmapLogInstalled = [] {
+  plat::SetBitmapLogHook([](const char* line) { DebugLog("%s", line); });
+  return true;
+}();
 
 void CloseLog(TLogFile& log) {
   std::lock_guard<std::recursive_mutex> guard(gLogLock);
@@ -72,6 +81,7 @@ void WriteLine(TLogFile& log, const char* text) {
   std::lock_guard<std::recursive_mutex> guard(gLogLock);
   EnsureOpen(log);
   try {
+    if (log.lines.size() == kKeptLogLines) log.lines.pop_front();
     log.lines.emplace_back(text);
   } catch (const std::bad_alloc&) {
     ErrorBox("%s", log.memoryFailure);
@@ -102,9 +112,19 @@ void ThreadLog(const char* format, ...) {
   va_end(args);
 }
 
+void PeerLog(plat::PeerLineCap& cap, uint64_t peer, const char* format, ...) {
+  char text[kLogLineSize];
+  va_list args;
+  va_start(args, format);
+  if (std::vsnprintf(text, sizeof text, format, args) < 0) text[0] = '\0';
+  va_end(args);
+  if (std::optional<std::string> line = cap.Next(peer, text))
+    WriteLine(InReceivePass() ? gThreadLog : gDebugLog, line->c_str());
+}
+
 std::vector<std::string> DebugLogLines() {
   std::lock_guard<std::recursive_mutex> guard(gLogLock);
-  return gDebugLog.lines;
+  return {gDebugLog.lines.begin(), gDebugLog.lines.end()};
 }
 
 void ClearDebugLogLines() {
@@ -115,7 +135,7 @@ void ClearDebugLogLines() {
 
 std::vector<std::string> ThreadLogLines() {
   std::lock_guard<std::recursive_mutex> guard(gLogLock);
-  return gThreadLog.lines;
+  return {gThreadLog.lines.begin(), gThreadLog.lines.end()};
 }
 
 void CloseDebugLog() { CloseLog(gDebugLog); }

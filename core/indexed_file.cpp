@@ -108,6 +108,15 @@ int TIndexedFile::GetCount() {
   return indexSize_ / recordSize_;
 }
 
+void TIndexedFile::Report(FILE* out) const {
+  std::fprintf(out, "Binary file name %s\n", dataName_.c_str());
+  std::fprintf(out, "Index file name %s\n", indexName_.c_str());
+  std::fprintf(out, "Index struct size %d\n", recordSize_);
+  std::fprintf(out, "Index struct offset field %d\n", offsetField_);
+  std::fprintf(out, "Binary file size %dbytes \n", static_cast<int>(dataSize_));
+  std::fprintf(out, "Index file size %dbytes \n", static_cast<int>(indexSize_));
+}
+
 void TIndexedFile::DropCache() {
   cache_.clear();
   cache_.shrink_to_fit();

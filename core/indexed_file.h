@@ -63,6 +63,9 @@ class TIndexedFile {
   virtual int WriteRecord(int i, void* record, const void* data, int size);
   // The record count (0 when nothing is open).
   virtual int GetCount();
+  // Prints the pair in six lines: both file names, the record size, the offset field and
+  // both file sizes.
+  void Report(FILE* out) const;
 
   // Inserts a record before entry i (i at or past the count appends, as WriteRecord): its
   // data goes at entry i's offset, and every later offset grows by 'size'. The record's data

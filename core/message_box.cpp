@@ -26,7 +26,7 @@ void ErrorBox(const char* format, ...) {
   va_start(args, format);
   ShowFormattedBox(kErrorBoxCaption, format, args);
   va_end(args);
-  plat::EndProcess(0);
+  plat::EndProcess(kFatalExitCode);
 }
 
 int NoticeBox(const char* format, ...) {

@@ -15,7 +15,10 @@ inline constexpr const char* kNoticeBoxCaption = "Message from 'Ostravel'";
 // Room for a box's formatted text, its terminating zero included: longer texts are cut.
 inline constexpr int kBoxTextSize = 1024;
 
-// Beeps, shows the formatted text with an OK button and ends the program with exit code 0
+// The exit code of a program ended by the fatal box: scripts see the end as a failure (the
+// launcher starts the game again after any code but 137, this one too).
+inline constexpr int kFatalExitCode = 1;
+// Beeps, shows the formatted text with an OK button and ends the program with kFatalExitCode
 // (the end hooks close the logs first). Callable from any thread.
 [[noreturn]] void ErrorBox(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Beeps and shows the formatted text; returns the box's result. The program goes on.

@@ -209,8 +209,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 // Bytes: u16 index length, u8 script length, the script, the index, the data.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  const fuzzsupport::TInput thisInput;
   if (size < 3) return 0;
-  plat::ClearShownBoxes();
   const TPictures& pictures = Pictures();
   size_t rest = size - 3;
   const size_t scriptSize = std::min<size_t>(rest, bytes[2]);

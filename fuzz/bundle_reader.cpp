@@ -15,14 +15,10 @@ namespace {
 using fuzzsupport::FreshFolder;
 using fuzzsupport::Require;
 
-bool gReady = [] {
-  fuzzsupport::AnswerBoxesAndThrowOnEnd();
-  return true;
-}();
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzzsupport::TInput thisInput;
   FreshFolder("bundle-fuzz");
   int written = -2;
   fuzzsupport::Survives([&] { written = UnpackFiles(data, size, kMasterBundleNames); });

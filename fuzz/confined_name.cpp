@@ -4,9 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/support/fuzz_files.h"
 #include "platform/files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzzsupport::TInput thisInput;
   std::string_view name(reinterpret_cast<const char*>(data), size);
   if (!plat::IsConfinedName(name)) return 0;
   std::string mapped = plat::MapPath(name);

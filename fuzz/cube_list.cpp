@@ -12,11 +12,7 @@
 using fuzzsupport::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  static const bool ready = [] {
-    fuzzsupport::AnswerBoxesAndThrowOnEnd();
-    return true;
-  }();
-  (void)ready;
+  const fuzzsupport::TInput thisInput;
   if (size > 64 * kCubeTemplateBytes) return 0;  // pairs grow with the square
   const std::string prefix = fuzzsupport::ScratchPath("collide");
   fuzzsupport::PutFile(prefix + ".0", bytes, size);

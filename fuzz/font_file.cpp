@@ -17,8 +17,7 @@ constexpr int kWidth = 31, kHeight = 13, kExtra = 3;  // guard pixels after each
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool ready = (fuzzsupport::AnswerBoxesAndThrowOnEnd(), true);
-  (void)ready;
+  const fuzzsupport::TInput thisInput;
   CRynFont font;
   std::string why;
   if (!font.ReadFont(data, size, &why)) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/support/fuzz_files.h"
 #include "platform/dialogs/font.h"
 
 namespace {
@@ -42,6 +43,7 @@ void Draw(plat::BufferFormat format, int x, int y, const plat::Rect& clip, std::
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzzsupport::TInput thisInput;
   uint8_t flags = size ? *data++ : 0;
   if (size) --size;
   bool far = flags & 8;

@@ -4,8 +4,10 @@
 #include <string_view>
 
 #include "core/parse_sentence.h"
+#include "fuzz/support/fuzz_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzzsupport::TInput thisInput;
   std::string_view input(reinterpret_cast<const char*>(data), size);
   size_t cut = input.find('\0');
   std::string_view line = input.substr(0, cut);

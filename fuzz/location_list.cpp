@@ -8,16 +8,11 @@
 #include "platform/dialogs/msgbox.h"
 #include "world/location_list.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::AnswerBoxesAndThrowOnEnd();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzzsupport::TInput thisInput;
   static const std::string name = fuzzsupport::ScratchPath("location.000");
   fuzzsupport::PutFile(name, data, size);
   CLocationList list(name.c_str(), nullptr);
-  plat::ClearShownBoxes();
   fuzzsupport::Require(size_t(list.GetCount()) * TLocation::kStoredSize + 4 <= (size < 4 ? 4 : size),
                        "no more locations than whole records");
   for (int i = 0; i < list.GetCount(); ++i) {

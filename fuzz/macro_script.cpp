@@ -20,7 +20,7 @@ bool Writable(const tavlina2::MacroBuffer& buffer) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  fuzzsupport::AnswerBoxesAndThrowOnEnd();
+  const fuzzsupport::TInput thisInput;
   static const std::string name = fuzzsupport::ScratchPath("fz.macro");
   static const std::string again = fuzzsupport::ScratchPath("again.macro");
   fuzzsupport::PutFile(name, bytes, size);
@@ -34,6 +34,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     fuzzsupport::Require(tavlina2::ExecuteMacroCommand(read, again) == 1, "written script does not read");
     fuzzsupport::Require(read.Events() == buffer.Events(), "written script reads other events");
   }
-  plat::ClearShownBoxes();
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "tools/lists/master_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  const fuzzsupport::TInput thisInput;
   static const std::string name = fuzzsupport::ScratchPath("master.ini");
   fuzzsupport::PutFile(name, bytes, size);
   lists::TPictureMaster pictures = lists::ReadPictureMaster(name.c_str());

@@ -40,6 +40,7 @@ std::vector<uint8_t> Frame(plat::wire::FrameKind kind, const std::vector<uint8_t
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzzsupport::TInput thisInput;
   if (size < 2) return 0;
   const uint8_t mode = data[0];
   const size_t chunk = 1 + data[1] % 64;
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   plat::Event event;
   uint32_t id = 0;
   host.CreatePlayer("host", &event, &id);
-  host.LinkOpened(7);
+  host.LinkOpened(7, 0);
 
   std::vector<uint8_t> bytes;
   if (mode & 1) {

@@ -22,14 +22,10 @@ namespace {
 using fuzzsupport::FreshFolder;
 using fuzzsupport::Require;
 
-bool gReady = [] {
-  fuzzsupport::AnswerBoxesAndThrowOnEnd();
-  return true;
-}();
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzzsupport::TInput thisInput;
   FreshFolder("net-messages-fuzz");
   if (size < 2) return 0;
   const bool hosting = data[0] & 1;

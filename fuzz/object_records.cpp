@@ -1,10 +1,9 @@
-// Fuzzes the attribute file and its free list as the object manager reads them at start:
-// any bytes as "extfree.000" and "objects.000". The list is read or refused whole; after the
-// start-up repair it names each free record of the file exactly once and nothing else;
-// records read back only as records that fit (or the fatal box); allocation hands out listed
-// records first and stays within the map's twenty bits.
+// Fuzzes the attribute file and its free list as the object manager reads them at start (and
+// again when the world is reopened): any bytes as "extfree.000" and "objects.000". The list is read
+// or refused whole; after the start-up repair it names each free record of the file exactly once
+// and nothing else; records read back only as records that fit (or the fatal box); allocation hands
+// out listed records first and stays within the map's twenty bits.
 #include <cstdint>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,28 +14,40 @@
 using fuzzsupport::Require;
 using fuzzsupport::Survives;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  static const bool ready = [] {
-    fuzzsupport::AnswerBoxesAndThrowOnEnd();
-    plat::SetCurrentFolder(fuzzsupport::ScratchFolder());
+namespace {
+
+// One manager for every input, made over one valid type (its files made empty); each input reopens
+// its files, as a restart of the world does.
+CObjectManager& Objects() {
+  static CObjectManager* const objects = [] {
+    fuzzsupport::AnswerBoxesInScratchFolder();
     TObjectType type = MakeDefaultObjectType(0);
     uint8_t stored[kObjectTypeBytes];
     EncodeObjectType(type, stored);
     fuzzsupport::PutFile(fuzzsupport::ScratchPath("objtypes"), stored, sizeof stored);
-    return true;
+    const std::string typeFile = fuzzsupport::ScratchPath("objtypes");
+    return new CObjectManager(typeFile.c_str(), nullptr, nullptr, nullptr);
   }();
-  (void)ready;
+  return *objects;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Objects();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  const fuzzsupport::TInput thisInput;
   if (size < 1 || size > 4096) return 0;
   const size_t listBytes = std::min<size_t>(size - 1, bytes[0]);
   fuzzsupport::PutFile(fuzzsupport::ScratchPath("extfree.000"), bytes + 1, listBytes);
   fuzzsupport::PutFile(fuzzsupport::ScratchPath("objects.000"), bytes + 1 + listBytes,
                        size - 1 - listBytes);
-  const std::string typeFile = fuzzsupport::ScratchPath("objtypes");
 
-  std::unique_ptr<CObjectManager> objects;
-  if (!Survives([&] {
-        objects = std::make_unique<CObjectManager>(typeFile.c_str(), nullptr, nullptr, nullptr);
-      }))
+  CObjectManager* objects = &Objects();
+  if (!Survives([&] { objects->ReopenSemantics("objects.000", "extfree.000"); }))
     return 0;  // a free list that is not what it says
   Require(Survives([&] { objects->CheckExternalInfo(); }), "the repair ended the program");
 

@@ -1,9 +1,10 @@
-// Fuzzes the attribute record: any 20 stored bytes, then a run of sets and removes driven by
-// the rest. A record whose values would not fit is refused as it is read; every record that
+// Fuzzes the attribute record: any 20 stored bytes, then a run of up to 96 sets and removes
+// driven by the rest. A record whose values would not fit is refused as it is read; every record that
 // is read, and every change made to it, keeps its values within 15 bytes and reads back what
 // a plain model of the attributes holds.
 #include "world/object_semantics.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -13,6 +14,10 @@
 namespace {
 
 using fuzzsupport::Require;
+
+// Three changes for each of the 32 attributes reach every state a record can hold; longer
+// runs would only make each input slower.
+constexpr size_t kMaxChanges = 96;
 
 // Every present attribute's value, read the slow way: its bytes found by walking the mask.
 std::map<int, int> Model(const TObjectSemantics& s) {
@@ -33,11 +38,7 @@ std::map<int, int> Model(const TObjectSemantics& s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-  static const bool ready = [] {
-    fuzzsupport::AnswerBoxesAndThrowOnEnd();
-    return true;
-  }();
-  (void)ready;
+  const fuzzsupport::TInput thisInput;
   if (size < kSemanticsBytes) return 0;
   TObjectSemantics s;
   if (!DecodeSemantics(bytes, &s)) {
@@ -55,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   for (const auto& [attribute, value] : model)
     Require(GetAttribute(s, attribute) == value, "a value reads otherwise than it is stored");
 
-  for (size_t i = kSemanticsBytes; i + 3 <= size; i += 3) {
+  const size_t end = std::min(size, kSemanticsBytes + 3 * kMaxChanges);
+  for (size_t i = kSemanticsBytes; i + 3 <= end; i += 3) {
     const int attribute = bytes[i] & 31;
     const bool remove = bytes[i] & 32;
     const int value = bytes[i + 1] << 8 | bytes[i + 2];

@@ -58,14 +58,9 @@ uint32_t Touch(const TPictureDescriptor* picture) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::AnswerBoxesAndThrowOnEnd();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  const fuzzsupport::TInput thisInput;
   if (size < 2) return 0;
-  plat::ClearShownBoxes();
   const size_t indexSize = std::min<size_t>(size - 2, bytes[0] | bytes[1] << 8);
   PutFile(IndexBase() + ".0", bytes + 2, indexSize);
   PutFile(DataBase() + ".0", bytes + 2 + indexSize, size - 2 - indexSize);

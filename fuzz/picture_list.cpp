@@ -9,16 +9,12 @@
 #include "tools/lists/picture_list_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  const fuzzsupport::TInput thisInput;
   if (size < 6) return 0;
   fuzzsupport::FreshFolder("picture_list");
   // Four lengths, then the files one after the other (icon and cube bytes repeat to whole records).
-  size_t at = 6;
-  auto take = [&](size_t wanted) {
-    size_t n = std::min(wanted, size - at);
-    std::vector<uint8_t> part(bytes + at, bytes + at + n);
-    at += n;
-    return part;
-  };
+  fuzzsupport::TInputParts parts(bytes, size, 6);
+  auto take = [&](size_t wanted) { return parts.Take(wanted); };
   std::vector<uint8_t> index = take(static_cast<size_t>(bytes[0]) * 4);
   std::vector<uint8_t> data = take(static_cast<size_t>(bytes[1] | bytes[2] << 8));
   // Mostly as many icons and cubes as index records, so that the list opens for editing.

@@ -38,6 +38,7 @@ void ReadAll(TIndexedFile& file, long dataSize) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  const fuzzsupport::TInput thisInput;
   if (size < 5) return 0;
   const int recordSize = 4 + bytes[0] % 40;
   const int offsetField = bytes[1] % (recordSize - 3);

@@ -13,12 +13,8 @@ using fuzzsupport::Require;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::AnswerBoxesAndThrowOnEnd();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzzsupport::TInput thisInput;
   CRegionManager regions;
   regions.AddPoint(1, 1);
   regions.AddPoint(5, 9);

@@ -86,6 +86,7 @@ void Exercise(TRleSprite* sprite, size_t block, int pixelBytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzzsupport::TInput thisInput;
   if (size < 1) return 0;
   int mode = data[0] % 3;
   ++data;

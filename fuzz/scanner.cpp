@@ -22,6 +22,7 @@ class CQuietScanner : public CScanner {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzzsupport::TInput thisInput;
   static const std::string name = fuzzsupport::ScratchPath("fuzz.src");
   fuzzsupport::PutFile(name, data, size);
   CQuietScanner scanner;

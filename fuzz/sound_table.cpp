@@ -7,12 +7,8 @@
 #include "platform/dialogs/msgbox.h"
 #include "sound/sound_manager.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::AnswerBoxesAndThrowOnEnd();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzzsupport::TInput thisInput;
   std::string text(reinterpret_cast<const char*>(data), size);
   CSoundManager manager(8, 8);
   manager.SetAudioEnabled(0, 1);
@@ -31,6 +27,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int action = 0; action < CSoundManager::kActions; ++action)
       if (manager.ObjectSoundOf(picture, action) >= int(manager.ObjectSamples().size()))
         std::abort();
-  plat::ClearShownBoxes();
   return 0;
 }

@@ -23,15 +23,10 @@ constexpr int64_t kMaxWorkPixels = 4096 * 4096;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::AnswerBoxesAndThrowOnEnd();
-  return 0;
-}
-
 // Bytes: u16 key text length, u16 index length, the key text, the index, the data.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+  const fuzzsupport::TInput thisInput;
   if (size < 4) return 0;
-  plat::ClearShownBoxes();
   size_t rest = size - 4;
   const size_t keySize = std::min<size_t>(rest, bytes[0] | bytes[1] << 8);
   const size_t indexSize = std::min<size_t>(rest - keySize, bytes[2] | bytes[3] << 8);

@@ -10,6 +10,7 @@
 #include "platform/lz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzzsupport::TInput thisInput;
   static const std::string source = fuzzsupport::ScratchPath("world.cmp");
   static const std::string destination = fuzzsupport::ScratchPath("world.000");
   static const std::vector<uint8_t> old = {'o', 'l', 'd'};

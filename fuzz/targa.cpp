@@ -8,12 +8,8 @@
 #include "fuzz/support/fuzz_files.h"
 #include "platform/dialogs/msgbox.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::AnswerBoxesAndThrowOnEnd();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzzsupport::TInput thisInput;
   static const std::string name = fuzzsupport::ScratchPath("fuzz.tga");
   fuzzsupport::PutFile(name, data, size);
 
@@ -21,7 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int width = 0;
   int height = 0;
   int result = LoadTarga(pixels, width, height, name.c_str());
-  plat::ClearShownBoxes();
   if (width < 0 || height < 0) {
     if (width != -1 || height != -1 || !pixels.empty() || result == 0) std::abort();
     return 0;

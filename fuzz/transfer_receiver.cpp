@@ -16,14 +16,10 @@ namespace {
 using fuzzsupport::FreshFolder;
 using fuzzsupport::Require;
 
-bool gReady = [] {
-  fuzzsupport::AnswerBoxesAndThrowOnEnd();
-  return true;
-}();
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzzsupport::TInput thisInput;
   FreshFolder("transfer-fuzz");
   CFileTransfer transfer;
   // Each record: u16 length, u8 sender id (bit 7: an acknowledgement), then its bytes.

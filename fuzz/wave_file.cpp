@@ -11,12 +11,12 @@
 
 // Wave names are confined to the working folder: the scratch folder is made current.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::AnswerBoxesAndThrowOnEnd();
-  plat::SetCurrentFolder(fuzzsupport::ScratchFolder());
+  fuzzsupport::AnswerBoxesInScratchFolder();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzzsupport::TInput thisInput;
   static const std::string name = fuzzsupport::ScratchPath("fuzz.wav");
   fuzzsupport::PutFile(name, data, size);
   for (int loop = 0; loop < 2; ++loop) {

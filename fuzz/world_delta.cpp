@@ -8,12 +8,8 @@
 
 #include "fuzz/support/fuzz_files.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::AnswerBoxesAndThrowOnEnd();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzzsupport::TInput thisInput;
   TWorldDelta delta;
   std::string error;
   if (!DecodeWorldDelta(data, size, &delta, &error)) {

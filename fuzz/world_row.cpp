@@ -104,15 +104,10 @@ void FuzzWorldFile(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzsupport::AnswerBoxesAndThrowOnEnd();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const fuzzsupport::TInput thisInput;
   FuzzRow(data, size);
   FuzzExtraObjects(data, size);
   if (size >= size_t(kRowIndexBytes)) FuzzWorldFile(data, size);
-  plat::ClearShownBoxes();
   return 0;
 }

@@ -1,6 +1,8 @@
 // The network session over the project's network layer, with the design's notices.
 #include "net/direct_play.h"
 
+#include <optional>
+
 #include "core/call_log.h"
 #include "core/debug_log.h"
 #include "core/message_box.h"
@@ -17,6 +19,10 @@ void LogNetworkLine(const char* line) { DebugLog("%s", line); }
 
 // Each thread has its own; its address tells the threads apart.
 thread_local int tThreadMark = 0;
+
+// Lines about one player (notices, its leaving), and about all of them in a run.
+constexpr int kPlayerLinesPerPlayer = 8;
+constexpr int kPlayerLinesPerRun = 200;
 
 }  // namespace
 
@@ -69,7 +75,8 @@ const char* SendNotice(plat::NetResult result) {
   }
 }
 
-CDirectPlay::CDirectPlay() : owner_(&tThreadMark) {
+CDirectPlay::CDirectPlay()
+    : owner_(&tThreadMark), lines_(kPlayerLinesPerPlayer, kPlayerLinesPerRun, "Player") {
   RecordCall("CDirectPlay");
   plat::SetNetLogHook(&LogNetworkLine);
   providers_ = plat::NetProviders();
@@ -148,7 +155,8 @@ plat::NetResult CDirectPlay::Receive(void* buffer, uint32_t* size, uint32_t* fro
       lost_ = true;
       Defer("Session lost", plat::kNetServerPlayer, result);
     }
-    if (system.type == plat::kNetSysPlayerGone) DebugLog("Player %u left the session", system.id);
+    if (system.type == plat::kNetSysPlayerGone)
+      PeerLog(lines_, system.id, "Player %u left the session", system.id);
   }
   return result;
 }
@@ -177,8 +185,13 @@ uint32_t CDirectPlay::GetMaxMessageSize() const {
 
 void CDirectPlay::Defer(const char* text, uint32_t player, plat::NetResult result) {
   std::lock_guard<std::mutex> lock(noticeMutex_);
-  if (!reported_.insert({player, static_cast<int>(result)}).second) return;
-  DebugLog("%s", text);
+  std::pair<uint32_t, int> key{player, static_cast<int>(result)};
+  if (reported_.count(key)) return;
+  std::optional<std::string> line = lines_.Next(player, text);
+  if (!line) return;
+  DebugLog("%s", line->c_str());
+  if (*line != text) return;  // the cap's own line: no notice for it
+  reported_.insert(key);
   pending_.emplace_back(text);
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/net/net.h"
+#include "platform/net/peer_lines.h"
 #include "platform/threads.h"
 
 // The game's application id: every machine of a session has it.
@@ -52,19 +53,19 @@ class CDirectPlay {
   // The session's largest message (the design's GetCaps buffer size).
   uint32_t GetMaxMessageSize() const;
   uint32_t GetLocalPlayer() const { return localPlayer_; }
+  // True once a receive took the message that the session is lost (a client's server gone).
+  bool SessionLost() const { return lost_.load(); }
   plat::NetSession* GetObject() const { return session_.get(); }
 
   // Notices of sends and receives are never shown where they arise (a receive pass, or the
   // main thread under the receive lock): they go to the debug log at once and wait here,
   // and the main thread shows them at its next send pass or transfer pump, once per player
-  // and kind of failure.
+  // and kind of failure, and only while the lines about players are within their cap.
   void ShowPendingNotices();
   std::vector<std::string> PendingNotices() const;
 
   int multiplayer = 0;  // a session was created or joined
   int host = 0;         // this machine created it
-  // The session ended under this machine (a client whose server went): nothing more is sent.
-  bool IsLost() const { return lost_; }
 
  private:
   // Logs the notice and keeps it for the main thread (only once for the player and result).
@@ -80,7 +81,9 @@ class CDirectPlay {
 
   mutable std::mutex noticeMutex_;
   std::vector<std::string> pending_;
-  std::set<std::pair<uint32_t, int>> reported_;
+  std::set<std::pair<uint32_t, int>> reported_;  // grows only while lines_ takes lines
+  // Lines about players: the notices' and "left the session".
+  plat::PeerLineCap lines_;
 };
 
 // The session object, made by the loading sequence (null until then); destroyed with the window.

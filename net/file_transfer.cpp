@@ -22,6 +22,12 @@ namespace {
 const char* const kMasterNames[] = {
     "npclist.dat",         "static\\oinventb.000", "static\\oinventi.000", "static\\inventb.000",
     "static\\inventi.000", "static\\minventb.000", "static\\minventi.000", "predict.tmp"};
+// Lines about one peer's packets and acknowledgements, and about all of them in a run.
+constexpr int kPacketLinesPerPeer = 32;
+constexpr int kPacketLinesPerRun = 1000;
+// Names of skipped files a bundle's unpacking logs.
+constexpr int kSkippedNamesLogged = 16;
+
 const char* const kInventoryNames[] = {"static\\inventi.000",  "static\\inventb.000",
                                        "static\\oinventi.000", "static\\oinventb.000",
                                        "static\\minventi.000", "static\\minventb.000"};
@@ -43,7 +49,9 @@ bool SameName(const char* a, const char* b) {
 const std::span<const char* const> kMasterBundleNames{kMasterNames};
 const std::span<const char* const> kInventoryBundleNames{kInventoryNames};
 
-CFileTransfer::CFileTransfer() { RecordCall("CFileTransfer"); }
+CFileTransfer::CFileTransfer() : lines_(kPacketLinesPerPeer, kPacketLinesPerRun, "Player") {
+  RecordCall("CFileTransfer");
+}
 
 CFileTransfer::~CFileTransfer() = default;
 
@@ -61,7 +69,8 @@ int CFileTransfer::QueueFile(FILE* file, const char* name, int kind, uint32_t de
   TOutgoing t;
   t.name = name ? name : "";
   t.data = data;
-  // A transfer of the same name and the same bytes shares them.
+  // A transfer of the same name and the same bytes shares them: a file written again between
+  // two queueings (the world delta is made anew for each client) goes as it is now.
   for (const TOutgoing& other : outgoing_)
     if (name && other.name == t.name && *other.data == *data) t.data = other.data;
   t.destination = destination;
@@ -97,6 +106,7 @@ int CFileTransfer::SendNextPacket(int index) {
   std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
   TOutgoing& t = outgoing_[static_cast<size_t>(index)];
   uint32_t size = static_cast<uint32_t>(t.data->size());
+  // An empty file still goes, as one first packet: its receiver waits for it.
   if (t.firstSent && t.position >= size) return 0;
   uint32_t p = std::min(t.payload, size - t.position);
   bool last = t.position + p >= size;
@@ -121,9 +131,10 @@ int CFileTransfer::SendNextPacket(int index) {
     t.ready = 0;
     t.firstSent = true;
   } else {
-    ThreadLog("Transfer packet didn't go through");
+    PeerLog(lines_, t.destination, "Transfer packet didn't go through");
   }
-  ThreadLog("Id %d:Sending packet at position %u of size %u", index, positionField, p);
+  PeerLog(lines_, t.destination, "Id %d:Sending packet at position %u of size %u", index,
+          positionField, p);
   return 1;
 }
 
@@ -135,30 +146,33 @@ void CFileTransfer::Remove(int index) {
 void CFileTransfer::Acknowledge(const uint8_t* ack, size_t size, uint32_t sender) {
   std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
   if (size < kTransferAckSize) {
-    ThreadLog("Refused an acknowledgement of %zu bytes from player %u", size, sender);
+    PeerLog(lines_, sender, "Refused an acknowledgement of %zu bytes from player %u", size, sender);
     return;
   }
   int32_t id = LoadI32(ack + 4);
   for (TOutgoing& t : outgoing_) {
     if (t.id != id) continue;
     if (t.destination != sender) {
-      ThreadLog("Refused an acknowledgement of transfer %d from player %u: it went to player %u",
-                id, sender, t.destination);
+      PeerLog(lines_, sender,
+              "Refused an acknowledgement of transfer %d from player %u: it went to player %u", id,
+              sender, t.destination);
       return;
     }
     if (t.ready) {
-      ThreadLog("Refused an acknowledgement of transfer %d: no packet of it waits for one", id);
+      PeerLog(lines_, sender,
+              "Refused an acknowledgement of transfer %d: no packet of it waits for one", id);
       return;
     }
     t.ready = 1;
-    ThreadLog("Packet from transfer %d receipt acknowledged", id);
+    PeerLog(lines_, sender, "Packet from transfer %d receipt acknowledged", id);
     Pump();
     return;
   }
   if (id > 0 && id < nextId_)
-    ThreadLog("Received acknowledge transfer for old id which was already finished");
+    PeerLog(lines_, sender, "Received acknowledge transfer for old id which was already finished");
   else
-    ThreadLog("Received acknowledge transfer but don't know what it's talking about !!!");
+    PeerLog(lines_, sender,
+            "Received acknowledge transfer but don't know what it's talking about !!!");
 }
 
 int CFileTransfer::FindIncoming(int32_t id) const {
@@ -170,7 +184,7 @@ int CFileTransfer::FindIncoming(int32_t id) const {
 void CFileTransfer::ReceivePacket(const uint8_t* packet, size_t size, uint32_t sender) {
   std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
   if (size < kTransferHeaderSize) {
-    ThreadLog("Refused a transfer packet of %zu bytes", size);
+    PeerLog(lines_, sender, "Refused a transfer packet of %zu bytes", size);
     return;
   }
   int type = static_cast<int16_t>(LoadLe16(packet));
@@ -179,7 +193,8 @@ void CFileTransfer::ReceivePacket(const uint8_t* packet, size_t size, uint32_t s
   int32_t position = LoadI32(packet + 12);
   int32_t p = LoadI32(packet + 16);
   if (p < 0 || static_cast<size_t>(p) > size - kTransferHeaderSize) {
-    ThreadLog("Refused a packet of transfer %d: its payload does not fit what came", id);
+    PeerLog(lines_, sender, "Refused a packet of transfer %d: its payload does not fit what came",
+            id);
     return;
   }
   int index = FindIncoming(id);
@@ -197,18 +212,18 @@ void CFileTransfer::ReceivePacket(const uint8_t* packet, size_t size, uint32_t s
     else if (position < 0 || position > kMaxTransferSize)
       refusal = "a size beyond what a machine takes";
     if (refusal) {
-      ThreadLog("Refused a packet of transfer %d: %s", id, refusal);
+      PeerLog(lines_, sender, "Refused a packet of transfer %d: %s", id, refusal);
       SendAck(id, sender);
       return;
     }
     ThreadLog("New transfer id created. Id is %d", id);
     ThreadLog("New transfer id definite size is %d", position);
+    // The announced size is not taken on trust: the buffer grows with what arrives.
     TIncoming t;
     t.size = position;
     t.id = id;
     t.kind = kind;
     t.sender = sender;
-    t.buffer.resize(static_cast<size_t>(position));
     incoming_.push_back(std::move(t));
     index = static_cast<int>(incoming_.size()) - 1;
     position = 0;
@@ -222,32 +237,32 @@ void CFileTransfer::ReceivePacket(const uint8_t* packet, size_t size, uint32_t s
     else if (sender != t.sender)
       refusal = "not from the sender of its transfer";
     if (refusal) {
-      ThreadLog("Refused a packet of transfer %d: %s", id, refusal);
+      PeerLog(lines_, sender, "Refused a packet of transfer %d: %s", id, refusal);
       SendAck(id, sender);
       return;
     }
   }
   TIncoming& t = incoming_[static_cast<size_t>(index)];
-  ThreadLog("Received packet at position %d of size %d", position, p);
+  PeerLog(lines_, sender, "Received packet at position %d of size %d", position, p);
   // Packets come in order, each right after the bytes received so far.
-  if (position != t.received || p > t.size - t.received) {
-    ThreadLog("Impossible position in transfer %d", id);
+  const int32_t received = static_cast<int32_t>(t.buffer.size());
+  if (position != received || p > t.size - received) {
+    PeerLog(lines_, sender, "Impossible position in transfer %d", id);
     SendAck(id, sender);
     return;
   }
-  if (p)
-    std::memcpy(t.buffer.data() + position, packet + kTransferHeaderSize, static_cast<size_t>(p));
-  t.received += p;
+  t.buffer.insert(t.buffer.end(), packet + kTransferHeaderSize, packet + kTransferHeaderSize + p);
   if (statusHook_) {
     char text[64];
-    std::snprintf(text, sizeof text, "Received %d of %d bytes", t.received, t.size);
+    std::snprintf(text, sizeof text, "Received %zu of %d bytes", t.buffer.size(), t.size);
     statusHook_(text);
   }
-  if (t.received == t.size) {
+  if (received + p == t.size) {
     ThreadLog("Transfer finished !!! %d Bytes received.", t.size);
     Complete(index);
   } else if (type == kMsgTransferLast) {
-    ThreadLog("Transfer %d: its last packet came with %d of %d bytes", id, t.received, t.size);
+    PeerLog(lines_, sender, "Transfer %d: its last packet came with %d of %d bytes", id,
+            received + p, t.size);
   }
   SendAck(id, sender);
 }
@@ -285,6 +300,13 @@ int CFileTransfer::GetOutgoingCount() const {
 int CFileTransfer::GetIncomingCount() const {
   std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
   return static_cast<int>(incoming_.size());
+}
+
+size_t CFileTransfer::HeldIncomingBytes() const {
+  std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
+  size_t held = 0;
+  for (const TIncoming& t : incoming_) held += t.buffer.capacity();
+  return held;
 }
 
 void CFileTransfer::SendAck(int32_t id, uint32_t to) {
@@ -347,7 +369,7 @@ int UnpackFiles(const uint8_t* bytes, size_t size, std::span<const char* const> 
     DebugLog("Refused a bundle: its files need more bytes than it holds");
     return -1;
   }
-  int written = 0;
+  int written = 0, skipped = 0;
   size_t at = table;
   for (int32_t i = 0; i < count; ++i) {
     const uint8_t* entry = bytes + 4 + kBundleEntrySize * static_cast<size_t>(i);
@@ -357,7 +379,9 @@ int UnpackFiles(const uint8_t* bytes, size_t size, std::span<const char* const> 
         plat::IsConfinedName(name) && std::any_of(allowedNames.begin(), allowedNames.end(),
                                                   [&](const char* n) { return SameName(n, name); });
     if (!allowed) {
-      DebugLog("Skipped %s: not a file this bundle carries", name);
+      if (skipped < kSkippedNamesLogged)
+        DebugLog("Skipped %s: not a file this bundle carries", name);
+      if (++skipped == kSkippedNamesLogged + 1) DebugLog("Further skipped files are not named");
     } else {
       if (!plat::WriteWholeFile(name, bytes + at, fileSize)) ErrorBox("Can't write %s", name);
       ++written;

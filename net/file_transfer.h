@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/net/net.h"
+#include "platform/net/peer_lines.h"
 
 class CDirectPlay;
 
@@ -58,6 +59,8 @@ class CFileTransfer {
   bool Completed(int kind) const;
   int GetOutgoingCount() const;
   int GetIncomingCount() const;
+  // Bytes held for the incoming transfers: what arrived, not what their first packets announced.
+  size_t HeldIncomingBytes() const;
   // Where the receiver's "Received %d of %d bytes" goes (the loading screen's status line).
   void SetStatusHook(void (*hook)(const char* text)) { statusHook_ = hook; }
   // The session packets and acknowledgements go through (null: gDirectPlay).
@@ -86,8 +89,7 @@ class CFileTransfer {
     int32_t id = 0;
     int kind = 0;
     uint32_t sender = 0;
-    int32_t received = 0;
-    std::vector<uint8_t> buffer;
+    std::vector<uint8_t> buffer;  // the bytes received so far, in order
   };
   int FindIncoming(int32_t id) const;
   void SendAck(int32_t id, uint32_t to);
@@ -99,6 +101,8 @@ class CFileTransfer {
   int completedKinds_ = 0;
   void (*statusHook_)(const char* text) = nullptr;
   CDirectPlay* session_ = nullptr;
+  // The lines each packet and acknowledgement write, and the refusals: per peer, then in all.
+  plat::PeerLineCap lines_;
 };
 
 // The file transfer of a multiplayer game, made by its loading row (null in a single-player game).

@@ -547,11 +547,7 @@ void HandleWorldRequest(CNetQueue* inQueue, int requester) {
   PlaySample("multi\\sound11.wav");
 }
 
-namespace {
-
-// The join's steps of a remote player come once and in order; before it plays, only the steps,
-// its view (30) and its screen (31) are taken. A step taken moves the player on.
-bool JoinAllows(NetPlayer* player, int type) {
+bool TakeJoinStep(NetPlayer* player, int type) {
   if (!player) return false;
   struct TStep {
     int type;
@@ -568,6 +564,8 @@ bool JoinAllows(NetPlayer* player, int type) {
   }
   return type == kMsgViewPosition || type == kMsgScreenSize || player->join == TPlayerJoin::Playing;
 }
+
+namespace {
 
 // The character a request makes act (18, 22, 29, 38, 39) or selects (11): it must be a member
 // of the requester's party. -1 for a request that names none.
@@ -606,7 +604,7 @@ void RelayClientRequest(CNetQueue* inQueue, NetMessage* message, CNetQueue* outQ
   CNetPlayers* players = inQueue ? inQueue->GetPlayers() : nullptr;
   NetPlayer* player = players ? players->GetPlayer(m.sender) : nullptr;
   // The players list knows who may ask what (a test's server may have none).
-  if (players && !JoinAllows(player, m.type)) {
+  if (players && !TakeJoinStep(player, m.type)) {
     DebugLog("Dropped request %d from player %d: not a step of its join now", m.type, m.sender);
     return;
   }

@@ -109,6 +109,10 @@ std::optional<NpcSnapshot> DecodeSnapshotMessage(const uint8_t* payload, size_t 
 void ApplyStartGame(CNetQueue* inQueue);
 // A snapshot message applied to its character (a character this machine lacks: dropped).
 void ApplySnapshotMessage(const uint8_t* payload);
+// Whether the server takes a request of the player now: the join's steps (28, 37, 36) come
+// once and in this order, each moving the player on; before it plays, only the steps, its view
+// (30) and its screen (31) are taken.
+bool TakeJoinStep(NetPlayer* player, int type);
 // The server's answers to a client's join steps: the master bundle (28), the start signal and
 // the client's party member (36), the world delta (37).
 void HandleInitAck(CNetQueue* inQueue, int requester);

@@ -27,12 +27,14 @@ namespace {
 
 constexpr int kQueueElements = 1024;
 // A receive pass takes at most this many messages before it lets the lock go; the receive
-// thread then runs another pass at once.
+// thread then runs another pass at once. A peer that sends without end so cannot hold the
+// lock, and the main thread waiting for it, for ever.
 constexpr int kMessagesPerPass = 1024;
 const char* const kQueueGrowthNotice =
     "Problem. Message queue will be reallocated. Your system might crash.";
-// Refusals logged per sender; later ones are counted in silence.
+// Refusal lines per sender, and in all.
 constexpr int kRefusalsLogged = 16;
+constexpr int kRefusalsLoggedInAll = 500;
 
 const TNetHandlers kCatalogue = {RelayClientRequest, DispatchClientMessage};
 std::atomic<const TNetHandlers*> gHandlers{&kCatalogue};
@@ -57,10 +59,8 @@ void PlaySample(const char* name) {
   if (gSoundManager) gSoundManager->PlaySampleByName(name);
 }
 
-// The receive pass's refusals: logged, a few per sender, then counted in silence.
 void Refuse(CNetQueue* in, uint32_t from, int type, const char* why) {
-  if (in->CountRefusal(from))
-    ThreadLog("Refused a message of type %d from player %u: %s", type, from, why);
+  in->LogRefusal(from, type, why);
 }
 
 bool Hosting() { return gDirectPlay && gDirectPlay->host; }
@@ -168,6 +168,26 @@ void TakeOnServer(CNetQueue* in, const uint8_t* bytes, size_t size, uint32_t fro
                   message.flags, message.payload);
 }
 
+// Where the server sends a server message of its own: false when it stays on this machine
+// (no other player, or only the server named) or names a player the list does not hold. The
+// list is read under the receive lock, which the receive thread holds while it grows it; the
+// send itself goes without the lock.
+bool ServerDestination(const CNetQueue* outQueue, const NetMessage& m, uint32_t* to) {
+  if (!(m.flags & kNetServerMessage) || m.receivers == 0x01) return false;
+  uint8_t others = m.receivers & 0xFE;
+  bool named = m.receivers != kNetEveryone && std::has_single_bit(others);
+  int index = named ? std::countr_zero(others) : 0;
+  std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
+  const CNetPlayers* players = outQueue->GetPlayers();
+  if (!players || players->GetCount() <= 1) return false;
+  if (named && index >= players->GetCount()) {
+    DebugLog("A message of type %d names player %d, who is not in the list", m.type, index);
+    return false;
+  }
+  *to = named ? players->GetPlayerId(index) : plat::kNetAllPlayers;
+  return true;
+}
+
 }  // namespace
 
 size_t WriteNetMessage(const NetMessage& message, uint8_t* buffer) {
@@ -195,7 +215,9 @@ bool ReadNetMessage(const uint8_t* bytes, size_t length, NetMessage* message) {
 }
 
 CNetQueue::CNetQueue(int number)
-    : playerNumber(static_cast<uint8_t>(number)), messages_(kQueueElements, sizeof(NetMessage), 1) {
+    : playerNumber(static_cast<uint8_t>(number)),
+      messages_(kQueueElements, sizeof(NetMessage), 1),
+      refusalLines_(kRefusalsLogged, kRefusalsLoggedInAll, "Player") {
   RecordCall("CNetQueue(%d)", number);
 }
 
@@ -212,10 +234,8 @@ const NetMessage& CNetQueue::GetMessage(int index) const {
   return *static_cast<const NetMessage*>(messages_.GetItem(index));
 }
 
-bool CNetQueue::CountRefusal(uint32_t from) {
-  int count = ++refusals_[from];
-  if (count == kRefusalsLogged + 1) ThreadLog("Player %u: further refusals are not logged", from);
-  return count <= kRefusalsLogged;
+void CNetQueue::LogRefusal(uint32_t from, int type, const char* why) {
+  PeerLog(refusalLines_, from, "Refused a message of type %d from player %u: %s", type, from, why);
 }
 
 void CNetQueue::SetWelcome(const uint8_t* payload) { std::memcpy(welcome_, payload, kWelcomeSize); }
@@ -280,29 +300,17 @@ void SendNetMessages(CNetQueue* outQueue, CNetQueue* inQueue) {
   static uint8_t buffer[kNetBufferSize];
   outQueue->TakeAll(batch.messages);
   bool server = outQueue->playerNumber == 0;
-  CNetPlayers* players = outQueue->GetPlayers();
   for (NetMessage& m : batch.messages) {
     bool guaranteed = m.flags & kNetGuaranteed;
+    uint32_t to = plat::kNetServerPlayer;
     if (!server) {
       if (m.flags & kNetRequest)
-        Send(buffer, static_cast<uint32_t>(WriteNetMessage(m, buffer)), plat::kNetServerPlayer,
-             guaranteed);
+        Send(buffer, static_cast<uint32_t>(WriteNetMessage(m, buffer)), to, guaranteed);
     } else {
       if (m.receivers & 1)
         QueueNetMessage(inQueue, m.type, m.size, m.sender, m.receivers, m.flags, m.payload);
-      if (players && players->GetCount() > 1 && (m.flags & kNetServerMessage) &&
-          m.receivers != 0x01) {
-        uint32_t to = plat::kNetAllPlayers;
-        uint8_t others = m.receivers & 0xFE;
-        bool named = m.receivers != kNetEveryone && std::has_single_bit(others);
-        int index = named ? std::countr_zero(others) : 0;
-        if (named && index >= players->GetCount()) {
-          DebugLog("A message of type %d names player %d, who is not in the list", m.type, index);
-        } else {
-          if (named) to = players->GetPlayerId(index);
-          Send(buffer, static_cast<uint32_t>(WriteNetMessage(m, buffer)), to, guaranteed);
-        }
-      }
+      if (ServerDestination(outQueue, m, &to))
+        Send(buffer, static_cast<uint32_t>(WriteNetMessage(m, buffer)), to, guaranteed);
     }
     delete[] m.payload;
   }

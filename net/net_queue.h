@@ -5,11 +5,11 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "core/array_list.h"
 #include "platform/net/net.h"
+#include "platform/net/peer_lines.h"
 
 class CPlayerController;
 class CNetPlayers;
@@ -97,8 +97,9 @@ class CNetQueue {
   TJoinStep GetJoinStep() const { return joinStep_; }
   void SetJoinStep(TJoinStep step) { joinStep_ = step; }
 
-  // Counts a refusal of a message from that player; true while such refusals are still logged.
-  bool CountRefusal(uint32_t from);
+  // Logs that the receive pass refused a message of the type from that player, and why: a few
+  // lines for each player, a bounded number in all, however often players come back.
+  void LogRefusal(uint32_t from, int type, const char* why);
 
   std::atomic<uint8_t> playerNumber;
   std::atomic<int> started{0};  // the world is ready for messages
@@ -112,7 +113,7 @@ class CNetQueue {
   CNetPlayers* players_ = nullptr;
   uint8_t welcome_[kWelcomeSize] = {};
   TJoinStep joinStep_ = TJoinStep::Welcome;
-  std::map<uint32_t, int> refusals_;
+  plat::PeerLineCap refusalLines_;
 };
 
 // The incoming and outgoing game-message queues, made by the loading sequence (null until then).

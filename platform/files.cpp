@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,10 @@
 
 namespace plat {
 namespace {
+
+// Marks a SafeFileWriter's temporary file, between the target's name and mkstemp's six
+// characters.
+constexpr const char* kTempMark = ".part-";
 
 std::atomic<int> gReplaceFault{0};
 std::atomic<int> gReplaceFaultCommit{0};
@@ -241,7 +246,7 @@ SafeFileWriter::SafeFileWriter(std::string_view target) : target_(MapPath(target
   std::string folder = FolderOf(target_);
   size_t slash = target_.rfind('/');
   std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-  std::string pattern = folder + "/." + base + ".XXXXXX";
+  std::string pattern = folder + "/." + base + kTempMark + "XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   int fd = mkstemp(buffer.data());
@@ -249,6 +254,9 @@ SafeFileWriter::SafeFileWriter(std::string_view target) : target_(MapPath(target
     failed_ = true;
     return;
   }
+  // Held until the file is renamed or deleted: a start of the game removes only what no
+  // live writer holds.
+  flock(fd, LOCK_EX);
   fchmod(fd, 0644);
   temp_ = buffer.data();
   file_ = fdopen(fd, "wb");
@@ -273,11 +281,12 @@ bool SafeFileWriter::Commit() {
   int fault = TakeReplaceFault();
   bool ok = !failed_ && fault != 1 && std::fflush(file_) == 0 && !std::ferror(file_);
   if (ok) ok = fsync(fileno(file_)) == 0;
-  ok = std::fclose(file_) == 0 && ok;
-  file_ = nullptr;
+  // Renamed while still open (and locked): the data is on the disk already.
   if (ok && fault != 2) ok = std::rename(temp_.c_str(), target_.c_str()) == 0;
   else ok = false;
   if (!ok) unlink(temp_.c_str());
+  std::fclose(file_);
+  file_ = nullptr;
   temp_.clear();
   return ok;
 }
@@ -291,6 +300,33 @@ void SafeFileWriter::Abandon() {
     unlink(temp_.c_str());
     temp_.clear();
   }
+}
+
+std::vector<std::string> RemoveAbandonedWrites(std::string_view folder) {
+  std::vector<std::string> removed;
+  std::string root = MapPath(folder);
+  if (root.empty()) root = ".";
+  std::vector<std::string> folders = {root};
+  for (const std::string& name : ListFolder(folder))
+    if (name[0] != '.' && FolderExists(root + "/" + name)) folders.push_back(root + "/" + name);
+  for (const std::string& at : folders) {
+    for (const std::string& name : ListFolder(at)) {
+      // ".<name>.part-XXXXXX": mkstemp's six characters at the end.
+      size_t mark = name.rfind(kTempMark);
+      if (name[0] != '.' || mark == std::string::npos ||
+          mark + std::strlen(kTempMark) + 6 != name.size())
+        continue;
+      std::string path = at + "/" + name;
+      int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+      if (fd < 0) continue;
+      struct stat st;
+      if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+          unlink(path.c_str()) == 0)
+        removed.push_back(path);
+      close(fd);
+    }
+  }
+  return removed;
 }
 
 void SetReplaceFaultForTest(int step, int commit) {

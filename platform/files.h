@@ -55,9 +55,11 @@ bool ReadWholeFile(std::string_view name, std::vector<uint8_t>& bytes);
 // Replaces a whole file through a temporary file in the same folder and a rename.
 bool WriteWholeFile(std::string_view name, const void* data, size_t size);
 
-// Writes a new version of a file: everything goes to a temporary file beside the target,
-// and Commit renames it over the target in one step. Until then (and whenever a step
-// fails) the old file stays whole; an uncommitted writer deletes its temporary file.
+// Writes a new version of a file: everything goes to a temporary file beside the target
+// (".<name>.part-XXXXXX", locked while the writer lives), and Commit renames it over the
+// target in one step. Until then (and whenever a step fails) the old file stays whole; an
+// uncommitted writer deletes its temporary file, and one that a crash left behind is removed
+// by RemoveAbandonedWrites.
 class SafeFileWriter {
  public:
   explicit SafeFileWriter(std::string_view target);
@@ -68,8 +70,8 @@ class SafeFileWriter {
   // The temporary file, open for binary writing; null when it could not be created.
   FILE* File() const { return file_; }
   bool Write(const void* data, size_t size);
-  // Flushes, closes and renames the temporary file over the target. False on any failure,
-  // in which case the target is unchanged and the temporary file is gone.
+  // Flushes the temporary file to the disk, renames it over the target and closes it. False on
+  // any failure, in which case the target is unchanged and the temporary file is gone.
   bool Commit();
   // Drops the new version: the temporary file is deleted, the target unchanged.
   void Abandon();
@@ -80,6 +82,11 @@ class SafeFileWriter {
   FILE* file_ = nullptr;
   bool failed_ = false;
 };
+
+// Deletes the temporary files of SafeFileWriters that ended without a commit or an abandon
+// (the process died) in the folder and the folders directly in it; a file that a live writer,
+// of any process, still holds is kept. Gives the names removed.
+std::vector<std::string> RemoveAbandonedWrites(std::string_view folder);
 
 // Test hook: makes a SafeFileWriter::Commit fail at the given step (1 = writing,
 // 2 = renaming): the next one, or the commit-th from now; step 0 clears it.

@@ -318,6 +318,12 @@ void SetFocusWindow(Window window) {
   if (window) detail::Deliver(window, kMsgSetFocus, 0, 0);
 }
 
+void GiveKeyboard(Window window) {
+  if (!IsWindow(window)) return;
+  SetFocusWindow(window);
+  ActiveWindowDriver().FocusOsWindow(window);
+}
+
 namespace detail {
 
 void Deliver(Window window, uint32_t message, WParam wParam, LParam lParam) {

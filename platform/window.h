@@ -128,5 +128,8 @@ std::string WindowClassName(Window window);
 // The window that gets key messages.
 Window FocusWindow();
 void SetFocusWindow(Window window);
+// Raises the window and gives it the keyboard, as a window manager does when the user comes
+// back to it: what a program calls once a popup of its own over the window has gone.
+void GiveKeyboard(Window window);
 
 }  // namespace plat

@@ -8,13 +8,13 @@
 #include <cstring>
 #include <utility>
 
+#include "core/animation_manager.h"
 #include "core/call_log.h"
+#include "render/image_routines.h"
 #include "render/ryn_font.h"
+#include "render/sprite_engine.h"
 #include "render/video_mem.h"
 #include "world/cube_manager.h"
-#include "core/animation_manager.h"
-#include "effects/image_routines.h"
-#include "render/sprite_engine.h"
 
 TDrawTarget gDrawTarget;
 int gViewCentreX = 320;

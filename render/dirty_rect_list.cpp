@@ -9,6 +9,9 @@
 namespace {
 
 constexpr int kSlotGrowth = 4;
+constexpr int kBucketSide = 32;
+// Up to this many slots a walk over them costs less than the buckets.
+constexpr size_t kWalkedSlots = 64;
 constexpr int kTileSide = 64;
 constexpr uint16_t kOutlineColour = 0xF523;
 
@@ -27,36 +30,158 @@ TRect BoundingBox(const TRect& a, const TRect& b) {
 
 }  // namespace
 
+TRectList::TRectList(int width, int height)
+    : width_(width),
+      height_(height),
+      bucketColumns_(std::max(0, (width + kBucketSide - 1) / kBucketSide)),
+      bucketRows_(std::max(0, (height + kBucketSide - 1) / kBucketSide)),
+      buckets_(static_cast<size_t>(bucketColumns_) * static_cast<size_t>(bucketRows_)) {}
+
 void TRectList::Clear() {
   for (TRect& slot : slots_) slot.x1 = -1;
+  std::fill(free_.begin(), free_.end(), 1);
+  std::fill(slotAdded_.begin(), slotAdded_.end(), -1);
+  freeHeap_.resize(slots_.size());
+  for (size_t i = 0; i < freeHeap_.size(); ++i) freeHeap_[i] = static_cast<int>(i);
+  std::make_heap(freeHeap_.begin(), freeHeap_.end());
+  merged_.clear();
+  addedSlot_.clear();
+  if (indexed_)
+    for (auto& bucket : buckets_) bucket.clear();
+  indexed_ = slots_.size() > kWalkedSlots;
 }
 
-void TRectList::Add(TRect r) {
-  if (r.x1 >= width_ || r.y1 >= height_ || r.x2 <= 0 || r.y2 <= 0) return;
+void TRectList::BucketRange(const TRect& r, int& c1, int& r1, int& c2, int& r2) const {
+  c1 = r.x1 / kBucketSide;
+  r1 = r.y1 / kBucketSide;
+  c2 = (r.x2 - 1) / kBucketSide;
+  r2 = (r.y2 - 1) / kBucketSide;
+}
+
+void TRectList::Register(int slot) {
+  if (!indexed_) return;
+  int c1, r1, c2, r2;
+  BucketRange(slots_[static_cast<size_t>(slot)], c1, r1, c2, r2);
+  const TEntry entry{slot, slotAdded_[static_cast<size_t>(slot)]};
+  for (int br = r1; br <= r2; ++br)
+    for (int bc = c1; bc <= c2; ++bc)
+      buckets_[static_cast<size_t>(br * bucketColumns_ + bc)].push_back(entry);
+}
+
+int TRectList::NextMeeting(const TRect& r, int after) {
+  if (!indexed_) {
+    for (size_t i = static_cast<size_t>(after + 1); i < slots_.size(); ++i)
+      if (!free_[i] && OverlapArea(slots_[i], r) > 0) return static_cast<int>(i);
+    return -1;
+  }
+  int best = -1;
+  int c1, r1, c2, r2;
+  BucketRange(r, c1, r1, c2, r2);
+  for (int br = r1; br <= r2; ++br)
+    for (int bc = c1; bc <= c2; ++bc) {
+      std::vector<TEntry>& bucket = buckets_[static_cast<size_t>(br * bucketColumns_ + bc)];
+      for (size_t i = 0; i < bucket.size();) {
+        const TEntry e = bucket[i];
+        const size_t slot = static_cast<size_t>(e.slot);
+        if (free_[slot] || slotAdded_[slot] != e.added) {
+          // The rectangle the entry named was merged away: the entry goes.
+          bucket[i] = bucket.back();
+          bucket.pop_back();
+          continue;
+        }
+        ++i;
+        if (e.slot > after && (best < 0 || e.slot < best) && OverlapArea(slots_[slot], r) > 0)
+          best = e.slot;
+      }
+    }
+  return best;
+}
+
+int TRectList::Add(TRect r) {
+  if (r.x1 >= width_ || r.y1 >= height_ || r.x2 <= 0 || r.y2 <= 0) return -1;
   r.x1 = std::max(r.x1, 0);
   r.y1 = std::max(r.y1, 0);
   r.x2 = std::min(r.x2, width_);
   r.y2 = std::min(r.y2, height_);
-  if (r.x1 >= r.x2 || r.y1 >= r.y2) return;  // nothing inside
-  int place = -1;
-  for (size_t i = 0; i < slots_.size(); ++i) {
-    TRect& q = slots_[i];
-    if (q.x1 == -1) {
-      place = static_cast<int>(i);
-      continue;
-    }
-    if (!mergeAlways_ && OverlapArea(q, r) <= 0) continue;
-    TRect u = BoundingBox(q, r);
-    if (!mergeAlways_ && Area(u) >= Area(q) + Area(r)) continue;
+  if (r.x1 >= r.x2 || r.y1 >= r.y2) return -1;  // nothing inside
+  std::vector<int> merged;
+  auto merge = [&](int slot, const TRect& u) {
     r = u;
-    q.x1 = -1;
-    place = static_cast<int>(i);
+    slots_[static_cast<size_t>(slot)].x1 = -1;
+    free_[static_cast<size_t>(slot)] = 1;
+    freeHeap_.push_back(slot);
+    std::push_heap(freeHeap_.begin(), freeHeap_.end());
+    merged.push_back(slot);
+  };
+  if (mergeAlways_) {
+    // Every stored rectangle joins.
+    for (size_t i = 0; i < slots_.size(); ++i)
+      if (!free_[i]) merge(static_cast<int>(i), BoundingBox(slots_[i], r));
+  } else {
+    // The slots that overlap the (growing) rectangle, in slot order: those between them meet
+    // nothing, and the free ones only offer a place.
+    for (int slot = NextMeeting(r, -1); slot >= 0; slot = NextMeeting(r, slot)) {
+      const TRect& q = slots_[static_cast<size_t>(slot)];
+      const TRect u = BoundingBox(q, r);
+      if (Area(u) < Area(q) + Area(r)) merge(slot, u);
+    }
+  }
+  // The last free or merged slot of the walk: the highest free one.
+  int place = -1;
+  while (!freeHeap_.empty()) {
+    const int top = freeHeap_.front();
+    std::pop_heap(freeHeap_.begin(), freeHeap_.end());
+    freeHeap_.pop_back();
+    if (free_[static_cast<size_t>(top)]) {
+      place = top;
+      break;
+    }
   }
   if (place < 0) {
     place = static_cast<int>(slots_.size());
     slots_.resize(slots_.size() + kSlotGrowth);
+    free_.resize(slots_.size(), 1);
+    slotAdded_.resize(slots_.size(), -1);
+    seen_.resize(slots_.size(), 0);
+    for (int i = place + 1; i < static_cast<int>(slots_.size()); ++i) {
+      freeHeap_.push_back(i);
+      std::push_heap(freeHeap_.begin(), freeHeap_.end());
+    }
   }
+  // Number the stored rectangle; the merged ones lead to it.
+  const int added = static_cast<int>(merged_.size());
+  merged_.push_back(added);
+  addedSlot_.push_back(place);
+  for (int slot : merged)
+    merged_[static_cast<size_t>(slotAdded_[static_cast<size_t>(slot)])] = added;
   slots_[static_cast<size_t>(place)] = r;
+  free_[static_cast<size_t>(place)] = 0;
+  slotAdded_[static_cast<size_t>(place)] = added;
+  if (!indexed_ && slots_.size() > kWalkedSlots) {
+    // Past the walked count: every stored rectangle goes into the buckets.
+    indexed_ = true;
+    for (size_t i = 0; i < slots_.size(); ++i)
+      if (!free_[i]) Register(static_cast<int>(i));
+  } else {
+    Register(place);
+  }
+  return added;
+}
+
+int TRectList::Root(int added) {
+  int root = added;
+  while (merged_[static_cast<size_t>(root)] != root) root = merged_[static_cast<size_t>(root)];
+  while (merged_[static_cast<size_t>(added)] != root) {
+    const int next = merged_[static_cast<size_t>(added)];
+    merged_[static_cast<size_t>(added)] = root;
+    added = next;
+  }
+  return root;
+}
+
+const TRect* TRectList::Holder(int added) {
+  if (added < 0 || added >= static_cast<int>(merged_.size())) return nullptr;
+  return &slots_[static_cast<size_t>(addedSlot_[static_cast<size_t>(Root(added))])];
 }
 
 CDirtyRectList::CDirtyRectList(int width, int height)
@@ -74,9 +199,9 @@ void CDirtyRectList::Clear() {
   changed_ = 0;
 }
 
-void CDirtyRectList::AddRect(const TRect& r) {
-  rects_.Add(r);
+int CDirtyRectList::AddRect(const TRect& r) {
   changed_ = 1;
+  return rects_.Add(r);
 }
 
 const TRect* CDirtyRectList::WalkFrom(int slot) {
@@ -94,12 +219,10 @@ void CDirtyRectList::FillTileDepth(int tileX, int tileY, int mode, int base) {
   const uint32_t halfW = static_cast<uint32_t>(width_ / 2),
                  halfH = static_cast<uint32_t>(height_ / 2);
   const uint32_t b = static_cast<uint32_t>(base);
-  for (int i = 0; i < rects_.GetSlotCount(); ++i) {
-    const TRect& r = rects_.GetSlot(i);
-    if (r.x1 == -1) continue;
+  // Where rectangles overlap, each writes the same values.
+  rects_.ForEachMeeting(tile, [&](const TRect& r) {
     int x1 = std::max(r.x1, tile.x1), x2 = std::min(r.x2, tile.x2);
     int y1 = std::max(r.y1, tile.y1), y2 = std::min(r.y2, tile.y2);
-    if (x1 >= x2 || y1 >= y2) continue;
     int16_t* at = depthTarget_ + static_cast<ptrdiff_t>(y1) * pitch + x1;
     if (mode == 0) {
       // Depth runs with the screen column: two more per pixel, wrapping at 16 bits.
@@ -113,28 +236,35 @@ void CDirtyRectList::FillTileDepth(int tileX, int tileY, int mode, int base) {
     } else {
       FillDepthBlock(at, pitch, y2 - y1, x2 - x1, static_cast<uint16_t>(b), 0, 0);
     }
-  }
+  });
 }
 
 void CDirtyRectList::DrawSpriteDepth(const TRleSprite* sprite, int flags, int x, int y, int mode,
                                      int value) {
+  DrawSpriteDepthIn(nullptr, sprite, flags, x, y, mode, value);
+}
+
+void CDirtyRectList::DrawSpriteDepthIn(const TRect* holder, const TRleSprite* sprite, int flags,
+                                       int x, int y, int mode, int value) {
   using TWriter =
       void (*)(int16_t*, const TRleSprite*, int, int, int, int, int, int, int, int, int, int, int);
   static constexpr TWriter kWriters[4] = {WriteRleCoordinates, WriteRleCoordinatesMirrored,
                                           WriteRleCoordinatesFlipped,
                                           WriteRleCoordinatesMirroredFlipped};
+  // Only an image has a shape to write.
+  if (!sprite || sprite->IsGroup()) return;
   TWriter writer = kWriters[((flags & 0x20) ? 1 : 0) + ((flags & 0x40) ? 2 : 0)];
-  const bool image = sprite && !sprite->IsGroup();
-  for (int i = 0; i < rects_.GetSlotCount(); ++i) {
-    const TRect& r = rects_.GetSlot(i);
-    if (r.x1 == -1) continue;
-    // Rectangles the picture does not reach are left alone.
-    if (image && (int64_t{x} >= r.x2 || int64_t{y} >= r.y2 ||
-                  int64_t{x} + sprite->Width() <= r.x1 || int64_t{y} + sprite->Height() <= r.y1))
-      continue;
+  auto write = [&](const TRect& r) {
     writer(depthTarget_, sprite, width_, height_, x, y, mode, value, depthExtra_, r.x1, r.y1, r.x2,
            r.y2);
-  }
+  };
+  if (holder) return write(*holder);
+  // Rectangles the picture does not reach are left alone; where they overlap, each writes the
+  // same values.
+  const int64_t x2 = int64_t{x} + sprite->Width(), y2 = int64_t{y} + sprite->Height();
+  const TRect area{x, y, static_cast<int>(std::min<int64_t>(x2, width_)),
+                   static_cast<int>(std::min<int64_t>(y2, height_))};
+  rects_.ForEachMeeting(area, write);
 }
 
 void CDirtyRectList::DrawOutlines(uint16_t* pixels, int extra) {

@@ -77,6 +77,7 @@ void CFogMap::FillTables() {
 }
 
 void CFogMap::SetView(int viewX, int viewY, int tileSubCell) {
+  if (viewX != viewX_ || viewY != viewY_ || tileSubCell != tileSubCell_) ++generation_;
   viewX_ = viewX;
   viewY_ = viewY;
   tileSubCell_ = tileSubCell;
@@ -94,7 +95,10 @@ void CFogMap::SetView(int viewX, int viewY, int tileSubCell) {
 void CFogMap::LowerAt(int mapX, int mapY) {
   if (mapX < 0 || mapX >= kMapWidth || mapY < 0 || mapY >= kMapHeight) return;
   uint8_t& cell = cells_[(mapY >> 6) * kColumns + (mapX >> 6)];
-  if (cell > 0) --cell;
+  if (cell > 0) {
+    --cell;
+    ++generation_;
+  }
 }
 
 void CFogMap::Reveal(int mapX, int mapY, int, int, int radius) {
@@ -121,6 +125,7 @@ void CFogMap::Reveal(int mapX, int mapY, int, int, int radius) {
 void CFogMap::RevealAll() {
   RecordCall("CFogMap::RevealAll");
   std::fill(cells_.begin(), cells_.end(), 0);
+  ++generation_;
 }
 
 bool CFogMap::SaveCells(std::string_view name) const {

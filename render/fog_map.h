@@ -53,11 +53,20 @@ class CFogMap {
 
   // While off, nothing counts as fogged: HasFog and IsFogged give 0 and every visibility is 1
   // (the renderer speed test). The cells are kept and Reveal still lowers them. On at start.
-  void SetFogOn(int on) { fogOn_ = on; }
+  void SetFogOn(int on) {
+    if (on != fogOn_) ++generation_;
+    fogOn_ = on;
+  }
   int GetFogOn() const { return fogOn_; }
 
   uint8_t GetCell(int column, int row) const { return cells_[row * kColumns + column]; }
-  void SetCell(int column, int row, uint8_t value) { cells_[row * kColumns + column] = value; }
+  void SetCell(int column, int row, uint8_t value) {
+    if (cells_[row * kColumns + column] != value) ++generation_;
+    cells_[row * kColumns + column] = value;
+  }
+  // Goes up whenever what the fog answers may have changed (a cell, the view, the switch), so
+  // that lighting made under the fog can be kept while it stays.
+  uint64_t GetGeneration() const { return generation_; }
 
   // Entry (i, j): where along a 64-pixel cell edge a ramp from level i to level j crosses the
   // level 31.5 (0..64), or 65 when it does not.
@@ -108,6 +117,7 @@ class CFogMap {
   int32_t falloff_[64][64];
   TEdge edge_[64][64];
   int viewX_ = 0, viewY_ = 0, tileSubCell_ = 0;
+  uint64_t generation_ = 0;
   int originX_ = 0, originY_ = 0;  // the view origin rounded down to 64
   int subX_ = 0, subY_ = 0;        // the view origin & 63
   int edgeFlagX_ = 0, edgeFlagY_ = 0;

@@ -2,12 +2,21 @@
 // The arithmetic is the MMX code's, lane by lane: 16-bit products, signed saturating level
 // steps, and the run split into single head pixels up to an 8-byte boundary, an aligned body
 // of whole groups of four pixels and single tail pixels, which matters where a neutral channel
-// is computed one way in the body and another in the head and tail.
+// is computed one way in the body and another in the head and tail. With SSE2 (asked of the
+// processor) the colour and mist spans do the same arithmetic in 16-bit lanes, eight pixels of
+// a channel a register, with the same result for every pixel.
 #include "render/light_blend.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+#include "render/cpu_features.h"
+
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#define RYN_LIGHT_SSE2 1
+#endif
 
 TLightBlendTable gLightBlendTable;
 TMistColour gMistColour;
@@ -51,6 +60,10 @@ int HeadPixels(const void* src, int count) {
   return std::min(count, static_cast<int>(((8 - misalign) & 7) / 2));
 }
 
+// The end of the aligned body of whole groups of four pixels after the head (runs under 8
+// have none).
+int BodyEnd(int head, int count) { return count < 8 ? count : head + ((count - head) & ~3); }
+
 // The running level after i steps. Adding a constant step with signed 16-bit saturation, as
 // the MMX code does pixel by pixel, is the same as clamping start + i x step once.
 inline int RunningLevel(int start, int step, int i) {
@@ -61,6 +74,188 @@ inline int RunningLevel(int start, int step, int i) {
 struct ChannelRamp {
   int startB, stepB, startG, stepG, startR, stepR;
 };
+
+#if RYN_LIGHT_SSE2
+// Eight running levels from pixel i on: clamp(start + step x (i + k)) in lane k. The steps of
+// 16-bit samples are at most 2047 a pixel, so eight of them fit a lane, and adding them with
+// signed saturation to levels that saturated the same way gives the clamped sum again.
+inline __m128i RampLanes(int start, int step) {
+  return _mm_adds_epi16(_mm_set1_epi16(static_cast<int16_t>(start)),
+                        _mm_mullo_epi16(_mm_set1_epi16(static_cast<int16_t>(step)),
+                                        _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7)));
+}
+// The same levels n pixels on (0 <= n <= 8).
+inline __m128i StepLanes(__m128i levels, int step, int n) {
+  return _mm_adds_epi16(levels, _mm_set1_epi16(static_cast<int16_t>(step * n)));
+}
+constexpr int kMaxLaneStep = 2047;
+
+// The three channels of eight pixels, each expanded to 8 bits.
+template <bool k565>
+struct TExpanded {
+  __m128i b, g, r;
+  explicit TExpanded(__m128i p) {
+    b = _mm_slli_epi16(_mm_and_si128(p, _mm_set1_epi16(0x001F)), 3);
+    if constexpr (k565) {
+      g = _mm_srli_epi16(_mm_and_si128(p, _mm_set1_epi16(0x07E0)), 3);
+      r = _mm_and_si128(_mm_srli_epi16(p, 8), _mm_set1_epi16(0x00F8));
+    } else {
+      g = _mm_srli_epi16(_mm_and_si128(p, _mm_set1_epi16(0x03E0)), 2);
+      r = _mm_and_si128(_mm_srli_epi16(p, 7), _mm_set1_epi16(0x00F8));
+    }
+  }
+};
+
+// 16-bit sums narrowed back to their fields (>> 9, the 565 green >> 8) and packed.
+template <bool k565>
+[[gnu::always_inline]] inline __m128i PackSums(__m128i b, __m128i g, __m128i r) {
+  const __m128i five = _mm_set1_epi16(31);
+  b = _mm_and_si128(_mm_srli_epi16(b, 9), five);
+  r = _mm_slli_epi16(_mm_and_si128(_mm_srli_epi16(r, 9), five), k565 ? 11 : 10);
+  if constexpr (k565)
+    g = _mm_slli_epi16(_mm_and_si128(_mm_srli_epi16(g, 8), _mm_set1_epi16(63)), 5);
+  else
+    g = _mm_slli_epi16(_mm_and_si128(_mm_srli_epi16(g, 9), five), 5);
+  return _mm_or_si128(_mm_or_si128(b, g), r);
+}
+
+// Eight pixels lit at their running levels: channel x (level >> 8) + 128 in 16 bits.
+template <bool k565>
+[[gnu::always_inline]] inline __m128i LitLanes(__m128i p, __m128i lb, __m128i lg, __m128i lr) {
+  const TExpanded<k565> e(p);
+  const __m128i round = _mm_set1_epi16(128);
+  return PackSums<k565>(_mm_add_epi16(_mm_mullo_epi16(e.b, _mm_srli_epi16(lb, 8)), round),
+                        _mm_add_epi16(_mm_mullo_epi16(e.g, _mm_srli_epi16(lg, 8)), round),
+                        _mm_add_epi16(_mm_mullo_epi16(e.r, _mm_srli_epi16(lr, 8)), round));
+}
+
+// Eight pixels towards the mist colour t: (channel - t) x (level >> 8) + 64 t in 16 bits.
+template <bool k565, bool kFill>
+[[gnu::always_inline]] inline __m128i MistLanes(__m128i p, __m128i level, __m128i tb, __m128i tg,
+                                                __m128i tr) {
+  const TExpanded<k565> e(kFill ? _mm_setzero_si128() : p);
+  const __m128i l = _mm_srli_epi16(level, 8);
+  auto mix = [&](__m128i c, __m128i t) {
+    return _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(c, t), l), _mm_slli_epi16(t, 6));
+  };
+  return PackSums<k565>(mix(e.b, tb), mix(e.g, tg), mix(e.r, tr));
+}
+
+// Runs `count` pixels through lanes.Lit(pixels, index of the first) eight at a time,
+// lanes.Step(n) moving its levels n pixels on; a last group that does not fill eight ends at the
+// run's end, over pixels already done (they get the same values). A run shorter than eight
+// takes its first and last pixels in one register, the levels set by lanes.At(pixel indices).
+template <class Lanes>
+[[gnu::always_inline]] inline void EachEight(uint16_t* dst, const uint16_t* src, int count,
+                                             Lanes& lanes) {
+  if (count < 8) {
+    auto load = [](const uint16_t* at, auto bytes) {
+      decltype(bytes) v;
+      std::memcpy(&v, at, sizeof v);
+      return v;
+    };
+    if (count >= 4) {
+      // Pixels 0-3 and count-4 .. count-1.
+      const int k = count - 4;
+      lanes.At(_mm_setr_epi16(0, 1, 2, 3, static_cast<int16_t>(k), static_cast<int16_t>(k + 1),
+                              static_cast<int16_t>(k + 2), static_cast<int16_t>(k + 3)));
+      const __m128i p = _mm_set_epi64x(static_cast<int64_t>(load(src + k, uint64_t{})),
+                                       static_cast<int64_t>(load(src, uint64_t{})));
+      const __m128i out = lanes.Lit(p, 0);
+      const uint64_t low = static_cast<uint64_t>(_mm_cvtsi128_si64(out));
+      const uint64_t high = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(out, out)));
+      std::memcpy(dst, &low, 8);
+      std::memcpy(dst + k, &high, 8);
+    } else if (count >= 2) {
+      // Pixels 0-1 and count-2 .. count-1.
+      const int k = count - 2;
+      lanes.At(
+          _mm_setr_epi16(0, 1, static_cast<int16_t>(k), static_cast<int16_t>(k + 1), 0, 0, 0, 0));
+      const __m128i p = _mm_setr_epi32(static_cast<int>(load(src, uint32_t{})),
+                                       static_cast<int>(load(src + k, uint32_t{})), 0, 0);
+      const __m128i out = lanes.Lit(p, 0);
+      const uint32_t low = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
+      const uint32_t high = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
+      std::memcpy(dst, &low, 4);
+      std::memcpy(dst + k, &high, 4);
+    } else {
+      const __m128i out = lanes.Lit(_mm_cvtsi32_si128(src[0]), 0);
+      dst[0] = static_cast<uint16_t>(_mm_cvtsi128_si32(out));
+    }
+    return;
+  }
+  int i = 0;
+  for (;;) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                     lanes.Lit(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), i));
+    if (i + 16 > count) break;
+    lanes.Step(8);
+    i += 8;
+  }
+  if (const int rest = count - (i + 8); rest > 0) {
+    lanes.Step(rest);
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(dst + i + rest),
+        lanes.Lit(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + rest)), i + rest));
+  }
+}
+
+// The levels clamp(start + step x index) of each lane's pixel index (0-7).
+inline __m128i LanesAt(int start, int step, __m128i index) {
+  return _mm_adds_epi16(_mm_set1_epi16(static_cast<int16_t>(start)),
+                        _mm_mullo_epi16(_mm_set1_epi16(static_cast<int16_t>(step)), index));
+}
+
+// The colour span's levels in lanes, and the neutral channels of kKeep, which pixels of the
+// aligned body [head, bodyEnd) take as (pixel >> shift) AND mask.
+template <bool k565, int kKeep, int kMode>
+struct TColourLanes {
+  __m128i lb, lg, lr;
+  int sb, sg, sr;
+  int head, bodyEnd;
+  int b0, g0, r0;  // the levels of pixel 0
+  void At(__m128i index) {
+    lb = LanesAt(b0, sb, index);
+    lg = LanesAt(g0, sg, index);
+    lr = LanesAt(r0, sr, index);
+  }
+  __m128i Lit(__m128i p, int i) const {
+    __m128i lit = LitLanes<k565>(p, lb, lg, lr);
+    if constexpr (kKeep != 0) {
+      constexpr int kShift = kMode ? 2 : 1;
+      const __m128i index = _mm_add_epi16(_mm_set1_epi16(static_cast<int16_t>(i)),
+                                          _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+      const __m128i body =
+          _mm_and_si128(_mm_cmpgt_epi16(index, _mm_set1_epi16(static_cast<int16_t>(head - 1))),
+                        _mm_cmplt_epi16(index, _mm_set1_epi16(static_cast<int16_t>(bodyEnd))));
+      const __m128i fields =
+          _mm_and_si128(body, _mm_set1_epi16(static_cast<int16_t>(Format<k565>::Fields(kKeep))));
+      const __m128i neutral =
+          _mm_and_si128(_mm_srli_epi16(p, kShift),
+                        _mm_set1_epi16(static_cast<int16_t>(Format<k565>::Neutral(kKeep, kShift))));
+      lit = _mm_or_si128(_mm_andnot_si128(fields, lit), _mm_and_si128(fields, neutral));
+    }
+    return lit;
+  }
+  void Step(int n) {
+    lb = StepLanes(lb, sb, n);
+    lg = StepLanes(lg, sg, n);
+    lr = StepLanes(lr, sr, n);
+  }
+};
+
+// The mist span's level in lanes and the mist colour.
+template <bool k565, bool kFill>
+struct TMistLanes {
+  __m128i level;
+  int step;
+  __m128i tb, tg, tr;
+  int start;
+  void At(__m128i index) { level = LanesAt(start, step, index); }
+  __m128i Lit(__m128i p, int) const { return MistLanes<k565, kFill>(p, level, tb, tg, tr); }
+  void Step(int n) { level = StepLanes(level, step, n); }
+};
+#endif
 
 // Pixels lit by the per-pixel formula at their running levels: each channel expanded to 8 bits,
 // times the integer level, plus 128, kept as 16 bits (as the MMX code's 16-bit lanes keep it),
@@ -97,28 +292,16 @@ inline void PatchNeutralBody(uint16_t* __restrict dst, const uint16_t* __restric
     constexpr uint16_t kMask = Format<k565>::Neutral(kKeep, kShift);
     constexpr uint16_t kFields = Format<k565>::Fields(kKeep);
     const int head = HeadPixels(src, count);
-    const int bodyEnd = count < 8 ? count : head + ((count - head) & ~3);
+    const int bodyEnd = BodyEnd(head, count);
     for (int i = head; i < bodyEnd; ++i)
       dst[i] = static_cast<uint16_t>((dst[i] & ~kFields) | ((src[i] >> kShift) & kMask));
   }
 }
 
-// A colour span with the channels of kKeep taken at the neutral fraction of kMode. Every pixel
-// is first lit by the per-pixel formula (a neutral channel has step 0, so it is lit at the
-// left sample's level, as in the head and tail); then the neutral channels of the aligned body
-// are replaced by the shifted and masked pixel.
+// The plain code of the colour span, kept out of the vector path's way.
 template <bool k565, int kKeep, int kMode>
-void ColourSpan(uint16_t* __restrict dst, const uint16_t* __restrict src, const TLightSample* left,
-                const TLightSample* right, int count, int offset) {
-  auto stepOf = [](int from, int to, bool neutral) { return neutral ? 0 : (to - from) / 32; };
-  const int stepB = stepOf(left->blue, right->blue, kKeep & 1);
-  const int stepG = stepOf(left->green, right->green, kKeep & 2);
-  const int stepR = stepOf(left->red, right->red, kKeep & 4);
-  // The start advances by step x offset with 16-bit wrap-around.
-  const int startB = static_cast<int16_t>(left->blue + stepB * offset);
-  const int startG = static_cast<int16_t>(left->green + stepG * offset);
-  const int startR = static_cast<int16_t>(left->red + stepR * offset);
-  const ChannelRamp ramp = {startB, stepB, startG, stepG, startR, stepR};
+[[gnu::noinline]] void PlainColourSpan(uint16_t* __restrict dst, const uint16_t* __restrict src,
+                                       int count, const ChannelRamp& ramp) {
   if (count < 12 || count > 32) {
     LitPixels<k565>(dst, src, count, ramp);
     return PatchNeutralBody<k565, kKeep, kMode>(dst, src, count);
@@ -136,6 +319,42 @@ void ColourSpan(uint16_t* __restrict dst, const uint16_t* __restrict src, const 
   }
   std::memcpy(dst, out, static_cast<size_t>(count) * 2);
   PatchNeutralBody<k565, kKeep, kMode>(dst, src, count);
+}
+
+// A colour span with the channels of kKeep taken at the neutral fraction of kMode. Every pixel
+// is first lit by the per-pixel formula (a neutral channel has step 0, so it is lit at the
+// left sample's level, as in the head and tail); then the neutral channels of the aligned body
+// are replaced by the shifted and masked pixel.
+template <bool k565, int kKeep, int kMode>
+void ColourSpan(uint16_t* __restrict dst, const uint16_t* __restrict src, const TLightSample* left,
+                const TLightSample* right, int count, int offset) {
+  auto stepOf = [](int from, int to, bool neutral) { return neutral ? 0 : (to - from) / 32; };
+  const int stepB = stepOf(left->blue, right->blue, kKeep & 1);
+  const int stepG = stepOf(left->green, right->green, kKeep & 2);
+  const int stepR = stepOf(left->red, right->red, kKeep & 4);
+  // The start advances by step x offset with 16-bit wrap-around.
+  const int startB = static_cast<int16_t>(left->blue + stepB * offset);
+  const int startG = static_cast<int16_t>(left->green + stepG * offset);
+  const int startR = static_cast<int16_t>(left->red + stepR * offset);
+#if RYN_LIGHT_SSE2
+  if (GetCpuFeatures().sse2) {
+    const int head = HeadPixels(src, count);
+    TColourLanes<k565, kKeep, kMode> lanes{RampLanes(startB, stepB),
+                                           RampLanes(startG, stepG),
+                                           RampLanes(startR, stepR),
+                                           stepB,
+                                           stepG,
+                                           stepR,
+                                           head,
+                                           BodyEnd(head, count),
+                                           startB,
+                                           startG,
+                                           startR};
+    return EachEight(dst, src, count, lanes);
+  }
+#endif
+  PlainColourSpan<k565, kKeep, kMode>(dst, src, count,
+                                      ChannelRamp{startB, stepB, startG, stepG, startR, stepR});
 }
 
 // Every channel at the neutral fraction, by shift and mask; the samples are not read.
@@ -190,6 +409,18 @@ void MistRun(uint16_t* __restrict dst, const uint16_t* __restrict src, int left,
   const int step = static_cast<int16_t>((right - left) / 32);
   const int start = static_cast<int16_t>(left + ((right - left) / 32) * offset);
   const int mistB = gMistColour.blue, mistG = gMistColour.green, mistR = gMistColour.red;
+#if RYN_LIGHT_SSE2
+  if (GetCpuFeatures().sse2 && step >= -kMaxLaneStep && step <= kMaxLaneStep) {
+    TMistLanes<k565, kFill> lanes{RampLanes(start, step),
+                                  step,
+                                  _mm_set1_epi16(static_cast<int16_t>(mistB)),
+                                  _mm_set1_epi16(static_cast<int16_t>(mistG)),
+                                  _mm_set1_epi16(static_cast<int16_t>(mistR)),
+                                  start};
+    // The fill reads no source: the lanes ignore what they are given.
+    return EachEight(dst, kFill ? dst : src, count, lanes);
+  }
+#endif
   for (int i = 0; i < count; ++i) {
     const unsigned p = kFill ? 0 : src[i];
     const int l = static_cast<uint16_t>(RunningLevel(start, step, i)) >> 8;

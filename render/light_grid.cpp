@@ -3,6 +3,7 @@
 #include "render/light_grid.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "render/lattice_noise.h"
 #include "render/light_blend.h"
@@ -39,6 +40,7 @@ CLightGrid::CLightGrid(int width, int height)
 }
 
 void CLightGrid::Scroll(int viewX, int viewY) {
+  if (viewX != viewX_ || viewY != viewY_) ++generation_;
   subX_ = viewX & 63;
   subY_ = viewY & 63;
   viewX_ = viewX;
@@ -55,6 +57,8 @@ void CLightGrid::Scroll(int viewX, int viewY) {
 
 void CLightGrid::PushCell(float value) {
   if (cursor_ >= cellCount_) return;  // the view's cells are all filled
+  // A change of the bits counts (-0 and 0, or NaNs, are told apart; nothing is missed).
+  if (std::memcmp(&cells_[cursor_], &value, sizeof value) != 0) ++generation_;
   cells_[cursor_++] = value;
   pushX_ += 64;
   if (pushX_ >= width_ + 64) {
@@ -66,7 +70,9 @@ void CLightGrid::PushCell(float value) {
 
 float CLightGrid::Sample(int x, int z) const {
   // The point's ground position on the grid; a position left of or above the grid counts as
-  // outside (>> and & split it into cell and offset rounding down).
+  // outside (>> and & split it into cell and offset rounding down), so that a point up to a cell
+  // beyond the grid's first column or row takes the edge cell's value instead of weighing the
+  // edge by more than 1.
   const int cx = x + z / 2 + halfWidth_ + subX_;
   const int cy = halfHeight_ + subY_ - z / 2;
   const int c = cx >> 6, r = cy >> 6;

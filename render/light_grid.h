@@ -3,6 +3,7 @@
 // SetMistColour, the colour the mist blends towards.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "render/light_sample.h"
@@ -45,6 +46,9 @@ class CLightGrid {
   int GetExtraRowFlag() const { return extraRow_; }
   // The cell the next push fills (0 after Scroll).
   int GetCursor() const { return cursor_; }
+  // Goes up whenever a cell or the scroll changes, so that mist levels can be kept while it
+  // stays.
+  uint64_t GetGeneration() const { return generation_; }
 
  private:
   float Cell(int column, int row) const { return cells_[row * columns_ + column]; }
@@ -64,4 +68,5 @@ class CLightGrid {
   int mistDepth_ = 32;
   float inverseDepth_ = 0.03125f;
   int mistTime_ = 0;
+  uint64_t generation_ = 0;
 };

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/call_log.h"
-#include "effects/image_routines.h"
+#include "render/image_routines.h"
 #include "render/light_blend.h"
 
 CLightManager::CLightManager(TLightOccluders* occluders) : occluders_(occluders) {
@@ -147,4 +147,48 @@ void CLightManager::EnableAll() {
 
 void CLightManager::ClearUseFlags() {
   for (int32_t& used : used_) used = 0;
+}
+
+namespace {
+
+template <class T>
+void Append(std::vector<uint8_t>& bytes, const T& value) {
+  const auto* at = reinterpret_cast<const uint8_t*>(&value);
+  bytes.insert(bytes.end(), at, at + sizeof value);
+}
+
+}  // namespace
+
+uint64_t CLightManager::GetStateGeneration() {
+  std::vector<uint8_t>& now = stateNow_;
+  now.clear();
+  Append(now, blendMode_);
+  Append(now, ambientMode_);
+  Append(now, ambientRed_);
+  Append(now, ambientGreen_);
+  Append(now, ambientBlue_);
+  Append(now, context_);
+  Append(now, objectBase_);
+  Append(now, ambientBase_);
+  for (size_t slot = 0; slot < slots_.size(); ++slot) {
+    if (!used_[slot] || !slots_[slot]) continue;
+    const CLight* light = slots_[slot].get();
+    Append(now, static_cast<int32_t>(slot));
+    Append(now, light->GetType());
+    if (light->GetType() == kNormalLight)
+      Append(now, static_cast<const CNormalLight*>(light)->GetInfo());
+    else if (light->GetType() == kShockwaveLight)
+      Append(now, static_cast<const CShockwaveLight*>(light)->GetInfo());
+    else
+      Append(now, static_cast<const CNoiseLight*>(light)->GetInfo());
+  }
+  for (const std::vector<TLightBox>* boxes : {&occluders_->ownerBoxes, &occluders_->openings}) {
+    Append(now, boxes->size());
+    for (const TLightBox& box : *boxes) Append(now, box);
+  }
+  if (now != stateSeen_) {
+    stateSeen_.swap(now);
+    ++stateGeneration_;
+  }
+  return stateGeneration_;
 }

@@ -63,6 +63,11 @@ class CLightManager {
   void SetKeepUseFlags(int keep) { keepUseFlags_ = keep ? 1 : 0; }
   int GetKeepUseFlags() const { return keepUseFlags_; }
 
+  // Goes up whenever what the lights give points may have changed since it was last asked:
+  // the lights used, their parameters, the ambient light, the blend mode and the occluders
+  // (each light's reach flag, set anew for every picture, does not count).
+  uint64_t GetStateGeneration();
+
   int GetSlotCount() const { return static_cast<int>(slots_.size()); }
   CLight* GetSlot(int index) const { return slots_[index].get(); }
   int IsSlotUsed(int index) const { return used_[index]; }
@@ -101,4 +106,8 @@ class CLightManager {
   int cancelLightOthers_ = 0;
   int lightColourMode_ = kLightColoured;
   int keepUseFlags_ = 1;
+  // The state as last asked, byte for byte, and its generation.
+  std::vector<uint8_t> stateSeen_;
+  std::vector<uint8_t> stateNow_;
+  uint64_t stateGeneration_ = 0;
 };

@@ -20,6 +20,8 @@ static_assert(sizeof(TLightSample) == 8, "four 16-bit lanes");
 struct TLightBox {
   int32_t minX = 0, minY = 0, minZ = 0;
   int32_t maxX = 0, maxY = 0, maxZ = 0;
+
+  bool operator==(const TLightBox&) const = default;
 };
 static_assert(sizeof(TLightBox) == 24, "six 32-bit corners");
 

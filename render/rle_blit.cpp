@@ -4,8 +4,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "render/cpu_features.h"
 #include "render/light_blend.h"
 #include "render/rle_sprite.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // --- run copiers and the zero filler
 
@@ -850,5 +855,198 @@ bool DrawRleSpriteWithDepth(uint16_t* buffer, const TRleSprite* image, int W, in
     TCopyDepthOp<false> op{{}, coordinates, reinterpret_cast<uint16_t*>(depth), depthPitch};
     WalkOriented(t, image, x, y, mirrored != 0, layout, op);
   }
+  return true;
+}
+
+// --- the span table and the copy through it
+
+void TRleSpanTable::Build(const TRleSprite* image) {
+  spans.clear();
+  sourceRow.clear();
+  sourceColumn.clear();
+  rowStarts.clear();
+  width = height = 0;
+  laidPitch = -1;
+  if (!image || image->IsGroup() || image->TotalBytes() <= image->HeaderBytes()) return;
+  width = image->Width();
+  height = image->Height();
+  TRleRow row = image->FirstRow();
+  for (int r = 0; r < height; ++r, row = row.Next()) {
+    rowStarts.push_back(static_cast<uint32_t>(spans.size()));
+    int32_t at = row.PixelOffset();
+    for (int k = 0; k < row.RunCount(); ++k) {
+      const TRleRun run = row.Run(k);
+      spans.push_back(TRleSpan{at, 0, 2 * run.length, 0, 0});
+      sourceRow.push_back(static_cast<int16_t>(r));
+      sourceColumn.push_back(run.x);
+      at += 2 * run.length;
+    }
+  }
+  rowStarts.push_back(static_cast<uint32_t>(spans.size()));
+  if (spans.empty()) rowStarts.clear();
+}
+
+void TRleSpanTable::Lay(ptrdiff_t pitch, bool mirrored, bool flipped) {
+  if (pitch == laidPitch && mirrored == laidMirrored && flipped == laidFlipped) return;
+  for (size_t k = 0; k < spans.size(); ++k) {
+    TRleSpan& span = spans[k];
+    const int n = span.bytes / 2;
+    span.row = static_cast<int16_t>(flipped ? height - 1 - sourceRow[k] : sourceRow[k]);
+    span.column = static_cast<int16_t>(mirrored ? width - sourceColumn[k] - n : sourceColumn[k]);
+    span.destination = static_cast<int32_t>(span.row * pitch + span.column);
+  }
+  laidPitch = pitch;
+  laidMirrored = mirrored;
+  laidFlipped = flipped;
+}
+
+namespace {
+
+// The first and last kBytes of a run of `bytes` (at least kBytes) of pixels, and with kDepth
+// of its depth values (lanes `first` and `last` hold the values there): two moves each, which
+// may overlap.
+template <size_t kBytes, bool kDepth>
+[[gnu::always_inline]] inline void EndMoves(uint8_t* d, const uint8_t* s, uint8_t* z, size_t bytes,
+                                            const TLanes16& first, const TLanes16& last) {
+  Move<kBytes>(d, s);
+  Move<kBytes>(d + bytes - kBytes, s + bytes - kBytes);
+  if constexpr (kDepth) {
+    std::memcpy(z, &first, kBytes);
+    std::memcpy(z + bytes - kBytes, &last, kBytes);
+  }
+}
+
+// The pixels and (with kDepth) the depth values of one run of n pixels, in moves of one size
+// for both: 16 bytes, the last one ending at the run's end, or for short runs two moves that may
+// overlap. Depth values are first, first + step ... kept to 16 bits.
+template <bool kDepth>
+[[gnu::always_inline]] inline void CopyRun(uint8_t* d, const uint8_t* s, uint8_t* z, int n,
+                                           uint16_t first, uint16_t step) {
+  const TLanes16 ramp = TLanes16{0, 1, 2, 3, 4, 5, 6, 7} * step;
+  auto depthAt = [&](int i) { return ramp + static_cast<uint16_t>(first + step * i); };
+  const size_t bytes = static_cast<size_t>(n) * 2;
+  if (n >= 8) {
+    const size_t last = bytes - 16;
+    TLanes16 lanes = depthAt(0);
+    const uint16_t stride = static_cast<uint16_t>(step * 8);
+    for (size_t i = 0; i < last; i += 16) {
+      Move<16>(d + i, s + i);
+      if constexpr (kDepth) {
+        std::memcpy(z + i, &lanes, 16);
+        lanes += stride;
+      }
+    }
+    Move<16>(d + last, s + last);
+    if constexpr (kDepth) {
+      lanes = depthAt(n - 8);
+      std::memcpy(z + last, &lanes, 16);
+    }
+  } else if (n >= 4) {
+    EndMoves<8, kDepth>(d, s, z, bytes, depthAt(0), depthAt(n - 4));
+  } else if (n >= 2) {
+    EndMoves<4, kDepth>(d, s, z, bytes, depthAt(0), depthAt(n - 2));
+  } else {
+    Move<2>(d, s);
+    if constexpr (kDepth) std::memcpy(z, &first, 2);
+  }
+}
+
+// n pixels reversed: d[m] = s[n - 1 - m], eight at a time where SSE2 is there.
+[[gnu::always_inline]] inline void MoveReversed(uint16_t* d, const uint16_t* s, int n) {
+#if defined(__SSE2__)
+  if (n >= 8 && GetCpuFeatures().sse2) {
+    for (int m = 0;; m += 8) {
+      if (m > n - 8) m = n - 8;  // the last group ends at the run's end
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n - 8 - m));
+      v = _mm_shuffle_epi32(_mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x1B), 0x1B), 0x4E);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + m), v);
+      if (m == n - 8) return;
+    }
+  }
+#endif
+  for (int m = 0; m < n; ++m) d[m] = s[n - 1 - m];
+}
+
+// What a copy through a span table needs.
+struct TSpanDraw {
+  uint16_t* pixels;  // the image's top-left pixel
+  uint16_t* depth;   // its depth value, or null
+  ptrdiff_t depthPitch;
+  const TRleSpanTable* table;
+  const uint8_t* source;  // the pixel area
+  int x, y, mode;
+  uint32_t value, halfW, halfH;
+};
+
+// kDepth: -1 none, else the depth mode (0 by column, 1 by row, 2 one value).
+template <bool kMirrored, int kDepth>
+[[gnu::always_inline]] inline void DrawSpanList(const TSpanDraw& a) {
+  const TRleSpan* span = a.table->spans.data();
+  const TRleSpan* end = span + a.table->spans.size();
+  for (; span < end; ++span) {
+    uint16_t* d = a.pixels + span->destination;
+    const uint8_t* s = a.source + span->source;
+    const int n = span->bytes / 2;
+    uint16_t* z = kDepth >= 0 ? a.depth + span->row * a.depthPitch + span->column : nullptr;
+    uint16_t first = 0;
+    if constexpr (kDepth == 0)
+      first = static_cast<uint16_t>(
+          (static_cast<uint32_t>(a.x + span->column) - a.halfW - a.value) * 2u);
+    else if constexpr (kDepth == 1)
+      first =
+          static_cast<uint16_t>((a.halfH - static_cast<uint32_t>(a.y + span->row) - a.value) * 2u);
+    else if constexpr (kDepth == 2)
+      first = static_cast<uint16_t>(a.value);
+    if constexpr (kMirrored) {
+      MoveReversed(d, reinterpret_cast<const uint16_t*>(s), n);
+      if constexpr (kDepth >= 0)
+        FillDepth(reinterpret_cast<int16_t*>(z), n, first, kDepth == 0 ? 2 : 0);
+    } else {
+      CopyRun<(kDepth >= 0)>(reinterpret_cast<uint8_t*>(d), s, reinterpret_cast<uint8_t*>(z), n,
+                             first, kDepth == 0 ? 2 : 0);
+    }
+  }
+}
+
+template <bool kMirrored>
+void DrawSpanListByDepth(const TSpanDraw& a) {
+  if (!a.depth)
+    DrawSpanList<kMirrored, -1>(a);
+  else if (a.mode == 0)
+    DrawSpanList<kMirrored, 0>(a);
+  else if (a.mode == 1)
+    DrawSpanList<kMirrored, 1>(a);
+  else
+    DrawSpanList<kMirrored, 2>(a);
+}
+
+}  // namespace
+
+bool DrawRleSpans(uint16_t* buffer, const TRleSprite* image, TRleSpanTable& table, int W, int H,
+                  int x, int y, int E, int mirrored, int flipped, int16_t* depth, int mode,
+                  int value, int depthE) {
+  if (!buffer || !image || image->IsGroup() || W < 1 || H < 1 || E < 0 || depthE < 0) return false;
+  if (table.Empty() || table.width != image->Width() || table.height != image->Height())
+    return false;
+  if (image->TotalBytes() <= image->HeaderBytes()) return false;
+  if (x < 0 || y < 0 || x > W - table.width || y > H - table.height) return false;
+  const ptrdiff_t pitch = static_cast<ptrdiff_t>(W) + E;
+  const ptrdiff_t depthPitch = static_cast<ptrdiff_t>(W) + depthE;
+  table.Lay(pitch, mirrored != 0, flipped != 0);
+  const TSpanDraw a{buffer + y * pitch + x,
+                    depth ? reinterpret_cast<uint16_t*>(depth) + y * depthPitch + x : nullptr,
+                    depthPitch,
+                    &table,
+                    image->PixelArea(),
+                    x,
+                    y,
+                    mode,
+                    static_cast<uint32_t>(value),
+                    static_cast<uint16_t>(W / 2),
+                    static_cast<uint16_t>(H / 2)};
+  if (mirrored)
+    DrawSpanListByDepth<true>(a);
+  else
+    DrawSpanListByDepth<false>(a);
   return true;
 }

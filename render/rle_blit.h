@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct TRleSprite;
 
@@ -159,3 +160,36 @@ void WriteRleCoordinatesMirroredFlipped(int16_t* buffer, const TRleSprite* image
 bool DrawRleSpriteWithDepth(uint16_t* buffer, const TRleSprite* image, int W, int H, int x, int y,
                             int E, int mirrored, int flipped, int16_t* depth, int mode, int value,
                             int depthE);
+
+// An image's runs decoded once, for an image drawn many times: each run as its pixels' offset,
+// its place on the destination and its bytes, laid out for the row pitch and orientation of
+// the last draw (laid out again when they change), so that a copy needs no walk over the
+// record. A table serves every image of the same rows and runs (a lit copy and its source).
+struct TRleSpan {
+  int32_t source;       // byte offset of the run's first pixel from the pixel area
+  int32_t destination;  // pixels from the image's top-left on the destination (its left end)
+  int32_t bytes;
+  int16_t row, column;  // the destination row and left column from the image's top-left
+};
+struct TRleSpanTable {
+  int width = 0, height = 0;
+  std::vector<TRleSpan> spans;
+  // The table of a 16-bit image (empty for a group, or a shape without pixels).
+  void Build(const TRleSprite* image);
+  bool Empty() const { return spans.empty(); }
+  // Places the spans for a destination of `pitch` pixels a row, mirrored and flipped as asked.
+  void Lay(ptrdiff_t pitch, bool mirrored, bool flipped);
+
+  ptrdiff_t laidPitch = -1;
+  bool laidMirrored = false, laidFlipped = false;
+  std::vector<int16_t> sourceRow, sourceColumn;  // of each span, as stored
+  std::vector<uint32_t> rowStarts;               // the first span of each image row, and the end
+};
+
+// DrawRleSpriteWithDepth for an image that lies wholly inside the W x H buffer, through its
+// span table (built from an image of the same rows and runs), in 16-byte moves; a null depth
+// buffer takes no depth. Returns false, drawing nothing, when the image does not lie wholly
+// inside, the table does not fit it, or the arguments are refused as by the copies.
+bool DrawRleSpans(uint16_t* buffer, const TRleSprite* image, TRleSpanTable& table, int W, int H,
+                  int x, int y, int E, int mirrored, int flipped, int16_t* depth, int mode,
+                  int value, int depthE);

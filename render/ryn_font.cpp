@@ -14,10 +14,10 @@
 #include "core/image_manager.h"
 #include "core/little_endian.h"
 #include "core/message_box.h"
-#include "effects/image_routines.h"
 #include "platform/dialogs/font.h"
 #include "platform/files.h"
 #include "render/debug_draw.h"
+#include "render/image_routines.h"
 #include "render/rle_blit.h"
 #include "render/sprite_engine.h"
 
@@ -480,6 +480,13 @@ int CRynFont::ImportSheet(const char* tgaName, const char* datName) {
   int widest = 0;
   for (int i = 0; i < kFontGlyphs; ++i)
     if (presence[i]) widest = std::max(widest, static_cast<int>(metrics[i].incrementX));
+  // A glyph's cell is cut from the sheet: one larger than the whole sheet is damage, not a
+  // picture to make room for.
+  if (widest > sheetWidth || height > sheetHeight) {
+    NoticeBox("Font sheet %s refused: a glyph of %d x %d pixels on a sheet of %d x %d", datName,
+              widest, height, sheetWidth, sheetHeight);
+    return 0;
+  }
   int step = widest + 2;
   std::vector<TRleSpritePtr> glyphs(kFontGlyphs);
   const uint8_t* pixels = tga.data() + kTgaHeaderBytes;

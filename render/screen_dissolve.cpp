@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "core/call_log.h"
-#include "effects/image_routines.h"
 #include "platform/random.h"
+#include "render/image_routines.h"
 #include "render/light_blend.h"
 
 CScreenDissolve* gDissolve = nullptr;

@@ -36,6 +36,8 @@ bool AllAtLevel(const TLightSample* const c[4], int lane, int level, bool atLeas
 }
 
 // Whether the main pass draws the item (scenery and mist copies have passes of their own).
+// Mist copies (0x8000) stay out whether or not they also draw from their source (0x40000): the
+// mist-cell pass draws them, and a sprite that only draws from its source has no other pass.
 bool InMainPass(int flags) {
   if (flags & kSpriteUnlit) return true;
   return !(((flags & kSpriteScenery) && !(flags & kSpriteHalf)) || (flags & kSpriteMistCopy));
@@ -107,6 +109,7 @@ void CSpriteCache::Append(const TSpriteRequest& request, const TSpriteKey& key,
   r.request.key = nullptr;
   r.box = box;
   r.matched = 0;
+  r.dirtyRect = -1;
 }
 
 void CSpriteCache::AddRequest(const TSpriteRequest& in, const TLightBox& box) {
@@ -173,6 +176,7 @@ int CSpriteCache::Match(const TCachedSprite& item, const TFrameRequest& r) const
 }
 
 void CSpriteCache::Take(TCachedSprite& item, const TFrameRequest& r) {
+  item.requestIndex = static_cast<int>(&r - requests_.data());
   item.request = r.request;
   item.box = r.box;
   item.key = r.key;
@@ -209,15 +213,20 @@ std::unique_ptr<TCachedSprite> CSpriteCache::NewItem(const TFrameRequest& r) {
 }
 
 void CSpriteCache::Update() {
+  lightsGeneration_ = lights_ ? lights_->GetStateGeneration() : 0;
+  fogGeneration_ = fog_ ? fog_->GetGeneration() : 0;
+  gridGeneration_ = grid_ ? grid_->GetGeneration() : 0;
   // 1.
   for (auto& item : items_)
     if (item) ++item->age;
-  // 2-4. Each request takes its exact match, or replaces a partial one at the limit.
+  // 2-4. Each request takes its exact match, or replaces a partial one at the limit. Items of
+  // other keys score nothing: only those of the request's key are walked, in slot order.
+  IndexItems();
   for (size_t q = 0; q < requestCount_; ++q) {
     TFrameRequest& r = requests_[q];
     int partials = 0, best = -1, bestScore = 0;
-    for (size_t i = 0; i < items_.size(); ++i) {
-      TCachedSprite* item = items_[i].get();
+    for (int i = FirstSlotWithKey(r.key); i >= 0; i = nextWithKey_[static_cast<size_t>(i)]) {
+      TCachedSprite* item = items_[static_cast<size_t>(i)].get();
       // An item serves one request a frame, so two requests of one key are both drawn.
       if (!item || item->usedFrame == frame_) continue;
       const int score = Match(*item, r);
@@ -238,7 +247,7 @@ void CSpriteCache::Update() {
       ++partials;
       if (score > bestScore) {
         bestScore = score;
-        best = static_cast<int>(i);
+        best = i;
       }
       if (partials == kPartialMatchLimit) {
         // Too many items of this key in other sizes: the worst fit makes room. The walk stops
@@ -284,14 +293,57 @@ void CSpriteCache::Update() {
     for (size_t q = 0; q < requestCount_; ++q) {
       const TSpriteRequest& rq = requests_[q].request;
       if (!InMainPass(rq.flags) || rq.image->IsGroup()) continue;
-      dirtyRects_->AddRect(TRect{rq.x, rq.y, rq.x + rq.image->Width(), rq.y + rq.image->Height()});
+      requests_[q].dirtyRect = dirtyRects_->AddRect(
+          TRect{rq.x, rq.y, rq.x + rq.image->Width(), rq.y + rq.image->Height()});
     }
 }
 
+namespace {
+
+size_t KeyHash(const TSpriteKey& key) {
+  uint64_t h = static_cast<uint32_t>(key.kind) * 0x9E3779B97F4A7C15ull;
+  h ^= (static_cast<uint32_t>(key.id) + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+  h ^= (static_cast<uint64_t>(static_cast<uint32_t>(key.word3)) << 32 |
+        static_cast<uint32_t>(key.word4)) *
+       0x165667B19E3779F9ull;
+  return static_cast<size_t>(h ^ (h >> 29));
+}
+
+}  // namespace
+
+void CSpriteCache::IndexItems() {
+  size_t size = 16;
+  while (size < 2 * items_.size()) size *= 2;
+  keyTable_.assign(size, TKeyHead{});
+  nextWithKey_.assign(items_.size(), -1);
+  // From the last slot to the first, so that each key's list runs in slot order.
+  for (size_t i = items_.size(); i-- > 0;) {
+    if (!items_[i]) continue;
+    const TSpriteKey& key = items_[i]->key;
+    for (size_t at = KeyHash(key) & (size - 1);; at = (at + 1) & (size - 1)) {
+      TKeyHead& head = keyTable_[at];
+      if (head.slot >= 0 && !(head.key == key)) continue;
+      nextWithKey_[i] = head.slot;
+      head.key = key;
+      head.slot = static_cast<int>(i);
+      break;
+    }
+  }
+}
+
+int CSpriteCache::FirstSlotWithKey(const TSpriteKey& key) const {
+  const size_t size = keyTable_.size();
+  for (size_t at = KeyHash(key) & (size - 1);; at = (at + 1) & (size - 1)) {
+    const TKeyHead& head = keyTable_[at];
+    if (head.slot < 0) return -1;
+    if (head.key == key) return head.slot;
+  }
+}
+
 void CSpriteCache::Render(TCachedSprite& item, int full) {
-  // 1.
+  // 1. Without an image, or with a shape whose pixels lie past its block, nothing is drawn.
   const TRleSprite* image = item.request.image;
-  if (!image) {
+  if (!image || (!image->IsGroup() && image->TotalBytes() <= image->HeaderBytes())) {
     item.nothingToDraw = 1;
     return;
   }
@@ -299,10 +351,6 @@ void CSpriteCache::Render(TCachedSprite& item, int full) {
     item.nothingToDraw = 0;
     return;
   }
-  if (full)
-    ++fullRenders_;
-  else
-    ++partialRenders_;
   // 2. The sizes follow the image; a larger image than the copy's block gets a new block.
   const TSpriteRequest& rq = item.request;
   item.width = image->Width();
@@ -334,6 +382,38 @@ void CSpriteCache::Render(TCachedSprite& item, int full) {
   TRleSprite* target = item.doubleBuffer ? item.back : item.copy;
   if (item.doubleBuffer && item.backSamples.size() != static_cast<size_t>(item.columns * item.rows))
     full = 1;
+  // The same address need not hold the same picture (a picture freed and another loaded in its
+  // place): cells are lit over the copy only when it has the image's rows and runs.
+  if (!full && !SameShape(target, image)) full = 1;
+  // After this the copy has the image's shape (a full render copies it).
+  if (!item.doubleBuffer) item.shapeFrame = frame_;
+  if (full)
+    ++fullRenders_;
+  else
+    ++partialRenders_;
+  // A partial render whose samples would come out as they are changes no cell: left out.
+  const TRenderInputs inputs{lightsGeneration_,
+                             fogGeneration_,
+                             gridGeneration_,
+                             gViewCentreX,
+                             gViewCentreY,
+                             gMmxFlag,
+                             rq.x,
+                             rq.y,
+                             item.width,
+                             item.height,
+                             rq.flags,
+                             rq.boxKind,
+                             rq.plane,
+                             rq.notLit,
+                             item.box};
+  if (!full && !item.doubleBuffer && item.inputsValid && inputs == item.inputs) {
+    ++skippedRenders_;
+    item.nothingToDraw = 0;
+    return;
+  }
+  item.inputs = inputs;
+  item.inputsValid = true;
   const int x = rq.x, y = rq.y, w = item.width, h = item.height;
   const bool partlyFogged = fog_ && fog_->HasFog(x, y, x + w, y + h);
   const bool mistOnly = !partlyFogged && gMmxFlag && rq.notLit == 0 && lights_ &&
@@ -387,7 +467,10 @@ void CSpriteCache::Render(TCachedSprite& item, int full) {
     }
   // 5. A full render copies the image's record first; then each changed cell is lit from the
   // source into the copy (cells that kept their samples keep their lit pixels).
-  if (full) CopyRleSprite(target, image);
+  if (full) {
+    CopyRleSprite(target, image);
+    if (!item.doubleBuffer) item.spans.Build(target);
+  }
   if (anyChanged)
     for (int r = 0; r + 1 < item.rows; ++r)
       for (int c = 0; c + 1 < cols; ++c) {
@@ -421,13 +504,43 @@ void CSpriteCache::BlendCell(TCachedSprite& item, TRleSprite* target, int column
   const int x1 = column * kCell, x2 = x1 + kCell;
   const int y1 = row * kCell, y2 = std::min(item.height, y1 + kCell);
   MistSpanFn mist = is565_ ? MistSpan565 : MistSpan555;
+  ++blendedCells_;
+  // One piece of a run, `at` pixels into its row's pixels, from column a to b.
+  auto light = [&](const uint16_t* src, uint16_t* dst, const TLightSample& left,
+                   const TLightSample& right, int a, int b) {
+    if (item.mistBlend)
+      mist(dst, src, left.blue, right.blue, b - a, a - x1);
+    else
+      LightBlockRun(dst, src, b - a, a - x1, code, left, right);
+  };
+  const TRleSpanTable& spans = item.spans;
+  if (!item.doubleBuffer && !spans.Empty()) {
+    // The runs of the cell's rows straight from the copy's span table.
+    const uint8_t* from = source->PixelArea();
+    uint8_t* to = target->PixelArea();
+    for (int y = y1; y < y2; ++y) {
+      const int j = y - y1;
+      const TLightSample left = BlockRowSample(tl, bl, j);
+      const TLightSample right = BlockRowSample(tr, br, j);
+      const uint32_t end = spans.rowStarts[static_cast<size_t>(y) + 1];
+      for (uint32_t k = spans.rowStarts[static_cast<size_t>(y)]; k < end; ++k) {
+        const int x = spans.sourceColumn[k], n = spans.spans[k].bytes / 2;
+        const int a = std::max(x, x1), b = std::min(x + n, x2);
+        if (a >= b) continue;
+        const size_t at =
+            static_cast<size_t>(spans.spans[k].source) + 2 * static_cast<size_t>(a - x);
+        light(reinterpret_cast<const uint16_t*>(from + at), reinterpret_cast<uint16_t*>(to + at),
+              left, right, a, b);
+      }
+    }
+    return;
+  }
   TRleRow srcRow = source->FirstRow();
   TRleRow dstRow = target->FirstRow();
   for (int y = 0; y < y1; ++y) {
     srcRow = srcRow.Next();
     dstRow = dstRow.Next();
   }
-  ++blendedCells_;
   for (int y = y1; y < y2; ++y, srcRow = srcRow.Next(), dstRow = dstRow.Next()) {
     const int j = y - y1;
     const TLightSample left = BlockRowSample(tl, bl, j);
@@ -440,10 +553,7 @@ void CSpriteCache::BlendCell(TCachedSprite& item, TRleSprite* target, int column
       const int a = std::max<int>(run.x, x1), b = std::min<int>(run.x + run.length, x2);
       if (a < b) {
         const int at = done + (a - run.x);
-        if (item.mistBlend)
-          mist(dst + at, src + at, left.blue, right.blue, b - a, a - x1);
-        else
-          LightBlockRun(dst + at, src + at, b - a, a - x1, code, left, right);
+        light(src + at, dst + at, left, right, a, b);
       }
       done += run.length;
     }
@@ -486,40 +596,9 @@ bool CSpriteCache::SameShape(const TRleSprite* a, const TRleSprite* b) {
                                 static_cast<size_t>(a->HeaderBytes()) - 4) == 0);
 }
 
-const TRect* CSpriteCache::HoldsSprite(const TSpriteRequest& rq) {
-  // A pixel's depth does not depend on the rectangle it is written through, so a rectangle
-  // that holds the sprite's whole on-screen part (the sprite's own rectangle was added, and
-  // merging only grows rectangles) writes everything the others would.
-  const int cx1 = std::max(rq.x, 0), cy1 = std::max(rq.y, 0);
-  const int cx2 = std::min(rq.x + rq.image->Width(), width_);
-  const int cy2 = std::min(rq.y + rq.image->Height(), height_);
-  for (const TRect* r = dirtyRects_->First(); r; r = dirtyRects_->Next())
-    if (r->x1 <= cx1 && r->y1 <= cy1 && r->x2 >= cx2 && r->y2 >= cy2) return r;
-  return nullptr;
-}
-
-void CSpriteCache::WriteDepth(const TSpriteRequest& rq) {
-  // The sprite's depth in its shape, inside each dirty rectangle that meets it (as
-  // CDirtyRectList::DrawSpriteDepth, passing over the rectangles elsewhere on the screen).
-  using TWriter =
-      void (*)(int16_t*, const TRleSprite*, int, int, int, int, int, int, int, int, int, int, int);
-  static constexpr TWriter kWriters[4] = {WriteRleCoordinates, WriteRleCoordinatesMirrored,
-                                          WriteRleCoordinatesFlipped,
-                                          WriteRleCoordinatesMirroredFlipped};
-  const TWriter writer =
-      kWriters[((rq.flags & kSpriteMirrored) ? 1 : 0) + ((rq.flags & kSpriteFlipped) ? 2 : 0)];
-  const int mode = DepthMode(rq);
-  const int x2 = rq.x + rq.image->Width(), y2 = rq.y + rq.image->Height();
-  if (const TRect* r = HoldsSprite(rq)) {
-    writer(dirtyRects_->GetDepthBuffer(), rq.image, width_, height_, rq.x, rq.y, mode, rq.plane, 0,
-           r->x1, r->y1, r->x2, r->y2);
-    return;
-  }
-  for (const TRect* r = dirtyRects_->First(); r; r = dirtyRects_->Next()) {
-    if (r->x2 <= rq.x || r->x1 >= x2 || r->y2 <= rq.y || r->y1 >= y2) continue;
-    writer(dirtyRects_->GetDepthBuffer(), rq.image, width_, height_, rq.x, rq.y, mode, rq.plane, 0,
-           r->x1, r->y1, r->x2, r->y2);
-  }
+const TRect* CSpriteCache::Holder(const TCachedSprite& item) {
+  if (!dirtyRects_ || item.requestIndex < 0 || item.usedFrame != frame_) return nullptr;
+  return dirtyRects_->Holder(requests_[static_cast<size_t>(item.requestIndex)].dirtyRect);
 }
 
 void CSpriteCache::Draw(uint16_t* pixels, int extra) {
@@ -533,6 +612,8 @@ void CSpriteCache::Draw(uint16_t* pixels, int extra) {
   std::stable_sort(drawn.begin(), drawn.end(), [](const TCachedSprite* a, const TCachedSprite* b) {
     return a->request.drawOrder > b->request.drawOrder;
   });
+  // 2. With the outline switch, the tile renderer's cells are outlined in green.
+  if (outlineSwitch_ && tiles_) OutlineCells(pixels, extra);
   // 3. Per-cell pass: cells that hold light data take the frame's sprites half over their own
   // lit picture (the background-cell blend), clipped to the cell.
   if (perCellPass_ && tiles_) DrawPerCell(pixels, extra, drawn);
@@ -560,15 +641,47 @@ void CSpriteCache::Draw(uint16_t* pixels, int extra) {
       const TRleSprite* image = (f & kSpriteUnlit) ? rq.image : DrawnImage(*item);
       const int translucency = (f & kSpriteUnlit) ? 255 : rq.translucency;
       const bool depth = dirtyRects_ && rq.image && !rq.image->IsGroup();
+      const TRect* holder = depth ? Holder(*item) : nullptr;
       // An opaque sprite of its request's shape whose depth goes through one rectangle is
-      // copied and its depth written in one walk over its runs.
-      if (depth && translucency >= 255 && image && SameShape(image, rq.image) && HoldsSprite(rq) &&
-          DrawRleSpriteWithDepth(pixels, image, width_, height_, rq.x, rq.y, extra,
-                                 f & kSpriteMirrored, f & kSpriteFlipped,
-                                 dirtyRects_->GetDepthBuffer(), DepthMode(rq), rq.plane, 0))
-        continue;
+      // copied and its depth written in one go: a lit copy through its span table, else in one
+      // walk over its runs.
+      const bool shaped = image && ((image == item->copy && item->shapeFrame == frame_) ||
+                                    SameShape(image, rq.image));
+      if (holder && translucency >= 255 && shaped) {
+        int16_t* target = dirtyRects_->GetDepthTarget();
+        const int depthExtra = dirtyRects_->GetDepthExtra();
+        if (image == item->copy && !item->doubleBuffer &&
+            DrawRleSpans(pixels, image, item->spans, width_, height_, rq.x, rq.y, extra,
+                         f & kSpriteMirrored, f & kSpriteFlipped, target, DepthMode(rq), rq.plane,
+                         depthExtra))
+          continue;
+        if (DrawRleSpriteWithDepth(pixels, image, width_, height_, rq.x, rq.y, extra,
+                                   f & kSpriteMirrored, f & kSpriteFlipped, target, DepthMode(rq),
+                                   rq.plane, depthExtra))
+          continue;
+      }
       DrawItem(pixels, extra, *item, image, translucency);
-      if (depth) WriteDepth(rq);
+      if (depth)
+        dirtyRects_->DrawSpriteDepthIn(holder, rq.image, rq.flags, rq.x, rq.y, DepthMode(rq),
+                                       rq.plane);
+    }
+}
+
+void CSpriteCache::OutlineCells(uint16_t* pixels, int extra) {
+  constexpr uint16_t kGreen = 0x07E0;
+  const ptrdiff_t pitch = static_cast<ptrdiff_t>(width_) + extra;
+  auto plot = [&](int x, int y) {
+    if (x >= 0 && x < width_ && y >= 0 && y < height_) pixels[y * pitch + x] = kGreen;
+  };
+  for (int r = 0; r < tiles_->GetScanRows(); ++r)
+    for (int c = 0; c < tiles_->GetScanColumns(); ++c) {
+      const TTileSlot& cell = tiles_->GetSlot(c, r);
+      for (int i = 0; i < kTileSide; ++i) {
+        plot(cell.x + i, cell.y);
+        plot(cell.x + i, cell.y + kTileSide - 1);
+        plot(cell.x, cell.y + i);
+        plot(cell.x + kTileSide - 1, cell.y + i);
+      }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "render/light_sample.h"
+#include "render/rle_blit.h"
 
 class CLightManager;
 class CLightGrid;
@@ -65,6 +66,17 @@ struct TSpriteRequest {
 // The box of space under a ground rectangle of the screen (plane Y = 0).
 TLightBox GroundCellBox(int x, int y, int width, int height);
 
+// What a sprite's light samples follow: the frame's lights, fog and mist (by the generations
+// their holders count) and the view centre, the item's place, flags, surface and box. While they
+// stay, its samples would come out the same.
+struct TRenderInputs {
+  uint64_t lights = 0, fog = 0, grid = 0;
+  int viewCentreX = 0, viewCentreY = 0, mmx = 0;
+  int x = 0, y = 0, width = 0, height = 0, flags = 0, boxKind = 0, plane = 0, notLit = 0;
+  TLightBox box;
+  bool operator==(const TRenderInputs&) const = default;
+};
+
 // One cached sprite.
 struct TCachedSprite {
   TCachedSprite();
@@ -90,6 +102,13 @@ struct TCachedSprite {
   int doubleBuffer = 0;
   std::unique_ptr<CLightMesh> mesh;
   std::vector<int32_t> cellCodes;  // (columns - 1) x (rows - 1)
+  // The lit copy's runs, decoded at each full render (single buffering).
+  TRleSpanTable spans;
+  int requestIndex = -1;  // of the frame's request that used it
+  int shapeFrame = -1;    // the frame in which the lit copy was found to have the image's shape
+  // The inputs of the samples it was last lit with (none yet: invalid).
+  TRenderInputs inputs;
+  bool inputsValid = false;
   int nothingToDraw = 1;
   int itemValue = 0;
   int width = 0, height = 0, imageBytes = 0, columns = 0, rows = 0;
@@ -137,6 +156,8 @@ class CSpriteCache {
   // The four draw switches (all on): the mist-cell pass, the scenery pass, the main pass, the
   // per-cell pass.
   void SetDrawSwitches(int mistCell, int scenery, int main, int perCell);
+  // When set, Draw outlines the tile renderer's cells in green before the sprites (debugging).
+  void SetOutlineSwitch(int on) { outlineSwitch_ = on; }
 
   // Tests and the engine: the frame's requests and the items.
   int GetRequestCount() const { return static_cast<int>(requestCount_); }
@@ -151,7 +172,9 @@ class CSpriteCache {
   int GetFullRenders() const { return fullRenders_; }
   int GetPartialRenders() const { return partialRenders_; }
   int GetBlendedCells() const { return blendedCells_; }
-  void ResetCounters() { fullRenders_ = partialRenders_ = blendedCells_ = 0; }
+  // Partial renders left out because nothing their samples follow had changed.
+  int GetSkippedRenders() const { return skippedRenders_; }
+  void ResetCounters() { fullRenders_ = partialRenders_ = blendedCells_ = skippedRenders_ = 0; }
 
  private:
   struct TFrameRequest {
@@ -159,9 +182,14 @@ class CSpriteCache {
     TSpriteKey key;
     TLightBox box;
     int matched = 0;
+    int dirtyRect = -1;  // what the dirty-rectangle list numbered its rectangle
   };
 
   void Append(const TSpriteRequest& request, const TSpriteKey& key, const TLightBox& box);
+  // The items by key: for each key the slots that hold it, in slot order (built at the start of
+  // Update; a replaced item keeps its slot and key).
+  void IndexItems();
+  int FirstSlotWithKey(const TSpriteKey& key) const;
   int Match(const TCachedSprite& item, const TFrameRequest& r) const;
   std::unique_ptr<TCachedSprite> NewItem(const TFrameRequest& r);
   void Take(TCachedSprite& item, const TFrameRequest& r);
@@ -173,13 +201,14 @@ class CSpriteCache {
   void DrawItem(uint16_t* pixels, int extra, const TCachedSprite& item, const TRleSprite* image,
                 int translucency);
   void SetPeriod(int period);
-  void WriteDepth(const TSpriteRequest& request);
   static int DepthMode(const TSpriteRequest& request);
   // Whether two images have the same rows and runs.
   static bool SameShape(const TRleSprite* a, const TRleSprite* b);
-  // A dirty rectangle that holds the sprite's whole on-screen part, or null.
-  const TRect* HoldsSprite(const TSpriteRequest& request);
+  // The dirty rectangle that holds the item's sprite (its own rectangle, or the one it was
+  // merged into), or null.
+  const TRect* Holder(const TCachedSprite& item);
   void DrawPerCell(uint16_t* pixels, int extra, const std::vector<TCachedSprite*>& drawn);
+  void OutlineCells(uint16_t* pixels, int extra);
 
   int mistCellPass_ = 1, sceneryPass_ = 1, mainPass_ = 1, perCellPass_ = 1;
   CLightManager* lights_;
@@ -201,5 +230,15 @@ class CSpriteCache {
   int tileOption_ = 0;
   int frame_ = 0;
   int is565_ = 1;
-  int fullRenders_ = 0, partialRenders_ = 0, blendedCells_ = 0;
+  int fullRenders_ = 0, partialRenders_ = 0, blendedCells_ = 0, skippedRenders_ = 0;
+  // The key index: an open-addressed table of keys with their first slot, and per slot the
+  // next slot of the same key (-1 at the end).
+  struct TKeyHead {
+    TSpriteKey key;
+    int slot = -1;
+  };
+  std::vector<TKeyHead> keyTable_;
+  std::vector<int> nextWithKey_;
+  // The generations of the lights, fog and mist in this Update.
+  uint64_t lightsGeneration_ = 0, fogGeneration_ = 0, gridGeneration_ = 0;
 };

@@ -81,6 +81,8 @@ void CSpriteEngine::SetTile(const uint16_t* tile, const TRleSprite* lightData,
                             const TRleSprite* second, int a, int b, int c, int lit) {
   const int x = tileRenderer_->GetScanX(), y = tileRenderer_->GetScanY();
   if (second && !fogMap_->IsFogged(x, y, x + kTileSide, y + kTileSide)) {
+    // The reused request keeps its cleared box kind (plane X) and light box: the cache draws
+    // these scenery pictures from their source, and a mist copy of one takes the ground anyway.
     const TSpriteKey key{-2, runningTile_, 0, 0};
     TSpriteRequest request;
     request.image = second;
@@ -88,11 +90,11 @@ void CSpriteEngine::SetTile(const uint16_t* tile, const TRleSprite* lightData,
     request.y = y;
     request.key = &key;
     request.flags = kTilePictureFlags;
-    request.boxKind = kSurfaceGround;
+    request.boxKind = kSurfacePlaneX;
     request.plane = 0;
     request.drawOrder = kTileDrawOrder;
     request.translucency = 255;
-    spriteCache_->AddRequest(request, GroundCellBox(x, y, kTileSide, kTileSide));
+    spriteCache_->AddRequest(request, TLightBox{});
   }
   tileRenderer_->SetTile(tile, lightData, a, b, c, lit ? 0 : 1);
   --runningTile_;

@@ -40,12 +40,6 @@ int BlockNeutralMask(const TLightSample* const corners[4]) {
   return mask;
 }
 
-TLightSample BlockRowSample(const TLightSample& top, const TLightSample& bottom, int j) {
-  auto lane = [j](int t, int b) { return static_cast<int16_t>(t * 256 + (b - t) * 8 * j); };
-  return TLightSample{lane(top.blue, bottom.blue), lane(top.green, bottom.green),
-                      lane(top.red, bottom.red), 0};
-}
-
 void LightBlockRun(uint16_t* dst, const uint16_t* src, int count, int offset, int mask,
                    const TLightSample& left, const TLightSample& right) {
   LightSpanFn span = gLightBlendTable.spans[mask & 7];
@@ -378,13 +372,16 @@ void CTileRenderer::Draw(uint16_t* pixels, int extra) {
       const int y1 = std::max(0, slot.y), y2 = std::min(height_, slot.y + kTileSide);
       if (x1 >= x2 || y1 >= y2) continue;
       const bool drawn = slot.redraw && slot.picture && slot.valid;
+      const size_t bytes = static_cast<size_t>(x2 - x1) * 2;
       for (int y = y1; y < y2; ++y) {
         uint16_t* dst = pixels + static_cast<size_t>(y) * pitch + x1;
-        const size_t bytes = static_cast<size_t>(x2 - x1) * 2;
-        if (drawn)
-          std::memcpy(dst, slot.output + (y - slot.y) * kTileSide + (x1 - slot.x), bytes);
-        else
+        const uint16_t* src = slot.output + (y - slot.y) * kTileSide + (x1 - slot.x);
+        if (!drawn)
           std::memset(dst, 0, bytes);
+        else if (bytes == kTileSide * 2)
+          std::memcpy(dst, src, kTileSide * 2);  // a whole row: moves of a fixed size
+        else
+          std::memcpy(dst, src, bytes);
       }
       if (drawn && dirtyRects_) dirtyRects_->FillTileDepth(slot.x, slot.y, slot.a, slot.b);
     }

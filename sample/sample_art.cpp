@@ -106,6 +106,7 @@ TCanvas DrawGlass(int size, float hue) {
 
 void GenerateSampleArt(CSampleOutput& output) {
   AddArtLists(output);
+  AddArtGrabs(output);
   AddBookPage(output);
 }
 

@@ -32,6 +32,14 @@ TCanvas DrawGlass(int size, float hue);
 // "debug1.macro".
 void AddArtLists(CSampleOutput& output);
 
+// The folders of screen grabs with their build scripts: "grabs/" (the script's example and
+// its five 640 x 480 grabs, top row first), "grabs-composite/" (the same with ".tgb" alpha
+// halves) and "oldgrabs/" (the older script form); and the first editor's "anim.idx" and
+// "anim.bin".
+void AddArtGrabs(CSampleOutput& output);
+// The text of "grabs/targabox.asc": the build script's own example.
+extern const char kBuildScriptExample[];
+
 // Where the knight poses stand in "sprites.tga": pose k at (16 + 80 (k mod 8), 16 + 96 (k / 8)).
 constexpr int kGrabColumns = 8;
 inline int GrabX(int pose) { return 16 + 80 * (pose % kGrabColumns); }

@@ -1,7 +1,12 @@
 #!/bin/sh
-# Runs each program check of tests/xvfb/ under one virtual X server.
+# Runs each program check of tests/xvfb/ under one virtual X server, on the programs of the
+# build folder given (default build/; build-tsan/ runs them under ThreadSanitizer).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
+RYN_BUILD="$root/${1:-build}"
+export RYN_BUILD
+# A sanitizer build runs several times slower: checks of speed are left out there.
+if [ "${1:-build}" != build ]; then RYN_SANITIZED=1; export RYN_SANITIZED; fi
 checks=$(ls "$root"/tests/xvfb/*.sh 2>/dev/null || true)
 if [ -z "$checks" ]; then
   echo "(no program checks yet)"

@@ -26,7 +26,6 @@
 #include "core/time_manager.h"
 #include "core/twilight.h"
 #include "effects/effect_processor.h"
-#include "effects/image_routines.h"
 #include "effects/magic_system.h"
 #include "effects/particle_system.h"
 #include "effects/path_object_list.h"
@@ -44,6 +43,7 @@
 #include "platform/files.h"
 #include "platform/input.h"
 #include "render/fog_map.h"
+#include "render/image_routines.h"
 #include "render/light_blend.h"
 #include "render/light_manager.h"
 #include "render/ryn_font.h"
@@ -72,10 +72,12 @@ constexpr uint32_t kListsInMemory(int a, int b) { return (1u << a) | (1u << b); 
 // The time of the client's first join wait.
 uint32_t gJoinStart = 0;
 
-// A fatal end when Escape is held during a join wait, or the join took too long. The
-// session's notices (a lost session) show here too: the first wait sends nothing.
+// A fatal end when Escape is held during a join wait, the join took too long, or the session
+// is lost (nothing more can come). The session's notices (a lost session) show here first:
+// the first wait sends nothing.
 void CheckJoinWait(const char* escapeText, bool timed) {
   if (gDirectPlay) gDirectPlay->ShowPendingNotices();
+  if (gDirectPlay && gDirectPlay->SessionLost()) ErrorBox("%s", escapeText);
   if (timed && plat::TimeMs() - gJoinStart > kJoinTimeoutMs) ErrorBox("Timed out connecting to server.");
   if (plat::IsKeyDown(plat::kVkEscape)) ErrorBox("%s", escapeText);
   plat::SleepMs(1);
@@ -347,18 +349,24 @@ void RunRows(size_t first, size_t last) {
   }
 }
 
-// Steps 1 to 3 of the start: the queues as this machine's, the players list, the party.
+// Steps 1 to 3 of the start: the queues as this machine's, the players list, the party. The
+// server's receive thread already runs and reads the queues and the list: they are set up
+// under its lock.
 void StartLocalPlayer() {
-  for (CNetQueue* queue : {gInQueue, gOutQueue}) {
-    queue->playerNumber = 0;
-    queue->started = 1;
-    queue->SetPlayerController(gPlayer);
+  {
+    std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
+    for (CNetQueue* queue : {gInQueue, gOutQueue}) {
+      queue->playerNumber = 0;
+      queue->started = 1;
+      queue->SetPlayerController(gPlayer);
+    }
+    gPlayers = new CNetPlayers(gMap, gSpriteEngine, gImageManager, gCubeManager, gSpriteSorter,
+                               gObjectManager, gInQueue, gOutQueue, gNpcManager, gAnimationManager,
+                               gEggManager);
+    gPlayers->AddPlayer(gPlayer->GetParty(), 0);
+    gInQueue->SetPlayers(gPlayers);
+    gOutQueue->SetPlayers(gPlayers);
   }
-  gPlayers = new CNetPlayers(gMap, gSpriteEngine, gImageManager, gCubeManager, gSpriteSorter, gObjectManager, gInQueue,
-                             gOutQueue, gNpcManager, gAnimationManager, gEggManager);
-  gPlayers->AddPlayer(gPlayer->GetParty(), 0);
-  gInQueue->SetPlayers(gPlayers);
-  gOutQueue->SetPlayers(gPlayers);
   gNpcManager->enabled = 1;
   gPlayer->Tick();
   gPlayer->Tick();

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "core/call_log.h"
+#include "core/debug_log.h"
 #include "platform/display.h"
 #include "platform/dialogs/font.h"
 #include "render/direct_draw_display.h"
@@ -52,6 +53,15 @@ void ClearBelowPlayArea() {
   primary->Fill(&rows, 0);
 }
 
+// A picture of the loading screen; the screen goes without one that cannot be loaded, and
+// the debug log says so (the BMP reader has said why).
+std::unique_ptr<plat::Surface> LoadPicture(plat::Display* display, const char* name, int width,
+                                           int height) {
+  std::unique_ptr<plat::Surface> picture = LoadBitmapToSurface(display, name, width, height);
+  if (display && !picture) DebugLog("Loading screen: %s not shown", name);
+  return picture;
+}
+
 // The thread waits on its own event, which stays alive until the thread has been joined; each
 // redraw holds the lock.
 void ThreadBody(plat::Event* event) {
@@ -76,11 +86,11 @@ void StartLoadingScreen(plat::Event* event) {
   plat::Surface* primary = gDisplay ? gDisplay->GetPrimary() : nullptr;
   if (display && primary)
     display->CreateSurface(primary->Width(), primary->Height(), plat::SurfaceKind::Offscreen, &gComposed);
-  gBackground = LoadBitmapToSurface(display, "tscherm.bmp", gScreenWidth, gScreenHeight);
+  gBackground = LoadPicture(display, "tscherm.bmp", gScreenWidth, gScreenHeight);
   for (int i = 0; i < kCornerPictures; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "setup\\%d.bmp", i);
-    gCorner[i] = LoadBitmapToSurface(display, name, kCornerSize, kCornerSize);
+    gCorner[i] = LoadPicture(display, name, kCornerSize, kCornerSize);
   }
   if (!event) return;
   if (!gThread) gThread = new plat::Thread;

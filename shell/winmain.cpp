@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/call_log.h"
+#include "core/debug_log.h"
 #include "core/heap_check.h"
 #include "core/message_box.h"
 #include "net/direct_play.h"
@@ -36,6 +37,9 @@ void StartGame(plat::ShowMode show) {
   gScreenHeight = 480;
   // The development folder; when it cannot be entered the game stays where it was started.
   if (std::optional<std::string> folder = plat::GetSetting("RYN_DIR")) plat::SetCurrentFolder(*folder);
+  // Whole-file writes that a crash cut short left their temporary files behind.
+  for (const std::string& name : plat::RemoveAbandonedWrites("."))
+    DebugLog("Removed %s, left by a write that never ended", name.c_str());
   gMmxFlag = DetectMmx();
   StartUpHeapCheck();
   RecordCall("NoticeBox(%s)", kVersionNotice);

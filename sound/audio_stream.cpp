@@ -1,13 +1,12 @@
 // The stream: prefilled and rewound, then kept ahead of the play cursor by ServiceBuffer on the
-// timer thread; a file that does not loop is followed by silence and stops at the first tick at
-// or after its length.
+// timer thread; a file that does not loop is followed by silence and stops at the first tick
+// after the output has played all of its data.
 #include "sound/audio_stream.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "core/debug_log.h"
-#include "platform/clock.h"
 
 int AudioStream::Create(const char* fileName, AudioStreamServices* services, int loop) {
   Destroy();
@@ -59,8 +58,6 @@ void AudioStream::StartPlaying(const float* position, const float* velocity) {
   if (position) buffer_->Set3dPosition(position[0], position[1], position[2]);
   if (velocity) buffer_->Set3dVelocity(velocity[0], velocity[1], velocity[2]);
   if (buffer_->Play(true) != plat::kSoundOk) return;
-  startTime_ = plat::TimeMs();
-  elapsed_ = 0;
   if (!looping_ && playTime_ == 0 && file_) playTime_ = file_->PlayLength();
   playing_ = true;
   cued_ = false;
@@ -81,24 +78,30 @@ void AudioStream::Play(float x, float y, float z, float vx, float vy, float vz) 
 }
 
 void AudioStream::Stop() {
-  // The timer goes first, waiting for a running service, so nothing touches buffer or file after.
+  // The timer goes first, waiting for a running service (even one that stopped the stream
+  // itself), so nothing touches buffer or file after.
   timer_.Kill();
-  if (playing_.exchange(false)) {
-    if (buffer_) buffer_->Stop();
-    playTime_ = 0;
-  }
+  Halt();
 }
 
 void AudioStream::StopFromService() {
-  timer_.Kill();  // from inside its own callback: returns at once
+  timer_.KillFromCallback();
+  Halt();
+}
+
+void AudioStream::Halt() {
   if (playing_.exchange(false)) {
     if (buffer_) buffer_->Stop();
     playTime_ = 0;
   }
 }
 
-int AudioStream::IsPlaying() const {
-  return playing_.load() && elapsed_.load() < playTime_.load() ? 1 : 0;
+int AudioStream::IsPlaying() const { return playing_.load() ? 1 : 0; }
+
+bool AudioStream::PlayedOut() {
+  uint64_t played = 0;
+  return buffer_ && file_ && buffer_->GetPlayedBytes(&played) == plat::kSoundOk &&
+         played >= file_->DataSize();
 }
 
 int AudioStream::SetVolume(int hundredthsDb) {
@@ -156,8 +159,9 @@ int AudioStream::ServiceCallback(void* user) {
 int AudioStream::ServiceBuffer() {
   if (busy_.exchange(1)) return 0;
   int result = 1;
-  elapsed_ = plat::TimeMs() - startTime_.load();
-  if (!looping_ && elapsed_.load() >= playTime_.load()) {
+  // The output may lag the clock by its device buffer: the stream ends once the data itself
+  // has been played, so its tail is heard whole.
+  if (!looping_ && PlayedOut()) {
     StopFromService();
   } else if (buffer_ && file_) {
     uint32_t free = GetMaxWriteSize();

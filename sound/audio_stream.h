@@ -28,6 +28,8 @@ class AudioStream {
   void Play(float x, float y, float z);
   void Play(float x, float y, float z, float vx, float vy, float vz);
   void Stop();
+  // 1 from Play until the stream is stopped: by Stop, or by the first tick after the output
+  // played a non-looping file's data.
   int IsPlaying() const;
   int SetVolume(int hundredthsDb);
 
@@ -47,8 +49,13 @@ class AudioStream {
   uint32_t GetMaxWriteSize();
   int WriteWaveData(uint32_t count);
   int WriteSilence(uint32_t count);
-  // Stops from the timer thread: the timer goes without waiting on itself.
+  // Stops from the timer thread: no later tick starts, and the owner's Stop still waits for
+  // this one to end.
   void StopFromService();
+  // What both stops do once no tick will start: the buffer stopped, the stream no longer plays.
+  void Halt();
+  // Whether the output has played every byte of the file's data.
+  bool PlayedOut();
   static int ServiceCallback(void* user);
 
   AudioStreamServices* services_ = nullptr;
@@ -61,7 +68,5 @@ class AudioStream {
   uint32_t bufOffset_ = 0;
   uint32_t bufSize_ = 0;
   std::atomic<uint32_t> playTime_{0};
-  std::atomic<uint32_t> startTime_{0};
-  std::atomic<uint32_t> elapsed_{0};
   bool looping_ = false;
 };

@@ -15,3 +15,7 @@ void Timer::Kill() {
   uint32_t id = id_.exchange(0);
   if (id) plat::KillPeriodicTimer(id);
 }
+
+void Timer::KillFromCallback() {
+  if (uint32_t id = id_.load()) plat::KillPeriodicTimer(id);
+}

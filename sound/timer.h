@@ -16,7 +16,9 @@ class Timer {
   int Create(uint32_t periodMs, uint32_t resolutionMs, void* user, Callback callback);
   // Once it returns no callback starts; a running one is waited for, except from inside it.
   void Kill();
-  bool Running() const { return id_.load() != 0; }
+  // From inside the callback: no later callback starts, but the timer keeps its id, so the
+  // owner's Kill still waits for the running callback to end before it frees what that uses.
+  void KillFromCallback();
 
  private:
   std::atomic<uint32_t> id_{0};

@@ -3,6 +3,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -46,17 +48,20 @@ void TLocation::MakeFree() {
   SetName(kUnused);
 }
 
+// Places are worked out wide: a damaged file's point far off the world still gives an int.
 void TLocation::GetCellPosition(int& xOut, int& yOut, int viewX, int viewY) const {
-  const int r = y / 64 * 64;
-  xOut = (r + x) / 64 * 64 - r - viewX + 64;
-  if (x % 64 <= 32) xOut -= 64;
-  yOut = r - viewY + 32;
+  const int64_t r = int64_t{y} / 64 * 64;
+  int64_t placeX = (r + x) / 64 * 64 - r - viewX + 64;
+  if (x % 64 <= 32) placeX -= 64;
+  xOut = static_cast<int>(std::clamp<int64_t>(placeX, INT_MIN, INT_MAX));
+  yOut = static_cast<int>(std::clamp<int64_t>(r - viewY + 32, INT_MIN, INT_MAX));
 }
 
 void TLocation::DrawName(int viewX, int viewY) const {
-  const int sx = x - viewX;
-  const int sy = y - viewY;
-  if (sx >= 0 && sy >= 0 && sx < gScreenWidth && sy < gScreenHeight) DebugPrintAt(sx, sy, "%s", name);
+  const int64_t sx = int64_t{x} - viewX;
+  const int64_t sy = int64_t{y} - viewY;
+  if (sx >= 0 && sy >= 0 && sx < gScreenWidth && sy < gScreenHeight)
+    DebugPrintAt(static_cast<int>(sx), static_cast<int>(sy), "%s", name);
 }
 
 CLocationList::CLocationList(const char* fileName, CCellManager* cells) : cells_(cells) {

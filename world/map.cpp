@@ -789,8 +789,12 @@ void CMap::WriteMapTileToDiskFile(FILE* file, int column, int row, int originCol
 bool CMap::ReadMapTileFromDiskFile(FILE* file, int columnOffset, int rowOffset) {
   uint8_t head[8 + kCellSlotBytes];
   if (std::fread(head, 1, sizeof head, file) != sizeof head) return false;
-  const int column = static_cast<int32_t>(LoadLe32(head)) + columnOffset;
-  const int row = static_cast<int32_t>(LoadLe32(head + 4)) + rowOffset;
+  // The part's place plus the origin, summed wide: a cell off the map is refused below.
+  const int64_t columnAt = int64_t{static_cast<int32_t>(LoadLe32(head))} + columnOffset;
+  const int64_t rowAt = int64_t{static_cast<int32_t>(LoadLe32(head + 4))} + rowOffset;
+  const bool onMap = columnAt >= 0 && columnAt < kMapColumns && rowAt >= 0 && rowAt < kMapRows;
+  const int column = onMap ? static_cast<int>(columnAt) : -1;
+  const int row = onMap ? static_cast<int>(rowAt) : -1;
   TMapCell cell = EmptyMapCell();
   const uint8_t* record = head + 8;
   cell.floor = static_cast<int16_t>(LoadLe16(record));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -292,6 +293,9 @@ namespace {
 constexpr int kPartCellPixels = 64;
 constexpr int kPartMapColumns = 512;
 constexpr int kPartMapRows = 1024;
+// A point read from a part lies at most this far out once its origin is added: the drawing
+// takes the view off it in ints.
+constexpr int64_t kPartFarthestPoint = 1000000000;
 
 bool ReadWord(FILE* file, int32_t* value) {
   uint8_t bytes[4];
@@ -356,7 +360,10 @@ int CRegionManager::ImportRegionPart(CMap* map, const char* fileName, int column
   for (int32_t i = 0; good && i < count; ++i) {
     int32_t x = 0, y = 0;
     good = ReadWord(file, &x) && ReadWord(file, &y);
-    if (good) points.push_back({x + column * kPartCellPixels, y + row * kPartCellPixels});
+    const int64_t px = int64_t{x} + int64_t{column} * kPartCellPixels;
+    const int64_t py = int64_t{y} + int64_t{row} * kPartCellPixels;
+    good = good && std::max(std::abs(px), std::abs(py)) <= kPartFarthestPoint;
+    if (good) points.push_back({static_cast<int>(px), static_cast<int>(py)});
   }
   int32_t cells = 0;
   good = good && ReadWord(file, &cells) && cells >= 0;

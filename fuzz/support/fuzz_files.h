@@ -1,19 +1,22 @@
 // Shared pieces of the fuzz targets: boxes answered at once and fatal boxes that throw instead
-// of ending the process, input bytes written as files in a folder kept in memory, and the
-// check that reports a finding.
+// of ending the process, what an input leaves behind forgotten when it ends, input bytes
+// written as files in a folder kept in memory, and the check that reports a finding.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/debug_log.h"
 #include "platform/dialogs/msgbox.h"
 #include "platform/files.h"
 #include "platform/system.h"
+#include "render/debug_draw.h"
 
 namespace fuzzsupport {
 
@@ -40,6 +43,33 @@ bool Survives(F&& f) {
     return false;
   }
 }
+
+// Forgets what an input left in the process: the boxes it showed, the frame's graphic items
+// (the game empties them every frame) and the debug logs (their files start again with the
+// next line). Memory then does not grow from input to input, and libFuzzer's leak check
+// after each input, which runs whenever an input ends with more allocations than frees,
+// stays cheap and stays on.
+inline void ForgetInput() {
+  plat::ClearShownBoxes();
+  gGraphicItems = TGraphicItem();
+  ResetLogsForTest();
+  ClearDebugLogLines();
+}
+
+// Held for the whole of one input (the first thing made in LLVMFuzzerTestOneInput, so the
+// input's own objects are gone first): forgets what the input left, however it returns. The
+// first one answers boxes at once and makes ending the program throw, for targets that need
+// nothing else before their first input.
+class TInput {
+ public:
+  TInput() {
+    static const bool ready = (AnswerBoxesAndThrowOnEnd(), true);
+    (void)ready;
+  }
+  ~TInput() { ForgetInput(); }
+  TInput(const TInput&) = delete;
+  TInput& operator=(const TInput&) = delete;
+};
 
 // A finding: stops the run where a property does not hold, naming it when a name is given.
 inline void Require(bool holds, const char* what = nullptr) {
@@ -88,6 +118,13 @@ inline const std::string& ScratchFolder() {
   return folder.Path();
 }
 
+// Boxes answered and ending thrown as above, with the scratch folder made current: for targets
+// whose loaders take names confined to the working folder.
+inline void AnswerBoxesInScratchFolder() {
+  AnswerBoxesAndThrowOnEnd();
+  plat::SetCurrentFolder(ScratchFolder());
+}
+
 // The full name of a file in the scratch folder.
 inline std::string ScratchPath(const char* name) { return ScratchFolder() + "/" + name; }
 
@@ -99,8 +136,26 @@ inline void PutFile(const std::string& name, const uint8_t* bytes, size_t size) 
   std::fclose(file);
 }
 
+// An input taken apart: parts of the lengths asked for, one after the other from 'at', each as
+// far as the input reaches.
+class TInputParts {
+ public:
+  TInputParts(const uint8_t* bytes, size_t size, size_t at) : bytes_(bytes), size_(size), at_(at) {}
+  std::vector<uint8_t> Take(size_t wanted) {
+    size_t n = std::min(wanted, size_ - std::min(at_, size_));
+    std::vector<uint8_t> part(bytes_ + at_, bytes_ + at_ + n);
+    at_ += n;
+    return part;
+  }
+
+ private:
+  const uint8_t* bytes_;
+  size_t size_;
+  size_t at_;
+};
+
 // Makes the named folder (with its "static" folder) current on the first call and empties both
-// before each input; now and then forgets the log lines kept in memory.
+// before each input.
 inline void FreshFolder(const char* name) {
   static bool entered = false;
   if (!entered) {
@@ -112,8 +167,6 @@ inline void FreshFolder(const char* name) {
   for (const char* folder : {".", "static"})
     for (const std::string& file : plat::ListFolder(folder))
       if (file != "static") plat::RemoveFile(std::string(folder) + "/" + file);
-  static int runs = 0;
-  if (++runs % 256 == 0) ResetLogsForTest();
 }
 
 }  // namespace fuzzsupport

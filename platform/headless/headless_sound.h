@@ -18,14 +18,19 @@ void SetSoundRate(uint32_t rate);
 void SetSoundCaps(const SoundCaps& caps);
 void RefuseSoundOutput(bool refuse);
 
+// The recording keeps the newest frames mixed, this many at most.
+constexpr size_t kMaxRecordedFrames = size_t(1) << 22;
+
 // Mixes what is due now and gives the stereo samples mixed since the output opened or the
-// recording was cleared (left, right, left, ...).
+// recording was cleared (left, right, left, ...), the newest kMaxRecordedFrames at most.
 std::vector<int16_t> SoundRecording();
 void ClearSoundRecording();
 // Frames mixed since the output opened.
 uint64_t MixedFrames();
+// The notes keep the newest buffer calls, this many at most.
+constexpr size_t kMaxSoundCalls = 256;
 // The buffer calls since the output opened or the notes were cleared ("create ...",
-// "play 3 loop", "position3d 3 0.5 0 0", ...).
+// "play 3 loop", "position3d 3 0.5 0 0", ...), the newest kMaxSoundCalls at most.
 std::vector<std::string> SoundCalls();
 void ClearSoundCalls();
 

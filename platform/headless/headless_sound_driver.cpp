@@ -16,11 +16,11 @@ void ForEachVoice(void (*visit)(SoundVoice&));
 
 namespace {
 
+using headless::kMaxRecordedFrames;
+
 // A catch-up mixes at most this much at once; a clock that leaps further skips the rest.
 constexpr uint32_t kMaxCatchUpMs = 10000;
-// The recording keeps at most this many frames (older ones go).
-constexpr size_t kMaxRecordedFrames = size_t(1) << 22;
-constexpr size_t kMaxCalls = 4096;
+using headless::kMaxSoundCalls;
 
 struct Settings {
   uint32_t rate = 44100;
@@ -65,9 +65,18 @@ class HeadlessSoundDriver : public SoundDriver {
       frames -= chunk;
       mixed_ += chunk;
     }
-    if (recording.size() > kMaxRecordedFrames * 2)
-      recording.erase(recording.begin(),
-                      recording.begin() + (recording.size() - kMaxRecordedFrames * 2));
+    // Older frames go in large steps, once twice the kept frames are there: moving the
+    // recording at every call would cost a long run more than its mixing.
+    if (recording.size() >= 2 * kMaxRecordedFrames * 2)
+      recording.erase(
+          recording.begin(),
+          recording.begin() + static_cast<long>(recording.size() - kMaxRecordedFrames * 2));
+  }
+
+  // The newest frames of the recording, at most kMaxRecordedFrames.
+  std::vector<int16_t> Newest() const {
+    const size_t kept = std::min(recording.size(), kMaxRecordedFrames * 2);
+    return std::vector<int16_t>(recording.end() - static_cast<long>(kept), recording.end());
   }
 
   void Entered() override {
@@ -80,7 +89,14 @@ class HeadlessSoundDriver : public SoundDriver {
 
   bool Records() const override { return true; }
   void Note(const std::string& text) override {
-    if (calls.size() < kMaxCalls) calls.push_back(text);
+    // The newest notes, in a ring whose strings are reused: once it is full a long run takes
+    // no more memory and (a note no longer than the one it replaces) no allocation.
+    if (calls.size() < kMaxSoundCalls) {
+      calls.push_back(text);
+      return;
+    }
+    calls[nextCall] = text;
+    nextCall = (nextCall + 1) % kMaxSoundCalls;
   }
   SoundCaps Caps() override { return settings.caps; }
 
@@ -88,7 +104,8 @@ class HeadlessSoundDriver : public SoundDriver {
 
   Settings settings;
   std::vector<int16_t> recording;
-  std::vector<std::string> calls;
+  std::vector<std::string> calls;  // a ring once full, its oldest note at nextCall
+  size_t nextCall = 0;
   std::function<void()> hook;
 
  private:
@@ -130,7 +147,7 @@ void RefuseSoundOutput(bool refuse) {
 std::vector<int16_t> SoundRecording() {
   std::lock_guard<std::recursive_mutex> guard(AudioLock());
   Driver().CatchUp();
-  return Driver().recording;
+  return Driver().Newest();
 }
 
 void ClearSoundRecording() {
@@ -147,12 +164,16 @@ uint64_t MixedFrames() {
 
 std::vector<std::string> SoundCalls() {
   std::lock_guard<std::recursive_mutex> guard(AudioLock());
-  return Driver().calls;
+  const HeadlessSoundDriver& d = Driver();
+  std::vector<std::string> inOrder(d.calls.begin() + static_cast<long>(d.nextCall), d.calls.end());
+  inOrder.insert(inOrder.end(), d.calls.begin(), d.calls.begin() + static_cast<long>(d.nextCall));
+  return inOrder;
 }
 
 void ClearSoundCalls() {
   std::lock_guard<std::recursive_mutex> guard(AudioLock());
   Driver().calls.clear();
+  Driver().nextCall = 0;
 }
 
 void OnSoundCall(std::function<void()> hook) {
@@ -179,6 +200,7 @@ void ResetSound() {
   d.settings = Settings{};
   d.recording.clear();
   d.calls.clear();
+  d.nextCall = 0;
   d.hook = nullptr;
 }
 

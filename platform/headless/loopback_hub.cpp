@@ -38,6 +38,7 @@ struct Machine {
 struct End {
   int machine = 0;
   LinkId peer = 0;
+  uint32_t peerAddress = 0;    // where the other end connects from
   bool open = true;            // both ends may still send
   bool closedByOwner = false;  // its own machine closed it: nothing more is delivered to it
 };
@@ -80,11 +81,11 @@ struct LoopbackHub::State {
                           Clock::now() + std::chrono::milliseconds(delayMs)});
     changed.notify_all();
   }
-  LinkId Connect(int from, int host) {
+  LinkId Connect(int from, int host, uint32_t fromAddress) {
     LinkId mine = nextEnd++;
     LinkId theirs = nextEnd++;
-    ends[mine] = {from, theirs};
-    ends[theirs] = {host, mine};
+    ends[mine] = {from, theirs, LoopbackHub::kAddress};
+    ends[theirs] = {host, mine, fromAddress};
     Queue(Delivery::Kind::Open, theirs);
     return mine;
   }
@@ -141,12 +142,14 @@ void LoopbackHub::State::Run() {
 
 void LoopbackHub::State::Deliver(Delivery& d) {
   std::shared_ptr<Machine> m;
+  uint32_t address = 0;
   {
     std::lock_guard<std::mutex> guard(mutex);
     auto end = ends.find(d.end);
     auto it = machines.find(d.machine);
     if (end == ends.end() || end->second.closedByOwner || it == machines.end()) return;
     m = it->second;
+    address = end->second.peerAddress;
     if (m->raw) {
       if (d.kind == Delivery::Kind::Bytes)
         m->rawReceived.insert(m->rawReceived.end(), d.bytes.begin(), d.bytes.end());
@@ -158,7 +161,7 @@ void LoopbackHub::State::Deliver(Delivery& d) {
   if (!m->events) return;
   switch (d.kind) {
     case Delivery::Kind::Open:
-      m->events->LinkOpened(d.end);
+      m->events->LinkOpened(d.end, address);
       break;
     case Delivery::Kind::Bytes:
       m->events->LinkBytes(d.end, d.bytes.data(), d.bytes.size());
@@ -228,7 +231,7 @@ class HubTransport : public netcore::Transport {
     std::lock_guard<std::mutex> lock(state_->mutex);
     auto host = state_->machines.find(static_cast<int>(session.address));
     if (host == state_->machines.end() || !host->second->hosting) return 0;
-    return state_->Connect(machine_->number, host->first);
+    return state_->Connect(machine_->number, host->first, LoopbackHub::kAddress);
   }
 
   bool SendBytes(LinkId link, const uint8_t* data, size_t size) override {
@@ -334,13 +337,13 @@ int LoopbackHub::MachineCount() const {
   return state_->nextMachine - 1;
 }
 
-std::unique_ptr<LoopbackHub::RawPeer> LoopbackHub::ConnectRaw(int host) {
+std::unique_ptr<LoopbackHub::RawPeer> LoopbackHub::ConnectRaw(int host, uint32_t from) {
   std::lock_guard<std::mutex> lock(state_->mutex);
   int rank = 0;
   for (auto& [number, m] : state_->machines) {
     if (!m->hosting || rank++ != host) continue;
     std::shared_ptr<Machine> raw = state_->AddMachine(nullptr, true);
-    LinkId end = state_->Connect(raw->number, number);
+    LinkId end = state_->Connect(raw->number, number, from);
     return std::make_unique<HubRawPeer>(state_, raw, end);
   }
   return nullptr;

@@ -40,9 +40,12 @@ class LoopbackHub {
     // True once the host ended the connection.
     virtual bool Closed() const = 0;
   };
-  // A raw peer connected to the hosting machine of that rank among the hosts (0: the first).
+  // Every machine of the hub connects from one address, as the processes of one computer do.
+  static constexpr uint32_t kAddress = 0x7F000001;
+  // A raw peer connected to the hosting machine of that rank among the hosts (0: the first),
+  // from the address given (as if from another computer when it differs from kAddress).
   // Null when there is no such host.
-  std::unique_ptr<RawPeer> ConnectRaw(int host = 0);
+  std::unique_ptr<RawPeer> ConnectRaw(int host = 0, uint32_t from = kAddress);
 
   struct State;
 

@@ -7,7 +7,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <random>
+#include <string>
 
 #include "platform/clock.h"
 
@@ -16,6 +18,35 @@ namespace {
 
 std::atomic<NetLogHook> gLogHook{nullptr};
 
+// Formats the line, cut to the log's room, and hands it to the hook: through the cap when one
+// is given.
+void WriteNetLine(PeerLineCap* cap, uint64_t peer, const char* format, va_list args) {
+  NetLogHook hook = gLogHook.load();
+  if (!hook) return;
+  char line[256];
+  if (std::vsnprintf(line, sizeof line, format, args) < 0) line[0] = '\0';
+  if (!cap) {
+    hook(line);
+  } else if (std::optional<std::string> text = cap->Next(peer, line)) {
+    hook(text->c_str());
+  }
+}
+
+// Why a hello was refused, as the line about the dropped connection gives it.
+const char* RefusalText(wire::RefuseReason reason) {
+  switch (reason) {
+    case wire::RefuseReason::Full:
+      return "its join was refused (reason 1: the session is full)";
+    case wire::RefuseReason::OtherGame:
+      return "its join was refused (reason 2: another game)";
+    case wire::RefuseReason::OtherSession:
+      return "its join was refused (reason 3: another session)";
+    case wire::RefuseReason::OtherVersion:
+      return "its join was refused (reason 4: another version)";
+  }
+  return "its join was refused";
+}
+
 }  // namespace
 
 void SetNetLogHook(NetLogHook hook) { gLogHook = hook; }
@@ -23,14 +54,17 @@ void SetNetLogHook(NetLogHook hook) { gLogHook = hook; }
 namespace netcore {
 
 void NetLog(const char* format, ...) {
-  NetLogHook hook = gLogHook.load();
-  if (!hook) return;
-  char line[256];
   va_list args;
   va_start(args, format);
-  if (std::vsnprintf(line, sizeof line, format, args) < 0) line[0] = '\0';
+  WriteNetLine(nullptr, 0, format, args);
   va_end(args);
-  hook(line);
+}
+
+void SessionCore::PeerLog(LinkId link, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  WriteNetLine(&lines_, link, format, args);
+  va_end(args);
 }
 
 NetInstanceId NewInstanceId() {
@@ -166,15 +200,19 @@ NetResult SessionCore::Send(uint32_t to, const void* data, size_t size) {
   }
   if (to == kNetServerPlayer) return NetResult::InvalidPlayer;
   std::vector<LinkId> failed;
-  bool found = false;
+  bool found = false, known = false;
   for (auto& [link, peer] : peers_) {
+    if (to != kNetAllPlayers && peer.id == to) known = true;
     if (peer.stage != Stage::Playing || (to != kNetAllPlayers && peer.id != to)) continue;
     found = true;
     if (!SendFrame(link, peer, wire::FrameKind::Data, data, size)) failed.push_back(link);
   }
   for (LinkId link : failed) DropPeer(link, true, "the player takes nothing");
   if (to == kNetAllPlayers) return NetResult::Ok;
-  if (!found) return gone_.count(to) ? NetResult::PlayerGone : NetResult::InvalidPlayer;
+  if (!found) {
+    bool gone = !known && to > kNetServerPlayer && to < nextId_;
+    return gone ? NetResult::PlayerGone : NetResult::InvalidPlayer;
+  }
   return failed.empty() ? NetResult::Ok : NetResult::PlayerGone;
 }
 
@@ -206,13 +244,22 @@ bool SessionCore::Hosting() const {
 
 uint16_t SessionCore::SearchPort() const { return transport_ ? transport_->SearchPort() : 0; }
 
-void SessionCore::LinkOpened(LinkId link) {
+void SessionCore::LinkOpened(LinkId link, uint32_t address) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!hosting_ || peers_.size() >= static_cast<size_t>(kMaxLinks)) {
+  const char* refusal = nullptr;
+  if (!hosting_)
+    refusal = "this machine hosts no session";
+  else if (peers_.size() >= static_cast<size_t>(kMaxLinks))
+    refusal = "the host holds as many connections as it keeps";
+  else if (LinksFrom(address) >= kMaxLinksPerAddress)
+    refusal = "its address holds as many connections as one address may";
+  if (refusal) {
+    PeerLog(link, "Network: a connection was refused: %s", refusal);
     transport_->CloseLink(link);
     return;
   }
   Peer& peer = peers_.emplace(link, Peer(maxMessage_)).first->second;
+  peer.address = address;
   peer.openedMs = peer.heardMs = peer.sentMs = TimeMs();
 }
 
@@ -241,6 +288,9 @@ void SessionCore::Tick(uint32_t nowMs) {
       drops.emplace_back(link, "nothing was heard from it for too long");
     } else if (hosting_ && peer.stage == Stage::Hello && nowMs - peer.openedMs > kHelloTimeoutMs) {
       drops.emplace_back(link, "it never said hello");
+    } else if (hosting_ && peer.stage == Stage::Accepted &&
+               nowMs - peer.acceptedMs > kPlayerTimeoutMs) {
+      drops.emplace_back(link, "it never made its player");
     } else if (peer.stage != Stage::Hello && nowMs - peer.sentMs >= kHeartbeatMs) {
       wire::SystemFrame beat;
       if (!SendSystem(link, peer, beat)) drops.emplace_back(link, "it takes nothing");
@@ -313,12 +363,12 @@ bool SessionCore::TakeHostFrame(LinkId link, Peer& peer, wire::FrameKind kind, c
     else
       answer.type = wire::SystemType::Accept;
     if (answer.type == wire::SystemType::Refuse) {
-      NetLog("Network: a join was refused (reason %d)", static_cast<int>(answer.reason));
       SendSystem(link, peer, answer);
-      peer.refusal = "its join was refused";
+      peer.refusal = RefusalText(answer.reason);
       return false;
     }
     peer.stage = Stage::Accepted;
+    peer.acceptedMs = TimeMs();
     peer.id = nextId_++;
     answer.id = peer.id;
     answer.maxMessage = static_cast<uint32_t>(maxMessage_);
@@ -326,6 +376,11 @@ bool SessionCore::TakeHostFrame(LinkId link, Peer& peer, wire::FrameKind kind, c
     return true;
   }
   if (peer.stage == Stage::Accepted && frame.type == wire::SystemType::Player) {
+    // An accepted hello holds no place: the room is counted again when the player comes.
+    if (PlayersLocked() >= maxPlayers_) {
+      peer.refusal = "the session was full when it made its player";
+      return false;
+    }
     peer.stage = Stage::Playing;
     NetSystemMessage joined;
     joined.type = kNetSysPlayerJoined;
@@ -380,10 +435,12 @@ void SessionCore::DropPeer(LinkId link, bool closeLink, const char* why) {
   peers_.erase(it);
   if (closeLink) transport_->CloseLink(link);
   if (hosting_) {
-    if (peer.stage == Stage::Hello) return;
-    NetLog("Network: player %u is gone: %s", peer.id, why);
+    if (peer.stage == Stage::Hello) {
+      PeerLog(link, "Network: a connection that never joined was dropped: %s", why);
+      return;
+    }
+    PeerLog(link, "Network: player %u is gone: %s", peer.id, why);
     if (peer.stage != Stage::Playing) return;
-    gone_.insert(peer.id);
     NetSystemMessage goneMessage;
     goneMessage.type = kNetSysPlayerGone;
     goneMessage.playerType = kNetPlayerTypePlayer;
@@ -401,7 +458,6 @@ void SessionCore::DropPeer(LinkId link, bool closeLink, const char* why) {
   if (client_ != ClientState::Joined) return;
   NetLog("Network: the session is lost: %s", why);
   client_ = ClientState::Lost;
-  gone_.insert(kNetServerPlayer);
   NetSystemMessage lost;
   lost.type = kNetSysSessionLost;
   DeliverSystem(lost);
@@ -410,8 +466,15 @@ void SessionCore::DropPeer(LinkId link, bool closeLink, const char* why) {
 int SessionCore::PlayersLocked() const {
   int players = 1;
   for (const auto& [link, peer] : peers_)
-    if (peer.stage != Stage::Hello) ++players;
+    if (peer.stage == Stage::Playing) ++players;
   return players;
+}
+
+int SessionCore::LinksFrom(uint32_t address) const {
+  int links = 0;
+  for (const auto& [link, peer] : peers_)
+    if (peer.address == address) ++links;
+  return links;
 }
 
 }  // namespace netcore

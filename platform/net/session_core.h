@@ -8,10 +8,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <vector>
 
 #include "platform/net/net.h"
+#include "platform/net/peer_lines.h"
 #include "platform/net/wire.h"
 
 namespace plat::netcore {
@@ -20,24 +20,32 @@ namespace plat::netcore {
 using LinkId = uint64_t;
 
 // A peer is sent a heartbeat after this long without a frame to it, and is gone once
-// nothing was heard from it for the time-out. A connection must say hello within its limit.
+// nothing was heard from it for the time-out. A connection must say hello within its limit,
+// and a peer whose hello was accepted must make its player within the next (a player at the
+// console types "run" in between).
 constexpr uint32_t kHeartbeatMs = 1000;
 constexpr uint32_t kPeerTimeoutMs = 10000;
 constexpr uint32_t kHelloTimeoutMs = 5000;
+constexpr uint32_t kPlayerTimeoutMs = 30000;
 // How long a join waits for the host's answer.
 constexpr uint32_t kJoinWaitMs = 5000;
 // Messages waiting for the game beyond this many bytes: the peer sending more is dropped.
 constexpr size_t kReceiveQueueBound = 64u << 20;
-// Connections a host keeps at once, those still saying hello included.
+// Connections a host keeps at once, those still saying hello included; and from one address:
+// room for every player of a session on one machine, and no more.
 constexpr int kMaxLinks = 16;
+constexpr int kMaxLinksPerAddress = kNetMaxPlayers;
+// Log lines about one connection, and about all of them in a run.
+constexpr int kLinesPerLink = 4;
+constexpr int kLinesPerRun = 500;
 
 // What a transport tells the session, from the transport's own thread. A transport never
 // holds a lock of its own while it calls these.
 class LinkEvents {
  public:
   virtual ~LinkEvents() = default;
-  // A host: a new connection.
-  virtual void LinkOpened(LinkId link) = 0;
+  // A host: a new connection from the address (the transport's own form of it).
+  virtual void LinkOpened(LinkId link, uint32_t address) = 0;
   virtual void LinkBytes(LinkId link, const uint8_t* data, size_t size) = 0;
   // The connection ended from the other side or by a failure (not after CloseLink).
   virtual void LinkClosed(LinkId link) = 0;
@@ -67,7 +75,8 @@ class Transport {
   virtual void Shutdown() = 0;
 };
 
-// Writes a line to the layer's log hook (from any thread).
+// Writes a line to the layer's log hook (from any thread). Lines that a peer causes go through
+// the session's bound instead (SessionCore::PeerLog).
 void NetLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 class SessionCore : public NetSession, public LinkEvents {
@@ -87,7 +96,7 @@ class SessionCore : public NetSession, public LinkEvents {
   bool Hosting() const override;
   uint16_t SearchPort() const override;
 
-  void LinkOpened(LinkId link) override;
+  void LinkOpened(LinkId link, uint32_t address) override;
   void LinkBytes(LinkId link, const uint8_t* data, size_t size) override;
   void LinkClosed(LinkId link) override;
   void Tick(uint32_t nowMs) override;
@@ -99,7 +108,9 @@ class SessionCore : public NetSession, public LinkEvents {
     explicit Peer(size_t maxMessage) : reader(maxMessage) {}
     Stage stage = Stage::Hello;
     uint32_t id = 0;
+    uint32_t address = 0;
     uint32_t openedMs = 0;
+    uint32_t acceptedMs = 0;
     uint32_t heardMs = 0;
     uint32_t sentMs = 0;
     const char* refusal = nullptr;  // why a frame was refused, when it was
@@ -120,7 +131,11 @@ class SessionCore : public NetSession, public LinkEvents {
   void DeliverSystem(const NetSystemMessage& message);
   // Forgets the peer (closing its link unless it closed itself) and reports it gone.
   void DropPeer(LinkId link, bool closeLink, const char* why);
+  // The session's own player and every playing peer: what counts toward the session's limit.
   int PlayersLocked() const;
+  int LinksFrom(uint32_t address) const;
+  // A log line that the peer on the link caused, within the session's bound.
+  void PeerLog(LinkId link, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
   const NetAppId app_;
   std::unique_ptr<Transport> transport_;
@@ -139,8 +154,9 @@ class SessionCore : public NetSession, public LinkEvents {
   bool playerCreated_ = false;
   Event* event_ = nullptr;
   std::map<LinkId, Peer> peers_;
-  std::set<uint32_t> gone_;
+  // Ids are never given twice: a host's player below the next id that has no peer is gone.
   uint32_t nextId_ = kNetServerPlayer + 1;
+  PeerLineCap lines_{kLinesPerLink, kLinesPerRun, "Connection"};
 
   struct Waiting {
     uint32_t from;

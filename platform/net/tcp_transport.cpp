@@ -369,9 +369,12 @@ void TcpTransport::Run() {
 
 void TcpTransport::AcceptAll() {
   for (;;) {
-    int fd = accept4(listen_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    sockaddr_in from{};
+    socklen_t length = sizeof from;
+    int fd =
+        accept4(listen_, reinterpret_cast<sockaddr*>(&from), &length, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
-    events_.LinkOpened(AddLink(fd));
+    events_.LinkOpened(AddLink(fd), ntohl(from.sin_addr.s_addr));
   }
 }
 

@@ -65,6 +65,9 @@ class SdlWindowDriver : public WindowDriver {
   SdlWindowDriver() {
     thread_ = std::thread([this] { Run(); });
     started_.Wait();
+    // No display opened: the thread has ended already and is joined here, since nothing else
+    // would (a fatal end skips the program's end hooks).
+    if (!available_.load()) thread_.join();
   }
 
   bool Available() override { return available_.load(); }
@@ -202,7 +205,10 @@ class SdlWindowDriver : public WindowDriver {
     done->Wait();
   }
 
+  // From any thread; never once the display thread has begun to shut SDL down (its event
+  // queue goes then).
   void Wake() {
+    std::lock_guard<std::mutex> guard(wakeMutex_);
     if (!available_.load()) return;
     SDL_Event event{};
     event.type = wakeEvent_;
@@ -278,6 +284,8 @@ class SdlWindowDriver : public WindowDriver {
         events::Origin(os->window, {e.data1, e.data2});
         break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
+        focusArrived_ = true;
+        focusTime_ = e.timestamp;
         events::Focus(os->window, true);
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -286,6 +294,15 @@ class SdlWindowDriver : public WindowDriver {
       default:
         break;
     }
+  }
+
+  // SDL reports the modifiers still held from another window as pressed the moment the
+  // keyboard arrives (the Alt of the Alt+D that closed a popup, say). Such a press never
+  // happened here and must not open the menu bar: a modifier's press in the same instant as
+  // the focus is passed over.
+  bool HeldOnArrival(const SDL_KeyboardEvent& key) const {
+    bool modifier = key.keysym.scancode >= SDL_SCANCODE_LCTRL && key.keysym.scancode <= SDL_SCANCODE_RGUI;
+    return modifier && key.type == SDL_KEYDOWN && focusArrived_ && key.timestamp - focusTime_ <= kArrivalMs;
   }
 
   static events::Button ButtonOf(Uint8 button) {
@@ -301,6 +318,7 @@ class SdlWindowDriver : public WindowDriver {
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
+        if (HeldOnArrival(e.key)) break;
         Window window = ById(e.key.windowID);
         if (!window) window = FocusWindow();
         // SDL's scan codes are the USB usages; its key codes are the layout's characters.
@@ -437,7 +455,10 @@ class SdlWindowDriver : public WindowDriver {
       Close(os);
     }
     byId_.clear();
-    available_ = false;
+    {
+      std::lock_guard<std::mutex> guard(wakeMutex_);
+      available_ = false;
+    }
     SDL_Quit();
   }
 
@@ -451,9 +472,14 @@ class SdlWindowDriver : public WindowDriver {
   int refresh_ = 0;
   bool screenKeptAwake_ = false;  // display thread only
   Uint32 wakeEvent_ = 0;
+  std::mutex wakeMutex_;
   std::mutex requestMutex_;
   std::deque<std::function<void()>> requests_;
   std::unordered_map<Uint32, OsWindow*> byId_;  // display thread only
+  // When the keyboard last came to one of the windows (SDL's milliseconds); display thread only.
+  static constexpr Uint32 kArrivalMs = 5;
+  bool focusArrived_ = false;
+  Uint32 focusTime_ = 0;
 };
 
 SdlWindowDriver* gDriver = nullptr;

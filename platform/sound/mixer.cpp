@@ -73,6 +73,7 @@ void MixVoice(SoundVoice& voice, int32_t* sums, int frames, uint32_t outputRate)
     sums[2 * f] += (left * gl) >> 15;
     sums[2 * f + 1] += (right * gr) >> 15;
     voice.position += step;
+    voice.taken += step;
     if (voice.position >= end) {
       if (voice.looping) {
         voice.position %= end;

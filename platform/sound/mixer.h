@@ -16,6 +16,7 @@ struct SoundVoice {
   std::vector<uint8_t> data;
   uint32_t frames = 0;    // whole frames in data
   uint64_t position = 0;  // in 1/65536 frames
+  uint64_t taken = 0;     // 1/65536 frames played since the last SetPosition, wraps counted
   bool playing = false;
   bool looping = false;
   bool lost = false;

@@ -230,6 +230,14 @@ int SoundBuffer::SetPosition(uint32_t play) {
   Note("setposition %d %u", v.id, play);
   if (play >= v.data.size()) return kSoundBadArgument;
   v.position = uint64_t(play / v.format.blockAlign) << 16;
+  v.taken = 0;
+  return kSoundOk;
+}
+
+int SoundBuffer::GetPlayedBytes(uint64_t* bytes) {
+  Entry entry;
+  SoundVoice& v = *voice_;
+  *bytes = (v.taken >> 16) * v.format.blockAlign;
   return kSoundOk;
 }
 

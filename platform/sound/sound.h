@@ -58,6 +58,9 @@ class SoundBuffer {
   // The write cursor is the same place.
   int GetPosition(uint32_t* play, uint32_t* write);
   int SetPosition(uint32_t play);
+  // Bytes the mixer has played since the last SetPosition, every wrap of a looping buffer
+  // counted (whole frames).
+  int GetPlayedBytes(uint64_t* bytes);
   // Plays from the current position: a one-shot buffer stops by itself at its end.
   int Play(bool looping);
   // Stops and keeps the position.

@@ -66,8 +66,10 @@ class ThreadTimerService : public TimerService {
         changed_.wait(lock);
         continue;
       }
-      if (Clock::now() < next->second.due) {
-        changed_.wait_until(lock, next->second.due);
+      // The due time is copied: a Kill during the wait erases the entry it belongs to.
+      Clock::time_point due = next->second.due;
+      if (Clock::now() < due) {
+        changed_.wait_until(lock, due);
         continue;
       }
       uint32_t id = next->first;

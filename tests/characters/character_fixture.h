@@ -25,6 +25,7 @@
 #include "platform/files.h"
 #include "platform/random.h"
 #include "render/rle_sprite.h"
+#include "tests/support/character_managers.h"
 #include "tests/support/fatal_end.h"
 #include "tests/support/file_text.h"
 #include "tests/support/headless_fixture.h"
@@ -104,14 +105,8 @@ class CharacterTest : public HeadlessTest {
     plat::SeedRandom(1);
     ASSERT_TRUE(plat::MakeFolder("static"));
     WriteFigureLists();
-    images_ = std::make_unique<CImageManager>("static\\Packedb", "static\\Packedi", 9, 1u << 7 | 1u << 8);
-    cubes_ = std::make_unique<CCubeManager>("static\\collide", 9, images_.get(), 1u << 7 | 1u << 8, 12);
-    animations_ = std::make_unique<CAnimationManager>("static\\aPackedb", "static\\aPackedi", images_.get(), 4,
-                                                      1u << 2 | 1u << 3);
-    cells_ = std::make_unique<CCellManager>(cubes_.get(), nullptr);
-    for (int i = 0; i < kInventoryStores; ++i)
-      stores_[i] = std::make_unique<TUniversalInventory>(nullptr, ("static\\store" + std::to_string(i)).c_str(), i);
-    for (int i = 0; i < kInventoryStores; ++i) storeLinks_[i] = stores_[i].get();
+    // Each store has its own files.
+    managers_.Open({"static\\store0", "static\\store1", "static\\store2"});
     savedOptions_ = gOptions;
     gOptions.secondPercentage = 100;
     gOptions.rgb565 = 1;
@@ -122,23 +117,18 @@ class CharacterTest : public HeadlessTest {
     MakeManager();
   }
   void TearDown() override {
-    npcs_.reset();
+    managers_.Close();
     gNpcManager = nullptr;
     gOutQueue = savedOut_;
     gPlayers = savedPlayers_;
     gOptions = savedOptions_;
     SetCallRecording(false);
-    cells_.reset();
-    animations_.reset();
-    cubes_.reset();
-    images_.reset();
     folder_.reset();
     HeadlessTest::TearDown();
   }
 
   void MakeManager() {
-    npcs_ = std::make_unique<CNpcManager>(images_.get(), cubes_.get(), animations_.get(), cells_.get(), nullptr,
-                                          storeLinks_);
+    managers_.MakeNpcManager();
     npcs_->SetObjectTypeCount(10);
     gNpcManager = npcs_.get();
   }
@@ -175,13 +165,13 @@ class CharacterTest : public HeadlessTest {
   }
 
   std::unique_ptr<TempFolder> folder_;
-  std::unique_ptr<CImageManager> images_;
-  std::unique_ptr<CCubeManager> cubes_;
-  std::unique_ptr<CAnimationManager> animations_;
-  std::unique_ptr<CCellManager> cells_;
-  std::unique_ptr<TUniversalInventory> stores_[kInventoryStores];
-  TUniversalInventory* storeLinks_[kInventoryStores] = {};
-  std::unique_ptr<CNpcManager> npcs_;
+  TCharacterManagers managers_;
+  std::unique_ptr<CImageManager>& images_ = managers_.images;
+  std::unique_ptr<CCubeManager>& cubes_ = managers_.cubes;
+  std::unique_ptr<CAnimationManager>& animations_ = managers_.animations;
+  std::unique_ptr<CCellManager>& cells_ = managers_.cells;
+  std::unique_ptr<CNpcManager>& npcs_ = managers_.npcs;
+  TUniversalInventory* (&storeLinks_)[kInventoryStores] = managers_.storeLinks;
   OptionsRecord savedOptions_{};
   CNetQueue* savedOut_ = nullptr;
   CNetPlayers* savedPlayers_ = nullptr;

@@ -75,19 +75,19 @@ TEST_F(CharacterTest, AddNpcAppendsReusesFreeSlotsAndSpawnsIntoTheThirdStore) {
   EXPECT_EQ(npcs_->GetFirstFree(), -1);
   // Spawned: the third store's first free record, the flag, the scaled statistics.
   gOptions.secondPercentage = 50;
-  stores_[2]->GetInventory(1);
+  managers_.stores[2]->GetInventory(1);
   before = players.GetNpcCount();
   const int spawned = npcs_->AddNpc(nullptr, walker, 0, 1, nullptr);
   check(spawned, {3, 2, 128, 128, true}, before);
   const CNpc* npc = npcs_->GetNpc(spawned);
   EXPECT_TRUE(npc->flags & kNpcSpawned);
-  EXPECT_EQ(npc->Links().store, stores_[2].get());
+  EXPECT_EQ(npc->Links().store, managers_.stores[2].get());
   EXPECT_EQ(npc->stats.hitpoints, 4);
   EXPECT_EQ(npc->stats.attack.current, 8);
   EXPECT_EQ(npc->stats.defense.current, 1);
   EXPECT_FALSE(npcs_->GetNpc(0)->flags & kNpcSpawned);
-  EXPECT_EQ(npcs_->FindNpcByInventory(2, stores_[2].get()), spawned);
-  EXPECT_EQ(npcs_->FindNpcByInventory(2, stores_[0].get()), 1);
+  EXPECT_EQ(npcs_->FindNpcByInventory(2, managers_.stores[2].get()), spawned);
+  EXPECT_EQ(npcs_->FindNpcByInventory(2, managers_.stores[0].get()), 1);
   EXPECT_EQ(npcs_->FindNpcByName("A"), 0);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/dialogs/msgbox.h"
 #include "platform/system.h"
 #include "sample/sample_characters.h"
+#include "tests/support/character_managers.h"
 #include "tests/support/file_text.h"
 #include "tests/support/sample_world.h"
 #include "tests/support/temp_folder.h"

@@ -1,5 +1,5 @@
-// The logs (banners, flushing, kept lines, the thread split), the boxes, the heap check and
-// the trace file.
+// The logs (banners, flushing, the newest lines kept, the thread split), the boxes, the heap check
+// and the trace file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -55,6 +55,17 @@ TEST_F(Logs, NewRunStartsTheFileWithItsBannerAndFlushesEachLine) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[2], "second");
   EXPECT_EQ(DebugLogLines(), (std::vector<std::string>{"first 1", "second"}));
+}
+
+// Memory keeps the newest lines only; the file keeps every one.
+TEST_F(Logs, MemoryKeepsTheNewestLinesAndTheFileEveryLine) {
+  const size_t written = kKeptLogLines + 10;
+  for (size_t i = 0; i < written; ++i) DebugLog("line %zu", i);
+  std::vector<std::string> kept = DebugLogLines();
+  ASSERT_EQ(kept.size(), kKeptLogLines);
+  EXPECT_EQ(kept.front(), "line 10");
+  EXPECT_EQ(kept.back(), "line " + std::to_string(written - 1));
+  EXPECT_EQ(Lines(Slurp("debug.lst")).size(), written + 1);
 }
 
 TEST_F(Logs, LongLinesAreCutToTheLineBuffer) {
@@ -125,7 +136,7 @@ TEST_F(Logs, ErrorBoxShowsTheTextAndEnds) {
       code = ended.code;
     }
   }
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(code, kFatalExitCode);
   std::vector<plat::BoxRecord> boxes = plat::ShownBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].caption, kErrorBoxCaption);
@@ -133,21 +144,21 @@ TEST_F(Logs, ErrorBoxShowsTheTextAndEnds) {
   EXPECT_EQ(plat::BeepCount(), beeps + 1);
 }
 
-TEST_F(Logs, ErrorBoxEndsWithCodeZeroAndTheLogWritten) {
+TEST_F(Logs, ErrorBoxEndsWithTheFatalCodeAndTheLogWritten) {
   EXPECT_EXIT(
       {
         DebugLog("before the end");
         ErrorBox("Can't open %s", "npclist.dat");
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(kFatalExitCode), "");
   std::vector<std::string> lines = Lines(Slurp("debug.lst"));
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1], "before the end");
 }
 
-// A fatal box from another thread ends the program with 0 while the main thread goes on
-// writing: the file holds every line in order, each one whole.
-TEST_F(Logs, ErrorBoxFromAnotherThreadEndsWithCodeZeroAndEveryLineWritten) {
+// A fatal box from another thread ends the program with its code while the main thread goes
+// on writing: the file holds every line in order, each one whole.
+TEST_F(Logs, ErrorBoxFromAnotherThreadEndsWithTheFatalCodeAndEveryLineWritten) {
   EXPECT_EXIT(
       {
         for (int i = 0; i < 50; ++i) DebugLog("line %d", i);
@@ -155,7 +166,7 @@ TEST_F(Logs, ErrorBoxFromAnotherThreadEndsWithCodeZeroAndEveryLineWritten) {
         // Bounded, so a box that ended nothing fails the test instead of hanging it.
         for (int i = 50; i < 1000000; ++i) DebugLog("line %d", i);
       },
-      ::testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(kFatalExitCode), "");
   const std::string text = Slurp("debug.lst");
   ASSERT_FALSE(text.empty());
   EXPECT_EQ(text.back(), '\n');

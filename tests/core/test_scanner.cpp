@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/message_box.h"
 #include "core/scanner.h"
 #include "platform/dialogs/msgbox.h"
 #include "tests/support/fatal_end.h"
@@ -210,7 +211,7 @@ TEST_F(ScannerTest, TwentySixthErrorEndsThroughTheFatalBox) {
     code = ended.code;
   }
   out = ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(code, kFatalExitCode);
   EXPECT_EQ(scanner.ErrorCount(), 26);
   EXPECT_NE(out.find("Too many syntax errors, aborting\n"), std::string::npos);
   auto boxes = plat::ShownBoxes();

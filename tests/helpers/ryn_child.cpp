@@ -1,5 +1,6 @@
-// A small program that tests start as a child: ends with a chosen code or signal, reports its folder
-// and its open descriptors, or sleeps.
+// A small program that tests start as a child: ends with a chosen code or signal, reports its
+// folder and its open descriptors, sleeps, or sleeps in the middle of a whole-file write (to be
+// ended there, as by a crash).
 #include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "platform/files.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) return 3;
@@ -20,6 +23,15 @@ int main(int argc, char** argv) {
   }
   if (what == "sleep" && argc > 2) {
     usleep(static_cast<useconds_t>(std::atoi(argv[2])) * 1000);
+    return 0;
+  }
+  if (what == "write-and-sleep" && argc > 2) {
+    // Writes half a new version of the named file, says so in "<name>.begun", then sleeps.
+    plat::SafeFileWriter writer(argv[1 + 1]);
+    writer.Write("half", 4);
+    std::fflush(writer.File());
+    plat::WriteWholeFile(std::string(argv[2]) + ".begun", "", 0);
+    usleep(60 * 1000 * 1000);
     return 0;
   }
   if (what == "report" && argc > 2) {

@@ -40,7 +40,12 @@ const TSource kTree[] = {
      "#include \"platform/dialogs/dialog.h\"\n"
      "#include \"platform/files.h\"\n"
      "#include <SDL2/SDL.h>  // !\n"
-     "#include <unistd.h>  // !\n"},
+     "#include <unistd.h>  // !\n"
+     "#include \"effects/image_routines.h\"  // !\n"},
+    {"core/uses_effects.h", "#include \"effects/particle_system.h\"  // !\n"},
+    {"platform/uses_effects.cpp", "#include \"effects/magic.h\"  // !\n"},
+    {"world/map_draw.cpp", "#include \"effects/effect_processor.h\"\n"},
+    {"effects/magic.cpp", "#include \"effects/magic.h\"\n#include \"render/rle_blit.h\"\n"},
     {"sample/world.cpp",
      "#include \"shell/options.h\"  // !\n"
      "int r = rand();  // !\n"},

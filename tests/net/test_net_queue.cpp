@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "core/call_log.h"
 #include "core/debug_log.h"
@@ -141,6 +143,29 @@ TEST_F(Queues, TheSendPassRoutesByRoleMaskAndPlayers) {
     EXPECT_EQ(s.guaranteed, c.guaranteed) << c.what;
     EXPECT_EQ(s.bytes, nettest::Message(19, c.playerNumber, c.mask, c.flags, {7, 9})) << c.what;
   }
+}
+
+// The receive thread grows the players list (players join) while the send pass routes
+// messages to a named player: the pass reads the list under the receive lock.
+TEST_F(Queues, TheSendPassRoutesWhileThePlayersListGrows) {
+  nettest::Machine& m = Local(0, 2);  // player 1 has id 11
+  std::atomic<bool> stop{false};
+  std::thread joins([&] {
+    for (uint32_t id = 100; id < 3000 && !stop; ++id) {
+      std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
+      m.players->AddPlayer(nullptr, id);
+    }
+  });
+  uint8_t payload[1] = {1};
+  for (int i = 0; i < 1000; ++i) {
+    QueueNetMessage(m.out.get(), 19, 1, 0, 0x02, kNetServerMessage, payload);
+    SendNetMessages(m.out.get(), m.in.get());
+  }
+  stop = true;
+  joins.join();
+  ASSERT_EQ(SentPackets().size(), 1000u);
+  EXPECT_TRUE(std::all_of(SentPackets().begin(), SentPackets().end(),
+                          [](const Sent& s) { return s.to == 11; }));
 }
 
 TEST_F(Queues, ASinglePlayerRequestIsRelayedInItsTickAndAppliedInTheNext) {

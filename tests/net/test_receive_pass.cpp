@@ -207,7 +207,7 @@ TEST_F(ReceivePass, AFloodOfRefusalsIsLoggedOnlyAtFirst) {
   std::vector<std::vector<uint8_t>> requests(40, Message(19, 0, 0xFF, R));
   auto quiet = [] {
     auto lines = ThreadLogLines();
-    return std::find(lines.begin(), lines.end(), "Player 1: further refusals are not logged") !=
+    return std::find(lines.begin(), lines.end(), "Player 1: further lines about it are dropped") !=
            lines.end();
   };
   ServerSends(server, client, requests, quiet);

@@ -1,10 +1,13 @@
 // The server's corrections of its clients' guesses: snapshots only to playing clients, of the
 // characters in their views whose states they would guess wrongly; none in a single-player
 // game, none to a client that follows without error or that moved the character itself; the
-// checks of a received snapshot; and the join's master bundle with its states.
+// checks of a received snapshot; the join's master bundle with its states; the server's side
+// of the join against a client of the hub; requests on another player's characters; the
+// welcome's checks.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -342,6 +345,223 @@ TEST_F(JoinData, TheMasterBundleHoldsTheEightFilesAndFreshStatesAndGoesToThePlay
   EXPECT_EQ(LoadLe16(packet.data()), kMsgTransferFirst);
   EXPECT_EQ(LoadLe32(packet.data() + 4), static_cast<uint32_t>(kTransferMasterBundle));
   EXPECT_EQ(LoadLe32(packet.data() + 12), master.size());
+}
+
+}  // namespace
+
+namespace {
+
+// The join on the server, against a client of the hub that the test drives: the welcome and
+// its clock, the steps 28, 37 and 36 taken once each and in order, what a player may ask
+// before it plays, a client that came while the server loaded, and a player gone.
+class ServerJoin : public JoinData {
+ protected:
+  void SetUp() override {
+    JoinData::SetUp();
+    server_ = std::make_unique<nettest::Machine>();
+    ASSERT_EQ(server_->session->InitializeConnection(0), plat::NetResult::Ok);
+    ASSERT_EQ(server_->session->CreateSession(2, "Join"), plat::NetResult::Ok);
+    ASSERT_EQ(server_->session->CreatePlayer("RYN player", &server_->id), 0);
+    client_ = std::make_unique<nettest::Machine>();
+    ASSERT_EQ(client_->session->InitializeConnection(0), plat::NetResult::Ok);
+    ASSERT_EQ(client_->session->ListSessions(), plat::NetResult::Ok);
+    ASSERT_EQ(client_->session->JoinSession(0), plat::NetResult::Ok);
+    ASSERT_EQ(client_->session->CreatePlayer("RYN player", &client_->id), 0);
+    gDirectPlay = server_->session.get();
+    gTransferList = server_->transfer.get();
+    gConsole = &console_;
+    ASSERT_TRUE(testsupport::Put("npclist.dat", "new class figure\n"));
+    for (int i = 0; i < 3; ++i) MakeAt(figure_, 700 + 200 * i, 800);
+    clock_.SetHour(9);
+    clock_.SetDay(2);
+  }
+  void TearDown() override {
+    gConsole = nullptr;
+    JoinData::TearDown();
+  }
+  void Joined(uint32_t id) {
+    const std::vector<uint8_t> joined =
+        plat::EncodeNetSystemMessage({plat::kNetSysPlayerJoined, plat::kNetPlayerTypePlayer, id});
+    HandleSystemMessage(in_.get(), joined.data(), joined.size(), out_.get());
+  }
+  void Gone(uint32_t id) {
+    const std::vector<uint8_t> gone = plat::EncodeNetSystemMessage({plat::kNetSysPlayerGone, 0, id});
+    HandleSystemMessage(in_.get(), gone.data(), gone.size(), out_.get());
+  }
+  // A request of player 1 with its payload words, through the server's relay.
+  void Request(int16_t type, std::vector<int32_t> words = {}, int sender = 1) {
+    std::vector<uint8_t> payload;
+    for (int32_t w : words)
+      for (int i = 0; i < 4; ++i) payload.push_back(static_cast<uint8_t>(static_cast<uint32_t>(w) >> (8 * i)));
+    NetMessage m{type, static_cast<uint16_t>(payload.size()), static_cast<uint8_t>(sender), 0x01,
+                 static_cast<int16_t>(kNetRequest), payload.empty() ? nullptr : payload.data()};
+    RelayClientRequest(in_.get(), &m, out_.get());
+  }
+  // The types queued on the server since the last call.
+  std::vector<int> Queued() {
+    std::vector<NetMessage> batch;
+    out_->TakeAll(batch);
+    std::vector<int> types;
+    for (NetMessage& m : batch) {
+      types.push_back(m.type);
+      delete[] m.payload;
+    }
+    return types;
+  }
+  CConsole console_;
+};
+
+TEST_F(ServerJoin, TheWelcomeTellsTheIndexAndClockAndTheStepsComeOnceAndInOrder) {
+  ListPlayers({});
+  players_->PublishClock();
+  Joined(client_->id);
+  ASSERT_EQ(players_->GetCount(), 2);
+  std::vector<uint8_t> packet;
+  uint32_t from = 0;
+  ASSERT_TRUE(client_->Next(&packet, &from));
+  ASSERT_EQ(packet.size(), 36u);
+  EXPECT_EQ(LoadLe16(packet.data()), kMsgWelcome);
+  EXPECT_EQ(packet[5], 1) << "the receiver byte holds the index";
+  const std::optional<TWelcome> welcome = DecodeWelcome(packet.data() + kNetHeaderSize, kWelcomeSize);
+  ASSERT_TRUE(welcome);
+  EXPECT_EQ(welcome->index, 1);
+  EXPECT_EQ(welcome->partyNpc, 1);
+  EXPECT_EQ(welcome->day, 2);
+  EXPECT_EQ(welcome->hour, 9);
+  EXPECT_EQ(welcome->ticksPerHour, 1800);
+  EXPECT_EQ(welcome->ticksLeft, clock_.GetTicksLeft());
+  // The hero's flag comes with the main thread's next prediction pass.
+  EXPECT_FALSE(npcs_->GetNpc(1)->flags & kNpcMarksNoCells);
+  players_->UpdatePredictions();
+  EXPECT_TRUE(npcs_->GetNpc(1)->flags & kNpcMarksNoCells);
+
+  // Out of turn, repeated, or an order before it plays: dropped. Its view and screen are
+  // taken at once.
+  Request(kMsgClientReady, {0});
+  Request(kMsgWorldRequest);
+  Request(kMsgWalkTo, {900, 900});
+  Request(kMsgViewPosition, {640, 320});
+  Request(kMsgScreenSize, {2000, 100});
+  EXPECT_TRUE(Queued().empty());
+  EXPECT_EQ(players_->GetPlayer(1)->viewX, 640);
+  EXPECT_EQ(players_->GetPlayer(1)->screenWidth, 640) << "a screen is at most 640 x 480";
+  EXPECT_EQ(players_->GetPlayer(1)->screenHeight, 100);
+  EXPECT_EQ(players_->GetParty(1)->GetCount(), 0);
+
+  for (int round = 0; round < 2; ++round) {
+    Request(kMsgInitAck);
+    Request(kMsgWorldRequest);
+    Request(kMsgClientReady, {0});
+  }
+  EXPECT_EQ(server_->transfer->GetOutgoingCount(), 1) << "one master bundle";
+  EXPECT_EQ(Queued(), std::vector<int>{kMsgStartGame}) << "one start signal";
+  ASSERT_EQ(players_->GetParty(1)->GetCount(), 1);
+  EXPECT_EQ(players_->GetParty(1)->GetMember(0).npc, 1) << "the server's copy of its party has its hero";
+  EXPECT_EQ(players_->GetPlayer(1)->join, TPlayerJoin::Playing);
+  // Playing, its orders act on its hero.
+  Request(kMsgSetRunning, {1, 1});
+  EXPECT_EQ(Queued(), std::vector<int>{kMsgSetRunning});
+}
+
+TEST_F(ServerJoin, AClientThatCameWhileTheServerLoadedIsWelcomedOnceTheListExists) {
+  Joined(client_->id);
+  std::vector<uint8_t> packet;
+  uint32_t from = 0;
+  EXPECT_FALSE(client_->Next(&packet, &from)) << "no welcome while there is no players list";
+  ListPlayers({});
+  WelcomeWaitingPlayers(in_.get());
+  ASSERT_TRUE(client_->Next(&packet, &from));
+  EXPECT_EQ(LoadLe16(packet.data()), kMsgWelcome);
+  EXPECT_EQ(players_->GetCount(), 2);
+  WelcomeWaitingPlayers(in_.get());
+  EXPECT_EQ(players_->GetCount(), 2) << "welcomed once";
+}
+
+TEST_F(ServerJoin, APlayerWhoseIndexNamesNoCharacterIsNotTaken) {
+  ListPlayers({});
+  players_->AddPlayer(nullptr, 90);
+  players_->AddPlayer(nullptr, 91);  // indexes 0-2 taken: there are three characters
+  Joined(client_->id);
+  EXPECT_EQ(players_->GetCount(), 3);
+  const std::vector<std::string> lines = console_.Lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "Player (id=" + std::to_string(client_->id) + ") cannot join: there is no character 3 for it");
+}
+
+TEST_F(ServerJoin, AGonePlayerKeepsItsHeroAndPlaceAndGetsNothingMore) {
+  ListPlayers({{500, 500}});
+  npcs_->GetNpc(0)->SetDirection(0x82);
+  players_->UpdatePredictions();
+  EXPECT_FALSE(Queued().empty()) << "the characters in its view went to it";
+  const uint32_t id = players_->GetPlayerId(1);
+  Gone(id);
+  Gone(id);
+  int lines = 0;
+  for (const std::string& line : console_.Lines()) lines += line == "Player 1 (id=" + std::to_string(id) + ") has left the session";
+  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(players_->GetCount(), 2);
+  npcs_->GetNpc(0)->SetDirection(0x86);
+  players_->UpdatePredictions();
+  EXPECT_TRUE(Queued().empty());
+}
+
+// A client acts on its own party alone: the acting character of 18, 22, 29, 38 and 39 and
+// the member of 11 must be one of its members; the same requests on its hero go through.
+TEST_F(ServerJoin, RequestsOnAnotherPlayersCharacterAreRefused) {
+  ListPlayers({{0, 0}});
+  players_->GetParty(1)->AddMember(1);
+  party_->AddMember(0);
+  CNpc* other = npcs_->GetNpc(0);
+  const int x = other->x;
+  struct Case {
+    int16_t type;
+    std::vector<int32_t> words;
+  } cases[] = {
+      {kMsgSelectMember, {0, 1}}, {kMsgNpcAction, {0, 2, 0, 0, 0, 0}}, {kMsgTrade, {0, 2}},
+      {kMsgSetRunning, {0, 1}},   {kMsgNpcStep, {0x00020000}},         {kMsgNpcStop, {0}},
+  };
+  for (const Case& c : cases) {
+    Request(c.type, c.words);
+    EXPECT_TRUE(Queued().empty()) << c.type;
+    EXPECT_EQ(other->x, x) << c.type;
+    EXPECT_EQ(other->action, kActionStill) << c.type;
+    EXPECT_EQ(players_->GetParty(1)->GetSelectedCount(), 0) << c.type;
+  }
+  // Its own hero: taken.
+  Request(kMsgNpcStep, {0x00020001});
+  EXPECT_EQ(npcs_->GetNpc(1)->action, kActionWalk);
+  Request(kMsgSetRunning, {1, 1});
+  EXPECT_EQ(Queued(), std::vector<int>{kMsgSetRunning});
+  // The server's own requests name any character (its programs move them all).
+  Request(kMsgSetRunning, {2, 1}, 0);
+  EXPECT_EQ(Queued(), std::vector<int>{kMsgSetRunning});
+}
+
+// A welcome a client can take; every other is ignored.
+TEST(Welcome, OnlyAWelcomeAClientCanTakeIsDecoded) {
+  struct Case {
+    const char* what;
+    std::vector<int32_t> words;
+    bool taken;
+  } cases[] = {
+      {"good", {1, 1, 900, 0, 8, 1800}, true},
+      {"player 7, last hour, no ticks left", {7, 7, 0, 5, 23, 1}, true},
+      {"index 0", {0, 0, 900, 0, 8, 1800}, false},
+      {"index 8", {8, 8, 900, 0, 8, 1800}, false},
+      {"party NPC not the index", {2, 3, 900, 0, 8, 1800}, false},
+      {"no ticks an hour", {1, 1, 0, 0, 8, 0}, false},
+      {"too many ticks an hour", {1, 1, 900, 0, 8, 100001}, false},
+      {"hour 24", {1, 1, 900, 0, 24, 1800}, false},
+      {"hour -1", {1, 1, 900, 0, -1, 1800}, false},
+      {"more ticks left than the hour has", {1, 1, 1801, 0, 8, 1800}, false},
+      {"ticks left -1", {1, 1, -1, 0, 8, 1800}, false},
+  };
+  for (const Case& c : cases) {
+    uint8_t bytes[kWelcomeSize];
+    for (size_t i = 0; i < 6; ++i) StoreLe32(bytes + 4 * i, static_cast<uint32_t>(c.words[i]));
+    EXPECT_EQ(DecodeWelcome(bytes, kWelcomeSize).has_value(), c.taken) << c.what;
+    EXPECT_FALSE(DecodeWelcome(bytes, kWelcomeSize - 1)) << c.what;
+  }
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <fstream>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "tests/support/file_text.h"
 #include "tests/support/temp_folder.h"
 
@@ -127,6 +129,53 @@ TEST(SafeReplace, FailureOrAbandonLeavesTheOldFile) {
     EXPECT_EQ(Slurp("record.dat"), "old contents") << "step " << step;
     EXPECT_EQ(plat::ListFolder("."), (std::vector<std::string>{"record.dat"})) << "step " << step;
   }
+}
+
+// A write that a crash ended leaves its temporary file, which a later start removes, in the
+// folder and in the folders directly in it; one that a live writer, of this process or
+// another, still holds stays, and so do other files.
+TEST(SafeReplace, TemporaryFilesOfWritesThatNeverEndedAreRemoved) {
+  testsupport::TempFolder folder;
+  ASSERT_TRUE(plat::MakeFolder("static") && plat::MakeFolder("static/deeper"));
+  Touch("world.000", "old");
+  auto writing = [](const std::string& name) {
+    std::string error;
+    auto child = plat::StartProcess({std::string(RYN_TEST_HELPERS) + "/ryn_child",
+                                     {"write-and-sleep", name},
+                                     plat::CurrentFolder()},
+                                    &error);
+    EXPECT_NE(child, nullptr) << error;
+    for (int i = 0; i < 2000 && !plat::FileExists(name + ".begun"); ++i) plat::SleepMs(1);
+    EXPECT_TRUE(plat::FileExists(name + ".begun"));
+    return child;
+  };
+  auto crashed = writing("world.000");
+  auto alive = writing("static/objects.000");
+  auto deep = writing("static/deeper/x.000");
+  crashed->Terminate();
+  deep->Terminate();
+  ASSERT_EQ(crashed->Wait(5000), plat::ProcessState::Signalled);
+  ASSERT_EQ(deep->Wait(5000), plat::ProcessState::Signalled);
+  plat::SafeFileWriter ours("static/inventb.000");
+  Touch(".notes.part-ab", "not a writer's");
+  auto hidden = [](const std::string& at) {
+    std::vector<std::string> names;
+    for (const std::string& name : plat::ListFolder(at))
+      if (name[0] == '.') names.push_back(name);
+    return names;
+  };
+  ASSERT_EQ(hidden(".").size(), 2u);
+  ASSERT_EQ(hidden("static").size(), 2u);
+
+  std::vector<std::string> removed = plat::RemoveAbandonedWrites(".");
+  ASSERT_EQ(removed.size(), 1u);
+  EXPECT_EQ(removed[0].rfind("./.world.000.part-", 0), 0u);
+  EXPECT_EQ(hidden("."), std::vector<std::string>{".notes.part-ab"});
+  EXPECT_EQ(hidden("static").size(), 2u) << "the live writers' files stay";
+  EXPECT_EQ(hidden("static/deeper").size(), 1u) << "two folders down: not looked at";
+  EXPECT_EQ(Slurp("world.000"), "old");
+  alive->Terminate();
+  alive->Wait(5000);
 }
 
 TEST(SafeReplace, CreatesAMissingFileInACaseMatchedFolder) {

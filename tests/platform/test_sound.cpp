@@ -295,6 +295,51 @@ TEST_F(Mixer, TheBeepIsATone) {
   EXPECT_NEAR(peak, 8192, 2);
 }
 
+// A run longer than the recording keeps gives its newest frames, and never more than it keeps.
+TEST_F(Mixer, ALongRunKeepsTheNewestFrames) {
+  Open(1000);
+  plat::SoundBuffer* b = plat::CreateSoundBuffer(plat::kBufferStatic, 6, Pcm(1000, 1, 16));
+  ASSERT_TRUE(b);
+  void *p1, *p2;
+  uint32_t n1, n2;
+  ASSERT_EQ(b->Lock(0, 6, &p1, &n1, &p2, &n2), plat::kSoundOk);
+  std::vector<uint8_t> bytes = testsupport::Samples16({111, 222, 333});
+  std::copy(bytes.begin(), bytes.end(), static_cast<uint8_t*>(p1));
+  b->Unlock(p1, n1, p2, n2);
+  // Two and a half times the kept frames of silence, in catch-ups of 10 s.
+  const uint64_t frames = plat::headless::kMaxRecordedFrames * 5 / 2;
+  for (uint64_t mixed = 0; mixed < frames; mixed += 10000) {
+    clock.Advance(10000);
+    plat::headless::MixedFrames();
+  }
+  ASSERT_EQ(b->Play(false), plat::kSoundOk);
+  clock.Advance(3);
+  std::vector<int16_t> out = plat::headless::SoundRecording();
+  ASSERT_EQ(out.size(), plat::headless::kMaxRecordedFrames * 2);
+  EXPECT_EQ(std::vector<int16_t>(out.end() - 6, out.end()),
+            (std::vector<int16_t>{111, 111, 222, 222, 333, 333}));
+  EXPECT_EQ(out[0], 0);
+  b->Release();
+}
+
+// The notes keep the newest calls, oldest first.
+TEST_F(Mixer, TheNotesKeepTheNewestCalls) {
+  Open(1000);
+  plat::SoundBuffer* b = plat::CreateSoundBuffer(plat::kBufferVolume, 6, Pcm(1000, 1, 16));
+  ASSERT_TRUE(b);
+  plat::headless::ClearSoundCalls();
+  const int calls = int(plat::headless::kMaxSoundCalls) + 30;
+  for (int k = 0; k < calls; ++k) b->SetVolume(-k);
+  std::vector<std::string> notes = plat::headless::SoundCalls();
+  ASSERT_EQ(notes.size(), plat::headless::kMaxSoundCalls);
+  for (size_t k = 0; k < notes.size(); ++k) {
+    const std::string volume = " -" + std::to_string(30 + k);
+    ASSERT_EQ(notes[k].rfind("volume ", 0), 0u) << notes[k];
+    ASSERT_EQ(notes[k].substr(notes[k].size() - volume.size()), volume) << k;
+  }
+  b->Release();
+}
+
 // The layer's own timer thread.
 TEST(TimerThread, KillWaitsForARunningCallbackAndReturnsAtOnceInside) {
   plat::SetTimerService(nullptr);
@@ -321,6 +366,20 @@ TEST(TimerThread, KillWaitsForARunningCallbackAndReturnsAtOnceInside) {
   while (runs == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   std::this_thread::sleep_for(std::chrono::milliseconds(40));
   EXPECT_EQ(runs.load(), 1);
+  plat::StopTimerThread();
+}
+
+// A kill while the thread waits for that very timer: the wait must not read the gone entry.
+TEST(TimerThread, AKillDuringTheWaitForThatTimerEndsItCleanly) {
+  plat::SetTimerService(nullptr);
+  std::atomic<int> runs{0};
+  for (int k = 0; k < 20; ++k) {
+    uint32_t id = plat::StartPeriodicTimer(10000, [&] { ++runs; });
+    ASSERT_NE(id, 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    plat::KillPeriodicTimer(id);
+  }
+  EXPECT_EQ(runs.load(), 0);
   plat::StopTimerThread();
 }
 

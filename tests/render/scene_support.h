@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "effects/image_routines.h"
 #include "render/debug_draw.h"
 #include "render/fog_map.h"
+#include "render/image_routines.h"
 #include "render/light_manager.h"
 #include "render/rle_sprite.h"
 #include "render/sprite_engine.h"

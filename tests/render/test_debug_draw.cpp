@@ -9,8 +9,8 @@
 
 #include "core/animation_manager.h"
 #include "core/image_manager.h"
-#include "effects/image_routines.h"
 #include "render/debug_draw.h"
+#include "render/image_routines.h"
 #include "render/ryn_font.h"
 #include "render/software_overlay.h"
 #include "render/sprite_engine.h"

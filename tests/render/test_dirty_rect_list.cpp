@@ -2,9 +2,12 @@
 // outlines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <set>
 #include <vector>
 
+#include "platform/random.h"
 #include "render/dirty_rect_list.h"
 #include "render/rle_sprite.h"
 #include "render/sprite_engine.h"
@@ -33,6 +36,7 @@ TEST(DirtyRectList, AddMergesWhenItPays) {
        {{0, 0, 10, 10}, {5, 5, 15, 15}},
        {{0, 0, 10, 10}, {5, 5, 15, 15}}},
       {"union below the sum", {{0, 0, 10, 10}, {2, 2, 12, 12}}, {{0, 0, 12, 12}}},
+      {"union equal to the sum", {{0, 0, 1, 2}, {0, 0, 2, 1}}, {{0, 0, 1, 2}, {0, 0, 2, 1}}},
       {"one add swallows two", {{0, 0, 10, 10}, {12, 0, 22, 10}, {5, 0, 17, 10}}, {{0, 0, 22, 10}}},
       {"wholly off screen",
        {{640, 0, 700, 10}, {-20, 0, 0, 10}, {0, 480, 5, 500}, {0, -5, 5, 0}},
@@ -48,6 +52,104 @@ TEST(DirtyRectList, AddMergesWhenItPays) {
     EXPECT_EQ(Walk(list), c.want) << c.name;
     EXPECT_EQ(list.GetChanged(), 1) << c.name;
   }
+}
+
+// The store as a walk over every slot, the growing rectangle tested against each in turn.
+struct TReferenceRects {
+  int width, height, mergeAlways = 0;
+  std::vector<TRect> slots;
+  void Add(TRect r) {
+    if (r.x1 >= width || r.y1 >= height || r.x2 <= 0 || r.y2 <= 0) return;
+    r = {std::max(r.x1, 0), std::max(r.y1, 0), std::min(r.x2, width), std::min(r.y2, height)};
+    if (r.x1 >= r.x2 || r.y1 >= r.y2) return;
+    auto area = [](const TRect& a) { return int64_t{a.x2 - a.x1} * (a.y2 - a.y1); };
+    int place = -1;
+    for (size_t i = 0; i < slots.size(); ++i) {
+      TRect& q = slots[i];
+      if (q.x1 == -1) {
+        place = static_cast<int>(i);
+        continue;
+      }
+      const int64_t w = std::min(q.x2, r.x2) - std::max(q.x1, r.x1);
+      const int64_t h = std::min(q.y2, r.y2) - std::max(q.y1, r.y1);
+      if (!mergeAlways && (w <= 0 || h <= 0)) continue;
+      const TRect u{std::min(q.x1, r.x1), std::min(q.y1, r.y1), std::max(q.x2, r.x2),
+                    std::max(q.y2, r.y2)};
+      if (!mergeAlways && area(u) >= area(q) + area(r)) continue;
+      r = u;
+      q.x1 = -1;
+      place = static_cast<int>(i);
+    }
+    if (place < 0) {
+      place = static_cast<int>(slots.size());
+      slots.resize(slots.size() + 4);
+    }
+    slots[static_cast<size_t>(place)] = r;
+  }
+};
+
+// Random frames of small and large rectangles, in and out of the screen, up to `most` adds: every
+// slot as the walk over every slot leaves it, each add's holder holds what it added, and the
+// rectangles met by a query are those that overlap it.
+void MergeLikeTheWalk(int most) {
+  plat::SeedRandom(41);
+  CDirtyRectList list(640, 480);
+  TReferenceRects reference{640, 480, 0, {}};
+  for (int frame = 0; frame < 60; ++frame) {
+    const int mergeAlways = frame % 10 == 9;
+    list.Clear();
+    list.GetRects().SetMergeAlways(mergeAlways);
+    for (TRect& slot : reference.slots) slot.x1 = -1;
+    reference.mergeAlways = mergeAlways;
+    const int adds = 1 + plat::Random() % (frame % 3 == 0 ? most : 40);
+    std::vector<std::pair<int, TRect>> held;
+    for (int i = 0; i < adds; ++i) {
+      const int big = plat::Random() % 8 == 0;
+      const int w = 1 + plat::Random() % (big ? 300 : 40),
+                h = 1 + plat::Random() % (big ? 200 : 40);
+      const TRect r{plat::Random() % 700 - 40, plat::Random() % 540 - 40, 0, 0};
+      const TRect added{r.x1, r.y1, r.x1 + w, r.y1 + h};
+      const int number = list.AddRect(added);
+      reference.Add(added);
+      const TRectList& rects = list.GetRects();
+      ASSERT_EQ(rects.GetSlotCount(), static_cast<int>(reference.slots.size()));
+      for (int k = 0; k < rects.GetSlotCount(); ++k)
+        ASSERT_EQ(rects.GetSlot(k), reference.slots[static_cast<size_t>(k)])
+            << "frame " << frame << " add " << i << " slot " << k;
+      const TRect clipped{std::max(added.x1, 0), std::max(added.y1, 0), std::min(added.x2, 640),
+                          std::min(added.y2, 480)};
+      if (clipped.x1 >= clipped.x2 || clipped.y1 >= clipped.y2) {
+        EXPECT_EQ(number, -1);
+        continue;
+      }
+      held.emplace_back(number, clipped);
+    }
+    // Every add of the frame is held by a stored rectangle.
+    for (const auto& [number, clipped] : held) {
+      const TRect* holder = list.Holder(number);
+      ASSERT_NE(holder, nullptr);
+      EXPECT_TRUE(holder->x1 != -1 && holder->x1 <= clipped.x1 && holder->y1 <= clipped.y1 &&
+                  holder->x2 >= clipped.x2 && holder->y2 >= clipped.y2);
+    }
+    const TRect query{plat::Random() % 640, plat::Random() % 480, 0, 0};
+    const TRect area{query.x1, query.y1, query.x1 + 1 + plat::Random() % 200,
+                     query.y1 + 1 + plat::Random() % 200};
+    std::multiset<std::vector<int>> met, want;
+    list.GetRects().ForEachMeeting(area, [&](const TRect& r) {
+      met.insert({r.x1, r.y1, r.x2, r.y2});
+    });
+    for (const TRect* r = list.First(); r; r = list.Next())
+      if (std::min(r->x2, area.x2) > std::max(r->x1, area.x1) &&
+          std::min(r->y2, area.y2) > std::max(r->y1, area.y1))
+        want.insert({r->x1, r->y1, r->x2, r->y2});
+    EXPECT_EQ(met, want) << "frame " << frame;
+  }
+  EXPECT_EQ(list.Holder(-1), nullptr);
+}
+
+// Lists of a few dozen slots (walked) and of hundreds (through the buckets).
+TEST(DirtyRectList, MergesAsAWalkOverEverySlotWould) {
+  for (int most : {40, 400}) MergeLikeTheWalk(most);
 }
 
 TEST(DirtyRectList, TheMergedRectangleTakesTheLastSlotRemembered) {

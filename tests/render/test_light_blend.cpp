@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/random.h"
+#include "render/cpu_features.h"
 #include "render/light_blend.h"
 
 namespace {
@@ -335,6 +336,58 @@ TEST(MistSpans, MatchTheReferenceAndTheirEnds) {
     for (uint16_t p : dst) EXPECT_EQ(p, f.is565 ? 0xFFFF : 0x7FFF);
   }
   gMistColour = saved;
+}
+
+// The spans' SSE2 lanes against the plain code, over every 16-bit sample, every slot, format,
+// mode, run length, offset and source alignment (offsets past the cell's end too, where the
+// level steps saturate), and the mist spans.
+TEST(LightSpans, VectorPathsMatchThePlainCode) {
+  plat::SeedRandom(29);
+  auto level = [] { return static_cast<int16_t>(plat::Random() * 2 - 32768 + plat::Random() % 2); };
+  auto both = [](auto span) {
+    LimitCpuFeatures(false);
+    std::vector<uint16_t> plain = span();
+    LimitCpuFeatures(true);
+    return std::make_pair(plain, span());
+  };
+  for (const Layout& f : {k565, k555})
+    for (int mode = 0; mode < 2; ++mode) {
+      FillLightBlendTable(mode, f.is565, 1);
+      for (int slot = 0; slot < 7; ++slot)
+        for (int count = 1; count <= 32; ++count)
+          for (int misalign = 0; misalign < 4; ++misalign) {
+            alignas(8) uint16_t src[40];
+            std::vector<uint16_t> pixels = RandomPixels(36, f.is565);
+            std::copy(pixels.begin(), pixels.end(), src);
+            const int offset = plat::Random() % 32;
+            const TLightSample left = Sample(level(), level(), level());
+            const TLightSample right = Sample(level(), level(), level());
+            auto [plain, vector] = both([&] {
+              std::vector<uint16_t> dst(count, 0xABCD);
+              gLightBlendTable.spans[slot](dst.data(), src + misalign, &left, &right, count,
+                                           offset);
+              return dst;
+            });
+            ASSERT_EQ(vector, plain) << "565 " << f.is565 << " mode " << mode << " slot " << slot
+                                     << " count " << count << " source +" << misalign * 2;
+          }
+      MistSpanFn mist = f.is565 ? MistSpan565 : MistSpan555;
+      MistSpanFn fill = f.is565 ? MistFillSpan565 : MistFillSpan555;
+      for (int trial = 0; trial < 500; ++trial) {
+        const int count = 1 + plat::Random() % 32, offset = plat::Random() % 32;
+        const int left = level(), right = level();
+        std::vector<uint16_t> src = RandomPixels(count, f.is565);
+        auto [plain, vector] = both([&] {
+          std::vector<uint16_t> dst(count), filled(count);
+          mist(dst.data(), src.data(), left, right, count, offset);
+          fill(filled.data(), nullptr, left, right, count, offset);
+          dst.insert(dst.end(), filled.begin(), filled.end());
+          return dst;
+        });
+        ASSERT_EQ(vector, plain) << "565 " << f.is565 << " trial " << trial;
+      }
+    }
+  LimitCpuFeatures(true);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/random.h"
+#include "render/cpu_features.h"
 #include "render/light_blend.h"
 #include "render/rle_blit.h"
 #include "render/rle_sprite.h"
@@ -534,6 +535,24 @@ TEST(RleBlitters, SquashedShadowGeometry) {
       bool drawn = j >= 0 && j < 4 && X >= 10 + skews[j] && X < 15 + skews[j];
       ASSERT_EQ(got[Y * 64 + X], drawn ? 0x7BEF : 1) << X << "," << Y;
     }
+  // Placed against the right clip edge, the skewed rows are cut there, never written into the
+  // row's extra pixels beyond it (in every orientation: the rows are full).
+  using TShadow = void (*)(uint16_t*, const TRleSprite*, int, int, const uint16_t*, int, int, int,
+                           int, int, int, int, int, int, int, int, int);
+  for (TShadow shadow :
+       {DrawRleShadow, DrawRleShadowMirrored, DrawRleShadowFlipped, DrawRleShadowMirroredFlipped}) {
+    constexpr int kNarrow = 34, kExtra = 4;
+    std::vector<uint16_t> narrow(static_cast<size_t>((kNarrow + kExtra) * 64), 1);
+    shadow(narrow.data(), sprite.get(), kNarrow, 64, cell.data(), 0, 0, 1, 1, 0, kNarrow - 5, 20,
+           kExtra, 0, 0, -1, -1);
+    for (int Y = 0; Y < 64; ++Y)
+      for (int X = 0; X < kNarrow + kExtra; ++X) {
+        const int j = Y - 24;
+        const bool drawn = j >= 0 && j < 4 && X >= kNarrow - 5 + skews[j] && X < kNarrow;
+        ASSERT_EQ(narrow[static_cast<size_t>(Y * (kNarrow + kExtra) + X)], drawn ? 0x7BEF : 1)
+            << X << "," << Y;
+      }
+  }
   // One row draws nothing.
   TPicture one{5, 1, std::vector<uint32_t>(5, 0x1111)};
   TRleSpritePtr flat = Encode16(one, 1);
@@ -614,6 +633,60 @@ TEST(RleBlitters, TheCopyWithDepthEqualsTheCopyThenTheCoordinateWriter) {
   EXPECT_FALSE(
       DrawRleSpriteWithDepth(b.data(), shape.get(), kW, kH, 0, 0, kE, 0, 0, d.data(), 2, 1, kE));
   EXPECT_EQ(d, std::vector<int16_t>(kPitch * kH, 5));
+}
+
+// The copy through a span table draws what the copy with depth draws, with or without the
+// processor's vector instructions, for an image wholly inside the buffer (its edges on the buffer's
+// edges too); one a pixel past an edge is left to the walk (false, nothing drawn).
+TEST(RleBlitters, TheSpanTableCopyEqualsTheCopyWithDepth) {
+  TPicture holes = MakePicture(13, 9, 61, false), solid = MakePicture(37, 11, 67, false);
+  for (uint32_t& v : solid.px) v |= 1;  // runs of the whole width: the widest moves
+  for (const TPicture* p : {&holes, &solid}) {
+    TRleSpritePtr sprite = Encode16(*p, 1);
+    TRleSpanTable table;
+    table.Build(sprite.get());
+    ASSERT_FALSE(table.Empty());
+    const int right = kW - p->w, bottom = kH - p->h;
+    const std::pair<int, int> inside[] = {{0, 0}, {right, bottom}, {1, 2}, {right, 0}, {0, bottom}};
+    const std::pair<int, int> past[] = {{-1, 0}, {0, -1}, {right + 1, 0}, {0, bottom + 1}};
+    for (bool sse2 : {true, false}) {
+      LimitCpuFeatures(sse2);
+      for (int mode = -1; mode < 3; ++mode)
+        for (int o = 0; o < 4; ++o) {
+          for (const auto& [x, y] : inside) {
+            std::vector<uint16_t> want = RandomBuffer(71), got = want;
+            std::vector<uint16_t> seed = RandomBuffer(73);
+            std::vector<int16_t> wantDepth(seed.begin(), seed.end()), gotDepth = wantDepth;
+            int16_t* depth = mode >= 0 ? gotDepth.data() : nullptr;
+            ASSERT_TRUE(DrawRleSpriteWithDepth(want.data(), sprite.get(), kW, kH, x, y, kE, o & 1,
+                                               o & 2, wantDepth.data(), std::max(mode, 0), 9, kE));
+            if (mode < 0) wantDepth = gotDepth;
+            ASSERT_TRUE(DrawRleSpans(got.data(), sprite.get(), table, kW, kH, x, y, kE, o & 1,
+                                     o & 2, depth, mode, 9, kE));
+            const std::string where = std::string(kOrientations[o].name) + " at " +
+                                      std::to_string(x) + "," + std::to_string(y) + " mode " +
+                                      std::to_string(mode) + (sse2 ? " sse2" : "");
+            ASSERT_TRUE(Same(got, want)) << where;
+            ASSERT_TRUE(Same(gotDepth, wantDepth)) << where;
+          }
+          for (const auto& [x, y] : past) {
+            std::vector<uint16_t> b(kPitch * kH, 5);
+            std::vector<int16_t> d(kPitch * kH, 5);
+            EXPECT_FALSE(DrawRleSpans(b.data(), sprite.get(), table, kW, kH, x, y, kE, o & 1, o & 2,
+                                      d.data(), 0, 9, kE));
+            EXPECT_EQ(b, std::vector<uint16_t>(kPitch * kH, 5));
+          }
+        }
+    }
+  }
+  LimitCpuFeatures(true);
+  // A table of another size does not fit.
+  TRleSpritePtr a = Encode16(holes, 1), b = Encode16(solid, 1);
+  TRleSpanTable table;
+  table.Build(a.get());
+  std::vector<uint16_t> buffer(kPitch * kH, 5);
+  EXPECT_FALSE(
+      DrawRleSpans(buffer.data(), b.get(), table, kW, kH, 0, 0, kE, 0, 0, nullptr, 0, 0, 0));
 }
 
 // --- exact values and edges named by the design

@@ -10,10 +10,10 @@
 
 #include "core/image_manager.h"
 #include "core/little_endian.h"
-#include "effects/image_routines.h"
 #include "platform/dialogs/font.h"
 #include "platform/files.h"
 #include "render/debug_draw.h"
+#include "render/image_routines.h"
 #include "render/ryn_font.h"
 #include "render/software_overlay.h"
 #include "render/sprite_engine.h"
@@ -418,6 +418,12 @@ TEST(FontSheet, ExportedAndImportedKeepsTheShapes) {
   std::vector<uint8_t> before = back.FontBytes();
   EXPECT_EQ(back.ImportSheet("cut.tga", "myfont.DAT"), 0);
   EXPECT_EQ(back.ImportSheet("myfont.TGA", "none.dat"), 0);
+  // Metrics whose cells are taller than the whole sheet: refused, not made room for.
+  std::vector<uint8_t> dat;
+  ASSERT_TRUE(plat::ReadWholeFile("myfont.DAT", dat));
+  StoreLe32(dat.data(), 32767);
+  ASSERT_TRUE(plat::WriteWholeFile("tall.dat", dat.data(), dat.size()));
+  EXPECT_EQ(back.ImportSheet("myfont.TGA", "tall.dat"), 0);
   EXPECT_EQ(back.FontBytes(), before);
 }
 

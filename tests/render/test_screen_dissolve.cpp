@@ -4,11 +4,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "core/image_manager.h"
-#include "effects/image_routines.h"
 #include "platform/random.h"
+#include "render/image_routines.h"
 #include "render/light_blend.h"
 #include "render/rle_sprite.h"
 #include "render/screen_dissolve.h"
@@ -209,6 +210,25 @@ TEST_F(WeatherTest, NegativeIntensityIsZeroAndZeroDrawsNothing) {
   SetWeatherIntensity(40);
   DrawWeatherLayer(2, buffer.data(), 640, 400, 0);
   EXPECT_GT(std::count(buffer.begin(), buffer.end(), 0x001F), 0);
+}
+
+// The intensity says how many of a layer's drops show: drops * intensity / 40, the first ones.
+TEST_F(WeatherTest, TheIntensityShowsThatShareOfTheFirstDrops) {
+  auto images = ImagesWithDrop(1, 1);
+  ASSERT_TRUE(InitWeather(images.get()));
+  for (int intensity : {1, 20, 39, 40})
+    for (int layer = 0; layer < kWeatherLayers; ++layer) {
+      SetWeatherIntensity(intensity);
+      std::vector<uint16_t> buffer(640 * 400, 0);
+      DrawWeatherLayer(layer, buffer.data(), 640, 400, 0);
+      std::set<int> drawn, want;
+      for (int i = 0; i < 640 * 400; ++i)
+        if (buffer[static_cast<size_t>(i)]) drawn.insert(i);
+      const int shown = kWeatherLayerDrops[layer] * intensity / 40;
+      for (int i = 0; i < shown; ++i)
+        want.insert(WeatherDrops(layer)[i].y * 640 + WeatherDrops(layer)[i].x);
+      EXPECT_EQ(drawn, want) << "intensity " << intensity << " layer " << layer;
+    }
 }
 
 TEST_F(WeatherTest, ADropHalfTheScreenWideLeavesNoDropAreaAndNoDivision) {

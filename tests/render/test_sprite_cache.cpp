@@ -3,20 +3,23 @@
 // the cells a moved light reaches, draw order and the dirty rectangles of drawn sprites.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/debug_log.h"
-#include "effects/image_routines.h"
 #include "render/debug_draw.h"
 #include "render/dirty_rect_list.h"
 #include "render/fog_map.h"
+#include "render/image_routines.h"
 #include "render/light_grid.h"
 #include "render/light_manager.h"
 #include "render/light_mesh.h"
 #include "render/rle_sprite.h"
 #include "render/sprite_cache.h"
+#include "render/tile_renderer.h"
 
 namespace {
 
@@ -51,6 +54,17 @@ struct TCacheScene {
     gViewCentreY = 240;
   }
 
+  // This frame's one light, at (x, y, z) of space.
+  void Light(int x, int y = 40, int z = 0, int outer = 60, int inner = 20) {
+    lights.ClearUseFlags();
+    TLightInfo info;
+    info.x = x;
+    info.y = y;
+    info.z = z;
+    info.outerRadius = outer;
+    info.innerRadius = inner;
+    lights.AddLight(info);
+  }
   void Request(const TRleSprite* image, int id, int x = 50, int y = 40, int flags = 0,
                int order = 10) {
     TSpriteKey key{-3, id, 0, 0};
@@ -201,14 +215,7 @@ TEST(SpriteCache, AMovedLightRelightsOnlyTheCellsItReaches) {
   TRleSpritePtr a = Box(160, 64, 0xFFFF);  // 5 x 2 lattice cells
   auto frame = [&](int lightX) {
     return s.Frame([&] {
-      s.lights.ClearUseFlags();
-      TLightInfo info;
-      info.x = lightX;
-      info.y = 40;
-      info.z = 0;
-      info.outerRadius = 60;
-      info.innerRadius = 20;
-      s.lights.AddLight(info);
+      s.Light(lightX);
       s.Request(a.get(), 9, 0, 80);
     });
   };
@@ -225,13 +232,7 @@ TEST(SpriteCache, AMovedLightRelightsOnlyTheCellsItReaches) {
   EXPECT_EQ(moved[100 * kW + 150], first[100 * kW + 150]);
   // And the result equals a fresh cache's full render.
   TCacheScene fresh;
-  fresh.lights.ClearUseFlags();
-  TLightInfo info;
-  info.x = -120;
-  info.y = 40;
-  info.outerRadius = 60;
-  info.innerRadius = 20;
-  fresh.lights.AddLight(info);
+  fresh.Light(-120);
   std::vector<uint16_t> full = fresh.Frame([&] { fresh.Request(a.get(), 9, 0, 80); });
   EXPECT_EQ(moved, full);
 }
@@ -271,13 +272,7 @@ TEST(SpriteCache, DoubleBufferedItemsShowARelightingOnlyWhenThePeriodEnds) {
   TRleSpritePtr a = Box(160, 64, 0xFFFF);
   auto frame = [&](int lightX) {
     return s.Frame([&] {
-      s.lights.ClearUseFlags();
-      TLightInfo info;
-      info.x = lightX;
-      info.y = 40;
-      info.outerRadius = 60;
-      info.innerRadius = 20;
-      s.lights.AddLight(info);
+      s.Light(lightX);
       s.Request(a.get(), 9, 0, 80);
     });
   };
@@ -287,13 +282,7 @@ TEST(SpriteCache, DoubleBufferedItemsShowARelightingOnlyWhenThePeriodEnds) {
   for (int f = 0; f < 8; ++f) ASSERT_EQ(frame(-140), old) << f;
   // What a single-buffered cache draws with the light moved.
   TCacheScene single;
-  single.lights.ClearUseFlags();
-  TLightInfo info;
-  info.x = -120;
-  info.y = 40;
-  info.outerRadius = 60;
-  info.innerRadius = 20;
-  single.lights.AddLight(info);
+  single.Light(-120);
   const std::vector<uint16_t> moved = single.Frame([&] { single.Request(a.get(), 9, 0, 80); });
   ASSERT_NE(moved, old);
   // The item re-lights on its turn into the back buffer; the picture switches whole, at the
@@ -312,6 +301,320 @@ TEST(SpriteCache, DoubleBufferedItemsShowARelightingOnlyWhenThePeriodEnds) {
   }
   EXPECT_GE(shownAt, 0);
   EXPECT_LT(shownAt, 4);
+}
+
+// A shape without pixels (NewRleSprite without a source) has nothing to light or copy: the
+// item draws nothing, as the blitters draw nothing for it.
+TEST(SpriteCache, AShapeOnlyPictureDrawsNothing) {
+  TCacheScene s;
+  TRleSpritePtr shape(NewRleSprite(nullptr, 40, 36, 0));
+  ASSERT_EQ(shape->TotalBytes(), shape->HeaderBytes());
+  for (int flags : {0, kSpriteScenery}) {
+    const std::vector<uint16_t> frame = s.Frame([&] { s.Request(shape.get(), 4, 50, 40, flags); });
+    EXPECT_EQ(frame, std::vector<uint16_t>(kW * kH, 0)) << flags;
+    ASSERT_EQ(s.ItemsWithId(4), 1);
+    for (int i = 0; i < s.cache.GetItemCapacity(); ++i) {
+      const TCachedSprite* item = s.cache.GetItem(i);
+      if (item) {
+        EXPECT_EQ(item->nothingToDraw, 1);
+      }
+    }
+  }
+}
+
+// A picture reloaded at the address of the one an item was made from, with the same size but
+// other rows: the item is lit again in full, never partly over the old picture's runs.
+TEST(SpriteCache, APictureOfAnotherShapeAtTheSameAddressIsRenderedInFull) {
+  // A: rows 0-62 full and row 63 one pixel; B: rows 0-62 of 63 pixels and row 63 full. Both
+  // have 64 x 63 + 1 pixels and one run a row, so the same bytes.
+  std::vector<uint16_t> a(64 * 64, 0x7BEF), b(64 * 64, 0x39E7);
+  for (int x = 1; x < 64; ++x) a[63 * 64 + x] = 0;
+  for (int y = 0; y < 63; ++y) b[y * 64 + 63] = 0;
+  TRleSpritePtr encodedA(EncodeRleSprite(a.data(), 64, 64));
+  TRleSpritePtr encodedB(EncodeRleSprite(b.data(), 64, 64));
+  ASSERT_EQ(encodedA->TotalBytes(), encodedB->TotalBytes());
+  const size_t bytes = static_cast<size_t>(encodedA->TotalBytes());
+  TRleSpritePtr picture(AllocRleSprite(bytes));
+  std::memcpy(picture.get(), encodedA.get(), bytes);
+  auto frame = [](TCacheScene& scene, const TRleSprite* image, int lightX) {
+    return scene.Frame([&] {
+      scene.Light(lightX);
+      scene.Request(image, 9, 40, 60);
+    });
+  };
+  TCacheScene s;
+  frame(s, picture.get(), -160);
+  std::memcpy(picture.get(), encodedB.get(), bytes);  // the reload, at the same address
+  s.cache.ResetCounters();
+  const std::vector<uint16_t> got = frame(s, picture.get(), -100);
+  EXPECT_EQ(s.cache.GetFullRenders(), 1);
+  EXPECT_EQ(s.cache.GetPartialRenders(), 0);
+  TCacheScene fresh;
+  EXPECT_EQ(got, frame(fresh, encodedB.get(), -100));
+}
+
+// A light that reaches one lattice point of a 64 x 64 sprite (3 x 3 points, 2 x 2 cells) lights
+// again exactly the cells that have that point as a corner, whichever corner it is.
+TEST(SpriteCache, ALightChangeAtOneLatticePointRelightsTheCellsItIsACornerOf) {
+  struct TCase {
+    int column, row;
+    std::vector<int> cells;  // row-major: 0 top left, 1 top right, 2 bottom left, 3 bottom right
+  };
+  const TCase cases[] = {{0, 0, {0}},    {2, 0, {1}},          {0, 2, {2}},
+                         {2, 2, {3}},    {1, 1, {0, 1, 2, 3}}, {1, 0, {0, 1}},
+                         {0, 1, {0, 2}}, {2, 1, {1, 3}},       {1, 2, {2, 3}}};
+  TRleSpritePtr a = Box(64, 64, 0xFFFF);
+  for (const TCase& c : cases) {
+    auto frame = [&](TCacheScene& scene, bool light) {
+      return scene.Frame([&] {
+        scene.lights.ClearUseFlags();
+        if (light) {
+          CLightMesh mesh(64, 64, &scene.lights, &scene.grid, &scene.fog);
+          const TLightPoint p = mesh.LatticePoint(50, 40, kSurfaceUpright, 0, 0, c.column, c.row);
+          scene.Light(p.x, p.y, p.z, 12, 4);
+        }
+        scene.Request(a.get(), 9, 50, 40);
+      });
+    };
+    TCacheScene s;
+    const std::vector<uint16_t> before = frame(s, false);
+    s.cache.ResetCounters();
+    const std::vector<uint16_t> after = frame(s, true);
+    const std::string where = std::to_string(c.column) + "," + std::to_string(c.row);
+    EXPECT_EQ(s.cache.GetBlendedCells(), static_cast<int>(c.cells.size())) << where;
+    // The cells that changed, and the picture a fresh cache makes.
+    std::vector<int> changed;
+    for (int cell = 0; cell < 4; ++cell) {
+      bool differs = false;
+      for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+          const size_t at =
+              static_cast<size_t>((40 + 32 * (cell / 2) + y) * kW + 50 + 32 * (cell % 2) + x);
+          differs = differs || after[at] != before[at];
+        }
+      if (differs) changed.push_back(cell);
+    }
+    EXPECT_EQ(changed, c.cells) << where;
+    TCacheScene fresh;
+    EXPECT_EQ(after, frame(fresh, true)) << where;
+  }
+}
+
+// Partial matches score the lattice's columns and rows: of four items of one key, as wide as
+// the request but taller (so no byte difference), the one whose rows differ most makes room,
+// the first of equal ones.
+TEST(SpriteCache, PartialMatchesScoreTheLatticeRowsAndTheFirstWorstFitGoes) {
+  TCacheScene s;
+  std::vector<TRleSpritePtr> items;
+  for (int height : {136, 72, 136, 104}) items.push_back(Box(32, height, 0xFFFF));
+  s.Frame([&] {
+    for (auto& image : items) s.Request(image.get(), 5);
+  });
+  ASSERT_EQ(s.ItemsWithId(5), 4);
+  TRleSpritePtr small = Box(32, 40, 0x001F);  // rows 3 against 6, 4, 6 and 5
+  ResetLogsForTest();
+  s.Frame([&] { s.Request(small.get(), 5); });
+  EXPECT_EQ(DebugLogLines(), std::vector<std::string>{"Hip hop yoyo It's me I'm guilty Got ya"});
+  std::vector<int> heights;
+  for (int i = 0; i < s.cache.GetItemCapacity(); ++i)
+    if (const TCachedSprite* item = s.cache.GetItem(i)) heights.push_back(item->height);
+  EXPECT_EQ(heights, (std::vector<int>{40, 72, 136, 104}));
+}
+
+// A sprite on the mist's ground (0x80) looks for mist in its wide rectangle (shifted right by a
+// quarter of its height, the lower half of its rows), not in its own.
+TEST(SpriteCache, AWideMistSpriteFindsMistInItsWideRectangle) {
+  TCacheScene s;
+  s.lights.SetAmbientMode(kAmbientFull);
+  s.grid.Scroll(0, 0);
+  // Six cells a row are pushed (the seventh is the spare column); mist only in cell (2, 2).
+  for (int i = 0; i < 6 * s.grid.GetRows(); ++i) s.grid.PushCell(i == 2 * 6 + 2 ? 0.5f : 0.0f);
+  ASSERT_NE(s.grid.GetCell(2, 2), 0.0f);
+  TRleSpritePtr a = Box(40, 100, 0xFFFF);
+  // Its own rectangle (10, 40)-(50, 140) reaches columns 0-1; the wide one (10, 90)-(75, 140)
+  // columns 0-2.
+  s.cache.BeginFrame();
+  s.Request(a.get(), 3, 10, 40, kSpriteMayMist);
+  EXPECT_EQ(s.cache.GetRequestCount(), 1);
+  s.cache.BeginFrame();
+  s.Request(a.get(), 3, 10, 40, kSpriteMayMist | kSpriteWideMist);
+  ASSERT_EQ(s.cache.GetRequestCount(), 2);
+  EXPECT_EQ(s.cache.GetRequest(1).boxKind, kSurfaceMist);
+  EXPECT_EQ(s.cache.GetRequest(1).flags & kSpriteKeepSource, kSpriteKeepSource);
+}
+
+// Lit by the mist alone (full ambient light), a mist copy on the ground takes the mist at the
+// middle of its width, any other sprite at its left edge.
+TEST(SpriteCache, MistOnlySamplesOfAMistCopyStartAtTheMiddleOfItsWidth) {
+  TCacheScene s;
+  s.lights.SetAmbientMode(kAmbientFull);
+  TRleSpritePtr a = Box(96, 64, 0xFFFF);
+  auto fill = [&] {
+    s.grid.Scroll(0, 0);
+    for (int i = 0; i < 6 * s.grid.GetRows(); ++i)
+      s.grid.PushCell(0.15f * static_cast<float>(i % 6));
+  };
+  fill();
+  s.Frame([&] { s.Request(a.get(), 3, 20, 150, kSpriteMayMist | kSpriteWideMist); });
+  const TCachedSprite* sprite = nullptr;
+  const TCachedSprite* copy = nullptr;
+  for (int i = 0; i < s.cache.GetItemCapacity(); ++i)
+    if (const TCachedSprite* item = s.cache.GetItem(i))
+      (item->key.word4 == -1 ? copy : sprite) = item;
+  ASSERT_TRUE(sprite && copy);
+  auto samples = [&](const TCachedSprite* item) {
+    const TLightSample* at = item->mesh->GetSamples();
+    return std::vector<TLightSample>(at, at + item->columns * item->rows);
+  };
+  auto mist = [&](int x, int kind, int flags) {
+    CLightMesh mesh(96, 64, &s.lights, &s.grid, &s.fog);
+    mesh.ComputeMist(x, 150, kind, 0, 0, 0, flags, nullptr, nullptr);
+    return std::vector<TLightSample>(mesh.GetSamples(),
+                                     mesh.GetSamples() + mesh.GetColumns() * mesh.GetRows());
+  };
+  EXPECT_EQ(samples(copy), mist(20 + 48, kSurfaceMist, copy->request.flags));
+  EXPECT_NE(samples(copy), mist(20, kSurfaceMist, copy->request.flags));  // the two differ here
+  EXPECT_EQ(samples(sprite), mist(20, kSurfaceUpright, sprite->request.flags));
+}
+
+// While the lights, fog, mist, the view centre and the sprite's place, box and flags stay, a
+// re-light is left out; any of them changed lights the sprite again, and every picture is what
+// a cache that never left a re-light out draws.
+TEST(SpriteCache, ARelightWhoseInputsStayIsLeftOutAndAnyChangeLightsAgain) {
+  TRleSpritePtr a = Box(96, 64, 0x7BEF);
+  struct TState {
+    int lightX = -140, x = 40, flags = 0, minX = -200, fog = 0;
+    float ambient = 0.0f, mist = 0.0f;
+  };
+  auto frame = [&](TCacheScene& scene, const TState& st) {
+    scene.lights.SetAmbient(st.ambient, st.ambient, st.ambient);
+    scene.fog.SetCell(1, 1, static_cast<uint8_t>(st.fog));
+    scene.grid.Scroll(0, 0);
+    for (int i = 0; i < 6 * scene.grid.GetRows(); ++i) scene.grid.PushCell(st.mist);
+    return scene.Frame([&] {
+      scene.Light(st.lightX, 40, 0, 120, 20);
+      TSpriteKey key{-3, 9, 0, 0};
+      TSpriteRequest r;
+      r.image = a.get();
+      r.x = st.x;
+      r.y = 60;
+      r.key = &key;
+      r.flags = st.flags;
+      r.boxKind = kSurfaceUpright;
+      r.drawOrder = 10;
+      scene.cache.AddRequest(r, TLightBox{st.minX, 0, -400, 200, 200, 400});
+    });
+  };
+  // A fresh scene's picture (a scene's end puts the view centre back: it is set again).
+  auto freshFrame = [&](const TState& st) {
+    std::vector<uint16_t> picture;
+    {
+      TCacheScene fresh;
+      picture = frame(fresh, st);
+    }
+    gViewCentreX = kW / 2;
+    gViewCentreY = kH / 2;
+    return picture;
+  };
+  TCacheScene s;
+  TState st;
+  frame(s, st);
+  s.cache.ResetCounters();
+  const std::vector<uint16_t> steady = frame(s, st);
+  EXPECT_EQ(s.cache.GetSkippedRenders(), 1);
+  EXPECT_EQ(s.cache.GetBlendedCells(), 0);
+  const std::vector<std::pair<const char*, void (*)(TState&)>> changes = {
+      {"the light", [](TState& t) { t.lightX += 8; }},
+      {"the ambient light", [](TState& t) { t.ambient = 0.5f; }},
+      {"a fog cell", [](TState& t) { t.fog = 3; }},
+      {"the mist", [](TState& t) { t.mist = 0.25f; }},
+      {"the place", [](TState& t) { t.x += 1; }},
+      {"the box", [](TState& t) { t.minX = -150; }},
+      {"the flags", [](TState& t) { t.flags = kSpriteMirrored; }},
+  };
+  for (const auto& [name, change] : changes) {
+    change(st);
+    s.cache.ResetCounters();
+    const std::vector<uint16_t> got = frame(s, st);
+    EXPECT_EQ(s.cache.GetSkippedRenders(), 0) << name;
+    EXPECT_EQ(got, freshFrame(st)) << name;
+    s.cache.ResetCounters();
+    EXPECT_EQ(frame(s, st), got) << name;
+    EXPECT_EQ(s.cache.GetSkippedRenders(), 1) << name;
+  }
+  EXPECT_NE(steady, frame(s, st));
+}
+
+// The sprites' depth goes to the list's depth target, as the tiles' does: the opaque copy's
+// and the translucent one's alike.
+TEST(SpriteCache, SpriteDepthGoesToTheDepthTarget) {
+  TCacheScene s;
+  constexpr int kExtra = 3;
+  std::vector<int16_t> target(static_cast<size_t>((kW + kExtra) * kH), -1);
+  s.rects.SetDepthTarget(target.data(), kExtra);
+  TRleSpritePtr a = Box(20, 10, 0xFFFF), b = Box(20, 10, 0x001F);
+  s.Frame([&] {
+    for (int translucency : {255, 128}) {
+      TSpriteKey key{-3, translucency, 0, 0};
+      TSpriteRequest r;
+      r.image = translucency == 255 ? a.get() : b.get();
+      r.x = translucency == 255 ? 30 : 100;
+      r.y = 50;
+      r.key = &key;
+      r.boxKind = kSurfaceUpright;
+      r.plane = 77;
+      r.drawOrder = 10;
+      r.translucency = translucency;
+      s.cache.AddRequest(r, TLightBox{-200, 0, -400, 200, 200, 400});
+    }
+  });
+  for (int x0 : {30, 100})
+    for (int y = 50; y < 60; ++y)
+      for (int x = x0; x < x0 + 20; ++x)
+        ASSERT_EQ(target[static_cast<size_t>(y * (kW + kExtra) + x)], 77) << x << "," << y;
+  EXPECT_EQ(target[static_cast<size_t>(49 * (kW + kExtra) + 30)], -1);
+  const int16_t* own = s.rects.GetDepthBuffer();
+  EXPECT_EQ(std::count(own, own + kW * kH, 0), kW * kH);
+}
+
+// With the outline switch, Draw outlines every cell of the tile renderer in green before the
+// sprites, which are drawn over it.
+TEST(SpriteCache, TheOutlineSwitchOutlinesTheTileCellsUnderTheSprites) {
+  TCacheScene s;
+  CTileRenderer tiles(kW, kH, &s.lights, &s.grid, &s.fog, nullptr);
+  tiles.Scroll(32, 0);  // cells from x = -32, every 64 pixels
+  CSpriteCache cache(kW, kH, &s.lights, &tiles, &s.grid, &s.fog, 0, nullptr);
+  cache.SetDirtyRectList(&s.rects);
+  TRleSpritePtr a = Box(10, 10, 0xFFFF);
+  for (int on : {0, 1}) {
+    cache.SetOutlineSwitch(on);
+    cache.BeginFrame();
+    s.rects.Clear();
+    TSpriteKey key{-3, 1, 0, 0};
+    TSpriteRequest r;
+    r.image = a.get();
+    r.x = 200;
+    r.y = 60;
+    r.key = &key;
+    r.boxKind = kSurfaceUpright;
+    cache.AddRequest(r, TLightBox{-200, 0, -400, 200, 200, 400});
+    cache.Update();
+    std::vector<uint16_t> frame(kW * kH, 0);
+    cache.Draw(frame.data(), 0);
+    const int green = static_cast<int>(std::count(frame.begin(), frame.end(), 0x07E0));
+    if (!on) {
+      EXPECT_EQ(green, 0);
+      continue;
+    }
+    // Columns 31, 95 ... and rows 0, 63, 64, 127 ... are green; the sprite covers its place.
+    EXPECT_EQ(frame[100 * kW + 31], 0x07E0);
+    EXPECT_EQ(frame[100 * kW + 32], 0x07E0);
+    EXPECT_EQ(frame[63 * kW + 100], 0x07E0);
+    EXPECT_EQ(frame[64 * kW + 100], 0x07E0);
+    EXPECT_EQ(frame[100 * kW + 100], 0);
+    EXPECT_NE(frame[64 * kW + 205], 0x07E0);
+    EXPECT_NE(frame[64 * kW + 205], 0);
+  }
 }
 
 }  // namespace

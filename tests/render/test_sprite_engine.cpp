@@ -79,6 +79,10 @@ TEST(SpriteEngine, SecondPicturesGetAKeyEachAndNoneUnderWholeFog) {
   EXPECT_EQ(cache->GetRequest(1).x, 64);
   EXPECT_EQ(cache->GetRequest(1).flags, kTilePictureFlags);
   EXPECT_EQ(cache->GetRequest(1).drawOrder, kTileDrawOrder);
+  // The reused request's cleared box kind and light box.
+  EXPECT_EQ(cache->GetRequest(1).boxKind, kSurfacePlaneX);
+  EXPECT_EQ(cache->GetRequest(1).plane, 0);
+  EXPECT_EQ(cache->GetRequestBox(1), TLightBox{});
   // The fourth cell lies under whole fog (with the cells that blend into it).
   for (int c = 3; c < 5; ++c)
     for (int r = 0; r < 2; ++r) s.engine->GetFogMap()->SetCell(c, r, CFogMap::kUnseen);

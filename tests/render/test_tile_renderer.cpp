@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "effects/image_routines.h"
 #include "platform/random.h"
 #include "render/debug_draw.h"
 #include "render/dirty_rect_list.h"
 #include "render/fog_map.h"
+#include "render/image_routines.h"
 #include "render/light_grid.h"
 #include "render/light_manager.h"
 #include "render/rle_sprite.h"
@@ -213,6 +213,64 @@ TEST(TileRenderer, ARunOfLitCellsBecomesOneDirtyRectangleAwayFromTheEdges) {
   for (const TRect* r = scene.rects.First(); r; r = scene.rects.Next()) got.push_back(*r);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0], (TRect{192, 128, 384, 192}));
+}
+
+// A move of exactly half the view's width or height still rotates the slots; one pixel more
+// is a jump that lights everything again.
+TEST(TileRenderer, AMoveOfExactlyHalfTheViewRotatesAndOneMoreJumps) {
+  struct TCase {
+    int dx, dy;
+    bool all;
+  };
+  for (const TCase& c : {TCase{320, 0, false},
+                         {321, 0, true},
+                         {-320, 0, false},
+                         {0, 240, false},
+                         {0, 241, true},
+                         {0, -241, true}}) {
+    TScene scene(640, 480);
+    scene.lightX = -10000;
+    scene.Frame(1000, 1000);
+    scene.renderer.ResetLightings();
+    scene.Frame(1000 + c.dx, 1000 + c.dy);
+    const int cells = scene.renderer.GetScanRows() * scene.renderer.GetScanColumns();
+    if (c.all)
+      EXPECT_EQ(scene.renderer.GetLightings(), cells) << c.dx << "," << c.dy;
+    else
+      EXPECT_LT(scene.renderer.GetLightings(), cells) << c.dx << "," << c.dy;
+  }
+}
+
+// A lit cell's dirty rectangle is left out exactly when it reaches a side of the view.
+TEST(TileRenderer, ARunOnTheViewsEdgeIsLeftToTheSprites) {
+  struct TCase {
+    const char* name;
+    int viewX, viewY, column, row;
+    std::vector<TRect> want;
+  };
+  const TCase cases[] = {
+      {"on the left edge", 0, 32, 0, 2, {}},
+      {"a pixel right of it", 63, 32, 1, 2, {{1, 96, 65, 160}}},
+      {"on the right edge", 0, 32, 9, 2, {}},
+      {"a pixel left of it", 1, 32, 9, 2, {{575, 96, 639, 160}}},
+      {"on the top edge", 32, 0, 2, 0, {}},
+      {"a pixel below it", 32, 63, 2, 1, {{96, 1, 160, 65}}},
+      {"on the bottom edge", 32, 32, 2, 7, {}},
+      {"a pixel above it", 32, 33, 2, 7, {{96, 415, 160, 479}}},
+  };
+  for (const TCase& c : cases) {
+    TScene scene(640, 480);
+    scene.renderer.Scroll(c.viewX, c.viewY);
+    scene.rects.Clear();
+    for (int r = 0; r < scene.renderer.GetScanRows(); ++r)
+      for (int col = 0; col < scene.renderer.GetScanColumns(); ++col) {
+        const bool lit = r == c.row && col == c.column;
+        scene.renderer.SetTile(scene.TileAt(col, r), nullptr, 1, 0, 0, lit ? 0 : 1);
+      }
+    std::vector<TRect> got;
+    for (const TRect* r = scene.rects.First(); r; r = scene.rects.Next()) got.push_back(*r);
+    EXPECT_EQ(got, c.want) << c.name;
+  }
 }
 
 TEST(TileRenderer, AChangedAmbientOrLightRelightsWhatItReaches) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "characters/npc_manager.h"
 #include "characters/player_controller.h"
@@ -76,6 +77,24 @@ TEST_F(GameCharacters, TheGameOpensOnTheClothedHeroAtTheStart) {
   EXPECT_GE(hero->pictureSlot, 0);
   EXPECT_NE(hero->GetPicture(), nullptr);
   EXPECT_EQ(gNpcManager->GetCount(), 12);
+}
+
+// The other players' heroes stand on their points in the yard, in the start's view, and are
+// drawn there.
+TEST_F(GameCharacters, TheOtherPlayersHeroesStandOnTheirPointsAndAreDrawn) {
+  Ticks(3);
+  for (int i = 1; i < 8; ++i) {
+    const CNpc* hero = gNpcManager->GetNpc(i);
+    int fx = 0, fy = 0;
+    LocationFoot(("hero" + std::to_string(i)).c_str(), &fx, &fy);
+    EXPECT_EQ(hero->FootX(), fx) << i;
+    EXPECT_EQ(hero->FootY(), fy) << i;
+  }
+  const CNpc* orlin = gNpcManager->GetNpc(1);
+  for (int frame = 0; frame < 100; ++frame) {
+    Ticks(1);
+    ASSERT_GE(orlin->pictureSlot, 0) << "frame " << frame << ", shown action " << orlin->action;
+  }
 }
 
 TEST_F(GameCharacters, HatchedGuardsWanderCellByCellFacingTheirStepsNeverTwoInACell) {

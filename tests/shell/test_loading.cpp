@@ -2,6 +2,9 @@
 // join waits and the loading screen's redraw.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "characters/mouse_cursor.h"
 #include "characters/npc.h"
 #include "characters/npc_manager.h"
@@ -18,11 +21,14 @@
 #include "net/file_transfer.h"
 #include "net/net_players.h"
 #include "net/net_queue.h"
+#include "net/receive_thread.h"
 #include "platform/display.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/loopback_hub.h"
 #include "platform/input.h"
 #include "render/direct_draw_display.h"
 #include "render/video_mem.h"
+#include "sample/bmp_writer.h"
 #include "shell/loading.h"
 #include "shell/loading_screen.h"
 #include "shell/options.h"
@@ -151,7 +157,7 @@ TEST_F(Loading, RowsBuildTheirManagersWithTheirArguments) {
 
 TEST_F(Loading, MissingPictureListsEndTheGameAtTheImageManagers) {
   SetupOptionsAndDisplay(nullptr);
-  EXPECT_EQ(FatalCode([] { LoadGameData1(); }), 0);
+  EXPECT_EQ(FatalCode([] { LoadGameData1(); }), kFatalExitCode);
   EXPECT_EQ(StatusTexts(), (std::vector<std::string>{"Decompressing data", "Loading image managers"}));
   ASSERT_FALSE(plat::ShownBoxes().empty());
   EXPECT_EQ(plat::ShownBoxes().back().text.rfind("Error opening file pair(static\\Packedb.0,static\\Packedi.0):", 0), 0u)
@@ -198,7 +204,7 @@ class ClientJoin : public Loading {
     ClearRecordedCalls();
   }
   std::string FatalText(void (*wait)()) {
-    EXPECT_EQ(FatalCode(wait), 0);
+    EXPECT_EQ(FatalCode(wait), kFatalExitCode);
     return plat::ShownBoxes().empty() ? "" : plat::ShownBoxes().back().text;
   }
   plat::VirtualClock clock_{5000};
@@ -332,6 +338,91 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
   EXPECT_EQ(FatalText(StartMultiPlayer), "Timed out connecting to server.");
 }
 
+// A session of two machines on the loopback hub or over TCP on this machine: the host and a
+// client, each its own session object; the one the test plays is put into gDirectPlay with its
+// receive thread running.
+class JoinOverANetwork : public ClientJoin, public ::testing::WithParamInterface<bool> {
+ protected:
+  bool Tcp() const { return GetParam(); }
+  void SetUp() override {
+    ClientJoin::SetUp();
+    if (Tcp())
+      plat::SetNetSearchForTest(0, 300);
+    else
+      plat::headless::UseLoopbackNetwork(&hub_);
+    offline_ = gDirectPlay;
+    host_ = std::make_unique<CDirectPlay>();
+    ASSERT_EQ(host_->InitializeConnection(0), plat::NetResult::Ok);
+    ASSERT_EQ(host_->CreateSession(4, "Test session"), plat::NetResult::Ok);
+    if (Tcp()) plat::SetNetSearchForTest(host_->GetObject()->SearchPort(), 300);
+    client_ = std::make_unique<CDirectPlay>();
+    ASSERT_EQ(client_->InitializeConnection(0), plat::NetResult::Ok);
+    ASSERT_EQ(client_->ListSessions(), plat::NetResult::Ok);
+    ASSERT_EQ(client_->JoinSession(0), plat::NetResult::Ok);
+  }
+  void TearDown() override {
+    StopReceiveThread();
+    gDirectPlay = offline_;
+    client_.reset();
+    host_.reset();
+    plat::headless::UseLoopbackNetwork(nullptr);
+    plat::SetNetSearchForTest(-1, 0);
+    ClientJoin::TearDown();
+  }
+  // Creates the players, the one this program plays last (the process has one receive thread,
+  // its machine's), and lets its receive thread run passes on the game's queues.
+  void Play(CDirectPlay* machine) {
+    CDirectPlay* other = machine == host_.get() ? client_.get() : host_.get();
+    uint32_t id = 0;
+    ASSERT_EQ(other->CreatePlayer("RYN player", &id), 0);
+    ASSERT_EQ(machine->CreatePlayer("RYN player", &id), 0);
+    gDirectPlay = machine;
+    SetReceiveQueues(gInQueue, gOutQueue);
+    ResumeReceiveThread();
+  }
+  plat::headless::LoopbackHub hub_;
+  CDirectPlay* offline_ = nullptr;
+  std::unique_ptr<CDirectPlay> host_;
+  std::unique_ptr<CDirectPlay> client_;
+};
+
+// The session is lost while the init data is awaited (a wait without a time limit): the wait
+// ends at once, after the notice.
+TEST_P(JoinOverANetwork, ALostSessionEndsTheInitDataWait) {
+  gInQueue->playerNumber = 1;  // as the welcome set it
+  Play(client_.get());
+  host_.reset();
+  EXPECT_EQ(FatalText(ClientJoinWaits), "Failed receiving init data");
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Session lost", "Failed receiving init data"}));
+}
+
+// The host's receive thread already takes a client's messages while the start installs the
+// queues' player number and the players list.
+TEST_P(JoinOverANetwork, TheHostStartsWhileItsReceiveThreadTakesMessages) {
+  Play(host_.get());
+  std::atomic<bool> stop{false};
+  std::thread requests([&] {
+    const uint8_t request[12] = {19, 0, 0, 0, 1, 1, kNetRequest, 0};
+    while (!stop) {
+      client_->Send(request, sizeof request, plat::kNetServerPlayer, true);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  StartMultiPlayer();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  stop = true;
+  requests.join();
+  EXPECT_EQ(gInQueue->playerNumber, 0);
+  EXPECT_EQ(gInQueue->GetPlayers(), gPlayers);
+  EXPECT_GT(ReceivePassCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Networks, JoinOverANetwork, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Tcp" : "Hub";
+                         });
+
 TEST_F(ClientJoin, HostStartsAsServerAtEightOClock) {
   gDirectPlay->host = 1;
   StartMultiPlayer();
@@ -390,6 +481,28 @@ TEST_F(LoadingScreen, TheCornerPictureChangesEverySeventhRedrawAndWraps) {
     ASSERT_EQ(PrimaryAt(500, 400), Grey(shown.back())) << "redraw " << redraw;
   }
   for (int redraw = 1; redraw <= 77; ++redraw) EXPECT_EQ(shown[redraw - 1], (redraw / 7) % 10) << redraw;
+}
+
+// Pictures as paint programs save them are shown; one that is refused leaves its place empty,
+// and the debug log names it twice: the reader's reason, then the screen going without it.
+TEST_F(LoadingScreen, PicturesEditorsSaveShowAndARefusedOneIsNamedInTheLog) {
+  EndLoadingScreen();
+  ResetLoadingScreenForTest();
+  sample::TCanvas grey(16, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) grey.At(x, y) = sample::Rgb(10, 10, 10);
+  std::vector<uint8_t> packed = sample::EncodeBmp(grey, {sample::TBmpKind::kRunLength8});
+  ASSERT_TRUE(plat::WriteWholeFile("setup/0.bmp", packed.data(), packed.size()));
+  std::vector<uint8_t> photo = sample::EncodeBmp(grey, {sample::TBmpKind::kRgb24});
+  photo[30] = 4;  // a JPEG picture inside
+  ASSERT_TRUE(plat::WriteWholeFile("setup/1.bmp", photo.data(), photo.size()));
+  ResetLogsForTest();
+  StartLoadingScreen(nullptr);
+  RedrawLoadingScreen();
+  EXPECT_EQ(PrimaryAt(500, 400), Grey(0));
+  EXPECT_EQ(DebugLogLines(), (std::vector<std::string>{
+                                 "BMP picture setup\\1.bmp refused: a JPEG picture inside is not read",
+                                 "Loading screen: setup\\1.bmp not shown"}));
 }
 
 TEST_F(LoadingScreen, TheThreadRedrawsOnStatusChangesUntilItEnds) {

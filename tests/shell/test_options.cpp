@@ -194,7 +194,7 @@ TEST_F(Options, AnUnchangedPixelFormatRunsNothing) {
 // A display that cannot be set up ends the game with its code.
 TEST_F(Options, DisplaySetUpFailureIsFatal) {
   plat::headless::FailDisplayStep(plat::DisplayStep::Primary);
-  EXPECT_EQ(FatalCode([] { SetupOptionsAndDisplay(nullptr); }), 0);
+  EXPECT_EQ(FatalCode([] { SetupOptionsAndDisplay(nullptr); }), kFatalExitCode);
   ASSERT_FALSE(plat::ShownBoxes().empty());
   EXPECT_EQ(plat::ShownBoxes().back().text, "Error setting up DirectDraw (4)");
   EXPECT_EQ(plat::ShownBoxes().back().caption, "Error");

@@ -1,5 +1,5 @@
-// The game's start-up order, its ways out (all with exit code 0), the development folder, and
-// the real program started in an empty folder.
+// The game's start-up order, its ways out (a quit with exit code 0, a fatal box with its own
+// code), the development folder, and the real program started in an empty folder.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -56,10 +56,24 @@ TEST_F(StartUp, ClosingTheWindowEndsTheGameWithCodeZero) {
   EXPECT_EQ(gQuit, 1);
 }
 
-TEST_F(StartUp, AnEmptyFolderEndsAtTheImageManagersWithCodeZero) {
-  EXPECT_EQ(FatalCode([] { StartGame(); }), 0);
+TEST_F(StartUp, AnEmptyFolderEndsAtTheImageManagersWithTheFatalCode) {
+  EXPECT_EQ(FatalCode([] { StartGame(); }), kFatalExitCode);
   EXPECT_EQ(plat::ShownBoxes().back().text.rfind("Error opening file pair(static\\Packedb.0,static\\Packedi.0):", 0), 0u);
   EXPECT_EQ(testsupport::Slurp("options.000").size(), 40u);
+}
+
+// The temporary files of whole-file writes that a crash cut short go at the next start.
+TEST_F(StartUp, TemporaryFilesThatACrashLeftAreRemoved) {
+  ASSERT_TRUE(testsupport::Put(".world.000.part-Ab12Cd", "half"));
+  ASSERT_TRUE(plat::MakeFolder("static"));
+  ASSERT_TRUE(testsupport::Put("static/.objects.000.part-Xy34Zw", "half"));
+  EXPECT_EQ(FatalCode([] { StartGame(); }), kFatalExitCode);  // an empty folder otherwise
+  EXPECT_FALSE(plat::FileExists(".world.000.part-Ab12Cd"));
+  EXPECT_FALSE(plat::FileExists("static/.objects.000.part-Xy34Zw"));
+  EXPECT_NE(
+      testsupport::Slurp("debug.lst")
+          .find("Removed ./static/.objects.000.part-Xy34Zw, left by a write that never ended"),
+      std::string::npos);
 }
 
 // Starts the game with RYN_DIR set to the folder; gives where "options.000" was written.
@@ -67,7 +81,7 @@ std::string OptionsFolderWith(const std::string& setting) {
   setenv("RYN_DIR", setting.c_str(), 1);
   int code = testsupport::GameTest::FatalCode([] { StartGame(); });  // no picture lists there
   unsetenv("RYN_DIR");
-  EXPECT_EQ(code, 0);
+  EXPECT_EQ(code, kFatalExitCode);
   return plat::FileExists(setting + "/options.000") ? setting : plat::CurrentFolder();
 }
 
@@ -85,14 +99,14 @@ TEST_F(StartUp, AMissingDevelopmentFolderLeavesTheStartFolder) {
 }
 
 // The real program on the headless backend in an empty folder: the image manager's fatal box
-// ends it with exit code 0 after it wrote its options record.
-TEST(Program, StartedInAnEmptyFolderItEndsWithCodeZero) {
+// ends it with exit code 1 after it wrote its options record.
+TEST(Program, StartedInAnEmptyFolderItEndsWithCodeOne) {
   testsupport::TempFolder folder;
   std::string error;
   auto game = plat::StartProcess({std::string(RYN_BINARY_DIR) + "/ryn", {}, folder.Path()}, &error);
   ASSERT_NE(game, nullptr) << error;
   ASSERT_EQ(game->Wait(30000), plat::ProcessState::Exited);
-  EXPECT_EQ(game->ExitCode(), 0);
+  EXPECT_EQ(game->ExitCode(), 1);
   EXPECT_EQ(testsupport::Slurp("options.000").size(), 40u);
 }
 

@@ -147,6 +147,34 @@ std::vector<int16_t> Effect(const std::vector<int16_t>& in, int effect) {
   return out;
 }
 
+// A channel over a 16-bit sample in memory plays it through its effect, tail and all.
+TEST_F(Channels, AMemoryChannelPlaysItsSampleThroughItsEffect) {
+  Open(1000);
+  AudioStreamServices services;
+  ASSERT_EQ(services.Initialize(reinterpret_cast<plat::Window>(1)), 1);
+  std::vector<int16_t> values;
+  for (int k = 0; k < 300; ++k) values.push_back(int16_t(k * 37 - 5000));
+  std::vector<uint8_t> data(values.size() * 2);
+  std::memcpy(data.data(), values.data(), data.size());
+  plat::WaveFormat format{1, 1, 1000, 2000, 2, 16};
+  for (int effect : {0, 1, 3}) {
+    SCOPED_TRACE(effect);
+    std::vector<int16_t> expected = Effect(values, effect);
+    StaticAudioStream channel;
+    ASSERT_EQ(channel.Create(data.data(), uint32_t(data.size()), format, 0, &services, 0, effect),
+              1);
+    plat::headless::ClearSoundRecording();
+    channel.Play();
+    clock.Advance(uint32_t(expected.size()));
+    std::vector<int16_t> out = plat::headless::SoundRecording();
+    ASSERT_EQ(out.size(), 2 * expected.size());
+    size_t wrong = 0;
+    for (size_t k = 0; k < expected.size(); ++k) wrong += out[2 * k] != expected[k];
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_FALSE(channel.IsPlaying());
+  }
+}
+
 TEST(SampleEffects, TailsReverseMultiTapAndSaturation) {
   EXPECT_EQ(SampleEffectTailSize(100, 0), 0);
   EXPECT_EQ(SampleEffectTailSize(100, 1), 0);

@@ -289,7 +289,16 @@ TEST_F(Music, TheFightStreamLoopsInTheRecordingAndFadesOut) {
   int loud = 0;
   for (int16_t v : out) loud += std::abs(v) > 1000;
   EXPECT_GT(loud, int(out.size() / 10));
+  m.StartFightMusic();  // the fight stream (stream 0) plays: nothing changes
+  EXPECT_EQ(m.FightStream(), 0);
+  EXPECT_EQ(m.CdTarget(), 0);
   m.FadeOutFightMusic();
+  EXPECT_EQ(m.CdTarget(), 25000);
+  plat::headless::ClearSoundCalls();
+  m.StartFightMusic();  // nor while it fades out: the CD goes on fading in
+  EXPECT_EQ(m.CdTarget(), 25000);
+  EXPECT_EQ(m.CdStep(), 1024);
+  EXPECT_TRUE(plat::headless::SoundCalls().empty());
   int frames = 0;
   while (m.FightStream() >= 0 && frames < 100) {
     m.Update();

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "sound/audio_stream.h"
+#include "sound/sound_channels.h"
 #include "sound/wave_file.h"
 #include "tests/support/sound_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -131,18 +134,23 @@ class Stream : public testsupport::SoundTest {
     Open(22050);
     ASSERT_EQ(services.Initialize(reinterpret_cast<plat::Window>(1)), 1);
   }
+  // A file of 3 s (its buffer 2 s) playing from an empty recording; its samples.
+  std::vector<int16_t> PlayLongFile(AudioStream& stream) {
+    std::vector<int16_t> values = PutFile("long.wav", 22050 * 3);
+    Start();
+    EXPECT_EQ(stream.Create("long.wav", &services, 0), 1);
+    plat::headless::ClearSoundRecording();
+    stream.Play();
+    return values;
+  }
 };
 
 TEST_F(Stream, AFileLongerThanItsBufferComesOutWholeThenSilenceThenStops) {
   testsupport::TempFolder folder;
-  std::vector<int16_t> values = PutFile("long.wav", 22050 * 3);  // 3 s, buffer 2 s
-  Start();
   AudioStream stream;
-  ASSERT_EQ(stream.Create("long.wav", &services, 0), 1);
+  std::vector<int16_t> values = PlayLongFile(stream);
   EXPECT_EQ(stream.BufferSize(), 88200u);
   EXPECT_EQ(stream.PlayTime(), 3000u);
-  plat::headless::ClearSoundRecording();
-  stream.Play();
   EXPECT_EQ(timers.Count(), 1u);
   Pass(2999);
   EXPECT_TRUE(stream.IsPlaying());
@@ -182,12 +190,8 @@ TEST_F(Stream, ALoopRepeatsWithoutAGapUntilStopped) {
 // A tick that comes while the previous one still runs writes nothing.
 TEST_F(Stream, ABusyTickWritesNothing) {
   testsupport::TempFolder folder;
-  std::vector<int16_t> values = PutFile("long.wav", 22050 * 3);
-  Start();
   AudioStream stream;
-  ASSERT_EQ(stream.Create("long.wav", &services, 0), 1);
-  plat::headless::ClearSoundRecording();
-  stream.Play();
+  std::vector<int16_t> values = PlayLongFile(stream);
   std::vector<int> nested;
   uint32_t offsetInside = 0;
   plat::headless::OnSoundCall([&] {
@@ -207,6 +211,25 @@ TEST_F(Stream, ABusyTickWritesNothing) {
   EXPECT_EQ(wrong, 0u);
 }
 
+// The stream follows its data, not the clock: played at half speed it lasts twice as long,
+// and every sample of the file is heard before it stops.
+TEST_F(Stream, ANonLoopingStreamStopsOnceItsDataHasBeenPlayed) {
+  testsupport::TempFolder folder;
+  AudioStream stream;
+  std::vector<int16_t> values = PlayLongFile(stream);
+  ASSERT_EQ(stream.Buffer()->SetFrequency(11025), plat::kSoundOk);
+  Pass(5999);
+  EXPECT_TRUE(stream.IsPlaying()) << "3 s have passed, but only half the data was played";
+  Pass(1);  // the tick at 6000 ms
+  EXPECT_FALSE(stream.IsPlaying());
+  EXPECT_EQ(timers.Count(), 0u);
+  std::vector<int16_t> out = plat::headless::SoundRecording();
+  ASSERT_GE(out.size() / 2, 2 * values.size());
+  size_t wrong = 0;
+  for (size_t k = 0; k < values.size(); ++k) wrong += out[4 * k] != values[k];  // every 2nd frame
+  EXPECT_EQ(wrong, 0u);
+}
+
 TEST_F(Stream, AStreamThatNeverPlayedIsNotPlaying) {
   testsupport::TempFolder folder;
   PutFile("v.wav", 100);
@@ -219,6 +242,62 @@ TEST_F(Stream, AStreamThatNeverPlayedIsNotPlaying) {
   EXPECT_EQ(bad.Create("none.wav", &services, 0), 0);
   bad.Play();
   EXPECT_FALSE(bad.IsPlaying());
+}
+
+// Streams on the layer's own timer thread and the real clock, as the game runs them.
+class TimerThreadStreams : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::SetBackend(plat::Backend::Headless);
+    plat::headless::Reset();
+    plat::headless::ResetSound();
+    plat::SetTimerService(nullptr);
+    ASSERT_TRUE(plat::OpenSoundOutput());
+  }
+  void TearDown() override {
+    plat::StopTimerThread();
+    plat::headless::ResetSound();
+    plat::headless::Reset();
+  }
+  static void PutShortFile(const char* name, uint32_t frames) {
+    WaveSpec spec;
+    spec.data = testsupport::Samples16(std::vector<int>(frames, 3000));
+    testsupport::WriteBytes(name, testsupport::WaveBytes(spec));
+  }
+};
+
+// The channel layer destroys a stream as soon as it no longer plays, which is while the tick
+// that stopped it may still be running: the destroy waits for that tick.
+TEST_F(TimerThreadStreams, StreamsReusedAsSoonAsTheyEndOutliveTheirLastTick) {
+  testsupport::TempFolder folder;
+  PutShortFile("short.wav", 441);  // 20 ms
+  CSoundChannels channels;
+  ASSERT_EQ(channels.Init(reinterpret_cast<plat::Window>(1), 16, 1, 1, 1, 0), 1);
+  int plays = 0;
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3000);
+  while (std::chrono::steady_clock::now() < until) {
+    int stream = -1;
+    plays += channels.PlayStream("short.wav", &stream, 0);
+  }
+  // Each play lasts until the first tick after its data: about a quarter of a second.
+  EXPECT_GE(plays, 40);
+}
+
+// Stopping a looping stream while the timer thread waits for its next tick.
+TEST_F(TimerThreadStreams, ALoopingStreamStoppedBetweenTicks) {
+  testsupport::TempFolder folder;
+  PutShortFile("loop.wav", 22050);
+  AudioStreamServices services;
+  ASSERT_EQ(services.Initialize(reinterpret_cast<plat::Window>(1)), 1);
+  AudioStream stream;
+  for (int k = 0; k < 6; ++k) {
+    ASSERT_EQ(stream.Create("loop.wav", &services, 1), 1);
+    stream.Play();
+    std::this_thread::sleep_for(std::chrono::milliseconds(k * 60 + 10));
+    EXPECT_TRUE(stream.IsPlaying());
+    stream.Destroy();
+    EXPECT_FALSE(stream.IsPlaying());
+  }
 }
 
 }  // namespace

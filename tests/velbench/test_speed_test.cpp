@@ -11,7 +11,6 @@
 
 #include "core/call_log.h"
 #include "core/targa.h"
-#include "effects/image_routines.h"
 #include "platform/clock.h"
 #include "platform/dialogs/msgbox.h"
 #include "platform/files.h"
@@ -21,6 +20,7 @@
 #include "platform/pixels.h"
 #include "platform/random.h"
 #include "platform/raster/raster.h"
+#include "render/image_routines.h"
 #include "render/light_blend.h"
 #include "render/light_manager.h"
 #include "render/sprite_cache.h"

@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "effects/image_routines.h"
 #include "platform/pixels.h"
 #include "platform/raster/raster.h"
 #include "render/debug_draw.h"
 #include "render/dirty_rect_list.h"
 #include "render/fog_map.h"
+#include "render/image_routines.h"
 #include "render/light_grid.h"
 #include "render/light_manager.h"
 #include "render/sprite_engine.h"

@@ -2,6 +2,7 @@
 // cell positions, and a damaged file.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,8 @@ TEST_F(LocationTest, CellPositions) {
       {96, 130, 0, 0, 64, 160},       // x%64 = 32: less 64
       {100, 130, 40, 100, 88, 60},    // the view moves both
       {0, 0, 0, 0, 0, 32},
+      // A damaged file's point far off the world: kept in the int range.
+      {INT_MAX, INT_MAX, -5, -5, INT_MAX, 2147483621},
   };
   CLocationList list("location.000", nullptr);
   for (const Case& c : cases) {

@@ -884,6 +884,35 @@ TEST_F(Map, RegionPartsCarryThePolygonAndItsCells) {
   EXPECT_EQ(regions.ImportRegionPart(map_.get(), "none.reg", 0, 0), -1);
 }
 
+// Points and cells of a part that its origin would carry beyond the int range are refused.
+TEST_F(Map, RegionPartsCarriedFarOffAreRefused) {
+  PutWorld({});
+  Open();
+  CRegionManager regions;
+  // One point at x 0x7fffffff and no cells: 16 bytes.
+  std::vector<uint8_t> far(16, 0);
+  StoreLe32(&far[0], 1);
+  StoreLe32(&far[4], 0x7FFFFFFF);
+  ASSERT_TRUE(plat::WriteWholeFile("far.reg", far.data(), far.size()));
+  EXPECT_EQ(regions.ImportRegionPart(map_.get(), "far.reg", 1, 0), -1);
+  EXPECT_EQ(plat::ShownBoxes().back().text, "Error reading region part");
+  EXPECT_FALSE(regions.IsDrawing());
+  StoreLe32(&far[4], 5);
+  ASSERT_TRUE(plat::WriteWholeFile("far.reg", far.data(), far.size()));
+  EXPECT_EQ(regions.ImportRegionPart(map_.get(), "far.reg", 1, 0), 0);
+  ASSERT_EQ(regions.NewPolygon().size(), 1u);
+  EXPECT_EQ(regions.NewPolygon()[0].x, 64 + 5);
+
+  // A cell record at column 0x7fffffff of a part placed one column on.
+  std::vector<uint8_t> cell(8 + kCellSlotBytes, 0);
+  StoreLe32(&cell[0], 0x7FFFFFFF);
+  ASSERT_TRUE(plat::WriteWholeFile("cell.bin", cell.data(), cell.size()));
+  FILE* part = plat::OpenFile("cell.bin", "rb");
+  ASSERT_NE(part, nullptr);
+  EXPECT_FALSE(map_->ReadMapTileFromDiskFile(part, 1, 0));
+  std::fclose(part);
+}
+
 
 TEST_F(Map, RenumberingGivesEveryObjectANewRecordFromItsTypeDefaults) {
   TObjectSemantics own = objects_->GetType(kChest)->semantics;

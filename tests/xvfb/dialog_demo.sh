@@ -4,7 +4,7 @@
 # screenshot), answers it with xdotool as a user would, and checks the answers the demo got.
 # Screenshots stay in build/tests/xvfb-shots.
 set -eu
-demo="$RYN_ROOT/build/tests/plat_dialog_demo"
+demo="$RYN_BUILD/tests/plat_dialog_demo"
 . "$RYN_ROOT/tests/xvfb/lib/checks.sh"
 trap 'rm -rf "$work"' EXIT
 report="$work/report.txt"

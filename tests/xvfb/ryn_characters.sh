@@ -5,8 +5,8 @@
 # walk grid and their cubes (cyan wire boxes); Escape ends the game with exit code 0. Screenshots stay in
 # build/tests/xvfb-shots (ryn-characters-*.png).
 set -eu
-ryn="$RYN_ROOT/build/ryn"
-sample="$RYN_ROOT/build/rynsample"
+ryn="$RYN_BUILD/ryn"
+sample="$RYN_BUILD/rynsample"
 . "$RYN_ROOT/tests/xvfb/lib/checks.sh"
 . "$RYN_ROOT/tests/xvfb/lib/ryn.sh"
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT

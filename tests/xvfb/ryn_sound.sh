@@ -6,12 +6,21 @@ trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 . "$RYN_ROOT/tests/xvfb/lib/checks.sh"
 . "$RYN_ROOT/tests/xvfb/lib/ryn.sh"
 # The layer streams at the device's rate; its samples reach the disk driver's file unchanged.
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/demo.raw" "$RYN_ROOT/build/tests/plat_sound_demo" 2 "$work/demo.raw" \
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/demo.raw" "$RYN_BUILD/tests/plat_sound_demo" 2 "$work/demo.raw" \
   >"$work/demo.txt" 2>&1 || fail "demo" "$(tail -n 1 "$work/demo.txt")"
+# The same demo in the AddressSanitizer build, when it is built: its timer thread and the mixer
+# under the sanitizer, which ends it with a failure at any report (SDL's own leak in libdbus is
+# not the demo's).
+asan_demo="$RYN_ROOT/build-asan/tests/plat_sound_demo"
+if [ -z "${RYN_SANITIZED:-}" ] && [ -x "$asan_demo" ]; then
+  LSAN_OPTIONS="suppressions=$RYN_ROOT/tests/xvfb/lib/lsan.supp" SDL_AUDIODRIVER=disk \
+    SDL_DISKAUDIOFILE="$work/asan.raw" "$asan_demo" 2 "$work/asan.raw" >"$work/asan.txt" 2>&1 ||
+    fail "asan demo" "$(grep -m 1 ERROR "$work/asan.txt" || tail -n 1 "$work/asan.txt")"
+fi
 
 world="$work/world"
-"$RYN_ROOT/build/rynsample" "$world" >/dev/null
-(cd "$world" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/out.raw" exec "$RYN_ROOT/build/ryn") >"$work/run.txt" 2>&1 &
+"$RYN_BUILD/rynsample" "$world" >/dev/null
+(cd "$world" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/out.raw" exec "$RYN_BUILD/ryn") >"$work/run.txt" 2>&1 &
 pid=$!
 answer "Message from 'Ostravel'" "snd-notice"
 answer "RYN Options" "snd-options"
@@ -28,7 +37,7 @@ wait_end snd
   fail "snd" "the disk driver's file is silent"
 
 # The dummy driver (CI's): the game starts with sound, no box over the loading screen or the view.
-(cd "$world" && SDL_AUDIODRIVER=dummy exec "$RYN_ROOT/build/ryn") >"$work/dummy.txt" 2>&1 &
+(cd "$world" && SDL_AUDIODRIVER=dummy exec "$RYN_BUILD/ryn") >"$work/dummy.txt" 2>&1 &
 pid=$!
 answer "Message from 'Ostravel'" "dummy-notice"
 answer "RYN Options" "dummy-options"
@@ -40,7 +49,7 @@ point_at "Ostravel"
 leave_game dummy
 wait_end dummy
 
-(cd "$world" && SDL_AUDIODRIVER=none exec "$RYN_ROOT/build/ryn") >"$work/none.txt" 2>&1 &
+(cd "$world" && SDL_AUDIODRIVER=none exec "$RYN_BUILD/ryn") >"$work/none.txt" 2>&1 &
 pid=$!
 answer "Message from 'Ostravel'" "none-notice"
 answer "RYN Options" "none-options"
@@ -50,5 +59,5 @@ point_at "Ostravel"
 leave_game none
 wait_end none
 
-[ "$failures" = 0 ] || { cat "$work/run.txt" "$work/none.txt"; exit 1; }
+[ "$failures" = 0 ] || { cat "$work/run.txt" "$work/none.txt" "$work/asan.txt" 2>/dev/null; exit 1; }
 echo "ryn sound: all checks passed"

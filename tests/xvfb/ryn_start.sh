@@ -7,8 +7,8 @@
 set -eu
 # No sound device here: SDL's silent driver, so that the sound manager starts.
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
-ryn="$RYN_ROOT/build/ryn"
-sample="$RYN_ROOT/build/rynsample"
+ryn="$RYN_BUILD/ryn"
+sample="$RYN_BUILD/rynsample"
 . "$RYN_ROOT/tests/xvfb/lib/checks.sh"
 . "$RYN_ROOT/tests/xvfb/lib/ryn.sh"
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
@@ -60,7 +60,7 @@ check_record "second" "$world/options.000" "$(record 0 1 1 1 1 0 0 100 100 0)"
 check_log "second" "$world/debug.lst"
 
 # 3. An empty folder: no inventory bundle to unpack (a notice), then the picture lists are
-# missing, which is fatal.
+# missing, which is fatal: exit code 1.
 empty="$work/empty"
 mkdir "$empty"
 (cd "$empty" && exec "$ryn") >"$work/empty.txt" 2>&1 &
@@ -68,7 +68,7 @@ pid=$!
 answer "Message from 'Ostravel'" "empty-notice"
 answer "Message from 'Ostravel'" "empty-no-bundle"
 answer "Error" "empty-fatal"
-wait_end "empty"
+wait_end "empty" 1
 [ "$(wc -c <"$empty/options.000")" = 40 ] || fail "empty" "no 40-byte options.000"
 
 if [ "$failures" != 0 ]; then

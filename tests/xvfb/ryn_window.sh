@@ -3,14 +3,14 @@
 # stays under half a core; after the DEBUG dialog (A, then Return) the keys still reach the game
 # (F12 writes a capture); the windowed window can be resized; a full-screen start with an
 # 80-row panel shows black panel rows; the launcher starts the real game, which ends with 0 and
-# is started again; without a display the game ends with 0 and its fatal text.
+# is started again; without a display the game ends with 1 and its fatal text.
 # Screenshots stay in build/tests/xvfb-shots.
 set -eu
 # No sound device here: SDL's silent driver, so that the sound manager starts.
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
-ryn="$RYN_ROOT/build/ryn"
-sample="$RYN_ROOT/build/rynsample"
-starter="$RYN_ROOT/build/rynstarter"
+ryn="$RYN_BUILD/ryn"
+sample="$RYN_BUILD/rynsample"
+starter="$RYN_BUILD/rynstarter"
 . "$RYN_ROOT/tests/xvfb/lib/checks.sh"
 . "$RYN_ROOT/tests/xvfb/lib/ryn.sh"
 launcher=""
@@ -33,12 +33,15 @@ start_game() {
 
 # 1. Windowed: the idle game, the DEBUG dialog, a capture, a resize.
 if start_game window 0 1 1 1 1 0 0 100 100 0; then
-  # Over three seconds an idle game uses well under half of one core.
-  hz=$(getconf CLK_TCK)
-  before=$(cpu_ticks "$pid")
-  sleep 3
-  used=$(($(cpu_ticks "$pid") - before))
-  [ $((used * 100 / (3 * hz))) -lt 50 ] || fail "window" "the idle game used $((used * 100 / (3 * hz))) % of a core"
+  # Over three seconds an idle game uses well under half of one core (not measured in a
+  # sanitizer build, which is several times slower).
+  if [ -z "${RYN_SANITIZED:-}" ]; then
+    hz=$(getconf CLK_TCK)
+    before=$(cpu_ticks "$pid")
+    sleep 3
+    used=$(($(cpu_ticks "$pid") - before))
+    [ $((used * 100 / (3 * hz))) -lt 50 ] || fail "window" "the idle game used $((used * 100 / (3 * hz))) % of a core"
+  fi
   # The keys go to the focused window; nothing moves the pointer or the focus by hand.
   xdotool key a
   if wait_window "Debug log"; then
@@ -67,11 +70,23 @@ fi
 # 2. Full screen with an 80-row panel: once loaded, the panel rows are black (the screen's
 # 480 rows scaled to the desktop's 768: the panel from row 640).
 if start_game panel 0 0 1 1 1 0 0 100 100 80; then
-  sleep 0.5
-  screenshot "$shots/ryn-panel.png"
-  for y in 650 700 760; do
-    got=$(pixel_at "$shots/ryn-panel.png" 512 "$y")
-    [ "$got" = "0 0 0" ] || fail "panel" "pixel 512,$y of the panel rows is $got"
+  # Until loading ends the loading screen covers the panel rows (a sanitizer build loads for
+  # several seconds): looked at again for up to twenty seconds.
+  n=0
+  while :; do
+    sleep 0.5
+    screenshot "$shots/ryn-panel.png"
+    wrong=""
+    for y in 650 700 760; do
+      got=$(pixel_at "$shots/ryn-panel.png" 512 "$y")
+      [ "$got" = "0 0 0" ] || wrong="$wrong pixel 512,$y of the panel rows is $got;"
+    done
+    [ -z "$wrong" ] && break
+    n=$((n + 1))
+    if [ $n -ge 40 ]; then
+      fail "panel" "$wrong"
+      break
+    fi
   done
   point_at "Ostravel"
   leave_game "panel"
@@ -95,12 +110,12 @@ done
 wait_exit "launcher" "$launcher" 50
 launcher=""
 
-# 4. No display at all: the display set-up's fatal box, on the error stream, and exit code 0.
+# 4. No display at all: the display set-up's fatal box, on the error stream, and exit code 1.
 world="$work/none"
 "$sample" "$world" >/dev/null
 (cd "$world" && exec env -u DISPLAY -u WAYLAND_DISPLAY "$ryn") >"$work/none.txt" 2>&1 &
 pid=$!
-wait_end "none"
+wait_end "none" 1
 grep -q "Error setting up DirectDraw (-1)" "$work/none.txt" || fail "none" "no fatal text on the error stream"
 
 if [ "$failures" != 0 ]; then

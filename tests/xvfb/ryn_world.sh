@@ -4,8 +4,8 @@
 # dusk and night (the day schedule's boxes answered), Escape ends it with exit code 0.
 # Screenshots stay in build/tests/xvfb-shots (ryn-world-*.png).
 set -eu
-ryn="$RYN_ROOT/build/ryn"
-sample="$RYN_ROOT/build/rynsample"
+ryn="$RYN_BUILD/ryn"
+sample="$RYN_BUILD/rynsample"
 . "$RYN_ROOT/tests/xvfb/lib/checks.sh"
 . "$RYN_ROOT/tests/xvfb/lib/ryn.sh"
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT

@@ -7,39 +7,14 @@
 # positioner with a frame moved; the quit question. Checks the screen at each step and the
 # list files afterwards. Screenshots stay in build/tests/xvfb-shots (tavlina2-*.png).
 set -eu
-editor="$RYN_ROOT/build/tavlina2"
-sample="$RYN_ROOT/build/rynsample"
+editor="$RYN_BUILD/tavlina2"
+sample="$RYN_BUILD/rynsample"
 . "$RYN_ROOT/tests/xvfb/lib/checks.sh"
+program=tavlina2
+. "$RYN_ROOT/tests/xvfb/lib/tool_windows.sh"
 pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 
-# The id of the shown window of the editor with exactly this title, or nothing.
-window_named() {
-  xwininfo -root -tree 2>/dev/null | grep -F "\"$1\": (\"tavlina2\"" | head -n 1 | awk '{print $1}'
-}
-wait_window() {
-  n=0
-  until [ -n "$(window_named "$1")" ]; do
-    n=$((n + 1))
-    [ $n -gt 100 ] && return 1
-    sleep 0.1
-  done
-}
-wait_gone() {
-  n=0
-  while [ -n "$(window_named "$1")" ]; do
-    n=$((n + 1))
-    [ $n -gt 100 ] && return 1
-    sleep 0.1
-  done
-}
-# "X Y" of the window's top-left corner on the screen, and its width and height.
-corner() {
-  xwininfo -id "$(window_named "$1")" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}'
-}
-size() {
-  xwininfo -id "$(window_named "$1")" | awk '/Width/ {w=$NF} /Height/ {h=$NF} END {print w, h}'
-}
 # The pointer to a point of the window (counted from its top-left corner), so keys go there.
 move_in() {
   set -- "$1" "$2" "$3" $(corner "$1")
@@ -163,16 +138,26 @@ fi
 [ "$(od -A n -t d4 -j $((21 * 20)) -N 4 "$work/art/knight.cub" | tr -d ' ')" = 50 ] ||
   fail "cube" "the width was not saved"
 
-# The animation lists: the previews play (two screenshots differ in the strip).
+# The animation lists: the previews play (a later screenshot differs in the strip; looked at
+# a few times, since a busy machine or a sanitizer build steps them slowly and a wait can end
+# on the same frame of a cycle).
 client 400 300
 keys alt f a
 sleep 0.3
 shoot previews-1
-sleep 0.35
-shoot previews-2
 crop() { convert "$1" -crop 200x64+$(($(corner "$main" | cut -d' ' -f1)))+$(($(corner "$main" | cut -d' ' -f2) + bar + 488)) -format "%#" info:; }
-[ "$(crop "$shots/tavlina2-previews-1.png")" != "$(crop "$shots/tavlina2-previews-2.png")" ] ||
-  fail "previews" "the previews stand still"
+first=$(crop "$shots/tavlina2-previews-1.png")
+n=0
+while :; do
+  sleep 0.35
+  shoot previews-2
+  [ "$(crop "$shots/tavlina2-previews-2.png")" != "$first" ] && break
+  n=$((n + 1))
+  if [ $n -ge $((8 * patience)) ]; then
+    fail "previews" "the previews stand still"
+    break
+  fi
+done
 
 # View loads the first animation into the grid of the animation under edit.
 keys alt o v

@@ -5,8 +5,8 @@
 # Escape; the window closed as a window manager would. Checks each on the screen (from a
 # screenshot) and checks what the demo got. Screenshots stay in build/tests/xvfb-shots.
 set -eu
-demo="$RYN_ROOT/build/tests/plat_tool_demo"
-closer="$RYN_ROOT/build/tests/x_close_window"
+demo="$RYN_BUILD/tests/plat_tool_demo"
+closer="$RYN_BUILD/tests/x_close_window"
 . "$RYN_ROOT/tests/xvfb/lib/checks.sh"
 trap 'rm -rf "$work"' EXIT
 report="$work/report.txt"

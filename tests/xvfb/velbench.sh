@@ -7,10 +7,10 @@
 set -eu
 . "$RYN_ROOT/tests/xvfb/lib/checks.sh"
 trap 'rm -rf "$work"' EXIT
-bench="$RYN_ROOT/build/velbench"
-closer="$RYN_ROOT/build/tests/x_close_window"
+bench="$RYN_BUILD/velbench"
+closer="$RYN_BUILD/tests/x_close_window"
 art="$work/art"
-"$RYN_ROOT/build/rynsample" "$art" --art >/dev/null
+"$RYN_BUILD/rynsample" "$art" --art >/dev/null
 
 # The speed test's windows: its main window by title, its boxes (no title) by class.
 main_window() {

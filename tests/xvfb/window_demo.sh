@@ -3,7 +3,7 @@
 # the screen (from a screenshot), then types keys, clicks and holds a key with xdotool and checks
 # what the demo got. Screenshots stay in build/tests/xvfb-shots.
 set -eu
-demo="$RYN_ROOT/build/tests/plat_window_demo"
+demo="$RYN_BUILD/tests/plat_window_demo"
 . "$RYN_ROOT/tests/xvfb/lib/checks.sh"
 trap 'rm -rf "$work"' EXIT
 

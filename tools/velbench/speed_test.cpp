@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "core/targa.h"
-#include "effects/image_routines.h"
 #include "platform/clock.h"
 #include "platform/dialogs/msgbox.h"
 #include "platform/input.h"
@@ -14,6 +13,7 @@
 #include "platform/system.h"
 #include "render/debug_draw.h"
 #include "render/fog_map.h"
+#include "render/image_routines.h"
 #include "render/light.h"
 #include "render/light_blend.h"
 #include "render/light_grid.h"

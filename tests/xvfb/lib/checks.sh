@@ -1,9 +1,12 @@
 # Shared pieces of the program checks under Xvfb; sourced by tests/xvfb/*.sh.
 # Sets: shots (the screenshot folder), work (a temporary folder removed at exit), failures.
-shots="$RYN_ROOT/build/tests/xvfb-shots"
+shots="$RYN_BUILD/tests/xvfb-shots"
 mkdir -p "$shots"
 work=$(mktemp -d)
 failures=0
+# A sanitizer build runs several times slower: every wait for a program is that much longer.
+patience=1
+[ -n "${RYN_SANITIZED:-}" ] && patience=4
 
 fail() {
   echo "FAIL ($1): $2"
@@ -15,7 +18,7 @@ wait_for_line() {
   n=0
   while ! grep -q "$2" "$1" 2>/dev/null; do
     n=$((n + 1))
-    [ $n -gt 50 ] && return 1
+    [ $n -gt $((50 * patience)) ] && return 1
     sleep 0.1
   done
 }
@@ -31,10 +34,10 @@ pixel_at() {
 }
 
 # Waits up to $3 tenths of a second for the process $2 to end, ends it when it does not, and
-# checks its exit code (0); failures count under the name $1.
+# checks its exit code ($4, 0 when not given); failures count under the name $1.
 wait_exit() {
   n=0
-  while kill -0 "$2" 2>/dev/null && [ $n -lt "$3" ]; do
+  while kill -0 "$2" 2>/dev/null && [ $n -lt $(($3 * patience)) ]; do
     n=$((n + 1))
     sleep 0.1
   done
@@ -44,7 +47,7 @@ wait_exit() {
   fi
   code=0
   wait "$2" || code=$?
-  [ "$code" = 0 ] || fail "$1" "exit code $code"
+  [ "$code" = "${4:-0}" ] || fail "$1" "exit code $code"
 }
 
 # Takes the screenshot $2 once the screen shows the colours the program reported for step $1 in
@@ -61,7 +64,7 @@ shoot_probed() {
       [ "$got" = "$r $g $b" ] || wrong="$wrong; pixel at $x,$y is $got, drawn $r $g $b"
     done <"$work/probes"
     [ -z "$wrong" ] && return 0
-    [ $tries -ge 10 ] && { fail "$1" "${wrong#; }"; return 0; }
+    [ $tries -ge 30 ] && { fail "$1" "${wrong#; }"; return 0; }
     sleep 0.3
   done
 }

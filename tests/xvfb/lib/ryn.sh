@@ -14,7 +14,7 @@ wait_until() {
     found=$(window_named "$2")
     if [ "$1" = shown ]; then [ -n "$found" ] && return 0; else [ -z "$found" ] && return 0; fi
     n=$((n + 1))
-    [ $n -gt 100 ] && return 1
+    [ $n -gt $((100 * patience)) ] && return 1
     sleep 0.1
   done
 }
@@ -42,9 +42,9 @@ answer() {
   wait_gone "$1" || fail "$2" "'$1' stayed after Return"
 }
 
-# Waits up to ten seconds for the game to end and checks its exit code.
+# Waits up to ten seconds for the game to end and checks its exit code ($2, 0 when not given).
 wait_end() {
-  wait_exit "$1" "$pid" 100
+  wait_exit "$1" "$pid" 100 "${2:-0}"
   pid=""
 }
 

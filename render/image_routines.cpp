@@ -1,5 +1,5 @@
 // Image routines for 16-bit pictures: pixel format, grey images, cross-fade and gamma table.
-#include "effects/image_routines.h"
+#include "render/image_routines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +45,16 @@ void CopyRows(const uint16_t* source, uint16_t* destination, int width, int heig
 // One channel of the cross-fade: (scale x a + step x alpha x (b - a) + 128) / scale.
 inline int Fade(int a, int b, int alpha, int scale, int step) {
   return (scale * a + step * alpha * (b - a) + 128) / scale;
+}
+
+// A curve's level, trunc(v x max + 0.5) kept to 0..max before it becomes an integer: brightness
+// above 1 gives negative exponents (0 to such a power is infinite), and brightness 0 or below
+// gives no number at all.
+int CurveLevel(double v, int max) {
+  const double level = v * max + 0.5;
+  if (!(level >= 0.0)) return 0;
+  if (level >= max) return max;
+  return static_cast<int>(level);
 }
 
 void ApplyToImage(TRleSprite* image) {
@@ -108,10 +118,8 @@ void BuildGammaTable(int is565, int, int, int, float brightness) {
   RecordCall("BuildGammaTable(%d,%g)", is565, brightness);
   double k = std::log(static_cast<double>(brightness)) / std::log(0.5);
   int curve32[32], curve64[64];
-  for (int i = 0; i < 32; ++i)
-    curve32[i] = std::min(31, static_cast<int>(std::pow(i / 31.0, k) * 31 + 0.5));
-  for (int i = 0; i < 64; ++i)
-    curve64[i] = std::min(63, static_cast<int>(std::pow(i / 63.0, k) * 63 + 0.5));
+  for (int i = 0; i < 32; ++i) curve32[i] = CurveLevel(std::pow(i / 31.0, k), 31);
+  for (int i = 0; i < 64; ++i) curve64[i] = CurveLevel(std::pow(i / 63.0, k), 63);
   gGammaTable.assign(is565 ? 65536 : 32768, 0);
   for (size_t p = 0; p < gGammaTable.size(); ++p) {
     TChannels c = Split(static_cast<uint16_t>(p), is565);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "effects/image_routines.h"
+#include "render/image_routines.h"
 #include "render/rle_sprite.h"
 
 namespace {
@@ -174,6 +174,30 @@ TEST(GammaTable, BrighterCurvesRaiseEveryImageOfAGroup) {
             (std::vector<uint16_t>{P565(8, 16, 8), P565(31, 63, 31), 0}));
   // 8 -> trunc(0.0666 x 31 + 0.5) = 2; blue 1 -> 0.
   EXPECT_EQ(RunPixels(group->Member(1)), (std::vector<uint16_t>{P565(2, 0, 0), 0, P565(31, 0, 0)}));
+  BuildGammaTable(1, 0, 0, 0, 0.5f);
+}
+
+// Brightness 1 makes the exponent 0 and brightness above 1 negative (0 to that power is
+// infinite): every channel, black ones too, goes to its maximum, and none leaves its field.
+TEST(GammaTable, BrightnessFromOneUpTakesEveryChannelToItsMaximum) {
+  for (float brightness : {1.0f, 2.0f, 1000.0f}) {
+    BuildGammaTable(1, 0, 0, 0, brightness);
+    TRleSpritePtr s = SmallSprite(P565(0, 32, 16), P565(31, 0, 0), 1);
+    ApplyGammaTable(s.get());
+    EXPECT_EQ(RunPixels(s.get()), (std::vector<uint16_t>{0xFFFF, 0xFFFF, 0xFFFF})) << brightness;
+    BuildGammaTable(0, 0, 0, 0, brightness);
+    s = SmallSprite(P555(0, 16, 16), P555(31, 0, 0), 1);
+    ApplyGammaTable(s.get());
+    EXPECT_EQ(RunPixels(s.get()), (std::vector<uint16_t>{0x7FFF, 0x7FFF, 0x7FFF})) << brightness;
+  }
+  // No brightness at all (0 or below): only full channels stay lit.
+  for (float brightness : {0.0f, -1.0f}) {
+    BuildGammaTable(1, 0, 0, 0, brightness);
+    TRleSpritePtr s = SmallSprite(P565(31, 32, 16), P565(0, 63, 1), 1);
+    ApplyGammaTable(s.get());
+    EXPECT_EQ(RunPixels(s.get()), (std::vector<uint16_t>{P565(31, 0, 0), P565(0, 63, 0), 0}))
+        << brightness;
+  }
   BuildGammaTable(1, 0, 0, 0, 0.5f);
 }
 

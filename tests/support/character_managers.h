@@ -1,0 +1,62 @@
+// The managers the characters are given, made as the loading rows make them over the current
+// folder's "static" lists: pictures, cube templates, animation list 0 and up, a walk grid
+// without objects (its borders blocked), the inventory stores, and an NPC manager over them.
+// Members go in reverse order: the NPC manager first, the pictures last.
+#pragma once
+
+#include <memory>
+
+#include "characters/npc_manager.h"
+#include "characters/universal_inventory.h"
+#include "core/animation_manager.h"
+#include "core/image_manager.h"
+#include "world/cell_manager.h"
+#include "world/cube_manager.h"
+
+namespace testsupport {
+
+struct TCharacterManagers {
+  std::unique_ptr<CImageManager> images;
+  std::unique_ptr<CCubeManager> cubes;
+  std::unique_ptr<CAnimationManager> animations;
+  std::unique_ptr<CCellManager> cells;
+  std::unique_ptr<TUniversalInventory> stores[kInventoryStores];
+  TUniversalInventory* storeLinks[kInventoryStores] = {};
+  std::unique_ptr<CNpcManager> npcs;
+
+  // Everything but the NPC manager; the stores are read under the name (a missing store is
+  // an empty one).
+  void Open(const char* storeName) {
+    const char* names[kInventoryStores] = {storeName, storeName, storeName};
+    Open(names);
+  }
+  // The same with each store under its own name.
+  void Open(const char* const (&storeNames)[kInventoryStores]) {
+    images = std::make_unique<CImageManager>("static\\Packedb", "static\\Packedi", 9, 1u << 7 | 1u << 8);
+    cubes = std::make_unique<CCubeManager>("static\\collide", 9, images.get(), 1u << 7 | 1u << 8, 12);
+    animations = std::make_unique<CAnimationManager>("static\\aPackedb", "static\\aPackedi", images.get(), 4,
+                                                     1u << 2 | 1u << 3);
+    cells = std::make_unique<CCellManager>(cubes.get(), nullptr);
+    for (int i = 0; i < kInventoryStores; ++i) {
+      stores[i] = std::make_unique<TUniversalInventory>(nullptr, storeNames[i], i);
+      storeLinks[i] = stores[i].get();
+    }
+  }
+  // A new NPC manager over the others (the old one goes first).
+  CNpcManager* MakeNpcManager() {
+    npcs.reset();
+    npcs = std::make_unique<CNpcManager>(images.get(), cubes.get(), animations.get(), cells.get(), nullptr,
+                                         storeLinks);
+    return npcs.get();
+  }
+  void Close() {
+    npcs.reset();
+    for (auto& store : stores) store.reset();
+    cells.reset();
+    animations.reset();
+    cubes.reset();
+    images.reset();
+  }
+};
+
+}  // namespace testsupport
