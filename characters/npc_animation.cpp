@@ -411,9 +411,6 @@ void CNpc::Draw(int viewX, int viewY, CSpriteSorter* sorter, CSpriteEngine* engi
   const TAnimationFrame* shown = ShownFrame();
   if (pictureSlot == -1 && shown) {
     TAnimationSlot& slot = slots[frameAction_];
-    // A slot locked while the loading rows held the lists in a batch may have frames that
-    // never got their pictures: it is locked again.
-    if (slot.picturesLocked && shown->PictureSlot() == TAnimationFrame::kNoSlot) slot.picturesLocked = 0;
     if (slot.picturesLocked) {
       pictureSlot = shown->PictureSlot();
     } else if ((slot.flags & kSlotAnimated) && slot.Has(0) && onScreen(shown->Width(), shown->Height())) {

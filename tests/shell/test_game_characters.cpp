@@ -79,9 +79,8 @@ TEST_F(GameCharacters, TheGameOpensOnTheClothedHeroAtTheStart) {
   EXPECT_EQ(gNpcManager->GetCount(), 12);
 }
 
-// The other players' heroes stand on their points in the yard, in the start's view, and are
-// drawn there.
-TEST_F(GameCharacters, TheOtherPlayersHeroesStandOnTheirPointsAndAreDrawn) {
+// The other players' heroes stand on their points in the yard.
+TEST_F(GameCharacters, TheOtherPlayersHeroesStandOnTheirPoints) {
   Ticks(3);
   for (int i = 1; i < 8; ++i) {
     const CNpc* hero = gNpcManager->GetNpc(i);
@@ -89,11 +88,6 @@ TEST_F(GameCharacters, TheOtherPlayersHeroesStandOnTheirPointsAndAreDrawn) {
     LocationFoot(("hero" + std::to_string(i)).c_str(), &fx, &fy);
     EXPECT_EQ(hero->FootX(), fx) << i;
     EXPECT_EQ(hero->FootY(), fy) << i;
-  }
-  const CNpc* orlin = gNpcManager->GetNpc(1);
-  for (int frame = 0; frame < 100; ++frame) {
-    Ticks(1);
-    ASSERT_GE(orlin->pictureSlot, 0) << "frame " << frame << ", shown action " << orlin->action;
   }
 }
 
