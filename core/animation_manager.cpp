@@ -113,6 +113,7 @@ void CAnimationManager::BeginBatch(int list, int withPictures) {
   if (!found) return;
   currentList_ = list;
   withPictures_ = withPictures;
+  batchWithPictures_ = withPictures;
   std::fill(pictureListMarks_.begin(), pictureListMarks_.end(), 0);
   found->cache->BeginBatch(found->file->GetCount(), withPictures ? QueueFramePictures : nullptr);
 }

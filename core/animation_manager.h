@@ -100,6 +100,9 @@ class CAnimationManager {
   int GetListCount() const { return lists_.Count(); }
   int GetCurrentList() const { return currentList_; }
   int GetWithPictures() const { return withPictures_; }
+  // Whether the open batch was begun with pictures (a lock inside the batch changes the flag
+  // above, not this one).
+  int GetBatchWithPictures() const { return batchWithPictures_; }
   CImageManager* GetImageManager() const { return images_; }
   // Null for a list outside 0 .. list count - 1.
   TBlockCache* GetCache(int list) const;
@@ -157,6 +160,7 @@ class CAnimationManager {
   TLists lists_;
   int currentList_ = 0;
   int withPictures_ = 0;
+  int batchWithPictures_ = 0;
   CImageManager* images_;
   std::vector<int32_t> pictureListMarks_;
   std::vector<uint8_t> readBuffer_;

@@ -275,23 +275,28 @@ class JoinData : public Snapshots {
     for (int i = 0; i < kInventoryStores; ++i) gInventories[i] = savedStores_[i];
     Snapshots::TearDown();
   }
+  // A server and a client of the hub in one session; the server's session and transfer list
+  // in the globals.
+  void Connect() {
+    server_ = std::make_unique<nettest::Machine>();
+    ASSERT_EQ(server_->session->InitializeConnection(0), plat::NetResult::Ok);
+    ASSERT_EQ(server_->session->CreateSession(2, "Join"), plat::NetResult::Ok);
+    ASSERT_EQ(server_->session->CreatePlayer("RYN player", &server_->id), 0);
+    client_ = std::make_unique<nettest::Machine>();
+    ASSERT_EQ(client_->session->InitializeConnection(0), plat::NetResult::Ok);
+    ASSERT_EQ(client_->session->ListSessions(), plat::NetResult::Ok);
+    ASSERT_EQ(client_->session->JoinSession(0), plat::NetResult::Ok);
+    ASSERT_EQ(client_->session->CreatePlayer("RYN player", &client_->id), 0);
+    gDirectPlay = server_->session.get();
+    gTransferList = server_->transfer.get();
+  }
   plat::headless::LoopbackHub hub_;
   std::unique_ptr<nettest::Machine> server_, client_;
   TUniversalInventory* savedStores_[kInventoryStores] = {};
 };
 
 TEST_F(JoinData, TheMasterBundleHoldsTheEightFilesAndFreshStatesAndGoesToThePlayer) {
-  server_ = std::make_unique<nettest::Machine>();
-  ASSERT_EQ(server_->session->InitializeConnection(0), plat::NetResult::Ok);
-  ASSERT_EQ(server_->session->CreateSession(2, "Join data"), plat::NetResult::Ok);
-  ASSERT_EQ(server_->session->CreatePlayer("RYN player", &server_->id), 0);
-  client_ = std::make_unique<nettest::Machine>();
-  ASSERT_EQ(client_->session->InitializeConnection(0), plat::NetResult::Ok);
-  ASSERT_EQ(client_->session->ListSessions(), plat::NetResult::Ok);
-  ASSERT_EQ(client_->session->JoinSession(0), plat::NetResult::Ok);
-  ASSERT_EQ(client_->session->CreatePlayer("RYN player", &client_->id), 0);
-  gDirectPlay = server_->session.get();
-  gTransferList = server_->transfer.get();
+  ASSERT_NO_FATAL_FAILURE(Connect());
 
   ASSERT_TRUE(testsupport::Put("npclist.dat", "new class figure\n"));
   CNpc* a = MakeAt(figure_, 700, 800);
@@ -358,17 +363,7 @@ class ServerJoin : public JoinData {
  protected:
   void SetUp() override {
     JoinData::SetUp();
-    server_ = std::make_unique<nettest::Machine>();
-    ASSERT_EQ(server_->session->InitializeConnection(0), plat::NetResult::Ok);
-    ASSERT_EQ(server_->session->CreateSession(2, "Join"), plat::NetResult::Ok);
-    ASSERT_EQ(server_->session->CreatePlayer("RYN player", &server_->id), 0);
-    client_ = std::make_unique<nettest::Machine>();
-    ASSERT_EQ(client_->session->InitializeConnection(0), plat::NetResult::Ok);
-    ASSERT_EQ(client_->session->ListSessions(), plat::NetResult::Ok);
-    ASSERT_EQ(client_->session->JoinSession(0), plat::NetResult::Ok);
-    ASSERT_EQ(client_->session->CreatePlayer("RYN player", &client_->id), 0);
-    gDirectPlay = server_->session.get();
-    gTransferList = server_->transfer.get();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     gConsole = &console_;
     ASSERT_TRUE(testsupport::Put("npclist.dat", "new class figure\n"));
     for (int i = 0; i < 3; ++i) MakeAt(figure_, 700 + 200 * i, 800);

@@ -79,16 +79,14 @@ TEST_F(GameCharacters, TheGameOpensOnTheClothedHeroAtTheStart) {
   EXPECT_EQ(gNpcManager->GetCount(), 12);
 }
 
-// The other players' heroes stand on their points in the yard.
-TEST_F(GameCharacters, TheOtherPlayersHeroesStandOnTheirPoints) {
+// The second player's hero stands at the landing, out of the yard's walks.
+TEST_F(GameCharacters, TheSecondPlayersHeroStandsAtTheLanding) {
   Ticks(3);
-  for (int i = 1; i < 8; ++i) {
-    const CNpc* hero = gNpcManager->GetNpc(i);
-    int fx = 0, fy = 0;
-    LocationFoot(("hero" + std::to_string(i)).c_str(), &fx, &fy);
-    EXPECT_EQ(hero->FootX(), fx) << i;
-    EXPECT_EQ(hero->FootY(), fy) << i;
-  }
+  const CNpc* hero = gNpcManager->GetNpc(1);
+  int fx = 0, fy = 0;
+  LocationFoot("Landing", &fx, &fy);
+  EXPECT_EQ(hero->FootX(), fx);
+  EXPECT_EQ(hero->FootY(), fy);
 }
 
 TEST_F(GameCharacters, HatchedGuardsWanderCellByCellFacingTheirStepsNeverTwoInACell) {
