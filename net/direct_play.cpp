@@ -167,8 +167,6 @@ plat::NetResult CDirectPlay::Send(const void* data, uint32_t size, uint32_t to, 
     Defer(SendNotice(plat::NetResult::NotLoggedIn), to, plat::NetResult::NotLoggedIn);
     return plat::NetResult::NotLoggedIn;
   }
-  // Once the session is lost, sends end quietly: its one notice has said so.
-  if (lost_) return plat::NetResult::NoConnection;
   plat::NetResult result = session_->Send(to, data, size);
   // A busy medium is tried again a few times, not for ever.
   for (int tries = 0; result == plat::NetResult::Busy && tries < 3; ++tries) {

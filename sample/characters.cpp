@@ -379,11 +379,11 @@ std::string SampleNpcList() {
     text += i == 0 ? std::string("new cloth npc \"") + heroes[i] + "\" from " + kSampleHeroClass + " using clothing vessa\n"
                    : std::string("new npc \"") + heroes[i] + "\" from " + kSampleHeroClass + "\n";
     // The party's leader stands on "start" and waits there; the second player's hero (the
-    // sample's sessions are for two) at the landing, out of the yard's walks.
+    // sample's sessions are for two) on the open land beyond the yard's wall, out of its walks.
     if (i == 0)
       text += "set location start\nset loop point\nwait 200 frames\n";
     else if (i == 1)
-      text += "set location Landing\nset loop point\nwait 200 frames\n";
+      text += "set location poach\nset loop point\nwait 200 frames\n";
     text += "end npc\n";
   }
   for (const char* name : {"guard1", "guard2"}) text += std::string("new npc ") + name + " from " + kSampleGuardClass + "\nend npc\n";

@@ -79,12 +79,12 @@ TEST_F(GameCharacters, TheGameOpensOnTheClothedHeroAtTheStart) {
   EXPECT_EQ(gNpcManager->GetCount(), 12);
 }
 
-// The second player's hero stands at the landing, out of the yard's walks.
-TEST_F(GameCharacters, TheSecondPlayersHeroStandsAtTheLanding) {
+// The second player's hero stands on the open land beyond the yard's wall, out of its walks.
+TEST_F(GameCharacters, TheSecondPlayersHeroStandsBeyondTheYard) {
   Ticks(3);
   const CNpc* hero = gNpcManager->GetNpc(1);
   int fx = 0, fy = 0;
-  LocationFoot("Landing", &fx, &fy);
+  LocationFoot("poach", &fx, &fy);
   EXPECT_EQ(hero->FootX(), fx);
   EXPECT_EQ(hero->FootY(), fy);
 }

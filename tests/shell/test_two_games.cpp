@@ -64,7 +64,9 @@ class TwoGames : public ::testing::Test {
   std::unique_ptr<plat::Process> host_, join_;
 };
 
-TEST_F(TwoGames, TheClientTakesTheWorldAndBothPlayUntilTheClientIsKilled) {
+// One test, so that no second pair of games offers its session meanwhile: the client killed,
+// then a second pair whose host is killed.
+TEST_F(TwoGames, TheClientTakesTheWorldAndEitherMayGo) {
   EXPECT_EQ(testsupport::Slurp("join/npclist.dat"), testsupport::Slurp("host/npclist.dat"));
   EXPECT_EQ(testsupport::Slurp("join/delta.000"), testsupport::Slurp("host/delta.000"));
   EXPECT_EQ(LinesWith("join/console.lst", "Server acknowledged me. I am player 1"), 1);
@@ -72,9 +74,11 @@ TEST_F(TwoGames, TheClientTakesTheWorldAndBothPlayUntilTheClientIsKilled) {
   join_->Terminate();
   EXPECT_EQ(LinesWith("host/console.lst", "Player 1 (id=2) has left the session", 20000), 1);
   EXPECT_EQ(host_->Wait(500), plat::ProcessState::Running) << "the host goes on";
-}
+  host_->Terminate();
 
-TEST_F(TwoGames, TheClientOfAKilledHostIsToldOnceAndGoesOn) {
+  std::filesystem::remove_all("host");
+  std::filesystem::remove_all("join");
+  ASSERT_NO_FATAL_FAILURE(SetUp());
   host_->Terminate();
   // The receive thread's lines go to "mdebug.lst".
   EXPECT_EQ(LinesWith("join/mdebug.lst", "Session lost", 20000), 1);
