@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "characters/party.h"
 #include "fuzz/support/fuzz_files.h"
 #include "net/game_messages.h"
 #include "net/net_players.h"
+#include "net/net_queue.h"
 #include "net/world_changes.h"
 
 using fuzzsupport::Require;
