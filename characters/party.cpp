@@ -555,6 +555,9 @@ int CParty::FindMember(int npc) const {
 }
 
 void CParty::ShowTargetMarker(int member, int target, int ticks) {
+  // A fight sets its target every tick: the log keeps the changes only.
+  if (member < 0 || member >= GetCount() || GetMember(member).markedTarget == target) return;
+  GetMember(member).markedTarget = target;
   DebugLog("Member %d marks its target %d for %d ticks", member, target, ticks);
 }
 

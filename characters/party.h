@@ -53,6 +53,7 @@ class CParty {
     int chosenSpell = -1;
     int chosenSpellItem = -1;     // the item number that chose it
     int chosenSpellPicture = -1;  // its picture's slot in picture list 3, -1 none
+    int markedTarget = -1;        // the attack target last marked
   };
 
   // A remote party (local 0) makes no head markers, menus or statistics views.
@@ -96,8 +97,8 @@ class CParty {
   void DrinkPotion();
   // The member of that character, -1 when it is none of this party's.
   int FindMember(int npc) const;
-  // The member's head marker shows its attack target for the ticks (a line in the debug log:
-  // the markers show none).
+  // The member's head marker shows its attack target for the ticks (a line in the debug log
+  // when the target changes: the markers show none).
   void ShowTargetMarker(int member, int target, int ticks);
   // The track that loops while the member stands where a trap set it (recorded).
   void SetLoopTrack(int member, int track);

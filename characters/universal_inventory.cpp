@@ -24,6 +24,9 @@ constexpr int kIndexCodeNotWhole = -3;
 constexpr int kRandomInventoryFirstType = 209;
 // The gap kept between pictures when entries are arranged.
 constexpr int kArrangeGap = 4;
+// The area a place is looked for in: no inventory window comes near it, and entries a damaged
+// store puts far outside only reach its edge (the search's room and bands stay bounded).
+constexpr int kPlaceExtent = 4096;
 
 std::string CutName(const std::string& name) { return name.substr(0, kInventoryNameLength); }
 
@@ -46,7 +49,8 @@ bool DecodeInventoryEntry(const uint8_t* bytes, TInventoryEntry* e) {
   e->type = static_cast<int32_t>(LoadLe32(bytes + 8));
   e->slot = static_cast<int16_t>(LoadLe16(bytes + 12));
   e->marked = static_cast<int16_t>(LoadLe16(bytes + 14));
-  return DecodeSemantics(bytes + 16, &e->semantics);
+  // The object file's mark of a free record is no entry's: its attributes could not be read.
+  return DecodeSemantics(bytes + 16, &e->semantics) && ObjectSemanticsFit(e->semantics.mask);
 }
 
 void EncodeInventoryRecord(const TInventoryRecord& r, uint8_t* bytes) {
@@ -188,9 +192,12 @@ int TInventory::FindFreePlace(int* x, int* y, int type) const {
   for (const TInventoryEntry& e : entries_) {
     int pw = 0, ph = 0;
     if (owner_) owner_->PictureSize(e.type, &pw, &ph);
-    rects.push_back({e.x, e.y, e.x + pw, e.y + ph});
-    right = std::max(right, e.x + pw);
-    bottom = std::max(bottom, e.y + ph);
+    auto within = [](long long v) { return static_cast<int>(std::clamp<long long>(v, 0, kPlaceExtent)); };
+    const int left = within(e.x), top = within(e.y);
+    const int r = within(static_cast<long long>(e.x) + std::max(pw, 0)), b = within(static_cast<long long>(e.y) + std::max(ph, 0));
+    rects.push_back({left, top, r, b});
+    right = std::max(right, r);
+    bottom = std::max(bottom, b);
   }
   std::stable_sort(rects.begin(), rects.end(), [](const TRect& a, const TRect& b) { return a.top < b.top; });
   std::vector<uint8_t> taken(static_cast<size_t>(std::max(right, 0)));

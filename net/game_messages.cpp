@@ -82,11 +82,13 @@ struct TReader {
   int32_t Word(int i) const {
     return 4 * i + 4 <= m.size ? static_cast<int32_t>(LoadLe32(m.payload + 4 * i)) : 0;
   }
-  TObjectSemantics Semantics(int at) const {
+  // The attribute record: its mask and its 16 value bytes (behind the mask, or elsewhere).
+  TObjectSemantics Semantics(int maskAt, int valuesAt = -1) const {
     TObjectSemantics s{};
-    if (at + kSemanticsBytes > m.size) return s;
-    s.mask = LoadLe32(m.payload + at);
-    std::memcpy(s.values, m.payload + at + 4, kSemanticsValueBytes);
+    if (valuesAt < 0) valuesAt = maskAt + 4;
+    if (maskAt + 4 > m.size || valuesAt + kSemanticsValueBytes > m.size) return s;
+    s.mask = LoadLe32(m.payload + maskAt);
+    std::memcpy(s.values, m.payload + valuesAt, kSemanticsValueBytes);
     return s;
   }
 };
@@ -171,7 +173,7 @@ std::string CheckFields(const TReader& r) {
     case kMsgInventoryEntryPut:
     case kMsgPutInventoryEntry:
       return First({CheckInventory(r.Word(7), r.Word(0), -1), CheckType(r.Word(1)), CheckEquipmentSlot(r.Word(5)),
-                    CheckNpc("NPC", r.Word(6), true), CheckSemantics(r.Semantics(8))});
+                    CheckNpc("NPC", r.Word(6), true), CheckSemantics(r.Semantics(8, 32))});
     case kMsgDeselect:
       return CheckNpc("NPC", r.Word(0), true);
     case kMsgSelectMember:
@@ -245,7 +247,7 @@ TInventoryPutPayload DecodeInventoryPut(const TReader& r) {
   p.slot = r.Word(5);
   p.npc = r.Word(6);
   p.store = r.Word(7);
-  p.semantics = r.Semantics(8);
+  p.semantics = r.Semantics(8, 32);
   return p;
 }
 

@@ -37,6 +37,8 @@ const TLook kGuardLook{Rgb(214, 168, 128), Rgb(150, 42, 40), Rgb(70, 70, 80), Rg
                        false};
 const TLook kVillagerLook{Rgb(224, 176, 136), Rgb(86, 128, 62), Rgb(110, 84, 56), Rgb(60, 44, 30), Rgb(120, 72, 40),
                           false, true};
+const TLook kPoacherLook{Rgb(200, 150, 110), Rgb(92, 70, 40), Rgb(58, 74, 44), Rgb(40, 30, 22), Rgb(40, 32, 26), false,
+                         false};
 
 // A pose: the swing of the legs (-1 to 1, arms against them), how high the body bobs, how far
 // it leans forward, and the raised arm of the second still pose.
@@ -45,6 +47,7 @@ struct TPose {
   float bob = 0;
   float lean = 0;
   float raise = 0;
+  float fall = 0;  // 0 upright to 1 lying on its back (drawn by DrawPosedFigure)
 };
 
 TPose Still() { return {}; }
@@ -57,19 +60,30 @@ TPose Run(int frame) {
   const float swing = 1.6f * std::cos(frame * kPi / 2);
   return TPose{swing, frame % 2 ? 3.0f : 0.0f, 0.25f, 0};
 }
-// Fighting: the weapon arm raised and brought down; hit: thrown back; dying: sinking down.
-TPose Fight(int frame) { return TPose{0.3f, 0, 0.15f, frame % 4 < 2 ? 1.0f : 0.2f}; }
-TPose Hit(int frame) { return TPose{0, frame ? 0.5f : 1.0f, -0.3f, 0}; }
-TPose Die(int frame) { return TPose{0, -3.0f * static_cast<float>(frame), 0.2f * static_cast<float>(frame), 0}; }
-TPose FightStill(int) { return TPose{0, 0, 0.1f, 0.6f}; }
+// Fighting: the arm raised high, brought down in a lunge, back; the stance of the fight; its
+// walk, crouched; a blow taken, thrown back; a fall backwards to the ground.
+TPose Fight(int frame) {
+  constexpr TPose kFrames[4] = {{0.4f, 0, -0.1f, 1.0f}, {0.6f, 0, 0.1f, 1.2f}, {0.8f, -2, 0.35f, 0.2f}, {0.3f, 0, 0.1f, 0}};
+  return kFrames[frame % 4];
+}
+TPose FightStill(int) { return TPose{0.35f, -1, 0.1f, 0.4f}; }
 TPose FightWalk(int frame) {
   TPose pose = Walk(frame);
-  pose.raise = 0.6f;
+  pose.bob -= 2;
+  pose.lean = 0.15f;
+  pose.raise = 0.4f;
   return pose;
 }
+TPose Hit(int frame) { return TPose{-0.2f, 0, frame == 0 ? -0.35f : -0.2f, 0}; }
+TPose Die(int frame) {
+  TPose pose{0, 0, -0.1f, 0};
+  pose.fall = frame / 3.0f;
+  return pose;
+}
+// The fight's run: the run with the weapon arm held up.
 TPose FightRun(int frame) {
   TPose pose = Run(frame);
-  pose.raise = 0.6f;
+  pose.raise = 0.4f;
   return pose;
 }
 
@@ -197,39 +211,79 @@ void DrawFigure(TCanvas& c, float fx, float fy, int d, const TPose& pose, const 
   }
 }
 
-// The animations of a class: its actions' frame counts and poses.
+// A figure in its pose; a falling one is drawn upright, then tipped backwards about its feet
+// (to the right of the screen, by the fall's quarter turn).
+void DrawPosedFigure(TCanvas& c, float fx, float fy, int d, const TPose& pose, const TLook& look, int layers) {
+  if (pose.fall <= 0) {
+    DrawFigure(c, fx, fy, d, pose, look, layers);
+    return;
+  }
+  TCanvas upright(c.Width(), c.Height());
+  DrawFigure(upright, fx, fy, d, pose, look, layers);
+  const float a = pose.fall * kPi / 2, ca = std::cos(a), sa = std::sin(a);
+  for (int y = 0; y < c.Height(); ++y)
+    for (int x = 0; x < c.Width(); ++x) {
+      // The upright pixel that turns onto (x, y).
+      const float dx = x + 0.5f - fx, dy = y + 0.5f - fy;
+      const int ux = static_cast<int>(std::floor(fx + dx * ca + dy * sa)), uy = static_cast<int>(std::floor(fy - dx * sa + dy * ca));
+      if (upright.Inside(ux, uy)) c.Plot(x, y, upright.At(ux, uy));
+    }
+}
+
+// The animations of a class: its actions' frame counts and poses, and a wider picture for
+// the actions that lie down.
 struct TAction {
   const char* line;  // the class line's word
   int frames;
   TPose (*pose)(int frame);
+  int strike = 0;  // the action ticks left when the blow falls
+  bool wide = false;
 };
 TPose StillFrame(int) { return Still(); }
-const TAction kHeroActions[] = {{"still", 1, StillFrame}, {"second still", 2, SecondStill}, {"walk", 4, Walk},
-                                {"run", 4, Run},           {"fight", 4, Fight},             {"hit", 2, Hit},
-                                {"die", 4, Die},           {"fight still", 1, FightStill},  {"fight walk ", 4, FightWalk},
+// The heroes fight as the fighters do, and run in a fight too.
+const TAction kHeroActions[] = {{"still", 1, StillFrame},       {"second still", 2, SecondStill}, {"walk", 4, Walk},
+                                {"run", 4, Run},                 {"fight", 4, Fight, 1},           {"hit", 2, Hit},
+                                {"die", 4, Die, 0, true},        {"fight still", 1, FightStill},  {"fight walk ", 4, FightWalk},
                                 {"fight run", 4, FightRun}};
 const TAction kPlainActions[] = {{"still", 1, StillFrame}, {"walk", 4, Walk}};
+// The fighters' actions: their blows fall on the third of four frames.
+const TAction kFighterActions[] = {{"still", 1, StillFrame},           {"walk", 4, Walk},          {"fight", 4, Fight, 1},
+                                   {"hit", 2, Hit},                   {"die", 4, Die, 0, true},   {"fight still", 1, FightStill},
+                                   {"fight walk ", 4, FightWalk}};
+
+// Each class's block: the values of its lines after the animations.
+constexpr const char* kPlainValues = "set allignment 1\nset hitpoints 20\nset sight 10\nset hearing 6\nset walk speed 8\n";
+// The fighters': the guards' and, of alignment 2, the poacher's; the blood is their remains.
+constexpr const char* kFighterValues =
+    "set aiclass 6\nset attack 10\nset sight 6\nset hearing 10\nset weapon damage 2\nset weapon dice 1\n"
+    "set armor 1\nset blood 41\nset walk speed 8\nset fight sound swing.wav\nset hit sound grunt.wav\n"
+    "set die sound fall.wav\n";
+constexpr const char* kGuardValues = "set allignment 1\nset hitpoints 20\nset sound 20,hear.wav,1\nset sound 22,alarm.wav,1\n";
+constexpr const char* kPoacherValues = "set allignment 2\nset hitpoints 12\n";
+// The heroes', after the plain ones: their hit points, attack and defence, weapon and armour,
+// speeds, the second pair and the head of the heads panel.
+constexpr const char* kHeroValues =
+    "set hitpoints 40\nset attack 12\nset defense 8\nset weapon damage 2\nset weapon dice 1\nset armor 1\n"
+    "set fightspeed 10\nset magicspeed 20\nset astral points 20\nset head 300\n";
 
 struct TClass {
   const char* name;
   const TLook* look;
   const TAction* actions;
   int actionCount;
-  const char* statistics;  // the class's own "set" lines
+  const char* values;
+  const char* moreValues = "";
 };
-// The heroes fight: their hit points, attack and defence, weapon and armour, speeds, the
-// second pair and the head of the heads panel.
-const char* const kHeroStatistics =
-    "set hitpoints 40\nset attack 12\nset defense 8\nset weapon damage 2\nset weapon dice 1\nset armor 1\n"
-    "set fightspeed 10\nset magicspeed 20\nset astral points 20\nset head 300\n";
 const TClass kClasses[] = {
-    {"hero", &kHeroLook, kHeroActions, 10, kHeroStatistics},
-    {"guard", &kGuardLook, kPlainActions, 2, "set hitpoints 20\n"},
-    {"villager", &kVillagerLook, kPlainActions, 2, "set hitpoints 20\n"},
+    {"hero", &kHeroLook, kHeroActions, 10, kPlainValues, kHeroValues},
+    {"guard", &kGuardLook, kFighterActions, 7, kGuardValues, kFighterValues},
+    {"villager", &kVillagerLook, kPlainActions, 2, kPlainValues},
+    {"poacher", &kPoacherLook, kFighterActions, 7, kPoacherValues, kFighterValues},
 };
 
 // The class pictures: 48 x 80, the feet at (24, 72).
 constexpr int kFigureWidth = 48;
+constexpr int kWideFigureWidth = 96;  // a figure lying down reaches past its feet by its height
 constexpr int kFigureHeight = 80;
 constexpr float kFigureFootX = 24;
 constexpr float kFigureFootY = 72;
@@ -237,14 +291,6 @@ constexpr float kFigureFootY = 72;
 // The cube of every class picture: its foot point (from the cube, as the characters take it)
 // lands between the feet.
 constexpr TCube kFigureCube{12, 76, 0, 16, 56, 16, 0, 0, 0};
-
-void Store(TIndexedFile& file, CSampleOutput& output, const std::string& dataName, const std::string& indexName) {
-  std::vector<uint8_t> records, data;
-  const int count = file.GetCount();
-  if (count > 0) file.ReadRecords(0, count, records, data);
-  output.Add(indexName, std::move(records));
-  output.Add(dataName, std::move(data));
-}
 
 // The sprite set's parts: drawn on a 64 x 96 canvas whose feet stand on the set's foot point.
 constexpr int kPartWidth = 64;
@@ -264,7 +310,7 @@ std::string SampleClassLines() {
       for (int d = 0; d < 5; ++d) text += (d ? "," : " ") + std::to_string(animation++);
       text += "\n";
     }
-    text += std::string("set allignment 1\n") + c.statistics + "set sight 10\nset hearing 6\nset walk speed 8\nend class\n";
+    text += std::string(c.values) + c.moreValues + "end class\n";
   }
   return text;
 }
@@ -279,22 +325,35 @@ void AddCharacterPictures(CSampleOutput& output, const TSampleOptions& options) 
     for (int a = 0; a < c.actionCount; ++a)
       for (int d = 0; d < 5; ++d) {
         std::vector<TAnimationFrame> frames;
-        for (int f = 0; f < c.actions[a].frames; ++f) {
-          TCanvas canvas(kFigureWidth, kFigureHeight);
-          DrawFigure(canvas, kFigureFootX, kFigureFootY, d, c.actions[a].pose(f), *c.look, kLayerAll);
+        const TAction& action = c.actions[a];
+        const int width = action.wide ? kWideFigureWidth : kFigureWidth;
+        for (int f = 0; f < action.frames; ++f) {
+          TCanvas canvas(width, kFigureHeight);
+          DrawPosedFigure(canvas, kFigureFootX, kFigureFootY, d, action.pose(f), *c.look, kLayerAll);
           std::vector<uint16_t> pixels = canvas.ToPixels16(options.format);
-          TRleSpritePtr sprite(EncodeRleSprite(pixels.data(), kFigureWidth, kFigureHeight));
+          TRleSpritePtr sprite(EncodeRleSprite(pixels.data(), width, kFigureHeight));
           const int id = CImageManager::AppendPicture(pictures, sprite.get());
-          frames.emplace_back(id, kFigureWidth, kFigureHeight, 0, 0, 0, 0);
+          // Drawn mirrored, a wide picture keeps its feet where they were.
+          frames.emplace_back(id, width, kFigureHeight, 0, 0, static_cast<int16_t>(kFigureWidth - width), 0);
           uint8_t cube[kCubeTemplateBytes];
           EncodeCube(kFigureCube, cube);
           cubes.insert(cubes.end(), cube, cube + kCubeTemplateBytes);
         }
-        CAnimationManager::AppendAnimation(animations, kFigureList, frames);
+        CAnimationManager::AppendAnimation(animations, kFigureList, frames, action.strike);
       }
-  Store(pictures, output, "static\\Packedb.4", "static\\Packedi.4");
-  Store(animations, output, "static\\aPackedb.0", "static\\aPackedi.0");
+  StoreRecordFile(pictures, output, "static\\Packedb.4", "static\\Packedi.4");
+  StoreRecordFile(animations, output, "static\\aPackedb.0", "static\\aPackedi.0");
   output.Add("static\\collide.4", std::move(cubes));
+}
+
+TCanvas DrawRemains() {
+  // The poacher fallen on its back in a dark pool, as its last frame of dying shows it.
+  TCanvas c(kWideFigureWidth, kFigureHeight);
+  c.FillEllipse(52, 72, 38, 6, [](float nx, float ny, float, float) {
+    return Shade(Rgb(96, 16, 14), TVector{nx * 0.3f, ny * 0.3f, 1}, 0.5f);
+  });
+  DrawPosedFigure(c, kFigureFootX, kFigureFootY, 4, Die(3), kPoacherLook, kLayerAll);
+  return c;
 }
 
 int SampleClassAnimationCount() {
@@ -313,9 +372,10 @@ void AddSpriteSet(CSampleOutput& output) {
   };
   // The states of every composed action: still, walk, run, fight, hit, die, fight still,
   // fight walk; the weapon and shield of a fight run have a state of their own (Z).
+  // A fight without a weapon has states of its own (Q, P).
   const TKeyState states[] = {{'B', StillFrame, 1}, {'A', Walk, 4}, {'C', Run, 4},       {'M', Fight, 4},
                               {'D', Hit, 2},        {'E', Die, 4},  {'N', FightStill, 1}, {'G', FightWalk, 4},
-                              {'Z', FightRun, 4}};
+                              {'Z', FightRun, 4},   {'Q', Fight, 4}, {'P', FightStill, 1}};
   // Body, clothes and head of code 0; the sword's weapon layer (its code's third letter, A)
   // and the shield's layer (S), neither drawn while dying.
   const struct {
@@ -332,7 +392,9 @@ void AddSpriteSet(CSampleOutput& output) {
       // The body, clothes and head of a fight run are the run's; a dying figure has no arms.
       const bool armed = layer.code != '0';
       // A fight walk's body is the walk's (its key is written with A).
-      if ((state.state == 'Z' && !armed) || (state.state == 'E' && armed) || (state.state == 'G' && layer.layer == 'A'))
+      const bool unarmed = state.state == 'Q' || state.state == 'P';
+      if ((state.state == 'Z' && !armed) || (state.state == 'E' && armed) || (state.state == 'G' && layer.layer == 'A') ||
+          (unarmed && layer.layer == 'C'))
         continue;
       const int first = parts.GetCount();
       for (int d = 0; d < 5; ++d)
@@ -363,7 +425,7 @@ void AddSpriteSet(CSampleOutput& output) {
       keys += std::string("K") + state.state + layer.layer + layer.code + "," + std::to_string(first) + "," +
               std::to_string(parts.GetCount() - 1) + "\n";
     }
-  Store(parts, output, "vessa.bin", "vessa.idx");
+  StoreRecordFile(parts, output, "vessa.bin", "vessa.idx");
   output.Add("vessa.key", std::vector<uint8_t>(keys.begin(), keys.end()));
 }
 
@@ -379,16 +441,21 @@ std::string SampleNpcList() {
     text += i == 0 ? std::string("new cloth npc \"") + heroes[i] + "\" from " + kSampleHeroClass + " using clothing vessa\n"
                    : std::string("new npc \"") + heroes[i] + "\" from " + kSampleHeroClass + "\n";
     // The party's leader stands on "start" and waits there; the second player's hero (the
-    // sample's sessions are for two) on the open land beyond the yard's wall, out of its walks.
+    // sample's sessions are for two) at the landing, out of the yard's walks and the poacher's land.
     if (i == 0)
       text += "set location start\nset loop point\nwait 200 frames\n";
     else if (i == 1)
-      text += "set location poach\nset loop point\nwait 200 frames\n";
+      text += "set location Landing\nset loop point\nwait 200 frames\n";
     text += "end npc\n";
   }
   for (const char* name : {"guard1", "guard2"}) text += std::string("new npc ") + name + " from " + kSampleGuardClass + "\nend npc\n";
-  for (const char* name : {"villager1", "villager2"})
-    text += std::string("new npc ") + name + " from " + kSampleVillagerClass + "\nend npc\n";
+  text += std::string("new npc villager1 from ") + kSampleVillagerClass + "\nend npc\n";
+  // villager2 goes from the well to stand in the lane the wall's slit shoots down.
+  text += std::string("new npc villager2 from ") + kSampleVillagerClass +
+          "\nset location well\nset loop point\nset hitpoints 40\nmove to lane\nwait 30 frames\nend npc\n";
+  // The poacher roams the land by the guards' egg.
+  text += std::string("new npc poacher from ") + kSamplePoacherClass +
+          "\nset location poach\nlock location\nset loop point\nwander 8\nmove to locked location\nend npc\n";
   return text;
 }
 

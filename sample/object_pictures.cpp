@@ -267,25 +267,6 @@ TCanvas Door() {
   return c;
 }
 
-// The yard's gate: upright boards with two iron bands and a latch, lower than the wall.
-TCanvas Gate() {
-  TCanvas c(72, 108);
-  TNoise noise(1951);
-  const TColour pine = Rgb(150, 112, 64), iron = Rgb(62, 62, 70);
-  auto boards = [&](float u, float v) {
-    if (std::fabs(v - 0.22f) < 0.04f || std::fabs(v - 0.78f) < 0.04f) return iron;
-    TColour col = Wood(noise, pine, v, u, 4);
-    if (std::fmod(u * 8, 1.0f) < 0.08f) col = Scale(col, 0.5f);
-    return col;
-  };
-  TBox gate{8, 4, 56, 8, 90};
-  DrawBox(c, gate, boards, boards, [&](float u, float v) { return Wood(noise, pine, u, v, 2); });
-  c.FillEllipse(44, 60, 2.5f, 2.5f, [](float nx, float ny, float, float) {
-    return Shade(Rgb(90, 90, 96), TVector{nx, ny, 0.7f}, 0.9f);
-  });
-  return c;
-}
-
 // A wall piece with a narrow slit: the stones of the wall, a dark opening up its middle.
 TCanvas WallSlit() {
   TCanvas c = Wall();
@@ -382,6 +363,23 @@ TCanvas Shield() {
   return c;
 }
 
+// A teleport stone: a standing stone with a glowing blue rune ring.
+TCanvas Stone() {
+  TCanvas c(48, 76);
+  TNoise noise(2401);
+  c.FillPolygon({10, 72, 14, 16, 24, 6, 34, 14, 38, 72}, [&](float x, float y) {
+    const float nx = (x - 24) / 14;
+    TColour stone = Mix(Rgb(98, 100, 108), Rgb(150, 152, 160), noise.Fractal(x, y, 8, 3));
+    const float rx = (x - 24) / 8, ry = (y - 34) / 10, ring = std::sqrt(rx * rx + ry * ry);
+    if (std::fabs(ring - 1) < 0.18f) stone = Mix(stone, Rgb(90, 170, 255), 0.85f);
+    return Shade(stone, TVector{nx, -0.2f, Dome(nx, 0) + 0.3f}, 0.2f);
+  });
+  c.FillEllipse(24, 72, 15, 3, [](float nx, float ny, float, float) {
+    return Shade(Rgb(80, 82, 88), TVector{nx, ny, 0.5f});
+  });
+  return c;
+}
+
 // A gold coin.
 TCanvas Coin() {
   TCanvas c(12, 10);
@@ -403,6 +401,46 @@ TCanvas Key() {
 
 }  // namespace
 
+TCanvas DrawGate(int open) {
+  // The yard's gate: upright boards with two iron bands and a latch, lower than the wall; open,
+  // the leaf swung on its right post towards the yard, its boards on its side.
+  TCanvas c(72, open ? 124 : 108);
+  TNoise noise(1951);
+  const TColour pine = Rgb(150, 112, 64), iron = Rgb(62, 62, 70);
+  auto boards = [&](float u, float v) {
+    if (std::fabs(v - 0.22f) < 0.04f || std::fabs(v - 0.78f) < 0.04f) return iron;
+    TColour col = Wood(noise, pine, v, u, 4);
+    if (std::fmod(u * 8, 1.0f) < 0.08f) col = Scale(col, 0.5f);
+    return col;
+  };
+  auto grain = [&](float u, float v) { return Wood(noise, pine, u, v, 2); };
+  if (open) {
+    DrawBox(c, TBox{56, 4, 8, 56, 90}, grain, grain, boards);
+    return c;
+  }
+  DrawBox(c, TBox{8, 4, 56, 8, 90}, boards, boards, grain);
+  c.FillEllipse(44, 60, 2.5f, 2.5f, [](float nx, float ny, float, float) {
+    return Shade(Rgb(90, 90, 96), TVector{nx, ny, 0.7f}, 0.9f);
+  });
+  return c;
+}
+
+TCanvas DrawLever(int thrown) {
+  // A stone block with an iron slot; the wooden handle leans left at rest, right thrown.
+  TCanvas c(40, 56);
+  TNoise noise(2301);
+  TBox block{14, 34, 18, 12, 14};
+  auto stone = [&](float u, float v) { return Mix(Rgb(110, 106, 100), Rgb(150, 146, 138), noise.At(u * 40, v * 40, 8)); };
+  DrawBox(c, block, stone, stone, stone);
+  const float baseX = 20, baseY = 39, tipX = thrown ? 31 : 9, tipY = 10;
+  c.Line(baseX, baseY, tipX, tipY, 3.2f, Rgb(120, 84, 50));
+  c.FillEllipse(tipX, tipY, 3.5f, 3.5f, [](float nx, float ny, float, float) {
+    return Shade(Rgb(170, 40, 30), TVector{nx, ny, Dome(nx, ny) + 0.2f}, 0.5f);
+  });
+  c.FillEllipse(baseX, baseY, 2.5f, 1.5f, [](float, float, float, float) { return Rgb(50, 50, 56); });
+  return c;
+}
+
 std::vector<TDrawnPicture> DrawObjectPictures() {
   std::vector<TDrawnPicture> objects;
   objects.push_back({"tree", Tree()});
@@ -418,8 +456,10 @@ std::vector<TDrawnPicture> DrawObjectPictures() {
   objects.push_back({"food", Food()});
   objects.push_back({"table", Table()});
   objects.push_back({"jug", Jug()});
-  objects.push_back({"gate", Gate()});
+  objects.push_back({"gate", DrawGate(0)});
   objects.push_back({"wall slit", WallSlit()});
+  objects.push_back({"lever", DrawLever(0)});
+  objects.push_back({"stone", Stone()});
   objects.push_back({"sword", Sword()});
   objects.push_back({"shield", Shield()});
   objects.push_back({"coin", Coin()});

@@ -19,6 +19,7 @@ constexpr int kFloorList = 2;
 constexpr int kTextFontList = 6;
 constexpr int kCharacterList = 4;
 constexpr int kCharacterAnimationList = 0;
+constexpr int kEffectList = 1;  // picture list 1 and animation list 1
 
 std::string Numbered(const char* base, int n) { return std::string(base) + "." + std::to_string(n); }
 
@@ -50,9 +51,9 @@ void AddPictureLists(CSampleOutput& output, const TSampleOptions& options) {
   addSprites(lists[kNumberFontList], {interface.begin() + kNumberFontFirst + static_cast<long>(glyphs.size()), interface.end()});
   addSprites(lists[kTextFontList], DrawTextFontGlyphs());
   for (int n = 0; n < kPictureLists; ++n)
-    if (n != kCharacterList) lists[n].Store(output, Numbered("static\\Packedb", n), Numbered("static\\Packedi", n));
+    if (n != kCharacterList && n != kEffectList) lists[n].Store(output, Numbered("static\\Packedb", n), Numbered("static\\Packedi", n));
   for (int n = 0; n < kAnimationLists; ++n) {
-    if (n == kCharacterAnimationList) continue;
+    if (n == kCharacterAnimationList || n == kEffectList) continue;
     output.Add(Numbered("static\\aPackedb", n), {});
     output.Add(Numbered("static\\aPackedi", n), {});
   }

@@ -10,11 +10,14 @@ namespace sample {
 
 // Picture list 4 (the class figures, 48 x 80 each), their cube templates "static\collide.4"
 // and animation list 0 (five directions per action: hero still, second still, walk, run;
-// guard and villager still, walk).
+// villager still, walk; guard and poacher still, walk, fight, hit, die, fight still, fight walk).
 void AddCharacterPictures(CSampleOutput& output, const TSampleOptions& options);
 int SampleClassAnimationCount();
-// The class blocks of "npclist.dat": "hero", "guard", "villager", all of alignment 1.
+// The class blocks of "npclist.dat": "hero", "guard", "villager" of alignment 1, "poacher" of
+// alignment 2.
 std::string SampleClassLines();
+// The remains of a fallen fighter (animation 41 of list 1): 96 x 80, the feet as the figures'.
+TCanvas DrawRemains();
 
 // The sprite set "vessa.bin", "vessa.idx", "vessa.key": layers A body, B clothes, D head, of
 // code "0", for the states still (B), walk (A) and run (C), five equal runs each, their feet
@@ -24,10 +27,11 @@ inline constexpr int kVessaFootY = 130;
 void AddSpriteSet(CSampleOutput& output);
 
 // "npclist.dat": the classes, then the eight heroes (NPC i is player i's hero, NPC 0 "The
-// vessa" clothed), then guard1, guard2, villager1 and villager2.
+// vessa" clothed), then guard1, guard2, villager1, villager2 and the poacher.
 inline constexpr const char* kSampleHeroClass = "hero";
 inline constexpr const char* kSampleGuardClass = "guard";
 inline constexpr const char* kSampleVillagerClass = "villager";
+inline constexpr const char* kSamplePoacherClass = "poacher";
 inline constexpr int kSampleHeroes = 8;
 std::string SampleNpcList();
 void AddNpcList(CSampleOutput& output);

@@ -78,6 +78,10 @@ constexpr TPlacement kPlacements[] = {
     {22, 13, kTypeCrate, 0},
     {20, 23, kTypeSignpost, 0},
     {31, 8, kTypeTorch, 0},
+    // The gate's lever outside the wall beside the path, and the teleport stone on the land
+    // south-east of the yard.
+    {20, 22, kTypeLever, 0},
+    {25, 25, kTypeStone, 0},
     // Trees and bushes on the grass, rocks on the sand.
     {6, 7, kTypeTree, 0},    {9, 5, kTypeTree, 0},   {12, 8, kTypeTree, 0},  {5, 12, kTypeTree, 0},
     {7, 20, kTypeTree, 0},   {11, 24, kTypeTree, 0}, {26, 26, kTypeTree, 0}, {38, 10, kTypeTree, 0},

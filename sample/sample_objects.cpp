@@ -38,6 +38,8 @@ constexpr TTypeSpec kTypes[kSampleTypeCount] = {
     // so sight passes it.
     {"Gate", 56, 8, 90, kTypeDrawBackWall, 0},
     {"Wall slit", 62, 16, 99, kTypeDrawBackWall, 0},
+    {"Lever", 12, 12, 40, kTypeDrawShadow, 0},
+    {"Stone", 24, 16, 70, kTypeDrawShadow, 0},
     {"Sword", 24, 8, 4, 0, 0},
     {"Shield", 20, 12, 8, 0, 0},
     {"Coin", 8, 8, 2, 0, 0},
@@ -78,6 +80,18 @@ void SetDefaults(int type, TObjectSemantics& s) {
       SetAttribute(s, kAttrDrink, 3);
       SetAttribute(s, kAttrUse, 0);
       break;
+    // The traps of "traps.dat": used, the lever and the stone toggle theirs; the slit's ticks.
+    case kTypeWallSlit:
+      SetAttribute(s, kAttrTrap, kSampleSlitTrap);
+      break;
+    case kTypeLever:
+      SetAttribute(s, kAttrTrap, kSampleLeverTrap);
+      SetAttribute(s, kAttrUse, 0);
+      break;
+    case kTypeStone:
+      SetAttribute(s, kAttrTrap, kSampleStoneTrap);
+      SetAttribute(s, kAttrUse, 0);
+      break;
     case kTypeSword:
       SetAttribute(s, kAttrSlot, kSampleSwordSlot);
       SetAttribute(s, kAttrValue, 20);
@@ -112,6 +126,8 @@ std::vector<TObjectType> SampleObjectTypes() {
     std::strncpy(type.name, kTypes[i].name, sizeof type.name - 1);
     type.drawFlags = kTypes[i].drawFlags;
     type.flags = kTypes[i].flags;
+    if (i == kTypeLever) type.animation = kSampleLeverAnimation;
+    if (i == kTypeGate) type.animation = kSampleGateAnimation;
     SetDefaults(i, type.semantics);
     if (i == kTypeSword) SetClothingCode(type, kSampleSwordCode);
     if (i == kTypeShield) SetClothingCode(type, kSampleShieldCode);

@@ -28,7 +28,9 @@ enum TSampleType : int {
   kTypeTable,
   kTypeJug,
   kTypeGate,      // the yard's gate: a door of its own type and key
-  kTypeWallSlit,  // a wall piece with a slit: it blocks walking, not sight
+  kTypeWallSlit,  // a wall piece with a slit: it blocks walking, not sight; the slit's trap
+  kTypeLever,     // the gate's lever: the lever's trap, its animation its two frames
+  kTypeStone,     // the teleport stone's trap
   // Things to carry: a sword (worn in slot 3) and a shield (slot 4) with their bonuses, a coin,
   // the gate's key.
   kTypeSword,

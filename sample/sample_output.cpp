@@ -38,9 +38,14 @@ int CSamplePictureList::AddRaw(const std::vector<uint16_t>& pixels, int width, i
 
 void CSamplePictureList::Store(CSampleOutput& output, const std::string& dataName,
                                const std::string& indexName) {
+  StoreRecordFile(file_, output, dataName, indexName);
+}
+
+void StoreRecordFile(TIndexedFile& file, CSampleOutput& output, const std::string& dataName,
+                     const std::string& indexName) {
   std::vector<uint8_t> records, data;
-  int count = file_.GetCount();
-  if (count > 0) file_.ReadRecords(0, count, records, data);
+  const int count = file.GetCount();
+  if (count > 0) file.ReadRecords(0, count, records, data);
   output.Add(indexName, std::move(records));
   output.Add(dataName, std::move(data));
 }

@@ -8,6 +8,7 @@ namespace sample {
 
 void GenerateSampleWorld(CSampleOutput& output, const TSampleOptions& options) {
   AddPictureLists(output, options);
+  AddEffectAnimations(output, options);
   // The class figures (picture list 4, animation list 0), NPC 0's clothing, the NPC list.
   AddCharacterPictures(output, options);
   AddSpriteSet(output);
@@ -23,6 +24,7 @@ void GenerateSampleWorld(CSampleOutput& output, const TSampleOptions& options) {
   AddRegions(output);
   AddSounds(output);
   AddEggs(output);
+  AddTraps(output);
   AddNetworkSetups(output);
 }
 

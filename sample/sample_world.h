@@ -49,6 +49,10 @@ class CSamplePictureList {
   TRamFile file_;
 };
 
+// A record file built in memory handed to the output as its data and index files.
+void StoreRecordFile(TIndexedFile& file, CSampleOutput& output, const std::string& dataName,
+                     const std::string& indexName);
+
 // The drawn pictures of one kind, in list order.
 struct TDrawnPicture {
   std::string name;
@@ -59,6 +63,10 @@ struct TDrawnPicture {
 std::vector<TDrawnPicture> DrawFloorTiles();
 // Objects standing in the world, drawn as seen in the game's view.
 std::vector<TDrawnPicture> DrawObjectPictures();
+// The lever's picture at rest (0) and thrown (1): its object picture and its two frames.
+TCanvas DrawLever(int thrown);
+// The gate's picture closed (0) and open (1): its object picture and its two frames.
+TCanvas DrawGate(int open);
 // The text font's glyph pictures: the font's character table twice (two faces), 164 pictures.
 std::vector<TDrawnPicture> DrawTextFontGlyphs();
 // The number font's glyph pictures: the digits, "/", "+" and "D".
@@ -71,8 +79,27 @@ inline constexpr int kInterfacePictures = 301;
 std::vector<TDrawnPicture> DrawInterfacePictures(int count);
 
 // The game's picture lists ("static\Packedb.N" / "static\Packedi.N", N = 0 to 6) and
-// animation lists ("static\aPackedb.N" / "static\aPackedi.N", N = 0, 1).
+// animation lists ("static\aPackedb.N" / "static\aPackedi.N", N = 0, 1); lists 1 and 4 and
+// animation lists 0 and 1 come with their own content.
 void AddPictureLists(CSampleOutput& output, const TSampleOptions& options);
+// Animation list 1 of the effects and objects, its pictures in picture list 1: the arrow (17,
+// nine directions from level to straight up), the lever (40, two frames), the remains (41),
+// the gate (42, closed and open); the records up to 42 that nothing names one-frame
+// placeholders.
+inline constexpr int kSampleArrowAnimation = 17;
+inline constexpr int kSampleLeverAnimation = 40;
+inline constexpr int kSampleRemainsAnimation = 41;
+inline constexpr int kSampleGateAnimation = 42;
+inline constexpr int kSampleLastEffectAnimation = kSampleGateAnimation;
+void AddEffectAnimations(CSampleOutput& output, const TSampleOptions& options);
+// "traps.dat": trap 0 the gate's lever (it locks the gate and stops the slit), trap 1 the
+// wall's slit that shoots down the lane, trap 2 the teleport stone that sends its user to
+// "start".
+inline constexpr int kSampleLeverTrap = 0;
+inline constexpr int kSampleSlitTrap = 1;
+inline constexpr int kSampleStoneTrap = 2;
+std::string SampleTrapsText();
+void AddTraps(CSampleOutput& output);
 
 // The loading screen's pictures: "tscherm.bmp" and "setup\0.bmp" to "setup\9.bmp".
 void AddLoadingScreen(CSampleOutput& output);

@@ -288,6 +288,13 @@ void AddSounds(CSampleOutput& output) {
   for (int k = 4; k <= 12; ++k)
     add("multi\\sound" + std::to_string(k) + ".wav", Chime(2 * (k - 4)));
   add("fight1.wav", FightLoop(), kRate, 2, 16);
+  // The fighters' class sounds: a guard hearing something and raising the alarm, a blow
+  // swung, a blow taken, a fall.
+  add("hear.wav", Vowel(0.35, 160, 500, 1500));
+  add("alarm.wav", Sweep(41, 0.9, 420, 880, 0.05));
+  add("swing.wav", Sweep(42, 0.2, 1400, 300, 0.8));
+  add("grunt.wav", Cry(43, 120));
+  add("fall.wav", Knock(44, 60));
   output.Add("wav\\sound.dat", std::vector<uint8_t>(dat.begin(), dat.end()));
 }
 

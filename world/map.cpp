@@ -5,6 +5,7 @@
 #include <functional>
 #include <cstring>
 
+#include "characters/universal_inventory.h"
 #include "core/animation_manager.h"
 #include "core/block_cache.h"
 #include "core/call_log.h"
@@ -924,10 +925,21 @@ uint32_t CMap::UpdateEntry(uint32_t position, uint32_t shape, bool extra) {
   if (HasAttribute(current, kAttrProperty))
     SetAttribute(updated, kAttrProperty, GetAttribute(current, kAttrProperty));
   if (HasAttribute(current, kAttrLocked)) SetAttribute(updated, kAttrLocked, 0);
-  // Containers keep their inventory number (the stores have no count to check it against here).
-  if (HasAttribute(updated, kAttrInventory) && HasAttribute(current, kAttrInventory) &&
-      GetAttribute(current, kAttrInventory) >= 1)
-    SetAttribute(updated, kAttrInventory, GetAttribute(current, kAttrInventory));
+  // Containers keep an inventory of the second store they have; without one (or with a number
+  // the store does not hold) they get a new one there.
+  if (HasAttribute(updated, kAttrInventory)) {
+    TUniversalInventory* store = gInventories[1];
+    const int kept = HasAttribute(current, kAttrInventory) ? GetAttribute(current, kAttrInventory) : 0;
+    if (kept >= 1 && (!store || kept < store->Count())) {
+      SetAttribute(updated, kAttrInventory, kept);
+    } else if (store) {
+      TInventory* made = store->GetInventory(store->Count());
+      if (made) {
+        SetAttribute(updated, kAttrInventory, made->GetId());
+        ReleaseInventory(made, 1);
+      }
+    }
+  }
   uint32_t flags = shape & 0xFF000000u;
   auto setFlag = [&](uint32_t flag, bool on) { flags = on ? (flags | flag) : (flags & ~flag); };
   if (!extra) {

@@ -105,8 +105,7 @@ class CharacterTest : public HeadlessTest {
     plat::SeedRandom(1);
     ASSERT_TRUE(plat::MakeFolder("static"));
     WriteFigureLists();
-    // Each store has its own files.
-    managers_.Open({"static\\store0", "static\\store1", "static\\store2"});
+    managers_.Open("static\\store");
     savedOptions_ = gOptions;
     gOptions.secondPercentage = 100;
     gOptions.rgb565 = 1;

@@ -3,6 +3,8 @@
 // character made from its class.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "characters/npc_manager.h"
 #include "characters/universal_inventory.h"
 #include "core/animation_manager.h"
@@ -12,6 +14,7 @@
 #include "platform/dialogs/msgbox.h"
 #include "platform/system.h"
 #include "sample/sample_characters.h"
+#include "sample/sample_world.h"
 #include "tests/support/character_managers.h"
 #include "tests/support/file_text.h"
 #include "tests/support/sample_world.h"
@@ -30,50 +33,40 @@ class SampleCharacters : public ::testing::Test {
     plat::ClearShownBoxes();
     savedOptions_ = gOptions;
     gOptions.rgb565 = 1;
-    images_ = std::make_unique<CImageManager>("static\\Packedb", "static\\Packedi", 9, 1u << 7 | 1u << 8);
-    cubes_ = std::make_unique<CCubeManager>("static\\collide", 9, images_.get(), 1u << 7 | 1u << 8, 12);
-    animations_ = std::make_unique<CAnimationManager>("static\\aPackedb", "static\\aPackedi", images_.get(), 4,
-                                                      1u << 2 | 1u << 3);
-    cells_ = std::make_unique<CCellManager>(cubes_.get(), nullptr);
-    const char* bases[kInventoryStores] = {"static\\invent", "static\\oinvent", "static\\minvent"};
-    for (int i = 0; i < kInventoryStores; ++i) {
-      stores_[i] = std::make_unique<TUniversalInventory>(nullptr, bases[i], i);
-      links_[i] = stores_[i].get();
-    }
-    // The heroes' scripts name their points.
-    locations_ = std::make_unique<CLocationList>("location.000", cells_.get());
-    npcs_ = std::make_unique<CNpcManager>(images_.get(), cubes_.get(), animations_.get(), cells_.get(),
-                                          locations_.get(), links_);
+    managers_.Open("static\\invent");
+    // The scripts look their locations up as they compile.
+    locations_ = std::make_unique<CLocationList>("location.000", managers_.cells.get());
+    managers_.npcs = std::make_unique<CNpcManager>(managers_.images.get(), managers_.cubes.get(),
+                                                   managers_.animations.get(), managers_.cells.get(), locations_.get(),
+                                                   managers_.storeLinks);
   }
   void TearDown() override {
-    npcs_.reset();
+    managers_.Close();
+    locations_.reset();
     gOptions = savedOptions_;
   }
   testsupport::TempFolder folder_;
   OptionsRecord savedOptions_{};
-  std::unique_ptr<CImageManager> images_;
-  std::unique_ptr<CCubeManager> cubes_;
-  std::unique_ptr<CAnimationManager> animations_;
-  std::unique_ptr<CCellManager> cells_;
+  testsupport::TCharacterManagers managers_;
   std::unique_ptr<CLocationList> locations_;
-  std::unique_ptr<TUniversalInventory> stores_[kInventoryStores];
-  TUniversalInventory* links_[kInventoryStores] = {};
-  std::unique_ptr<CNpcManager> npcs_;
+  std::unique_ptr<CAnimationManager>& animations_ = managers_.animations;
+  std::unique_ptr<CNpcManager>& npcs_ = managers_.npcs;
 };
 
-TEST_F(SampleCharacters, TheListMakesTheHeroesGuardsAndVillagers) {
-  ASSERT_EQ(npcs_->LoadNpcData(), 12);
+TEST_F(SampleCharacters, TheListMakesTheHeroesGuardsVillagersAndThePoacher) {
+  ASSERT_EQ(npcs_->LoadNpcData(), 13);
   EXPECT_TRUE(plat::ShownBoxes().empty());
-  EXPECT_EQ(npcs_->GetClassCount(), 3);
-  const char* names[] = {"The vessa", "The orlin", "The brask", "Hero 3",    "Hero 4",    "Hero 5",
-                         "Hero 6",    "Hero 7",    "guard1",    "guard2",    "villager1", "villager2"};
-  for (int i = 0; i < 12; ++i) {
+  EXPECT_EQ(npcs_->GetClassCount(), 4);
+  const char* names[] = {"The vessa", "The orlin", "The brask", "Hero 3",    "Hero 4",    "Hero 5",   "Hero 6",
+                         "Hero 7",    "guard1",    "guard2",    "villager1", "villager2", "poacher"};
+  for (int i = 0; i < 13; ++i) {
     const CNpc* npc = npcs_->GetNpc(i);
     ASSERT_NE(npc, nullptr);
     EXPECT_EQ(npc->name, names[i]);
-    EXPECT_EQ(npc->GetClass()->name, i < 8 ? "hero" : i < 10 ? "guard" : "villager");
-    EXPECT_EQ(npc->stats.alignment, 1);
-    EXPECT_EQ(npc->stats.sight.current, 10);
+    const bool fighter = (i >= 8 && i < 10) || i == 12;
+    EXPECT_EQ(npc->GetClass()->name, i < 8 ? "hero" : i < 10 ? "guard" : i < 12 ? "villager" : "poacher");
+    EXPECT_EQ(npc->stats.alignment, i == 12 ? 2 : 1);
+    EXPECT_EQ(npc->stats.sight.current, fighter ? 6 : 10);
     EXPECT_EQ(npc->walkSpeed, 8);
     EXPECT_EQ(npc->inventory, i + 1);
     EXPECT_EQ(npc->GetSpriteSet() != nullptr, i == 0) << i;
@@ -82,29 +75,55 @@ TEST_F(SampleCharacters, TheListMakesTheHeroesGuardsAndVillagers) {
   for (int action : {kActionStill, kActionSecondStill, kActionWalk, kActionRun})
     for (int d = 0; d < kNpcDirections; ++d) EXPECT_GE(hero->Animation(action, d), 0) << action;
   EXPECT_EQ(npcs_->GetNpc(8)->GetClass()->Animation(kActionRun, 0), -1);
+  // The fighters: their actions, values and sounds; their blows fall at the third frame.
+  for (int fighter : {8, 12}) {
+    const CNpc* npc = npcs_->GetNpc(fighter);
+    for (int action : {kActionFight, kActionHit, kActionDie, kActionFightStill, kActionFightWalk})
+      for (int d = 0; d < kNpcDirections; ++d) EXPECT_GE(npc->GetClass()->Animation(action, d), 0) << action;
+    EXPECT_EQ(npc->stats.aiClass, 6);
+    EXPECT_EQ(npc->stats.hitpoints, fighter == 8 ? 20 : 12);
+    EXPECT_EQ(npc->stats.attack.current, 10);
+    EXPECT_EQ(npc->stats.hearing.current, 10);
+    EXPECT_EQ(npc->stats.weaponDamage.current, 2);
+    EXPECT_EQ(npc->stats.weaponDice.current, 1);
+    EXPECT_EQ(npc->stats.armor.current, 1);
+    EXPECT_EQ(npc->stats.blood, sample::kSampleRemainsAnimation);
+    EXPECT_EQ(npc->GetAnimation(kActionFight, 0)->strike, 1);
+  }
+  std::vector<int> guardSounds;
+  for (const TClassSound& sound : npcs_->GetNpc(8)->GetClass()->sounds) guardSounds.push_back(sound.kind);
+  EXPECT_EQ(guardSounds, (std::vector<int>{20, 22}));
+  EXPECT_TRUE(npcs_->GetNpc(12)->GetClass()->sounds.empty());
 }
 
-TEST_F(SampleCharacters, NpcZeroWearsItsFifteenComposedAnimations) {
+TEST_F(SampleCharacters, NpcZeroWearsItsComposedAnimations) {
   npcs_->LoadNpcData();
   const CNpc* vessa = npcs_->GetNpc(0);
   EXPECT_EQ(vessa->animationList, 3);
-  EXPECT_EQ(animations_->GetAnimationCount(3), 15);
+  // Every action the hero class has but the second still: still, walk, fight, hit, die, fight
+  // still, fight walk, run and fight run, five directions each.
+  const struct {
+    int action, frames;
+  } worn[] = {{kActionStill, 1}, {kActionWalk, 4},       {kActionFight, 4},     {kActionHit, 2},     {kActionDie, 4},
+              {kActionFightStill, 1}, {kActionFightWalk, 4}, {kActionRun, 4}, {kActionFightRun, 4}};
+  EXPECT_EQ(animations_->GetAnimationCount(3), 5 * static_cast<int>(std::size(worn)));
   int composed = 0;
   for (int action = 0; action < kNpcActions; ++action) {
     const TAnimationSlot& slot = vessa->slots[action];
-    const bool worn = action == kActionStill || action == kActionWalk || action == kActionRun;
-    EXPECT_EQ((slot.flags & kSlotAnimated) != 0, worn) << "the second still is never composed";
-    if (!worn) continue;
+    const auto* found = std::find_if(std::begin(worn), std::end(worn), [&](const auto& w) { return w.action == action; });
+    const bool isWorn = found != std::end(worn);
+    EXPECT_EQ((slot.flags & kSlotAnimated) != 0, isWorn) << "the second still is never composed";
+    if (!isWorn) continue;
     EXPECT_EQ(slot.picturesLocked, 1);
     for (int d = 0; d < kNpcDirections; ++d) {
       const TAnimationDescriptor* animation = vessa->GetAnimation(action, d);
       ASSERT_NE(animation, nullptr);
       EXPECT_EQ(animation->pictureList, 8);
-      EXPECT_EQ(animation->frameCount, action == kActionStill ? 1 : 4);
+      EXPECT_EQ(animation->frameCount, found->frames) << action;
       ++composed;
     }
   }
-  EXPECT_EQ(composed, 15);
+  EXPECT_EQ(composed, 45);
   // The set's cube puts the foot point where the parts' feet stand.
   EXPECT_EQ(vessa->footOffsetX, sample::kVessaFootX);
   EXPECT_EQ(vessa->footOffsetY, sample::kVessaFootY);
@@ -116,11 +135,11 @@ TEST_F(SampleCharacters, NpcZeroWearsItsFifteenComposedAnimations) {
 TEST_F(SampleCharacters, ASecondClothedCharacterIsMadeFromItsClass) {
   const std::string list = sample::SampleNpcList() + "new cloth npc Twin from hero using clothing vessa\nwander 2\nend npc\n";
   ASSERT_TRUE(testsupport::Put("npclist.dat", list));
-  ASSERT_EQ(npcs_->LoadNpcData(), 13);
+  ASSERT_EQ(npcs_->LoadNpcData(), 14);
   ASSERT_EQ(plat::ShownBoxes().size(), 1u);
   EXPECT_EQ(plat::ShownBoxes()[0].text, "Only one clothed npc: Twin");
   EXPECT_EQ(npcs_->GetSpriteSetCount(), 1);
-  const CNpc* twin = npcs_->GetNpc(12);
+  const CNpc* twin = npcs_->GetNpc(13);
   EXPECT_EQ(twin->name, "Twin");
   EXPECT_EQ(twin->GetSpriteSet(), nullptr);
   EXPECT_EQ(twin->animationList, 0);

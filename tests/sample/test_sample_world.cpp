@@ -95,11 +95,11 @@ std::vector<std::string> ExpectedFiles() {
   std::vector<std::string> names = {
       // The eggs, the attribute file and its free list with their packed forms, the twilight's
       // ramp, the locations, the inventory bundle, the shipped attribute file's copy, the
-      // options record, the regions; the NPC list.
-      "eggs.000", "extfree.000", "extfree.cmp", "gradsmal.tga", "location.000", "master.inv",
-      "npclist.dat", "objects.000", "objects.cmp", "objects.org", "options.000", "region.000",
-      // The conversations and the keeper's emotions.
-      "convlist.dat", "dialog/greet.cnv", "keeper.emo",
+      // options record, the regions; the NPC list, the conversations and the keeper's
+      // emotions; the traps.
+      "convlist.dat", "dialog/greet.cnv", "eggs.000", "extfree.000", "extfree.cmp", "gradsmal.tga", "keeper.emo",
+      "location.000", "master.inv", "npclist.dat", "objects.000", "objects.cmp", "objects.org", "options.000",
+      "region.000",
       // The console command files that host and join a network game.
       "nethost.txt", "netjoin.txt",
       // The inventory stores that "master.inv" packs.
@@ -112,18 +112,20 @@ std::vector<std::string> ExpectedFiles() {
     for (int i = 0; i < 7; ++i) names.push_back(std::string("static/") + list + "." + std::to_string(i));
   for (const char* list : {"aPackedb", "aPackedi"})
     for (int i = 0; i < 2; ++i) names.push_back(std::string("static/") + list + "." + std::to_string(i));
-  names.insert(names.end(), {"static/collide.0", "static/collide.4", "static/objects.000", "tscherm.bmp"});
+  names.insert(names.end(), {"static/collide.0", "static/collide.4", "static/objects.000", "traps.dat", "tscherm.bmp"});
   // NPC 0's clothing sprite set.
   names.insert(names.end(), {"vessa.bin", "vessa.idx", "vessa.key"});
-  // The sounds: door and chest waves, the fight loop, voices and the gulp, the chimes, general
-  // ones, the sound table and the footsteps.
-  names.insert(names.end(), {"wav/chest_open.wav", "wav/chest_shut.wav", "wav/door_open.wav", "wav/door_shut.wav",
-                             "wav/door_unlock.wav", "wav/fight1.wav", "wav/hurt1.wav", "wav/hurt2.wav",
-                             "wav/hurt3.wav", "wav/mmmb.wav", "wav/mmmo.wav", "wav/mmmvessa.wav"});
+  // The sounds: door and chest waves, the fighters', the fight loop, voices and the gulp, the
+  // chimes, general ones, the sound table and the footsteps.
+  names.insert(names.end(), {"wav/alarm.wav", "wav/chest_open.wav", "wav/chest_shut.wav", "wav/door_open.wav",
+                             "wav/door_shut.wav", "wav/door_unlock.wav", "wav/fall.wav", "wav/fight1.wav",
+                             "wav/grunt.wav", "wav/hear.wav", "wav/hurt1.wav", "wav/hurt2.wav", "wav/hurt3.wav",
+                             "wav/mmmb.wav", "wav/mmmo.wav", "wav/mmmvessa.wav"});
   for (int i : {10, 11, 12, 4, 5, 6, 7, 8, 9}) names.push_back("wav/multi/sound" + std::to_string(i) + ".wav");
   names.insert(names.end(), {"wav/potion.wav", "wav/refuse.wav", "wav/shot.wav", "wav/sound.dat"});
   for (const char* ground : {"hard", "planks", "soft", "water"})
     for (const char* foot : {"l", "r"}) names.push_back(std::string("wav/step_") + ground + "_" + foot + ".wav");
+  names.push_back("wav/swing.wav");
   // The map, packed, and the shipped world's copy.
   names.insert(names.end(), {"world.000", "world.cmp", "world.org"});
   std::sort(names.begin(), names.end());
@@ -141,8 +143,20 @@ TEST_F(SampleWorldTest, TheGameOpensEveryListAndLoadsEveryPicture) {
   plat::SetCurrentFolder(World("w"));
   CImageManager images("static\\Packedb", "static\\Packedi", 9, 0x180);
   CAnimationManager animations("static\\aPackedb", "static\\aPackedi", &images, 4, 0xC);
-  EXPECT_EQ(animations.GetAnimationCount(1), 0);
-  for (int list : {1, 5}) EXPECT_EQ(images.GetPictureCount(list), 0) << list;
+  EXPECT_EQ(images.GetPictureCount(5), 0);
+  // Animation list 1 up to the gate, its frames the pictures of list 1: nine arrows, the
+  // lever's and the gate's two frames, the remains, a placeholder for each other number.
+  ASSERT_EQ(animations.GetAnimationCount(1), sample::kSampleLastEffectAnimation + 1);
+  for (int id = 0; id < animations.GetAnimationCount(1); ++id) {
+    const TAnimationDescriptor* animation = animations.GetAnimation(1, anim_lock(&animations, id, 1, 1));
+    ASSERT_NE(animation, nullptr) << id;
+    EXPECT_EQ(animation->pictureList, 1);
+    const bool twoFrames = id == sample::kSampleLeverAnimation || id == sample::kSampleGateAnimation;
+    EXPECT_EQ(animation->frameCount, id == sample::kSampleArrowAnimation ? 9 : twoFrames ? 2 : 1) << id;
+    for (int f = 0; f < animation->frameCount; ++f)
+      ASSERT_NE(images.GetPicture(1, animation->Frame(f).PictureSlot())->image, nullptr) << id;
+  }
+  EXPECT_EQ(images.GetPictureCount(1), sample::kSampleLastEffectAnimation + 1 + 8 + 1 + 1);
   // The class animations: five directions an action, their frames the figures of list 4.
   ASSERT_EQ(animations.GetAnimationCount(0), sample::SampleClassAnimationCount());
   int frames = 0;
@@ -155,7 +169,9 @@ TEST_F(SampleWorldTest, TheGameOpensEveryListAndLoadsEveryPicture) {
       const TPictureDescriptor* figure = images.GetPicture(4, animation->Frame(f).PictureSlot());
       ASSERT_NE(figure, nullptr);
       ASSERT_NE(figure->image, nullptr);
-      EXPECT_EQ(figure->width, 48);
+      // Lying down, a dying figure is twice as wide.
+      EXPECT_EQ(figure->width, animation->Frame(f).Width());
+      EXPECT_TRUE(figure->width == 48 || figure->width == 96);
       EXPECT_EQ(figure->height, 80);
     }
   }

@@ -24,9 +24,12 @@
 #include "platform/dialogs/msgbox.h"
 #include "platform/process.h"
 #include "platform/system.h"
+#include "render/screen_size.h"
+#include "render/video_mem.h"
 #include "shell/loading_screen.h"
 #include "tests/support/fatal_end.h"
 #include "tests/support/file_text.h"
+#include "tests/support/golden.h"
 #include "tests/support/headless_fixture.h"
 #include "world/world_file.h"
 #include "tests/support/sample_world.h"
@@ -120,6 +123,13 @@ class GameTest : public HeadlessTest {
   }
 
   // The recorded calls that begin with one of the prefixes, in order.
+  // The hash of the frame the game last drew.
+  static TPictureHash Picture() {
+    EXPECT_TRUE(gVideoMem->Lock());
+    TPictureHash picture = HashSurface16(gVideoMem->GetBuffer(), gScreenWidth, gScreenHeight, gVideoMem->GetPitch());
+    gVideoMem->Unlock();
+    return picture;
+  }
   static std::vector<std::string> Calls(std::initializer_list<const char*> prefixes) {
     std::vector<std::string> out;
     for (const std::string& call : RecordedCalls())

@@ -110,11 +110,11 @@ TEST_F(Frames, NoTickWhileADissolveRunsAndATickAtOnceAfterIt) {
 
 TEST_F(Frames, TheLogicTickRunsInItsOrder) {
   LogicTick();
-  // The characters' own calls (their idle sounds) are left out; the controller's tick runs the
-  // message passes after them.
+  // The characters' own calls (their idle sounds) and the traps' ticks within the objects'
+  // update are left out; the controller's tick runs the message passes after them.
   std::vector<std::string> calls;
   for (const std::string& call : RecordedCalls())
-    if (call.rfind("CNpc::", 0) != 0) calls.push_back(call);
+    if (call.rfind("CNpc::", 0) != 0 && call.rfind("CTrap::", 0) != 0) calls.push_back(call);
   EXPECT_EQ(calls,
             (std::vector<std::string>{"CNetPlayers::CheckEggs", "CWeaponManager::SetMapOrigin(2048,1920)",
                                       "CProjectileManager::SetMapOrigin(2048,1920)", "CPlayerController::Tick",

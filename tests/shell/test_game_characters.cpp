@@ -1,5 +1,5 @@
 // The characters in the real game, headless on the sample world: the hero at "start" in the
-// first frame, the egg's guards hatched by H and wandering cell by cell in their walking
+// first frame, the egg's guards hatched by H on alert and walking cell by cell in their walking
 // animation (facing their steps, never two in one cell), and a walk through the gate that
 // opens and closes it with the messages of object use.
 #include <gtest/gtest.h>
@@ -76,23 +76,24 @@ TEST_F(GameCharacters, TheGameOpensOnTheClothedHeroAtTheStart) {
   GameFrame();
   EXPECT_GE(hero->pictureSlot, 0);
   EXPECT_NE(hero->GetPicture(), nullptr);
-  EXPECT_EQ(gNpcManager->GetCount(), 12);
+  EXPECT_EQ(gNpcManager->GetCount(), 13);
 }
 
-// The second player's hero stands on the open land beyond the yard's wall, out of its walks.
-TEST_F(GameCharacters, TheSecondPlayersHeroStandsBeyondTheYard) {
+// The second player's hero stands at the landing, out of the yard's walks and the poacher's land.
+TEST_F(GameCharacters, TheSecondPlayersHeroStandsAtTheLanding) {
   Ticks(3);
   const CNpc* hero = gNpcManager->GetNpc(1);
   int fx = 0, fy = 0;
-  LocationFoot("poach", &fx, &fy);
+  LocationFoot("Landing", &fx, &fy);
   EXPECT_EQ(hero->FootX(), fx);
   EXPECT_EQ(hero->FootY(), fy);
 }
 
-TEST_F(GameCharacters, HatchedGuardsWanderCellByCellFacingTheirStepsNeverTwoInACell) {
+TEST_F(GameCharacters, HatchedGuardsKeepTheirAlertMoodAndWalkCellByCellFacingTheirStepsNeverTwoInACell) {
   Press('H');
-  ASSERT_EQ(gNpcManager->GetCount(), 14);
-  for (int guard : {12, 13}) {
+  ASSERT_EQ(gNpcManager->GetCount(), 15);
+  const int first = 13;  // after the list's thirteen
+  for (int guard : {first, first + 1}) {
     const CNpc* npc = gNpcManager->GetNpc(guard);
     EXPECT_EQ(npc->GetClass()->name, "guard");
     EXPECT_TRUE(npc->flags & kNpcSpawned);
@@ -106,28 +107,30 @@ TEST_F(GameCharacters, HatchedGuardsWanderCellByCellFacingTheirStepsNeverTwoInAC
     std::set<std::pair<int, int>> taken;
     for (int i = 0; i < gNpcManager->GetCount(); ++i) {
       const CNpc* npc = gNpcManager->GetNpc(i);
-      if (!npc->IsPlaced() || (npc->flags & kNpcMarksNoCells)) continue;
+      if (!npc->IsPlaced() || (npc->flags & (kNpcMarksNoCells | kNpcDead))) continue;
       // Each stands (or steps) into a cell of its own, marked busy.
       const int k = CellK(npc->StepEndFootX(), npc->StepEndFootY()), r = npc->StepEndFootY() / 64;
       EXPECT_TRUE(taken.insert({k, r}).second) << "two characters in cell " << k << "," << r;
       EXPECT_TRUE(gCellManager->FlagsAt(k, r) & kCellBusy) << i;
     }
     for (int g = 0; g < 2; ++g) {
-      const CNpc* npc = gNpcManager->GetNpc(12 + g);
+      const CNpc* npc = gNpcManager->GetNpc(first + g);
       cells[g].insert(CellK(npc->FootX(), npc->FootY()) * 2048 + npc->FootY() / 64);
-      if (!npc->InStep()) continue;
+      if (!npc->InStep() || (npc->action != kActionWalk && npc->action != kActionFightWalk)) continue;
       ++steps[g];
-      EXPECT_EQ(npc->action, kActionWalk);
       const TStepIndex step = TStepIndex::Of(npc->Direction());
       EXPECT_EQ(npc->stepDx, step.Dx() * npc->walkSpeed) << "faces its step";
       EXPECT_EQ(npc->stepDy, step.Dy() * npc->walkSpeed);
       walkingFrames[g] += npc->shownFrame != 0;
     }
   });
+  // Their lines made them alert; the poacher roaming by the egg sent them out after him.
   for (int g = 0; g < 2; ++g) {
-    EXPECT_GT(steps[g], 40) << "guard " << g << " walked";
-    EXPECT_GT(walkingFrames[g], 10) << "in its walking animation";
-    EXPECT_GT(cells[g].size(), 3u) << "through cells";
+    const CNpc* npc = gNpcManager->GetNpc(first + g);
+    EXPECT_EQ(npc->mood, kMoodAlert) << "guard " << g;
+    EXPECT_GT(steps[g], 3) << "guard " << g << " walked";
+    EXPECT_GT(walkingFrames[g], 1) << "in its walking animation";
+    EXPECT_GT(cells[g].size(), 1u) << "through cells";
   }
 }
 

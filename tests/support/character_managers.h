@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "characters/npc_manager.h"
 #include "characters/universal_inventory.h"
@@ -12,6 +13,7 @@
 #include "core/image_manager.h"
 #include "world/cell_manager.h"
 #include "world/cube_manager.h"
+#include "world/location_list.h"
 
 namespace testsupport {
 
@@ -20,38 +22,40 @@ struct TCharacterManagers {
   std::unique_ptr<CCubeManager> cubes;
   std::unique_ptr<CAnimationManager> animations;
   std::unique_ptr<CCellManager> cells;
+  std::unique_ptr<CLocationList> locations;
   std::unique_ptr<TUniversalInventory> stores[kInventoryStores];
   TUniversalInventory* storeLinks[kInventoryStores] = {};
   std::unique_ptr<CNpcManager> npcs;
 
-  // Everything but the NPC manager; the stores are read under the name (a missing store is
-  // an empty one).
+  // Everything but the NPC manager; the stores are read under the name, each store its own
+  // files ("static\invent" names the game's three; a missing store is a fresh one), and the
+  // folder's locations when it has them.
   void Open(const char* storeName) {
-    const char* names[kInventoryStores] = {storeName, storeName, storeName};
-    Open(names);
-  }
-  // The same with each store under its own name.
-  void Open(const char* const (&storeNames)[kInventoryStores]) {
     images = std::make_unique<CImageManager>("static\\Packedb", "static\\Packedi", 9, 1u << 7 | 1u << 8);
     cubes = std::make_unique<CCubeManager>("static\\collide", 9, images.get(), 1u << 7 | 1u << 8, 12);
     animations = std::make_unique<CAnimationManager>("static\\aPackedb", "static\\aPackedi", images.get(), 4,
                                                      1u << 2 | 1u << 3);
     cells = std::make_unique<CCellManager>(cubes.get(), nullptr);
+    const std::string base = storeName;
+    const char* game[kInventoryStores] = {"static\\invent", "static\\oinvent", "static\\minvent"};
     for (int i = 0; i < kInventoryStores; ++i) {
-      stores[i] = std::make_unique<TUniversalInventory>(nullptr, storeNames[i], i);
+      const std::string name = base == game[0] ? game[i] : base + std::to_string(i);
+      stores[i] = std::make_unique<TUniversalInventory>(nullptr, name.c_str(), i);
       storeLinks[i] = stores[i].get();
     }
+    locations = std::make_unique<CLocationList>("location.000", cells.get());
   }
   // A new NPC manager over the others (the old one goes first).
   CNpcManager* MakeNpcManager() {
     npcs.reset();
-    npcs = std::make_unique<CNpcManager>(images.get(), cubes.get(), animations.get(), cells.get(), nullptr,
+    npcs = std::make_unique<CNpcManager>(images.get(), cubes.get(), animations.get(), cells.get(), locations.get(),
                                          storeLinks);
     return npcs.get();
   }
   void Close() {
     npcs.reset();
     for (auto& store : stores) store.reset();
+    locations.reset();
     cells.reset();
     animations.reset();
     cubes.reset();

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "core/animation_manager.h"
 #include "core/image_manager.h"
 #include "world/cell_manager.h"
 #include "world/cube_manager.h"
@@ -13,13 +14,16 @@ namespace testsupport {
 
 inline void MakeSampleWorldManagers(std::unique_ptr<CImageManager>& images,
                                     std::unique_ptr<CCubeManager>& cubes,
+                                    std::unique_ptr<CAnimationManager>& animations,
                                     std::unique_ptr<CObjectManager>& objects,
                                     std::unique_ptr<CCellManager>& grid) {
   images =
       std::make_unique<CImageManager>("static\\Packedb", "static\\Packedi", 9, 1u << 7 | 1u << 8);
   cubes = std::make_unique<CCubeManager>("static\\collide", 9, images.get(), 1u << 7 | 1u << 8, 12);
-  objects =
-      std::make_unique<CObjectManager>("static\\objects.000", images.get(), cubes.get(), nullptr);
+  // The objects' animations (list 1: the lever's frames among them).
+  animations = std::make_unique<CAnimationManager>("static\\aPackedb", "static\\aPackedi", images.get(), 4,
+                                                   1u << 2 | 1u << 3);
+  objects = std::make_unique<CObjectManager>("static\\objects.000", images.get(), cubes.get(), animations.get());
   grid = std::make_unique<CCellManager>(cubes.get(), objects.get());
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "characters/universal_inventory.h"
 #include "core/block_cache.h"
 #include "core/image_manager.h"
 #include "core/little_endian.h"
@@ -121,6 +122,7 @@ class Map : public ::testing::Test {
   testsupport::TempFolder folder_;
   testsupport::CatchEnd end_;
   std::unique_ptr<CCubeManager> cubes_;
+  std::unique_ptr<CAnimationManager> animations_;
   std::unique_ptr<CObjectManager> objects_;
   std::unique_ptr<CCellManager> grid_;
   std::unique_ptr<CMap> map_;
@@ -705,7 +707,7 @@ class MapPictures : public Map {
  protected:
   void SetUp() override {
     ASSERT_TRUE(testsupport::PutSampleWorld());
-    testsupport::MakeSampleWorldManagers(images_, cubes_, objects_, grid_);
+    testsupport::MakeSampleWorldManagers(images_, cubes_, animations_, objects_, grid_);
   }
   void OpenWithPictures() {
     map_ = std::make_unique<CMap>("world.000", 64, 64, images_.get(), nullptr, objects_.get(),
@@ -800,6 +802,41 @@ TEST_F(Map, UpdatingRebuildsAttributesFromTheTypes) {
 }  // namespace
 
 namespace {
+
+TEST_F(Map, UpdatingGivesContainersAnInventoryOfTheSecondStore) {
+  // The chest type holds contents; the second store has records 0 to 2.
+  SetAttribute(objects_->GetType(kChest)->semantics, kAttrInventory, 0);
+  TUniversalInventory store(nullptr, "ostore", 1);
+  for (int i = 0; i < 2; ++i) ReleaseInventory(store.GetInventory(store.Count()), 1);
+  ASSERT_EQ(store.Count(), 3);
+  TUniversalInventory* saved = gInventories[1];
+  gInventories[1] = &store;
+  // Chests holding inventory 2 (kept), 7 (past the count), 0 (the root) and none: the last
+  // three get new ones.
+  std::vector<int> records;
+  std::vector<TMapObject> chests;
+  for (int held : {2, 7, 0, -1}) {
+    TObjectSemantics own = objects_->GetType(kChest)->semantics;
+    if (held >= 0)
+      SetAttribute(own, kAttrInventory, held);
+    else
+      RemoveAttribute(own, kAttrInventory);
+    records.push_back(objects_->AllocRecord());
+    objects_->WriteRecord(records.back(), own);
+    chests.push_back({PackPositionWord(1 + static_cast<int>(chests.size()), 1, records.back()), PackShapeWord(0, kChest, 0)});
+  }
+  PutWorld({{{2, 2}, Cell({chests[0], chests[1], chests[2], chests[3]})}});
+  Open();
+  ASSERT_TRUE(map_->CompressAndUpdate());
+  const int expected[] = {2, 3, 4, 5};
+  for (size_t i = 0; i < records.size(); ++i) {
+    TObjectSemantics updated;
+    ASSERT_TRUE(objects_->ReadRecord(records[i], &updated));
+    EXPECT_EQ(GetAttribute(updated, kAttrInventory), expected[i]) << i;
+  }
+  EXPECT_EQ(store.Count(), 6);
+  gInventories[1] = saved;
+}
 
 TEST_F(Map, RegionPartCellsRoundTripWithNewRecords) {
   TObjectSemantics own = objects_->GetType(kChest)->semantics;

@@ -53,7 +53,7 @@ class MapDraw : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(testsupport::PutSampleWorld());
-    testsupport::MakeSampleWorldManagers(images_, cubes_, objects_, grid_);
+    testsupport::MakeSampleWorldManagers(images_, cubes_, animations_, objects_, grid_);
     engine_ = std::make_unique<CSpriteEngine>(640, 480, 1, nullptr);
     sorter_ = std::make_unique<CSpriteSorter>(engine_.get(), cubes_.get());
     map_ = std::make_unique<CMap>("world.000", 64, 64, images_.get(), engine_.get(), objects_.get(),
@@ -92,6 +92,7 @@ class MapDraw : public ::testing::Test {
   testsupport::TempFolder folder_;
   std::unique_ptr<CImageManager> images_;
   std::unique_ptr<CCubeManager> cubes_;
+  std::unique_ptr<CAnimationManager> animations_;
   std::unique_ptr<CObjectManager> objects_;
   std::unique_ptr<CCellManager> grid_;
   std::unique_ptr<CSpriteEngine> engine_;

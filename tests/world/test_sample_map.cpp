@@ -59,7 +59,7 @@ class SampleMap : public ::testing::Test {
   }
   // As the loading rows make them.
   void Open() {
-    testsupport::MakeSampleWorldManagers(images_, cubes_, objects_, grid_);
+    testsupport::MakeSampleWorldManagers(images_, cubes_, animations_, objects_, grid_);
     map_ = std::make_unique<CMap>("world.000", 64, 64, nullptr, nullptr, objects_.get(),
                                   cubes_.get(), nullptr, nullptr, grid_.get());
     objects_->SetMap(map_.get());
@@ -78,6 +78,7 @@ class SampleMap : public ::testing::Test {
   sample::CSampleMap built_;
   std::unique_ptr<CImageManager> images_;
   std::unique_ptr<CCubeManager> cubes_;
+  std::unique_ptr<CAnimationManager> animations_;
   std::unique_ptr<CObjectManager> objects_;
   std::unique_ptr<CCellManager> grid_;
   std::unique_ptr<CMap> map_;

@@ -49,7 +49,12 @@ TEST_F(SampleObjects, EveryPictureHasItsTypeAndCubeAsShipped) {
   EXPECT_EQ(testsupport::Slurp("static/collide.0"), cubesBefore_);
   EXPECT_TRUE(plat::ShownBoxes().empty());
   for (int type = 0; type < sample::kSampleTypeCount; ++type) {
-    EXPECT_EQ(objects_->GetType(type)->animation, kNoAnimation) << type;
+    // The lever shows its trap's frames and the gate its closed and open frames: their
+    // animations of list 1.
+    const int animation = type == sample::kTypeLever  ? sample::kSampleLeverAnimation
+                          : type == sample::kTypeGate ? sample::kSampleGateAnimation
+                                                      : kNoAnimation;
+    EXPECT_EQ(objects_->GetType(type)->animation, animation) << type;
     EXPECT_GT(cubes_->GetTemplate(0, type)->length, 0) << type;
   }
   EXPECT_STREQ(objects_->GetType(sample::kTypeJug)->name, "Jug");

@@ -33,7 +33,7 @@ class SamplePoints : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(testsupport::PutSampleWorld());
-    testsupport::MakeSampleWorldManagers(images_, cubes_, objects_, grid_);
+    testsupport::MakeSampleWorldManagers(images_, cubes_, animations_, objects_, grid_);
     map_ = std::make_unique<CMap>("world.000", 64, 64, nullptr, nullptr, objects_.get(), cubes_.get(), nullptr,
                                   nullptr, grid_.get());
     objects_->SetMap(map_.get());
@@ -85,6 +85,7 @@ class SamplePoints : public ::testing::Test {
   testsupport::CatchEnd end_;
   std::unique_ptr<CImageManager> images_;
   std::unique_ptr<CCubeManager> cubes_;
+  std::unique_ptr<CAnimationManager> animations_;
   std::unique_ptr<CObjectManager> objects_;
   std::unique_ptr<CCellManager> grid_;
   std::unique_ptr<CMap> map_;
