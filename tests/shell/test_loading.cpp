@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <thread>
+#include <utility>
 
 #include "characters/mouse_cursor.h"
 #include "characters/npc.h"
@@ -19,6 +20,7 @@
 #include "core/message_box.h"
 #include "net/direct_play.h"
 #include "net/file_transfer.h"
+#include "net/game_messages.h"
 #include "net/net_players.h"
 #include "net/net_queue.h"
 #include "net/receive_thread.h"
@@ -29,6 +31,7 @@
 #include "render/direct_draw_display.h"
 #include "render/video_mem.h"
 #include "sample/bmp_writer.h"
+#include "shell/frames.h"
 #include "shell/loading.h"
 #include "shell/loading_screen.h"
 #include "shell/options.h"
@@ -288,8 +291,14 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
   TakeNpcSnapshot(gNpcManager->GetNpc(0), &state);
   state.x += 64;
   state.y += 128;
-  uint8_t bytes[NpcSnapshot::kBytes];
+  // The player's hero, NPC 1, stands where the server's script put it (the landing).
+  NpcSnapshot heroState;
+  TakeNpcSnapshot(gNpcManager->GetNpc(1), &heroState);
+  heroState.x = 4200;
+  heroState.y = 6744;
+  uint8_t bytes[2 * NpcSnapshot::kBytes];
   state.Encode(bytes);
+  heroState.Encode(bytes + NpcSnapshot::kBytes);
   ASSERT_TRUE(testsupport::Put("predict.tmp", std::string(reinterpret_cast<char*>(bytes), sizeof bytes)));
   // The welcome made this machine player 1 at day 2, 9 o'clock; the receive pass marked the
   // start signal, and the start applies it here.
@@ -331,6 +340,24 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
   EXPECT_EQ(gNpcManager->GetNpc(0)->x, state.x);
   EXPECT_EQ(gNpcManager->GetNpc(0)->y, state.y);
   EXPECT_EQ(gNpcManager->enabled, 1);
+  // The view is centred on the player's hero, and follows it once the server has handed back
+  // the selection the start asked for.
+  CNpc* hero = gNpcManager->GetNpc(1);
+  ASSERT_NE(hero, nullptr);
+  EXPECT_EQ(std::make_pair(hero->x, hero->y), std::make_pair(4200, 6744));
+  EXPECT_EQ(std::make_pair(gPlayer->viewX, gPlayer->viewY),
+            std::make_pair(hero->x - gScreenWidth / 2, hero->y - gScreenHeight / 2));
+  uint8_t selection[8];
+  StoreLe32(selection, 1);
+  StoreLe32(selection + 4, 1);
+  QueueNetMessage(gInQueue, kMsgSelectMember, sizeof selection, 0, 1 << 1, kNetServerMessage, selection);
+  ProcessNetMessages(gInQueue, gOutQueue);
+  EXPECT_EQ(gPlayer->trackedNpc, 1);
+  hero->x += 192;
+  hero->y += 128;
+  RunFrame();
+  EXPECT_EQ(std::make_pair(gPlayer->viewX, gPlayer->viewY),
+            std::make_pair(hero->x - gScreenWidth / 2, hero->y - gScreenHeight / 2));
 
   // No start signal: the join's time-out.
   gTransferList->deltaReceived = 1;

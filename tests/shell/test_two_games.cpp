@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <thread>
 
+#include "net/net_players.h"
 #include "platform/process.h"
 #include "tests/support/file_text.h"
 #include "tests/support/sample_world.h"
@@ -28,6 +31,16 @@ int LinesWith(const std::string& file, const std::string& text, int waitMs = 0) 
     if (count > 0 || std::chrono::steady_clock::now() >= deadline) return count;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+}
+
+// The first view position player 1 told the host (the console's line), or {-1, -1}.
+std::pair<int, int> FirstViewOfPlayer1(const std::string& console) {
+  const std::string all = testsupport::Slurp(console);
+  const std::string line = "Player 1's view is now at ";
+  const size_t at = all.find(line);
+  int x = -1, y = -1;
+  if (at == std::string::npos || std::sscanf(all.c_str() + at + line.size(), "%d,%d", &x, &y) != 2) return {-1, -1};
+  return {x, y};
 }
 
 class TwoGames : public ::testing::Test {
@@ -71,6 +84,15 @@ TEST_F(TwoGames, TheClientTakesTheWorldAndEitherMayGo) {
   EXPECT_EQ(testsupport::Slurp("join/delta.000"), testsupport::Slurp("host/delta.000"));
   EXPECT_EQ(LinesWith("join/console.lst", "Server acknowledged me. I am player 1"), 1);
   EXPECT_EQ(LinesWith("host/console.lst", "Player 1 is ready for playing."), 1);
+  // The client's view is centred on its hero (NPC 1) where the host had it when the client
+  // joined (the states of the bundle, kept in the client's "predict.tmp"), not left where the
+  // world's start put it.
+  const std::string states = testsupport::Slurp("join/predict.tmp");
+  ASSERT_GE(states.size(), 2u * NpcSnapshot::kBytes);
+  const NpcSnapshot hero = NpcSnapshot::Decode(reinterpret_cast<const uint8_t*>(states.data()) + NpcSnapshot::kBytes);
+  ASSERT_EQ(hero.npc, 1);
+  ASSERT_GE(LinesWith("host/console.lst", "Player 1's view is now at", 10000), 1);
+  EXPECT_EQ(FirstViewOfPlayer1("host/console.lst"), std::make_pair(hero.x - 320, hero.y - 240));
   join_->Terminate();
   EXPECT_EQ(LinesWith("host/console.lst", "Player 1 (id=2) has left the session", 20000), 1);
   EXPECT_EQ(host_->Wait(500), plat::ProcessState::Running) << "the host goes on";
