@@ -37,18 +37,7 @@ struct TWorld : testsupport::TCharacterManagers {
   bool ok = false;
 };
 
-TWorld& World() {
-  static TWorld w = [] {
-    TWorld made;
-    if (!benchsupport::EnterNewSampleWorld()) return made;
-    gOptions.secondPercentage = 100;
-    gOptions.rgb565 = 1;
-    made.Open("static\\store");
-    made.ok = true;
-    return made;
-  }();
-  return w;
-}
+TWorld& World() { return benchsupport::OpenedSampleWorld<TWorld>(); }
 
 // A fresh manager with `count` guards on free cells all over the grid, each marking its cell.
 void Populate(TWorld& w, int count, int aligned = 1) {
@@ -57,12 +46,7 @@ void Populate(TWorld& w, int count, int aligned = 1) {
   w.MakeNpcManager();
   const std::string classes = sample::SampleClassLines() + "new class enemy\nstill 20,21,22,23,24\nwalk 25,26,27,28,29\n"
                               "set allignment 2\nset sight 10\nset hearing 6\nend class\n";
-  plat::WriteWholeFile("classes.txt", classes.data(), classes.size());
-  FILE* file = plat::OpenFile("classes.txt", "rt");
-  std::string line;
-  while (plat::ReadLine(file, line))
-    if (line.rfind("new class ", 0) == 0) w.npcs->AddClass(file, line.substr(10).c_str());
-  std::fclose(file);
+  w.AddClasses(classes);
   w.guard = w.npcs->FindClass(sample::kSampleGuardClass);
   const int enemy = w.npcs->FindClass("enemy");
   plat::SeedRandom(7);

@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "bench/character_world.h"
+#include "bench/sample_folder.h"
 #include "characters/conversation_manager.h"
 #include "characters/ga_manager.h"
 #include "characters/npc_manager.h"
@@ -26,6 +26,7 @@
 #include "platform/system.h"
 #include "world/cell_manager.h"
 #include "world/cube_manager.h"
+#include "tests/support/character_managers.h"
 #include "world/location_list.h"
 
 namespace {
@@ -33,10 +34,9 @@ namespace {
 constexpr double kTickMs = 50.0;
 
 // The sample world's characters with their compiled scripts, over an empty walk grid.
-struct TWorld : benchsupport::TCharacterWorld {
+struct TWorld : testsupport::TCharacterManagers {
   std::unique_ptr<CLocationList> locations;
   std::unique_ptr<CConversationManager> conversations;
-  std::unique_ptr<CNpcManager> npcs;
   int scripted = 0;  // the characters the list made
   bool ok = false;
 };
@@ -45,12 +45,14 @@ TWorld& World() {
   static TWorld w = [] {
     TWorld made;
     plat::SetBackend(plat::Backend::Headless);
-    if (!made.Enter()) return made;
+    if (!benchsupport::EnterNewSampleWorld()) return made;
+    gOptions.secondPercentage = 100;
+    gOptions.rgb565 = 1;
+    made.Open("static\\store");
     made.locations = std::make_unique<CLocationList>("location.000", made.cells.get());
     made.conversations = std::make_unique<CConversationManager>("convlist.dat");
     gConversationManager = made.conversations.get();
-    made.npcs = std::make_unique<CNpcManager>(made.images.get(), made.cubes.get(), made.animations.get(),
-                                              made.cells.get(), made.locations.get(), made.storeLinks);
+    made.MakeNpcManager(made.locations.get());
     made.scripted = made.npcs->LoadNpcData();
     made.ok = made.scripted > 0;
     return made;

@@ -6,6 +6,7 @@
 // ("x_100_sprites").
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -129,10 +130,13 @@ void BM_SteadyFrame(benchmark::State& state) {
   // and given its depth once, run by run.
   CDirtyRectList* rects = scene.engine->GetDirtyRectList();
   double count = 0, area = 0, opaque = 0, runs = 0;
+  std::vector<char> covered(kW * kH, 0);
   for (const TRect* r = rects->First(); r; r = rects->Next()) {
     ++count;
     area += double(r->x2 - r->x1) * (r->y2 - r->y1);
+    for (int y = r->y1; y < r->y2; ++y) std::fill(&covered[y * kW + r->x1], &covered[y * kW + r->x2], 1);
   }
+  state.counters["rect_union_px"] = static_cast<double>(std::count(covered.begin(), covered.end(), 1));
   for (const TRleSpritePtr& sprite : scene.sprites) {
     for (TRleRow row = sprite->FirstRow(); row.Entry() < sprite->RowTableEnd(); row = row.Next())
       for (int k = 0; k < row.RunCount(); ++k, ++runs) opaque += row.Run(k).length;

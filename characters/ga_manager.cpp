@@ -20,6 +20,7 @@ constexpr int kTourGenerationLimit = 100000;
 constexpr float kTourTargetShare = 1.2f;
 constexpr float kTourMutationRate = 0.03f;
 constexpr int kTourMigration = 50;
+constexpr int64_t kRoundsPerMs = 10000;
 
 // The draw of (rand() mod 100000) / 100000.0: with the 15-bit generator 0 to 0.32767.
 double Fraction() { return (plat::Random() % 100000) / 100000.0; }
@@ -591,15 +592,19 @@ void CGaManager::FreeRun(int run) {
 void CGaManager::Run(int budgetMs) {
   RecordCall("CGaManager::Run(%d)", budgetMs);
   const uint32_t deadline = plat::TimeMs() + static_cast<uint32_t>(budgetMs);
+  // A clock that stands still must not hold the frame for ever: no machine runs this many
+  // rounds in a millisecond.
+  const int64_t roundLimit = std::max<int64_t>(1, int64_t(std::max(budgetMs, 0)) * kRoundsPerMs);
   bool advanced;
+  int64_t rounds = 0;
   do {
     advanced = false;
     for (int run = 0; run < GetRunCount(); ++run) {
       TGaPopulation* p = Active(run);
-      if (!p || IsDone(run)) continue;
+      if (!p || IsDone(run) || p->generation >= p->generationLimit) continue;
       engine_->Generation(*p);
       ++p->generation;
       advanced = true;
     }
-  } while (advanced && static_cast<int32_t>(plat::TimeMs() - deadline) < 0);
+  } while (advanced && ++rounds < roundLimit && static_cast<int32_t>(plat::TimeMs() - deadline) < 0);
 }

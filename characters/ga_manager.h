@@ -150,7 +150,8 @@ class CGaManager {
   // The first ranked individual of a run in use, null otherwise.
   const TGaIndividual* Best(int run) const;
   void FreeRun(int run);
-  // Generations of every active run, round after round, until the budget has passed; at
+  // Generations of every active run (one not done and below its generation limit), round
+  // after round, until the budget has passed (or far more rounds than a millisecond holds); at
   // least one round when a run is active.
   void Run(int budgetMs);
 

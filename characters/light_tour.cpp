@@ -28,6 +28,17 @@ uint16_t Word(int value) { return static_cast<uint16_t>(value); }
 }  // namespace
 
 void CNpc::StartLightTourSearch() {
+  // At most 40 lights: near the bed, or inside the house region.
+  CCellManager* cells = links_.cells;
+  std::vector<TTourLight> found;
+  int cursor = 0;
+  while (cells && static_cast<int>(found.size()) < kMaxTourLights) {
+    const TLightPosition* light = houseRegion == -1
+                                      ? cells->FindLightInRadius(sleepX, sleepY, kRadiusPerSight * stats.sight.current, &cursor, -1)
+                                      : cells->FindLightInRegion(&cursor, houseRegion);
+    if (!light) break;
+    found.push_back(TTourLight{light->x, light->y});
+  }
   // 1. The old tour goes, and a search still under way with it.
   if (!lightTour.empty()) {
     if (lightTourTarget != -1) {
@@ -35,20 +46,15 @@ void CNpc::StartLightTourSearch() {
       if (gGeneticAlgorithms) gGeneticAlgorithms->FreeRun(lightTourTarget);
       lightTourTarget = -1;
     }
+    // Waking, the character finds its own lamps still out (put out, they are lights no more):
+    // finding none, it keeps the old tour, to walk again from its start the next night.
+    if (found.empty()) {
+      lightTourCurrent = 0;
+      return;
+    }
     lightTour.clear();
   }
-  // 2. At most 40 lights: near the bed, or inside the house region.
-  CCellManager* cells = links_.cells;
   if (!cells) return;
-  std::vector<TTourLight> found;
-  int cursor = 0;
-  while (static_cast<int>(found.size()) < kMaxTourLights) {
-    const TLightPosition* light = houseRegion == -1
-                                      ? cells->FindLightInRadius(sleepX, sleepY, kRadiusPerSight * stats.sight.current, &cursor, -1)
-                                      : cells->FindLightInRegion(&cursor, houseRegion);
-    if (!light) break;
-    found.push_back(TTourLight{light->x, light->y});
-  }
   // 3. One or two lights are the tour as found.
   lightTour = std::move(found);
   lightTourCurrent = 0;

@@ -95,9 +95,7 @@ void CNpc::BuildClassAnimations(int loading) {
       // takes them), or locked at once outside a batch.
       if (cache->InBatch()) {
         cache->QueueAllocBlock(&slot.handles[d], number);
-        // The pictures come with the batch only when it was begun with them (a clothed
-        // character's locks meanwhile change the manager's current flag).
-        if (animations->GetBatchWithPictures()) slot.picturesLocked = 1;
+        if (animations->BatchLocksPictures(kClassAnimationList)) slot.picturesLocked = 1;
       } else {
         const int handle = anim_lock(animations, number, kClassAnimationList, 0);
         slot.handles[d] = handle < 0 ? TAnimationSlot::kNoHandle : static_cast<uint16_t>(handle);

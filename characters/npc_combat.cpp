@@ -387,25 +387,25 @@ void CNpc::SetAttackTarget(int target, int keepDelay) {
     party->ShowTargetMarker(member, target, kTargetMarkerTicks);
 }
 
-void CNpc::EndMelee() {
-  flags &= ~kNpcStrikeDue;
-  stats.attackCountdown = stats.fightSpeed.current;
-  if (stats.fightSpeed.current != 0) GoIdle();
-  if (flags & kNpcAttackNearest) {
-    ChangeAttackTarget(-1);
-    flags &= ~(kNpcAttackNearest | kNpcOnOrder | kNpcFightMode);
+namespace {
+
+// The end of a blow or a shot (its due flag): the fight delay starts again from the fight
+// speed; a party order to attack the nearest enemy ends with it.
+void EndAttack(CNpc& npc, uint32_t due) {
+  npc.flags &= ~due;
+  npc.stats.attackCountdown = npc.stats.fightSpeed.current;
+  if (npc.stats.fightSpeed.current != 0) npc.GoIdle();
+  if (npc.flags & kNpcAttackNearest) {
+    npc.ChangeAttackTarget(-1);
+    npc.flags &= ~(kNpcAttackNearest | kNpcOnOrder | kNpcFightMode);
   }
 }
 
-void CNpc::EndShot() {
-  flags &= ~kNpcShotDue;
-  stats.attackCountdown = stats.fightSpeed.current;
-  if (stats.fightSpeed.current != 0) GoIdle();
-  if (flags & kNpcAttackNearest) {
-    ChangeAttackTarget(-1);
-    flags &= ~(kNpcAttackNearest | kNpcOnOrder | kNpcFightMode);
-  }
-}
+}  // namespace
+
+void CNpc::EndMelee() { EndAttack(*this, kNpcStrikeDue); }
+
+void CNpc::EndShot() { EndAttack(*this, kNpcShotDue); }
 
 void CNpc::FightGoalStep(CNpc* target) {
   // 1. The fight delay.

@@ -587,8 +587,18 @@ void CNpc::AvoidParty() {
     if (!theirs) continue;
     if (own->cube.z > theirs->cube.z + theirs->cube.height || theirs->cube.z > own->cube.z + own->cube.height) continue;
     if (!cubes->Overlap(currentCube, other->currentCube, 0)) continue;
+    // A step already leading out of the member's cell is giving way: ending it would only
+    // centre the character back onto the member, and so on every tick.
+    if (InStep() && links_.cells &&
+        links_.cells->CellOfPixel(StepEndFootX(), StepEndFootY()) !=
+            links_.cells->CellOfPixel(other->FootX(), other->FootY()))
+      continue;
+    // The step ends where the character stands: its mark leaves the step's end for the cell
+    // under its feet (the member's own marks none), and a wander step may take it on from there.
     if (TCell* end = links_.cells ? links_.cells->CellOfPixel(StepEndFootX(), StepEndFootY()) : nullptr)
       end->flags &= static_cast<uint16_t>(~kCellBusy);
+    if (TCell* here = links_.cells && MarksCells() ? links_.cells->CellOfPixel(FootX(), FootY()) : nullptr)
+      here->flags |= kCellBusy;
     FreePath();
     stepTicks = 0;
     GoIdle();

@@ -131,7 +131,15 @@ void UseAndRetouch(const CNpc* npc, const uint16_t* line, int hours) {
 // "eat food at": the food taken away into a job that creates it again.
 void EatFood(CNpc* npc, const uint16_t* line) {
   const int x = line[1], y = line[2], slot = SlotOf(line);
-  if (!gMap || !(gMap->GetObjectMaskAt(x, y, slot) & (1u << kAttrFood | 1u << kAttrDrink))) return;
+  const uint32_t mask = gMap ? gMap->GetObjectMaskAt(x, y, slot) : 0;
+  if (!(mask & (1u << kAttrFood | 1u << kAttrDrink))) return;
+  if (!(mask & (1u << kAttrDisappears))) {
+    // Food that stays when used only feeds: taken away, its record would stay in the map and
+    // the retouch would put a second one beside it.
+    SendUseObject(gOutQueue, npc->GetNumber(), x, y, slot);
+    npc->hungerCountdown = kHungerHours * TicksPerHour();
+    return;
+  }
   uint32_t position = 0, shape = 0;
   if (!gMap->GetObjectWords(x / kCell, y / kCell, slot, &position, &shape)) {
     NoticeBox("Got a problem");
@@ -383,8 +391,12 @@ void RunNpcProgram(CNpc* npc) {
   // The lines of a same-tick chain (codes 3, 6 and 7) are bounded by one pass over the program.
   int chained = 0, lines = -1;
   for (;;) {
-    // 1. Not while walking a path, stepping or fighting.
-    if (npc->programLength <= 0 || npc->HasPath() || npc->InStep() || (npc->flags & kNpcFightMode)) return;
+    // 1. Not while walking a path, stepping or fighting; nor while the path of a walk is still
+    // being searched (a search parked for a later tick), or the next line would run before the
+    // walk has begun.
+    if (npc->programLength <= 0 || npc->HasPath() || npc->walkTargetX != -1 || npc->InStep() ||
+        (npc->flags & kNpcFightMode))
+      return;
     if (npc->programCounter < 0 || npc->programCounter >= npc->programLength) npc->programCounter = ValidLoopPoint(npc);
     const int pc = npc->programCounter;
     const int length = ProgramLineLength(npc->program[pc]);

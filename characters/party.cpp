@@ -1,5 +1,6 @@
 // The party: members and their selection, the orders of the messages, the member menus with
-// their spell choices, the statistics rows and head bars, the followers and the potion.
+// their spell choices, the statistics rows and head bars, the followers and the potion. Members
+// mark no cells (a busy mark a member left on its cell before it joined goes).
 #include "characters/party.h"
 
 #include <strings.h>
@@ -21,6 +22,7 @@
 #include "render/ryn_font.h"
 #include "render/sprite_engine.h"
 #include "sound/sound_manager.h"
+#include "world/cell_manager.h"
 #include "world/cube_manager.h"
 #include "world/object_manager.h"
 
@@ -101,7 +103,14 @@ int CParty::AddMember(int npc) {
   RecordCall("CParty::AddMember(%d)", npc);
   members_.push_back(TMember{});
   members_.back().npc = npc;
-  if (CNpc* character = npcs_ ? npcs_->GetNpc(npc) : nullptr) character->flags |= kNpcPartyMember | kNpcMarksNoCells;
+  if (CNpc* character = npcs_ ? npcs_->GetNpc(npc) : nullptr) {
+    if (character->MarksCells() && character->IsPlaced())
+      if (TCell* cell = character->Links().cells
+                            ? character->Links().cells->CellOfPixel(character->FootX(), character->FootY())
+                            : nullptr)
+        cell->flags &= static_cast<uint16_t>(~kCellBusy);
+    character->flags |= kNpcPartyMember | kNpcMarksNoCells;
+  }
   return BuildMemberMenu(GetCount() - 1);
 }
 

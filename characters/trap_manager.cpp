@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "characters/npc.h"
 #include "characters/party.h"
@@ -68,7 +69,12 @@ CTrap::CTrap(CTrapManager* manager) : manager_(manager) {}
 
 void CTrap::Trigger(int newFrame, CNpc* user) {
   RecordCall("CTrap::Trigger(%d,%d)", newFrame, user ? user->GetNumber() : -1);
-  Run(newFrame, user, 0);
+  RunChain(newFrame, user);
+}
+
+void CTrap::RunChain(int newFrame, CNpc* user) {
+  TToggleBudget budget;
+  Run(newFrame, user, TToggleChain{0, &budget});
 }
 
 int CTrap::Toggled() {
@@ -84,15 +90,15 @@ int CTrap::Toggled() {
   return next;
 }
 
-void CTrap::Run(int newFrame, CNpc* user, int depth) {
+void CTrap::Run(int newFrame, CNpc* user, TToggleChain chain) {
   frame = newFrame;
   if (IsBroken()) return;
   // By index: a toggle of this very trap runs its actions again inside the loop.
   for (size_t i = 0; i < actions.size(); ++i)
-    if (actions[i].frame == newFrame) RunAction(actions[i], user, depth);
+    if (actions[i].frame == newFrame) RunAction(actions[i], user, chain);
 }
 
-void CTrap::RunAction(const TTrapAction& action, CNpc* user, int depth) {
+void CTrap::RunAction(const TTrapAction& action, CNpc* user, TToggleChain chain) {
   CTrap* target = manager_ && action.kind != kTrapDoor && action.kind != kTrapTeleport && action.kind != kTrapLoopTrack
                       ? manager_->GetTrap(action.number)
                       : nullptr;
@@ -107,11 +113,19 @@ void CTrap::RunAction(const TTrapAction& action, CNpc* user, int depth) {
       break;
     case kTrapToggle:
       if (!target || target->IsBroken()) break;
-      if (depth >= kMaxToggleDepth) {
-        DebugLog("Trap %d: toggles nested more than %d deep, the toggle passed over", action.number, kMaxToggleDepth);
+      // The chain's ends are logged once a trigger.
+      if (chain.depth >= kMaxToggleDepth) {
+        if (!std::exchange(chain.budget->tooDeep, true))
+          DebugLog("Trap %d: toggles nested more than %d deep, the toggle passed over", action.number, kMaxToggleDepth);
         break;
       }
-      target->Run(target->Toggled(), user, depth + 1);
+      if (chain.budget->left <= 0) {
+        if (!std::exchange(chain.budget->spent, true))
+          DebugLog("Trap %d: more than %d toggles in one trigger, the rest passed over", action.number, kMaxToggles);
+        break;
+      }
+      --chain.budget->left;
+      target->Run(target->Toggled(), user, TToggleChain{chain.depth + 1, chain.budget});
       break;
     case kTrapTeleport:
       if (!user) break;
@@ -144,14 +158,13 @@ void CTrap::RunAction(const TTrapAction& action, CNpc* user, int depth) {
 }
 
 void CTrap::Tick(int x, int y, int z, int objectIndex) {
-  RecordCall("CTrap::Tick(%d,%d,%d,%d)", x, y, z, objectIndex);
   // 1. A random run: a frame a tick, then the frame where it stops is triggered.
   if (countdown > 0) {
     frame += step;
     if (frame >= frameCount) frame = 0;
     if (frame < 0) frame = std::max(0, frameCount - 1);
     if (--countdown > 0) return;
-    Run(frame, nullptr, 0);
+    RunChain(frame, nullptr);
   }
   // 2. The shooters of the current frame.
   if (IsBroken()) return;
@@ -169,10 +182,11 @@ void CTrap::Tick(int x, int y, int z, int objectIndex) {
 
 // --- CTrapManager
 
-CTrapManager::CTrapManager(CMap* map, CWeaponManager* weapons, CLocationList* locations, CPlayerController* player)
+CTrapManager::CTrapManager(CMap* map, CWeaponManager* weapons, CLocationList* locations, CPlayerController* player,
+                           const char* fileName)
     : map_(map), weapons_(weapons), locations_(locations), player_(player) {
   RecordCall("CTrapManager");
-  ReadFile("traps.dat");
+  ReadFile(fileName);
 }
 
 int CTrapManager::ReadFile(const char* name) {

@@ -53,8 +53,10 @@ class CTrap {
  public:
   static constexpr float kShotSpeed = 32.0f;
   // Toggles that set off further toggles go at most this deep (two traps that toggle each
-  // other would otherwise never end).
+  // other would otherwise never end), and one trigger runs at most this many toggles in all
+  // (a frame of several toggles of itself would otherwise branch without end inside the depth).
   static constexpr int kMaxToggleDepth = 16;
+  static constexpr int kMaxToggles = 1024;
 
   explicit CTrap(CTrapManager* manager = nullptr);
 
@@ -78,8 +80,20 @@ class CTrap {
   std::vector<TTrapAction> actions;
 
  private:
-  void Run(int newFrame, CNpc* user, int depth);
-  void RunAction(const TTrapAction& action, CNpc* user, int depth);
+  // What a trigger's chain of toggles may still run, and whether its ends were logged.
+  struct TToggleBudget {
+    int left = kMaxToggles;
+    bool tooDeep = false;
+    bool spent = false;
+  };
+  // A link of the chain: how deep it is, and its trigger's budget.
+  struct TToggleChain {
+    int depth = 0;
+    TToggleBudget* budget = nullptr;
+  };
+  void Run(int newFrame, CNpc* user, TToggleChain chain);
+  void RunAction(const TTrapAction& action, CNpc* user, TToggleChain chain);
+  void RunChain(int newFrame, CNpc* user);
 
   CTrapManager* manager_;
 };
@@ -91,8 +105,9 @@ class CTrapManager {
   static constexpr int kMaxTrap = 4095;
   static constexpr int kLineSize = 1024;
 
-  // Reads "traps.dat" (none when it is missing).
-  CTrapManager(CMap* map, CWeaponManager* weapons, CLocationList* locations, CPlayerController* player);
+  // Reads the traps file, "traps.dat" (none when it is missing).
+  CTrapManager(CMap* map, CWeaponManager* weapons, CLocationList* locations, CPlayerController* player,
+               const char* fileName = "traps.dat");
   // Reads one line of "traps.dat": every template that matches it runs.
   void ReadTrapsFile(const std::string& line);
   // Reads every line of the file. -> 0 when it cannot be opened.

@@ -113,7 +113,8 @@ void CAnimationManager::BeginBatch(int list, int withPictures) {
   if (!found) return;
   currentList_ = list;
   withPictures_ = withPictures;
-  batchWithPictures_ = withPictures;
+  if (static_cast<int>(batchPictures_.size()) <= list) batchPictures_.resize(size_t(list) + 1, 0);
+  batchPictures_[size_t(list)] = withPictures ? 1 : 0;
   std::fill(pictureListMarks_.begin(), pictureListMarks_.end(), 0);
   found->cache->BeginBatch(found->file->GetCount(), withPictures ? QueueFramePictures : nullptr);
 }
@@ -179,6 +180,11 @@ int CAnimationManager::WriteAnimation(const TRleSprite* const* sprites, int n, c
 }
 
 int CAnimationManager::ReopenList(int list) { return lists_.Reopen(list); }
+
+int CAnimationManager::BatchLocksPictures(int list) const {
+  const TBlockCache* cache = GetCache(list);
+  return cache && cache->InBatch() && list < static_cast<int>(batchPictures_.size()) ? batchPictures_[size_t(list)] : 0;
+}
 
 // --- the lock calls
 

@@ -100,9 +100,9 @@ class CAnimationManager {
   int GetListCount() const { return lists_.Count(); }
   int GetCurrentList() const { return currentList_; }
   int GetWithPictures() const { return withPictures_; }
-  // Whether the open batch was begun with pictures (a lock inside the batch changes the flag
-  // above, not this one).
-  int GetBatchWithPictures() const { return batchWithPictures_; }
+  // Whether the batch open on the list locks its animations' frame pictures (a lock of another
+  // list meanwhile changes the with-pictures flag, not this).
+  int BatchLocksPictures(int list) const;
   CImageManager* GetImageManager() const { return images_; }
   // Null for a list outside 0 .. list count - 1.
   TBlockCache* GetCache(int list) const;
@@ -160,9 +160,9 @@ class CAnimationManager {
   TLists lists_;
   int currentList_ = 0;
   int withPictures_ = 0;
-  int batchWithPictures_ = 0;
   CImageManager* images_;
   std::vector<int32_t> pictureListMarks_;
+  std::vector<uint8_t> batchPictures_;  // per list: its open batch locks pictures
   std::vector<uint8_t> readBuffer_;
 };
 

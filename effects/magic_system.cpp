@@ -79,24 +79,28 @@ void CMagicSystem::Camera(float* x, float* y, float* z) const {
   *z = static_cast<float>(cz);
 }
 
-void CMagicSystem::PrepareDraw(CVideoMem* videoMem, int is565) {
-  RecordCall("CMagicSystem::PrepareDraw(%d)", is565);
+void CMagicSystem::DrawPass(CVideoMem* videoMem, int is565, bool prepare) {
   float x, y, z;
   Camera(&x, &y, &z);
-  for (CMagic* spell : spells_)
-    if (spell) spell->PrepareDraw(videoMem, is565, engine_, effects_, projectiles_, x, y, z);
-  for (auto& portal : portals_)
-    if (portal.object) portal.object->PrepareDraw(videoMem, is565, engine_, effects_, projectiles_, x, y, z);
+  auto draw = [&](CMagic* spell) {
+    if (!spell) return;
+    if (prepare)
+      spell->PrepareDraw(videoMem, is565, engine_, effects_, projectiles_, x, y, z);
+    else
+      spell->Draw(videoMem, is565, engine_, effects_, projectiles_, x, y, z);
+  };
+  for (CMagic* spell : spells_) draw(spell);
+  for (auto& portal : portals_) draw(portal.object);
+}
+
+void CMagicSystem::PrepareDraw(CVideoMem* videoMem, int is565) {
+  RecordCall("CMagicSystem::PrepareDraw(%d)", is565);
+  DrawPass(videoMem, is565, true);
 }
 
 void CMagicSystem::Draw(CVideoMem* videoMem, int is565) {
   RecordCall("CMagicSystem::Draw(%d)", is565);
-  float x, y, z;
-  Camera(&x, &y, &z);
-  for (CMagic* spell : spells_)
-    if (spell) spell->Draw(videoMem, is565, engine_, effects_, projectiles_, x, y, z);
-  for (auto& portal : portals_)
-    if (portal.object) portal.object->Draw(videoMem, is565, engine_, effects_, projectiles_, x, y, z);
+  DrawPass(videoMem, is565, false);
 }
 
 int CMagicSystem::AddDefenseGrid(CDefenseGrid* grid, int npc) {

@@ -52,6 +52,8 @@ class CMagicSystem {
     int key = -1;
   };
   void Camera(float* x, float* y, float* z) const;
+  // The spells' and portals' drawing before (prepare) or after the sprite engine's.
+  void DrawPass(CVideoMem* videoMem, int is565, bool prepare);
 
   CPlayerController* player_;
   CProjectileManager* projectiles_ = nullptr;

@@ -3,6 +3,8 @@
 // one that is applied gives "world.new" with the delta's cells in their places and the base's
 // cells elsewhere, "modify.new" with the delta's extra objects, and "objects.new" with a
 // record for each of the delta's and "extfree.new" with its free list.
+#include <strings.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +19,15 @@ namespace {
 using fuzzsupport::Require;
 
 const char* const kWritten[] = {"world.new", "modify.new", "objects.new", "extfree.new"};
+
+// The files of kWritten the folder holds, found in one look at the folder.
+std::vector<std::string> WrittenFiles() {
+  std::vector<std::string> found;
+  for (const std::string& file : plat::ListFolder("."))
+    for (const char* name : kWritten)
+      if (strcasecmp(file.c_str(), name) == 0) found.push_back(file);
+  return found;
+}
 
 // The base world: floor 3 everywhere, one entry in cell (2, 1); three base records.
 void MakeBase() {
@@ -45,7 +56,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzzsupport::TInput thisInput;
-  for (const char* name : kWritten) plat::RemoveFile(name);
+  for (const std::string& name : WrittenFiles()) plat::RemoveFile(name);
   TWorldDelta delta;
   std::string error;
   const bool sound = DecodeWorldDelta(data, size, &delta, &error);
@@ -53,8 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       fuzzsupport::Survives([&] { ApplyWorldDelta("world.org", "objects.org", data, size); });
   if (!sound) {
     Require(!applied, "an unsound delta was applied");
-    for (const char* name : kWritten)
-      Require(!plat::FileExists(name), "an unsound delta wrote a file");
+    Require(WrittenFiles().empty(), "an unsound delta wrote a file");
     return 0;
   }
   if (!applied) {

@@ -31,8 +31,15 @@ bool SameCell(const TMapCell& a, const TMapCell& b) {
          std::memcmp(&a, &b, kCellHeadBytes + size_t(a.count) * kMapObjectBytes) == 0;
 }
 
+// Rows of cells for the decoded rows, made once: every decode fills all 512 cells.
+std::vector<TMapCell>& RowCells(int which) {
+  static std::vector<TMapCell> rows[2] = {std::vector<TMapCell>(kMapColumns),
+                                          std::vector<TMapCell>(kMapColumns)};
+  return rows[which];
+}
+
 void FuzzRow(const uint8_t* data, size_t size) {
-  std::vector<TMapCell> cells(kMapColumns);
+  std::vector<TMapCell>& cells = RowCells(0);
   TWorldDamage damage;
   damage.log = false;
   bool whole = DecodeWorldRow(data, size, 7, kLimits, cells.data(), &damage);
@@ -41,7 +48,7 @@ void FuzzRow(const uint8_t* data, size_t size) {
 
   std::vector<uint8_t> row;
   Require(EncodeWorldRow(cells.data(), row), "a read row that cannot be written");
-  std::vector<TMapCell> again(kMapColumns);
+  std::vector<TMapCell>& again = RowCells(1);
   TWorldDamage none;
   none.log = false;
   Require(DecodeWorldRow(row.data(), row.size(), 7, kLimits, again.data(), &none),
@@ -77,7 +84,7 @@ void FuzzWorldFile(const uint8_t* data, size_t size) {
   CWorldFile world;
   Require(world.Open(name.c_str(), "rb+"), "a file with an index that does not open");
   world.SetLimits(kLimits);
-  std::vector<TMapCell> cells(kMapColumns);
+  std::vector<TMapCell>& cells = RowCells(0);
   int decoded = 0;
   for (int row = 0; row < kMapRows; ++row) {
     if (!world.IsRowSound(row)) continue;

@@ -13,14 +13,15 @@ constexpr int kBucketSide = 32;
 // Up to this many slots a walk over them costs less than the buckets.
 constexpr size_t kWalkedSlots = 64;
 constexpr int kTileSide = 64;
+// Rectangles of one tile joined before their depth is written (more: each written whole).
+constexpr size_t kMeetingParts = 16;
 constexpr uint16_t kOutlineColour = 0xF523;
 
 int64_t Area(const TRect& r) { return int64_t{r.x2 - r.x1} * (r.y2 - r.y1); }
 
-int64_t OverlapArea(const TRect& a, const TRect& b) {
-  int64_t w = std::min(a.x2, b.x2) - std::max(a.x1, b.x1);
-  int64_t h = std::min(a.y2, b.y2) - std::max(a.y1, b.y1);
-  return (w > 0 && h > 0) ? w * h : 0;
+// Whether the two overlap by a positive area (touching edges do not).
+inline bool Overlap(const TRect& a, const TRect& b) {
+  return std::min(a.x2, b.x2) > std::max(a.x1, b.x1) && std::min(a.y2, b.y2) > std::max(a.y1, b.y1);
 }
 
 TRect BoundingBox(const TRect& a, const TRect& b) {
@@ -71,7 +72,7 @@ void TRectList::Register(int slot) {
 int TRectList::NextMeeting(const TRect& r, int after) {
   if (!indexed_) {
     for (size_t i = static_cast<size_t>(after + 1); i < slots_.size(); ++i)
-      if (!free_[i] && OverlapArea(slots_[i], r) > 0) return static_cast<int>(i);
+      if (!free_[i] && Overlap(slots_[i], r)) return static_cast<int>(i);
     return -1;
   }
   int best = -1;
@@ -90,7 +91,7 @@ int TRectList::NextMeeting(const TRect& r, int after) {
           continue;
         }
         ++i;
-        if (e.slot > after && (best < 0 || e.slot < best) && OverlapArea(slots_[slot], r) > 0)
+        if (e.slot > after && (best < 0 || e.slot < best) && Overlap(slots_[slot], r))
           best = e.slot;
       }
     }
@@ -219,10 +220,7 @@ void CDirtyRectList::FillTileDepth(int tileX, int tileY, int mode, int base) {
   const uint32_t halfW = static_cast<uint32_t>(width_ / 2),
                  halfH = static_cast<uint32_t>(height_ / 2);
   const uint32_t b = static_cast<uint32_t>(base);
-  // Where rectangles overlap, each writes the same values.
-  rects_.ForEachMeeting(tile, [&](const TRect& r) {
-    int x1 = std::max(r.x1, tile.x1), x2 = std::min(r.x2, tile.x2);
-    int y1 = std::max(r.y1, tile.y1), y2 = std::min(r.y2, tile.y2);
+  auto fill = [&](int x1, int y1, int x2, int y2) {
     int16_t* at = depthTarget_ + static_cast<ptrdiff_t>(y1) * pitch + x1;
     if (mode == 0) {
       // Depth runs with the screen column: two more per pixel, wrapping at 16 bits.
@@ -236,7 +234,52 @@ void CDirtyRectList::FillTileDepth(int tileX, int tileY, int mode, int base) {
     } else {
       FillDepthBlock(at, pitch, y2 - y1, x2 - x1, static_cast<uint16_t>(b), 0, 0);
     }
+  };
+  // The parts of the rectangles inside the tile. A pixel's value does not depend on the
+  // rectangle it is written through, so where they overlap it is written once: band by band
+  // of the rows between their top and bottom edges, over the joined columns of those that
+  // cover the band.
+  TRect parts[kMeetingParts];
+  size_t count = 0;
+  bool overflow = false;
+  rects_.ForEachMeeting(tile, [&](const TRect& r) {
+    const TRect part{std::max(r.x1, tile.x1), std::max(r.y1, tile.y1), std::min(r.x2, tile.x2),
+                     std::min(r.y2, tile.y2)};
+    if (count < kMeetingParts)
+      parts[count++] = part;
+    else
+      overflow = true;
+    if (overflow) fill(part.x1, part.y1, part.x2, part.y2);
   });
+  if (overflow) {
+    for (size_t i = 0; i < count; ++i) fill(parts[i].x1, parts[i].y1, parts[i].x2, parts[i].y2);
+    return;
+  }
+  if (count == 1) return fill(parts[0].x1, parts[0].y1, parts[0].x2, parts[0].y2);
+  int edges[2 * kMeetingParts];
+  for (size_t i = 0; i < count; ++i) {
+    edges[2 * i] = parts[i].y1;
+    edges[2 * i + 1] = parts[i].y2;
+  }
+  std::sort(edges, edges + 2 * count);
+  std::sort(parts, parts + count, [](const TRect& p, const TRect& q) { return p.x1 < q.x1; });
+  for (size_t e = 0; e + 1 < 2 * count; ++e) {
+    const int y1 = edges[e], y2 = edges[e + 1];
+    if (y1 == y2) continue;
+    int from = 0, to = -1;  // the joined columns so far
+    for (size_t i = 0; i < count; ++i) {
+      const TRect& p = parts[i];
+      if (p.y1 > y1 || p.y2 < y2) continue;
+      if (p.x1 > to) {
+        if (to > from) fill(from, y1, to, y2);
+        from = p.x1;
+        to = p.x2;
+      } else {
+        to = std::max(to, p.x2);
+      }
+    }
+    if (to > from) fill(from, y1, to, y2);
+  }
 }
 
 void CDirtyRectList::DrawSpriteDepth(const TRleSprite* sprite, int flags, int x, int y, int mode,

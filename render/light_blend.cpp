@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "render/cpu_features.h"
 
@@ -443,7 +444,245 @@ void MistRun(uint16_t* __restrict dst, const uint16_t* __restrict src, int left,
   }
 }
 
+#if RYN_LIGHT_SSE2
+// Eight cell columns (bytes) as 16-bit lanes.
+inline __m128i ColumnLanes(const uint8_t* columns) {
+  return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(columns)),
+                           _mm_setzero_si128());
+}
+
+// count pixels through lit(pixels, columns) eight at a time, the last eight ending at the end
+// (over pixels done already: they get the same values); fewer than eight through a block.
+template <class Lit>
+[[gnu::always_inline]] inline void EachEightByColumn(uint16_t* dst, const uint16_t* src,
+                                                     const uint8_t* columns, int count, Lit lit) {
+  if (count < 8) {
+    alignas(16) uint16_t in[8] = {}, out[8];
+    uint8_t at[8] = {};
+    std::memcpy(in, src, static_cast<size_t>(count) * 2);
+    std::memcpy(at, columns, static_cast<size_t>(count));
+    _mm_store_si128(reinterpret_cast<__m128i*>(out),
+                    lit(_mm_load_si128(reinterpret_cast<const __m128i*>(in)), ColumnLanes(at)));
+    std::memcpy(dst, out, static_cast<size_t>(count) * 2);
+    return;
+  }
+  for (int i = 0;; i += 8) {
+    if (i > count - 8) i = count - 8;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                     lit(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)),
+                         ColumnLanes(columns + i)));
+    if (i == count - 8) return;
+  }
+}
+#endif
+
+#if RYN_LIGHT_SSE2
+// Sixteen pixels of a cell row at once where AVX2 is there: the same lane arithmetic as
+// LitLanes and MistLanes (16-bit products, the same shifts and masks) in 32-byte vectors.
+using TWide16 = uint16_t __attribute__((vector_size(32)));
+using TWide16u = uint16_t __attribute__((vector_size(32), aligned(1), may_alias));
+using TWide8u = uint8_t __attribute__((vector_size(16), aligned(1), may_alias));
+
+// The levels (8.8) of each channel at cell column c: start + step x c, 16 bits wrapping.
+struct TWideLevels {
+  uint16_t b0, sb, g0, sg, r0, sr;
+};
+
+template <bool k565, bool kMist>
+[[gnu::always_inline, gnu::target("avx2")]] inline TWide16 WidePixels(TWide16 p, TWide16 c, const TWideLevels& l,
+                                                 const TMistColour& mist) {
+  const TWide16 b = (p & 0x1F) << 3;
+  const TWide16 g = k565 ? (p & 0x07E0) >> 3 : (p & 0x03E0) >> 2;
+  const TWide16 r = (p >> (k565 ? 8 : 7)) & 0xF8;
+  TWide16 sb, sg, sr;
+  if constexpr (kMist) {
+    const TWide16 level = (l.b0 + l.sb * c) >> 8;
+    sb = (b - mist.blue) * level + static_cast<uint16_t>(mist.blue << 6);
+    sg = (g - mist.green) * level + static_cast<uint16_t>(mist.green << 6);
+    sr = (r - mist.red) * level + static_cast<uint16_t>(mist.red << 6);
+  } else {
+    sb = b * ((l.b0 + l.sb * c) >> 8) + 128;
+    sg = g * ((l.g0 + l.sg * c) >> 8) + 128;
+    sr = r * ((l.r0 + l.sr * c) >> 8) + 128;
+  }
+  const TWide16 outB = (sb >> 9) & 31;
+  const TWide16 outG = k565 ? ((sg >> 8) & 63) << 5 : ((sg >> 9) & 31) << 5;
+  const TWide16 outR = ((sr >> 9) & 31) << (k565 ? 11 : 10);
+  return outB | outG | outR;
+}
+
+// count (at least 16) pixels sixteen at a time, the last sixteen ending at the end.
+template <bool k565, bool kMist>
+[[gnu::always_inline, gnu::target("avx2")]] inline void WideRow(uint16_t* dst, const uint16_t* src,
+                                                                const uint8_t* columns, int count,
+                                                                const TWideLevels& l,
+                                                                const TMistColour& mist) {
+  for (int i = 0;; i += 16) {
+    if (i > count - 16) i = count - 16;
+    const TWide16 c = __builtin_convertvector(*reinterpret_cast<const TWide8u*>(columns + i),
+                                              TWide16);
+    *reinterpret_cast<TWide16u*>(dst + i) = WidePixels<k565, kMist>(
+        *reinterpret_cast<const TWide16u*>(src + i), c, l, mist);
+    if (i == count - 16) return;
+  }
+}
+
+// Any count of pixels of a cell row eight at a time (SSE2), in the same lane arithmetic.
+template <bool k565, bool kMist>
+[[gnu::always_inline]] inline void NarrowRow(uint16_t* dst, const uint16_t* src,
+                                             const uint8_t* columns, int count,
+                                             const TWideLevels& l, const TMistColour& mist) {
+  auto set = [](uint16_t v) { return _mm_set1_epi16(static_cast<int16_t>(v)); };
+  const __m128i b0 = set(l.b0), sb = set(l.sb);
+  if constexpr (kMist) {
+    const __m128i tb = set(mist.blue), tg = set(mist.green), tr = set(mist.red);
+    EachEightByColumn(dst, src, columns, count, [&](__m128i p, __m128i c) {
+      return MistLanes<k565, false>(p, _mm_add_epi16(b0, _mm_mullo_epi16(sb, c)), tb, tg, tr);
+    });
+  } else {
+    const __m128i g0 = set(l.g0), sg = set(l.sg), r0 = set(l.r0), sr = set(l.sr);
+    EachEightByColumn(dst, src, columns, count, [&](__m128i p, __m128i c) {
+      return LitLanes<k565>(p, _mm_add_epi16(b0, _mm_mullo_epi16(sb, c)),
+                            _mm_add_epi16(g0, _mm_mullo_epi16(sg, c)),
+                            _mm_add_epi16(r0, _mm_mullo_epi16(sr, c)));
+    });
+  }
+}
+
+template <bool k565, bool kMist>
+[[gnu::target("avx2")]] void WideCellPixels(uint16_t* dst, const uint16_t* src,
+                                            const uint8_t* columns, int count,
+                                            const TWideLevels& l) {
+  WideRow<k565, kMist>(dst, src, columns, count, l, gMistColour);
+}
+#endif
+
+// Whether a level that starts at `left` and steps by `step` a pixel stays in 16 bits over the 32
+// pixels of a cell: then each pixel's level is left + step x column, whatever piece it is lit in.
+// (Between two 16-bit samples it always does: left + 31 x step lies between them.)
+bool StaysInSixteenBits(int left, int step) {
+  auto fits = [](int v) { return v >= -32768 && v <= 32767; };
+  return fits(left) && fits(step) && fits(left + 31 * step);
+}
+
+#if RYN_LIGHT_SSE2
+// The levels of a row from its left and right samples (the mist: blue alone).
+template <bool kMist>
+[[gnu::always_inline]] inline TWideLevels RowLevels(const TLightSample& left,
+                                                    const TLightSample& right) {
+  const auto u = [](int v) { return static_cast<uint16_t>(v); };
+  const int sb = (right.blue - left.blue) / 32;
+  if constexpr (kMist) return TWideLevels{u(left.blue), u(sb), 0, 0, 0, 0};
+  return TWideLevels{u(left.blue),  u(sb), u(left.green), u((right.green - left.green) / 32),
+                     u(left.red), u((right.red - left.red) / 32)};
+}
+
+// Whether every level of those stays in 16 bits along the cell.
+bool LevelsStayInSixteenBits(const TLightSample& left, const TWideLevels& l) {
+  return StaysInSixteenBits(left.blue, static_cast<int16_t>(l.sb)) &&
+         StaysInSixteenBits(left.green, static_cast<int16_t>(l.sg)) &&
+         StaysInSixteenBits(left.red, static_cast<int16_t>(l.sr));
+}
+
+// The levels of row j of a cell from its corners' samples (16-bit samples always give levels
+// that stay in 16 bits).
+template <bool kMist>
+[[gnu::always_inline]] inline TWideLevels CellRowLevels(const TLightSample* const corners[4],
+                                                        int j) {
+  return RowLevels<kMist>(BlockRowSample(*corners[0], *corners[2], j),
+                          BlockRowSample(*corners[1], *corners[3], j));
+}
+template <bool k565, bool kMist>
+[[gnu::target("avx2")]] void WideCellRows(const TCellRow* rows, int count,
+                                          const TLightSample* const corners[4]) {
+  const TMistColour mist = gMistColour;
+  for (int j = 0; j < count; ++j) {
+    const TCellRow& row = rows[j];
+    if (row.count >= 16)
+      WideRow<k565, kMist>(row.dst, row.src, row.columns, row.count,
+                           CellRowLevels<kMist>(corners, j), mist);
+    else if (row.count > 0)
+      NarrowRow<k565, kMist>(row.dst, row.src, row.columns, row.count,
+                             CellRowLevels<kMist>(corners, j), mist);
+  }
+}
+template <bool k565, bool kMist>
+void NarrowCellRows(const TCellRow* rows, int count, const TLightSample* const corners[4]) {
+  const TMistColour mist = gMistColour;
+  for (int j = 0; j < count; ++j) {
+    const TCellRow& row = rows[j];
+    if (row.count > 0)
+      NarrowRow<k565, kMist>(row.dst, row.src, row.columns, row.count,
+                             CellRowLevels<kMist>(corners, j), mist);
+  }
+}
+#endif
+
+template <bool k565, bool kMist>
+bool LightCellPixels(uint16_t* dst, const uint16_t* src, const uint8_t* columns, int count,
+                     const TLightSample& left, const TLightSample& right) {
+#if RYN_LIGHT_SSE2
+  const TWideLevels l = RowLevels<kMist>(left, right);
+  if (!GetCpuFeatures().sse2 || !LevelsStayInSixteenBits(left, l)) return false;
+  if (count >= 16 && GetCpuFeatures().avx2) {
+    WideCellPixels<k565, kMist>(dst, src, columns, count, l);
+    return true;
+  }
+  NarrowRow<k565, kMist>(dst, src, columns, count, l, gMistColour);
+  return true;
+#else
+  return false;
+#endif
+}
+
+template <bool k565>
+bool LightCellRows(const TCellRow* rows, int count, const TLightSample* const corners[4],
+                   bool mist) {
+#if RYN_LIGHT_SSE2
+  if (!GetCpuFeatures().sse2) return false;
+  const bool wide = GetCpuFeatures().avx2;
+  if (mist)
+    (wide ? WideCellRows<k565, true> : NarrowCellRows<k565, true>)(rows, count, corners);
+  else
+    (wide ? WideCellRows<k565, false> : NarrowCellRows<k565, false>)(rows, count, corners);
+  return true;
+#else
+  return false;
+#endif
+}
+
 }  // namespace
+
+bool LightCellPixels565(uint16_t* dst, const uint16_t* src, const uint8_t* columns, int count,
+                        const TLightSample& left, const TLightSample& right) {
+  return LightCellPixels<true, false>(dst, src, columns, count, left, right);
+}
+bool LightCellPixels555(uint16_t* dst, const uint16_t* src, const uint8_t* columns, int count,
+                        const TLightSample& left, const TLightSample& right) {
+  return LightCellPixels<false, false>(dst, src, columns, count, left, right);
+}
+namespace {
+TLightSample Blue(int level) { return TLightSample{static_cast<int16_t>(level), 0, 0, 0}; }
+bool FitsSample(int level) { return level >= -32768 && level <= 32767; }
+}  // namespace
+bool MistCellPixels565(uint16_t* dst, const uint16_t* src, const uint8_t* columns, int count,
+                       int left, int right) {
+  return FitsSample(left) && FitsSample(right) &&
+         LightCellPixels<true, true>(dst, src, columns, count, Blue(left), Blue(right));
+}
+bool MistCellPixels555(uint16_t* dst, const uint16_t* src, const uint8_t* columns, int count,
+                       int left, int right) {
+  return FitsSample(left) && FitsSample(right) &&
+         LightCellPixels<false, true>(dst, src, columns, count, Blue(left), Blue(right));
+}
+bool LightCellRows565(const TCellRow* rows, int count, const TLightSample* const corners[4],
+                      bool mist) {
+  return LightCellRows<true>(rows, count, corners, mist);
+}
+bool LightCellRows555(const TCellRow* rows, int count, const TLightSample* const corners[4],
+                      bool mist) {
+  return LightCellRows<false>(rows, count, corners, mist);
+}
 
 void LightSpanRgb565(uint16_t* d, const uint16_t* s, const TLightSample* l, const TLightSample* r,
                      int c, int o) {

@@ -102,6 +102,39 @@ MistSpan MistSpan555;
 MistSpan MistFillSpan565;
 MistSpan MistFillSpan555;
 
+// Pixels of one row of a 32-pixel lattice cell that lie in runs, lit at once: pixel i stands at
+// column columns[i] (0-31) of the cell and comes out as the span starting there would make it
+// (the colour span of slot 0, every channel multiplied, or the mist span), so that the pieces
+// of a row need not be lit one by one. False, writing nothing, where this cannot give the same
+// pixels (no SSE2, or a level that leaves 16 bits somewhere along the cell).
+using LightCellPixelsFn = bool (*)(uint16_t* dst, const uint16_t* src, const uint8_t* columns,
+                                   int count, const TLightSample& left, const TLightSample& right);
+bool LightCellPixels565(uint16_t* dst, const uint16_t* src, const uint8_t* columns, int count,
+                        const TLightSample& left, const TLightSample& right);
+bool LightCellPixels555(uint16_t* dst, const uint16_t* src, const uint8_t* columns, int count,
+                        const TLightSample& left, const TLightSample& right);
+using MistCellPixelsFn = bool (*)(uint16_t* dst, const uint16_t* src, const uint8_t* columns,
+                                  int count, int left, int right);
+bool MistCellPixels565(uint16_t* dst, const uint16_t* src, const uint8_t* columns, int count,
+                       int left, int right);
+bool MistCellPixels555(uint16_t* dst, const uint16_t* src, const uint8_t* columns, int count,
+                       int left, int right);
+
+// The rows of a lattice cell lit in one go: row j (0-31) of `rows` between the samples
+// BlockRowSample gives it from the cell's corners (top-left, top-right, bottom-left,
+// bottom-right), each row as LightCellPixels lights it, or with `mist` as MistCellPixels does
+// by the blue levels. False, writing nothing, without SSE2.
+struct TCellRow {
+  uint16_t* dst;
+  const uint16_t* src;
+  const uint8_t* columns;  // of each pixel, in the cell
+  int count;
+};
+bool LightCellRows565(const TCellRow* rows, int count, const TLightSample* const corners[4],
+                      bool mist);
+bool LightCellRows555(const TCellRow* rows, int count, const TLightSample* const corners[4],
+                      bool mist);
+
 // 1 when the MMX-shaped pixel paths may be used; the game's test always answers 1.
 int DetectMmx();
 

@@ -16,6 +16,14 @@ struct TLightSample {
 };
 static_assert(sizeof(TLightSample) == 8, "four 16-bit lanes");
 
+// The 8.8 sample of row j (0-31) of a 32 x 32 block (a lattice cell) between a top and a
+// bottom corner sample.
+inline TLightSample BlockRowSample(const TLightSample& top, const TLightSample& bottom, int j) {
+  auto lane = [j](int t, int b) { return static_cast<int16_t>(t * 256 + (b - t) * 8 * j); };
+  return TLightSample{lane(top.blue, bottom.blue), lane(top.green, bottom.green),
+                      lane(top.red, bottom.red), 0};
+}
+
 // A box of renderer space: minimum X, Y, Z, then maximum X, Y, Z.
 struct TLightBox {
   int32_t minX = 0, minY = 0, minZ = 0;

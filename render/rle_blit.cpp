@@ -32,10 +32,18 @@ void CopyRunPlain(void* destination, const void* source, size_t bytes) {
 
 namespace {
 
-// Fixed-size moves the compiler turns into single loads and stores.
+// A 32-byte vector at any address (the compiler's generic tuning splits a 32-byte memcpy in two
+// even where AVX2 is enabled).
+using TBytes32 = uint8_t __attribute__((vector_size(32), aligned(1), may_alias));
+
+// Fixed-size moves the compiler turns into single loads and stores (32 bytes: one where AVX2 is
+// enabled, else two).
 template <size_t kBytes>
-inline void Move(uint8_t* d, const uint8_t* s) {
-  std::memcpy(d, s, kBytes);
+[[gnu::always_inline]] inline void Move(uint8_t* d, const uint8_t* s) {
+  if constexpr (kBytes == 32)
+    *reinterpret_cast<TBytes32*>(d) = *reinterpret_cast<const TBytes32*>(s);
+  else
+    std::memcpy(d, s, kBytes);
 }
 
 // The copy of the MMX-shaped copier. Its shape (a plain copy below 48 bytes; else the
@@ -862,6 +870,12 @@ bool DrawRleSpriteWithDepth(uint16_t* buffer, const TRleSprite* image, int W, in
 
 void TRleSpanTable::Build(const TRleSprite* image) {
   spans.clear();
+  bySize.clear();
+  cellColumns = 0;
+  columnInCell.clear();
+  cellFirst.clear();
+  cellCount.clear();
+  sizeEnds.clear();
   sourceRow.clear();
   sourceColumn.clear();
   rowStarts.clear();
@@ -883,8 +897,34 @@ void TRleSpanTable::Build(const TRleSprite* image) {
     }
   }
   rowStarts.push_back(static_cast<uint32_t>(spans.size()));
-  if (spans.empty()) rowStarts.clear();
+  if (spans.empty()) {
+    rowStarts.clear();
+    return;
+  }
+  cellColumns = (width + 31) / 32;
+  cellFirst.assign(static_cast<size_t>(height) * cellColumns, 0);
+  cellCount.assign(cellFirst.size(), 0);
+  for (size_t k = 0; k < spans.size(); ++k) {
+    const uint32_t first = static_cast<uint32_t>(spans[k].source / 2);
+    const int n = spans[k].bytes / 2;
+    if (columnInCell.size() < first + n) columnInCell.resize(first + n);
+    for (int i = 0; i < n; ++i) {
+      const int column = sourceColumn[k] + i;
+      columnInCell[first + i] = static_cast<uint8_t>(column & 31);
+      const size_t cell = static_cast<size_t>(sourceRow[k]) * cellColumns + column / 32;
+      if (cellCount[cell]++ == 0) cellFirst[cell] = first + i;
+    }
+  }
 }
+
+namespace {
+
+// The size class of a run of n pixels (see TRleSpanTable::bySize).
+int SizeClass(int n) {
+  return n < 2 ? 0 : n < 4 ? 1 : n < 8 ? 2 : n <= 16 ? 3 : n <= 32 ? 4 : n <= 64 ? 5 : 6;
+}
+
+}  // namespace
 
 void TRleSpanTable::Lay(ptrdiff_t pitch, bool mirrored, bool flipped) {
   if (pitch == laidPitch && mirrored == laidMirrored && flipped == laidFlipped) return;
@@ -895,61 +935,26 @@ void TRleSpanTable::Lay(ptrdiff_t pitch, bool mirrored, bool flipped) {
     span.column = static_cast<int16_t>(mirrored ? width - sourceColumn[k] - n : sourceColumn[k]);
     span.destination = static_cast<int32_t>(span.row * pitch + span.column);
   }
+  auto key = [](const TRleSpan& span) {
+    return span.row / kBandRows * kSizeClasses + SizeClass(span.bytes / 2);
+  };
+  std::vector<uint32_t> at(static_cast<size_t>((height + kBandRows - 1) / kBandRows) *
+                           kSizeClasses);
+  for (const TRleSpan& span : spans) ++at[static_cast<size_t>(key(span))];
+  sizeEnds.resize(at.size());
+  for (size_t c = 0, start = 0; c < at.size(); ++c) {
+    start += at[c];
+    sizeEnds[c] = static_cast<uint32_t>(start);
+    at[c] = static_cast<uint32_t>(start) - at[c];
+  }
+  bySize.resize(spans.size());
+  for (const TRleSpan& span : spans) bySize[at[static_cast<size_t>(key(span))]++] = span;
   laidPitch = pitch;
   laidMirrored = mirrored;
   laidFlipped = flipped;
 }
 
 namespace {
-
-// The first and last kBytes of a run of `bytes` (at least kBytes) of pixels, and with kDepth
-// of its depth values (lanes `first` and `last` hold the values there): two moves each, which
-// may overlap.
-template <size_t kBytes, bool kDepth>
-[[gnu::always_inline]] inline void EndMoves(uint8_t* d, const uint8_t* s, uint8_t* z, size_t bytes,
-                                            const TLanes16& first, const TLanes16& last) {
-  Move<kBytes>(d, s);
-  Move<kBytes>(d + bytes - kBytes, s + bytes - kBytes);
-  if constexpr (kDepth) {
-    std::memcpy(z, &first, kBytes);
-    std::memcpy(z + bytes - kBytes, &last, kBytes);
-  }
-}
-
-// The pixels and (with kDepth) the depth values of one run of n pixels, in moves of one size
-// for both: 16 bytes, the last one ending at the run's end, or for short runs two moves that may
-// overlap. Depth values are first, first + step ... kept to 16 bits.
-template <bool kDepth>
-[[gnu::always_inline]] inline void CopyRun(uint8_t* d, const uint8_t* s, uint8_t* z, int n,
-                                           uint16_t first, uint16_t step) {
-  const TLanes16 ramp = TLanes16{0, 1, 2, 3, 4, 5, 6, 7} * step;
-  auto depthAt = [&](int i) { return ramp + static_cast<uint16_t>(first + step * i); };
-  const size_t bytes = static_cast<size_t>(n) * 2;
-  if (n >= 8) {
-    const size_t last = bytes - 16;
-    TLanes16 lanes = depthAt(0);
-    const uint16_t stride = static_cast<uint16_t>(step * 8);
-    for (size_t i = 0; i < last; i += 16) {
-      Move<16>(d + i, s + i);
-      if constexpr (kDepth) {
-        std::memcpy(z + i, &lanes, 16);
-        lanes += stride;
-      }
-    }
-    Move<16>(d + last, s + last);
-    if constexpr (kDepth) {
-      lanes = depthAt(n - 8);
-      std::memcpy(z + last, &lanes, 16);
-    }
-  } else if (n >= 4) {
-    EndMoves<8, kDepth>(d, s, z, bytes, depthAt(0), depthAt(n - 4));
-  } else if (n >= 2) {
-    EndMoves<4, kDepth>(d, s, z, bytes, depthAt(0), depthAt(n - 2));
-  } else {
-    Move<2>(d, s);
-    if constexpr (kDepth) std::memcpy(z, &first, 2);
-  }
-}
 
 // n pixels reversed: d[m] = s[n - 1 - m], eight at a time where SSE2 is there.
 [[gnu::always_inline]] inline void MoveReversed(uint16_t* d, const uint16_t* s, int n) {
@@ -967,6 +972,13 @@ template <bool kDepth>
   for (int m = 0; m < n; ++m) d[m] = s[n - 1 - m];
 }
 
+// What the depth values of a copy follow: the image's place, the mode and value, and the
+// buffer's middle.
+struct TDepthOrigin {
+  int x, y, mode;
+  uint32_t value, halfW, halfH;
+};
+
 // What a copy through a span table needs.
 struct TSpanDraw {
   uint16_t* pixels;  // the image's top-left pixel
@@ -974,50 +986,171 @@ struct TSpanDraw {
   ptrdiff_t depthPitch;
   const TRleSpanTable* table;
   const uint8_t* source;  // the pixel area
-  int x, y, mode;
-  uint32_t value, halfW, halfH;
+  TDepthOrigin origin;
 };
 
-// kDepth: -1 none, else the depth mode (0 by column, 1 by row, 2 one value).
-template <bool kMirrored, int kDepth>
-[[gnu::always_inline]] inline void DrawSpanList(const TSpanDraw& a) {
+// The first depth value of a span (kDepth: -1 none, else the depth mode: 0 by column, 1 by
+// row, 2 one value) and the step from one pixel to the next.
+template <int kDepth>
+[[gnu::always_inline]] inline uint16_t FirstDepth(const TDepthOrigin& o, const TRleSpan& span) {
+  if constexpr (kDepth == 0)
+    return static_cast<uint16_t>((static_cast<uint32_t>(o.x + span.column) - o.halfW - o.value) *
+                                 2u);
+  else if constexpr (kDepth == 1)
+    return static_cast<uint16_t>((o.halfH - static_cast<uint32_t>(o.y + span.row) - o.value) * 2u);
+  else
+    return static_cast<uint16_t>(o.value);
+}
+template <int kDepth>
+constexpr uint16_t kDepthStep = kDepth == 0 ? 2 : 0;
+
+// The runs of the image mirrored, in table order.
+template <int kDepth>
+[[gnu::always_inline]] inline void DrawMirrored(const TSpanDraw& a) {
   const TRleSpan* span = a.table->spans.data();
   const TRleSpan* end = span + a.table->spans.size();
   for (; span < end; ++span) {
-    uint16_t* d = a.pixels + span->destination;
-    const uint8_t* s = a.source + span->source;
     const int n = span->bytes / 2;
-    uint16_t* z = kDepth >= 0 ? a.depth + span->row * a.depthPitch + span->column : nullptr;
-    uint16_t first = 0;
-    if constexpr (kDepth == 0)
-      first = static_cast<uint16_t>(
-          (static_cast<uint32_t>(a.x + span->column) - a.halfW - a.value) * 2u);
-    else if constexpr (kDepth == 1)
-      first =
-          static_cast<uint16_t>((a.halfH - static_cast<uint32_t>(a.y + span->row) - a.value) * 2u);
-    else if constexpr (kDepth == 2)
-      first = static_cast<uint16_t>(a.value);
-    if constexpr (kMirrored) {
-      MoveReversed(d, reinterpret_cast<const uint16_t*>(s), n);
-      if constexpr (kDepth >= 0)
-        FillDepth(reinterpret_cast<int16_t*>(z), n, first, kDepth == 0 ? 2 : 0);
-    } else {
-      CopyRun<(kDepth >= 0)>(reinterpret_cast<uint8_t*>(d), s, reinterpret_cast<uint8_t*>(z), n,
-                             first, kDepth == 0 ? 2 : 0);
-    }
+    MoveReversed(a.pixels + span->destination,
+                 reinterpret_cast<const uint16_t*>(a.source + span->source), n);
+    if constexpr (kDepth >= 0)
+      FillDepth(reinterpret_cast<int16_t*>(a.depth + span->row * a.depthPitch + span->column), n,
+                FirstDepth<kDepth>(a.origin, *span), kDepthStep<kDepth>);
   }
 }
 
-template <bool kMirrored>
-void DrawSpanListByDepth(const TSpanDraw& a) {
+// kBytes / 2 depth values in one vector, and the lane numbers.
+using TLanes32 = uint16_t __attribute__((vector_size(32)));
+template <size_t kBytes>
+struct TDepthVector;
+template <>
+struct TDepthVector<16> {
+  using T = TLanes16;
+  static constexpr T kLane = {0, 1, 2, 3, 4, 5, 6, 7};
+};
+template <>
+struct TDepthVector<32> {
+  using T = TLanes32;
+  static constexpr T kLane = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+};
+
+// kBytes of the depth values from pixel i of a run on (first + step x (i + lane)), made in a
+// vector of kLanes bytes.
+template <size_t kBytes, size_t kLanes, int kDepth>
+[[gnu::always_inline]] inline void StoreDepth(uint8_t* z, uint16_t first, size_t i) {
+  using V = TDepthVector<kLanes>;
+  constexpr uint16_t kStep = kDepthStep<kDepth>;
+  const auto at = static_cast<uint16_t>(first + kStep * i);
+  typename V::T lanes = typename V::T{} + at;
+  if constexpr (kStep != 0) lanes += V::kLane * kStep;
+  Move<kBytes>(z, reinterpret_cast<const uint8_t*>(&lanes));
+}
+
+// kBytes of pixels at byte `at` of a run and, with depth, the depth values there.
+template <size_t kBytes, size_t kWide, int kDepth>
+[[gnu::always_inline]] inline void MoveAt(uint8_t* d, const uint8_t* s, uint8_t* z, size_t at,
+                                          uint16_t first) {
+  Move<kBytes>(d + at, s + at);
+  if constexpr (kDepth >= 0) StoreDepth<kBytes, (kBytes > 16 ? kBytes : 16), kDepth>(z + at, first, at / 2);
+}
+
+// One run of size class kClass (bytes: 2, 4-6, 8-14, 16-32, 34-64, 66-128, 130 and more) in
+// the moves of its class, the widest kWide bytes, the first and last of which may overlap the
+// others: up to 128 bytes a fixed number of them, longer runs a loop.
+template <int kClass, size_t kWide, int kDepth>
+[[gnu::always_inline]] inline void MoveOfClass(uint8_t* d, const uint8_t* s, uint8_t* z,
+                                               size_t bytes, uint16_t first) {
+  if constexpr (kClass == 0) {
+    MoveAt<2, kWide, kDepth>(d, s, z, 0, first);
+  } else if constexpr (kClass <= 3) {
+    constexpr size_t kBytes = size_t{2} << kClass;
+    MoveAt<kBytes, kWide, kDepth>(d, s, z, 0, first);
+    MoveAt<kBytes, kWide, kDepth>(d, s, z, bytes - kBytes, first);
+  } else if constexpr (kClass <= 5) {
+    // kMoves from each end: together they cover up to 64 (class 4) or 128 bytes (class 5).
+    constexpr size_t kMoves = (kClass == 4 ? 32 : 64) / kWide;
+    for (size_t m = 0; m < kMoves; ++m) MoveAt<kWide, kWide, kDepth>(d, s, z, m * kWide, first);
+    for (size_t m = kMoves; m > 0; --m)
+      MoveAt<kWide, kWide, kDepth>(d, s, z, bytes - m * kWide, first);
+  } else {
+    const size_t last = bytes - kWide;
+    for (size_t at = 0; at < last; at += kWide) MoveAt<kWide, kWide, kDepth>(d, s, z, at, first);
+    MoveAt<kWide, kWide, kDepth>(d, s, z, last, first);
+  }
+}
+
+// The runs of one size class. What the loop reads is kept in locals: the stores could alias
+// the draw's fields.
+template <int kClass, size_t kWide, int kDepth>
+[[gnu::always_inline]] inline void RunsOfClass(const TSpanDraw& a, const TRleSpan* span,
+                                               const TRleSpan* end) {
+  uint16_t* const pixels = a.pixels;
+  const uint8_t* const source = a.source;
+  uint16_t* const depth = a.depth;
+  const ptrdiff_t depthPitch = a.depthPitch;
+  const TDepthOrigin origin = a.origin;
+  for (; span < end; ++span) {
+    uint8_t* z = nullptr;
+    uint16_t first = 0;
+    if constexpr (kDepth >= 0) {
+      z = reinterpret_cast<uint8_t*>(depth + span->row * depthPitch + span->column);
+      first = FirstDepth<kDepth>(origin, *span);
+    }
+    MoveOfClass<kClass, kWide, kDepth>(reinterpret_cast<uint8_t*>(pixels + span->destination),
+                                       source + span->source, z,
+                                       static_cast<size_t>(span->bytes), first);
+  }
+}
+
+// The runs as stored and flipped, a band of rows and in it a size class at a time.
+template <size_t kWide, int kDepth>
+[[gnu::always_inline]] inline void DrawBySize(const TSpanDraw& a) {
+  const TRleSpan* spans = a.table->bySize.data();
+  const uint32_t* ends = a.table->sizeEnds.data();
+  const uint32_t* bandsEnd = ends + a.table->sizeEnds.size();
+  for (uint32_t start = 0; ends < bandsEnd; start = ends[6], ends += TRleSpanTable::kSizeClasses) {
+    RunsOfClass<0, kWide, kDepth>(a, spans + start, spans + ends[0]);
+    RunsOfClass<1, kWide, kDepth>(a, spans + ends[0], spans + ends[1]);
+    RunsOfClass<2, kWide, kDepth>(a, spans + ends[1], spans + ends[2]);
+    RunsOfClass<3, kWide, kDepth>(a, spans + ends[2], spans + ends[3]);
+    RunsOfClass<4, kWide, kDepth>(a, spans + ends[3], spans + ends[4]);
+    RunsOfClass<5, kWide, kDepth>(a, spans + ends[4], spans + ends[5]);
+    RunsOfClass<6, kWide, kDepth>(a, spans + ends[5], spans + ends[6]);
+  }
+}
+
+template <int kDepth>
+void DrawBySize16(const TSpanDraw& a) {
+  DrawBySize<16, kDepth>(a);
+}
+#if defined(__x86_64__)
+// The same with 32-byte moves, for processors with AVX2 (kept whole: split in two, as the
+// compiler's generic tuning would, they gain nothing).
+template <int kDepth>
+[[gnu::target("avx2")]] void
+DrawBySize32(const TSpanDraw& a) {
+  DrawBySize<32, kDepth>(a);
+}
+#endif
+
+template <int kDepth>
+void DrawSpans(const TSpanDraw& a, bool mirrored) {
+  if (mirrored) return DrawMirrored<kDepth>(a);
+#if defined(__x86_64__)
+  if (GetCpuFeatures().avx2) return DrawBySize32<kDepth>(a);
+#endif
+  DrawBySize16<kDepth>(a);
+}
+
+void DrawSpansByDepth(const TSpanDraw& a, bool mirrored) {
   if (!a.depth)
-    DrawSpanList<kMirrored, -1>(a);
-  else if (a.mode == 0)
-    DrawSpanList<kMirrored, 0>(a);
-  else if (a.mode == 1)
-    DrawSpanList<kMirrored, 1>(a);
+    DrawSpans<-1>(a, mirrored);
+  else if (a.origin.mode == 0)
+    DrawSpans<0>(a, mirrored);
+  else if (a.origin.mode == 1)
+    DrawSpans<1>(a, mirrored);
   else
-    DrawSpanList<kMirrored, 2>(a);
+    DrawSpans<2>(a, mirrored);
 }
 
 }  // namespace
@@ -1038,15 +1171,8 @@ bool DrawRleSpans(uint16_t* buffer, const TRleSprite* image, TRleSpanTable& tabl
                     depthPitch,
                     &table,
                     image->PixelArea(),
-                    x,
-                    y,
-                    mode,
-                    static_cast<uint32_t>(value),
-                    static_cast<uint16_t>(W / 2),
-                    static_cast<uint16_t>(H / 2)};
-  if (mirrored)
-    DrawSpanListByDepth<true>(a);
-  else
-    DrawSpanListByDepth<false>(a);
+                    {x, y, mode, static_cast<uint32_t>(value), static_cast<uint16_t>(W / 2),
+                     static_cast<uint16_t>(H / 2)}};
+  DrawSpansByDepth(a, mirrored != 0);
   return true;
 }

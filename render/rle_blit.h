@@ -184,6 +184,24 @@ struct TRleSpanTable {
   bool laidMirrored = false, laidFlipped = false;
   std::vector<int16_t> sourceRow, sourceColumn;  // of each span, as stored
   std::vector<uint32_t> rowStarts;               // the first span of each image row, and the end
+  // The laid spans again, in bands of kBandRows destination rows and by size within each band:
+  // 1 pixel, 2-3, 4-7, 8-16, 17-32, 33-64, 65 and more (kSizeClasses), in table order within each;
+  // sizeEnds[band x kSizeClasses + c] is the end of class c of the band. A copy goes through
+  // them a class at a time, each run in the moves of its class without a test of its length
+  // (the runs of an image never share a pixel, so their order does not matter), a band at a
+  // time (what it writes stays in the processor's nearest cache).
+  static constexpr int kSizeClasses = 7;
+  static constexpr int kBandRows = 32;
+  std::vector<TRleSpan> bySize;
+  std::vector<uint32_t> sizeEnds;
+  // The pixels by 32-pixel lattice cell (cellColumns cells a row, from the image's left edge):
+  // per pixel of the pixel area its column in its cell; per image row and cell, the row's
+  // pixels that lie in the cell, which follow each other in the pixel area (the first one's
+  // number from the pixel area, and their count).
+  int cellColumns = 0;
+  std::vector<uint8_t> columnInCell;
+  std::vector<uint32_t> cellFirst;
+  std::vector<uint16_t> cellCount;
 };
 
 // DrawRleSpriteWithDepth for an image that lies wholly inside the W x H buffer, through its

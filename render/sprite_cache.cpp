@@ -515,13 +515,44 @@ void CSpriteCache::BlendCell(TCachedSprite& item, TRleSprite* target, int column
   };
   const TRleSpanTable& spans = item.spans;
   if (!item.doubleBuffer && !spans.Empty()) {
-    // The runs of the cell's rows straight from the copy's span table.
+    // The runs of the cell's rows straight from the copy's span table. Where every channel is
+    // multiplied, or the item is misted, a row's pieces are lit in one go.
     const uint8_t* from = source->PixelArea();
     uint8_t* to = target->PixelArea();
+    const LightSpanFn span = gLightBlendTable.spans[code & 7];
+    const LightCellPixelsFn lightRow = item.mistBlend           ? nullptr
+                                 : span == LightSpanRgb565 ? LightCellPixels565
+                                 : span == LightSpanRgb555 ? LightCellPixels555
+                                                           : nullptr;
+    const MistCellPixelsFn mistRow =
+        !item.mistBlend ? nullptr : is565_ ? MistCellPixels565 : MistCellPixels555;
+    if (lightRow || mistRow) {
+      // The whole cell in one go: its rows, from the corners' samples.
+      TCellRow rows[kCell];
+      for (int y = y1; y < y2; ++y) {
+        const size_t cell = static_cast<size_t>(y) * spans.cellColumns + column;
+        const size_t first = spans.cellFirst[cell];
+        rows[y - y1] = {reinterpret_cast<uint16_t*>(to) + first,
+                        reinterpret_cast<const uint16_t*>(from) + first,
+                        spans.columnInCell.data() + first, spans.cellCount[cell]};
+      }
+      const TLightSample* const corners[4] = {&tl, &tr, &bl, &br};
+      if ((is565_ ? LightCellRows565 : LightCellRows555)(rows, y2 - y1, corners, mistRow != nullptr))
+        return;
+    }
     for (int y = y1; y < y2; ++y) {
       const int j = y - y1;
       const TLightSample left = BlockRowSample(tl, bl, j);
       const TLightSample right = BlockRowSample(tr, br, j);
+      const size_t cell = static_cast<size_t>(y) * spans.cellColumns + column;
+      const int count = spans.cellCount[cell];
+      if (count == 0) continue;
+      const size_t first = spans.cellFirst[cell];
+      uint16_t* const dst = reinterpret_cast<uint16_t*>(to) + first;
+      const uint16_t* const src = reinterpret_cast<const uint16_t*>(from) + first;
+      const uint8_t* const columns = spans.columnInCell.data() + first;
+      if (lightRow && lightRow(dst, src, columns, count, left, right)) continue;
+      if (mistRow && mistRow(dst, src, columns, count, left.blue, right.blue)) continue;
       const uint32_t end = spans.rowStarts[static_cast<size_t>(y) + 1];
       for (uint32_t k = spans.rowStarts[static_cast<size_t>(y)]; k < end; ++k) {
         const int x = spans.sourceColumn[k], n = spans.spans[k].bytes / 2;

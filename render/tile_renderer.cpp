@@ -22,6 +22,22 @@ namespace {
 constexpr int kBlock = 32;
 constexpr int kLattice = 3;  // lattice points a side of a 64 x 64 cell
 constexpr uint16_t kLightMarkColour = 65280;
+// The columns of a block row, for lighting it in one go.
+constexpr uint8_t kBlockColumns[kBlock] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                           11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                           22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
+
+// A block's 32 rows lit in one go (see LightCellRows565).
+bool LightBlockRows(TTileSlot& slot, int bx, int by, const TLightSample* const corners[4],
+                    bool mist) {
+  TCellRow rows[kBlock];
+  for (int j = 0; j < kBlock; ++j) {
+    const int at = (by * kBlock + j) * kTileSide + bx * kBlock;
+    rows[j] = {slot.output + at, slot.picture + at, kBlockColumns, kBlock};
+  }
+  return (gLightBlendTable.is565 ? LightCellRows565 : LightCellRows555)(rows, kBlock, corners,
+                                                                        mist);
+}
 
 int FloorTo64(int v) { return v >= 0 ? v & ~63 : -((-v + 63) & ~63); }
 
@@ -263,11 +279,15 @@ void CTileRenderer::RelightSlot(TTileSlot& slot, bool whole) {
       if (slot.misted) {
         // Mist: the block blends towards the mist colour by the interpolated levels.
         MistSpanFn mist = gLightBlendTable.is565 ? MistSpan565 : MistSpan555;
+        MistCellPixelsFn row = gLightBlendTable.is565 ? MistCellPixels565 : MistCellPixels555;
+        if (LightBlockRows(slot, bx, by, corners, true)) continue;
         for (int j = 0; j < kBlock; ++j) {
           const int at = (by * kBlock + j) * kTileSide + bx * kBlock;
           const TLightSample left = BlockRowSample(*corners[0], *corners[2], j);
           const TLightSample right = BlockRowSample(*corners[1], *corners[3], j);
-          mist(slot.output + at, slot.picture + at, left.blue, right.blue, kBlock, 0);
+          if (!row(slot.output + at, slot.picture + at, kBlockColumns, kBlock, left.blue,
+                   right.blue))
+            mist(slot.output + at, slot.picture + at, left.blue, right.blue, kBlock, 0);
         }
         continue;
       }
@@ -278,6 +298,12 @@ void CTileRenderer::RelightSlot(TTileSlot& slot, bool whole) {
         flat = flat && k->blue == level && k->green == level && k->red == level;
       const int mask = BlockNeutralMask(corners);
       LightSpanFn scale = flat ? PickScaleSpan(level) : nullptr;
+      // Every channel multiplied: a row in one go (as the span lights it).
+      const LightSpanFn span = gLightBlendTable.spans[mask & 7];
+      const LightCellPixelsFn row = span == LightSpanRgb565   ? LightCellPixels565
+                                    : span == LightSpanRgb555 ? LightCellPixels555
+                                                              : nullptr;
+      if (row && !flat && LightBlockRows(slot, bx, by, corners, false)) continue;
       for (int j = 0; j < kBlock; ++j) {
         const int at = (by * kBlock + j) * kTileSide + bx * kBlock;
         uint16_t* dst = slot.output + at;
@@ -289,7 +315,8 @@ void CTileRenderer::RelightSlot(TTileSlot& slot, bool whole) {
         } else {
           TLightSample left = BlockRowSample(*corners[0], *corners[2], j);
           TLightSample right = BlockRowSample(*corners[1], *corners[3], j);
-          LightBlockRun(dst, src, kBlock, 0, mask, left, right);
+          if (!row || !row(dst, src, kBlockColumns, kBlock, left, right))
+            LightBlockRun(dst, src, kBlock, 0, mask, left, right);
         }
       }
     }

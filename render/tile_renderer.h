@@ -66,12 +66,6 @@ struct TTileSlot {
 // The neutral mask: bit 0 blue, bit 1 green, bit 2 red when that channel is the light-blend
 // table's neutral level at all four corners.
 int BlockNeutralMask(const TLightSample* const corners[4]);
-// The 8.8 sample of row j (0-31) of the block between a top and a bottom corner sample.
-inline TLightSample BlockRowSample(const TLightSample& top, const TLightSample& bottom, int j) {
-  auto lane = [j](int t, int b) { return static_cast<int16_t>(t * 256 + (b - t) * 8 * j); };
-  return TLightSample{lane(top.blue, bottom.blue), lane(top.green, bottom.green),
-                      lane(top.red, bottom.red), 0};
-}
 // Lights `count` pixels of a block row (the run starts `offset` pixels into the block) by the
 // table's span for the mask, between the row's left and right 8.8 samples.
 void LightBlockRun(uint16_t* dst, const uint16_t* src, int count, int offset, int mask,

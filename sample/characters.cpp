@@ -13,6 +13,7 @@
 #include "core/little_endian.h"
 #include "core/ram_file.h"
 #include "sample/sample_characters.h"
+#include "sample/sample_map.h"
 #include "world/cube_manager.h"
 
 namespace sample {
@@ -230,14 +231,17 @@ void DrawPosedFigure(TCanvas& c, float fx, float fy, int d, const TPose& pose, c
     }
 }
 
-// The animations of a class: its actions' frame counts and poses, and a wider picture for
-// the actions that lie down.
+// The animations of a class: its actions' frame counts and poses, the strike of a blow, a
+// wider picture for the actions that fall down, and their directions (a sleeper lies on one of
+// two sides, its figure turned on its back).
 struct TAction {
   const char* line;  // the class line's word
   int frames;
   TPose (*pose)(int frame);
   int strike = 0;  // the action ticks left when the blow falls
   bool wide = false;
+  int directions = 5;
+  bool lying = false;
 };
 TPose StillFrame(int) { return Still(); }
 // The heroes fight as the fighters do, and run in a fight too.
@@ -246,6 +250,7 @@ const TAction kHeroActions[] = {{"still", 1, StillFrame},       {"second still",
                                 {"die", 4, Die, 0, true},        {"fight still", 1, FightStill},  {"fight walk ", 4, FightWalk},
                                 {"fight run", 4, FightRun}};
 const TAction kPlainActions[] = {{"still", 1, StillFrame}, {"walk", 4, Walk}};
+const TAction kVillagerActions[] = {{"still", 1, StillFrame}, {"walk", 4, Walk}, {"sleep", 1, StillFrame, 0, false, 2, true}};
 // The fighters' actions: their blows fall on the third of four frames.
 const TAction kFighterActions[] = {{"still", 1, StillFrame},           {"walk", 4, Walk},          {"fight", 4, Fight, 1},
                                    {"hit", 2, Hit},                   {"die", 4, Die, 0, true},   {"fight still", 1, FightStill},
@@ -277,7 +282,7 @@ struct TClass {
 const TClass kClasses[] = {
     {"hero", &kHeroLook, kHeroActions, 10, kPlainValues, kHeroValues},
     {"guard", &kGuardLook, kFighterActions, 7, kGuardValues, kFighterValues},
-    {"villager", &kVillagerLook, kPlainActions, 2, kPlainValues},
+    {"villager", &kVillagerLook, kVillagerActions, 3, kPlainValues},
     {"poacher", &kPoacherLook, kFighterActions, 7, kPoacherValues, kFighterValues},
 };
 
@@ -291,6 +296,20 @@ constexpr float kFigureFootY = 72;
 // The cube of every class picture: its foot point (from the cube, as the characters take it)
 // lands between the feet.
 constexpr TCube kFigureCube{12, 76, 0, 16, 56, 16, 0, 0, 0};
+// A sleeper's picture is the figure turned on its side, 80 x 48; its cube puts the foot point
+// at the middle of the body, (40, 40).
+constexpr TCube kLyingCube{28, 44, 0, 16, 20, 16, 0, 0, 0};
+
+// The figure turned a quarter: its head to the left (side 0) or to the right (side 1).
+TCanvas Lying(const TCanvas& upright, int side) {
+  TCanvas turned(upright.Height(), upright.Width());
+  for (int y = 0; y < upright.Height(); ++y)
+    for (int x = 0; x < upright.Width(); ++x) {
+      const int tx = side == 0 ? y : upright.Height() - 1 - y, ty = side == 0 ? upright.Width() - 1 - x : x;
+      turned.At(tx, ty) = upright.At(x, y);
+    }
+  return turned;
+}
 
 // The sprite set's parts: drawn on a 64 x 96 canvas whose feet stand on the set's foot point.
 constexpr int kPartWidth = 64;
@@ -307,7 +326,7 @@ std::string SampleClassLines() {
     text += std::string("new class ") + c.name + "\n";
     for (int a = 0; a < c.actionCount; ++a) {
       text += c.actions[a].line;
-      for (int d = 0; d < 5; ++d) text += (d ? "," : " ") + std::to_string(animation++);
+      for (int d = 0; d < c.actions[a].directions; ++d) text += (d ? "," : " ") + std::to_string(animation++);
       text += "\n";
     }
     text += std::string(c.values) + c.moreValues + "end class\n";
@@ -323,20 +342,22 @@ void AddCharacterPictures(CSampleOutput& output, const TSampleOptions& options) 
   std::vector<uint8_t> cubes;
   for (const TClass& c : kClasses)
     for (int a = 0; a < c.actionCount; ++a)
-      for (int d = 0; d < 5; ++d) {
-        std::vector<TAnimationFrame> frames;
+      for (int d = 0; d < c.actions[a].directions; ++d) {
         const TAction& action = c.actions[a];
-        const int width = action.wide ? kWideFigureWidth : kFigureWidth;
+        std::vector<TAnimationFrame> frames;
         for (int f = 0; f < action.frames; ++f) {
-          TCanvas canvas(width, kFigureHeight);
-          DrawPosedFigure(canvas, kFigureFootX, kFigureFootY, d, action.pose(f), *c.look, kLayerAll);
+          TCanvas upright(action.wide ? kWideFigureWidth : kFigureWidth, kFigureHeight);
+          // A sleeper lies face up.
+          DrawPosedFigure(upright, kFigureFootX, kFigureFootY, action.lying ? 4 : d, action.pose(f), *c.look, kLayerAll);
+          const TCanvas canvas = action.lying ? Lying(upright, d) : upright;
           std::vector<uint16_t> pixels = canvas.ToPixels16(options.format);
-          TRleSpritePtr sprite(EncodeRleSprite(pixels.data(), width, kFigureHeight));
+          TRleSpritePtr sprite(EncodeRleSprite(pixels.data(), canvas.Width(), canvas.Height()));
           const int id = CImageManager::AppendPicture(pictures, sprite.get());
           // Drawn mirrored, a wide picture keeps its feet where they were.
-          frames.emplace_back(id, width, kFigureHeight, 0, 0, static_cast<int16_t>(kFigureWidth - width), 0);
+          frames.emplace_back(id, canvas.Width(), canvas.Height(), 0, 0,
+                              static_cast<int16_t>(action.wide ? kFigureWidth - kWideFigureWidth : 0), 0);
           uint8_t cube[kCubeTemplateBytes];
-          EncodeCube(kFigureCube, cube);
+          EncodeCube(action.lying ? kLyingCube : kFigureCube, cube);
           cubes.insert(cubes.end(), cube, cube + kCubeTemplateBytes);
         }
         CAnimationManager::AppendAnimation(animations, kFigureList, frames, action.strike);
@@ -358,7 +379,8 @@ TCanvas DrawRemains() {
 
 int SampleClassAnimationCount() {
   int count = 0;
-  for (const TClass& c : kClasses) count += 5 * c.actionCount;
+  for (const TClass& c : kClasses)
+    for (int a = 0; a < c.actionCount; ++a) count += c.actions[a].directions;
   return count;
 }
 
@@ -433,29 +455,79 @@ void AddSpriteSet(CSampleOutput& output) {
 
 namespace sample {
 
+namespace {
+
+// A script line that walks to a cell of the island: its sprite origin, the class figures' foot
+// point that far above it.
+std::string MoveToCell(int column, int row) {
+  const TSampleNamedPoint cell{"", column, row};
+  return "move to coords " + std::to_string(cell.X() - int(kFigureFootX)) + "," +
+         std::to_string(cell.Y() - int(kFigureFootY)) + "\n";
+}
+
+// The lamplighter's sleeping place: on the bed's point, on the ground, in the bed's walk-grid
+// cell (a free one: no furniture stands there).
+std::string SleepingPlaceLine() {
+  const TSampleNamedPoint* bed = FindSampleNamedPoint("bed");
+  const int x = bed->X(), y = bed->Y();
+  return "sleep type is 0 position is " + std::to_string(x) + "," + std::to_string(y) + ",0 cell is " +
+         std::to_string((x + y) / 64) + "," + std::to_string(y / 64) + "\n";
+}
+
+std::string Npc(const std::string& name, const char* npcClass, const std::string& script) {
+  return "new npc " + name + " from " + npcClass + "\n" + script + "end npc\n";
+}
+
+}  // namespace
+
+static_assert(kSampleKeeper == kSampleJugOwner, "the jug is the keeper's");
+
 std::string SampleNpcList() {
   std::string text = SampleClassLines();
   const char* const heroes[kSampleHeroes] = {"The vessa", "The orlin", "The brask", "Hero 3",
                                              "Hero 4",    "Hero 5",    "Hero 6",    "Hero 7"};
+  // The heroes take their places and wait there: NPC 0 on "start", the others on "hero1" to
+  // "hero7".
   for (int i = 0; i < kSampleHeroes; ++i) {
-    text += i == 0 ? std::string("new cloth npc \"") + heroes[i] + "\" from " + kSampleHeroClass + " using clothing vessa\n"
-                   : std::string("new npc \"") + heroes[i] + "\" from " + kSampleHeroClass + "\n";
-    // The party's leader stands on "start" and waits there; the second player's hero (the
-    // sample's sessions are for two) at the landing, out of the yard's walks and the poacher's land.
-    if (i == 0)
-      text += "set location start\nset loop point\nwait 200 frames\n";
-    else if (i == 1)
-      text += "set location Landing\nset loop point\nwait 200 frames\n";
-    text += "end npc\n";
+    const std::string place = i == 0 ? kSampleLocationStart : "hero" + std::to_string(i);
+    const std::string script = "set location " + place + "\nset loop point\nwait 200 frames\n";
+    text += i == 0 ? std::string("new cloth npc \"") + heroes[i] + "\" from " + kSampleHeroClass + " using clothing vessa\n" +
+                         script + "end npc\n"
+                   : Npc(std::string("\"") + heroes[i] + "\"", kSampleHeroClass, script);
   }
-  for (const char* name : {"guard1", "guard2"}) text += std::string("new npc ") + name + " from " + kSampleGuardClass + "\nend npc\n";
-  text += std::string("new npc villager1 from ") + kSampleVillagerClass + "\nend npc\n";
-  // villager2 goes from the well to stand in the lane the wall's slit shoots down.
-  text += std::string("new npc villager2 from ") + kSampleVillagerClass +
-          "\nset location well\nset loop point\nset hitpoints 40\nmove to lane\nwait 30 frames\nend npc\n";
+  // guard1 walks from the gate across the yard and back to the cell inside the gate (so the
+  // gate stays free for those who come through it); guard2 wanders the yard and looks out
+  // east, to the wall's slit.
+  text += Npc("guard1", kSampleGuardClass,
+              "set location gate\nset loop point\n" + MoveToCell(22, 16) + "wait 40 frames\n" + MoveToCell(18, 20) +
+                  "look 4\nwait 40 frames\n");
+  text += Npc("guard2", kSampleGuardClass,
+              "set location yard\nlock location\nset loop point\nwander 2\nmove to locked location\nlook 6\n"
+              "wait 60 frames\n");
+  // The villagers come from the landing and the lane east of the yard, through the gate, to
+  // meet at the well, greet each other and go home again; villager2 then stands in the lane
+  // the wall's slit shoots down. A frame's wait after the walk keeps each off its speak-with
+  // line until it has arrived: a conversation starts for partners on those lines, wherever
+  // they are.
+  text += Npc("villager1", kSampleVillagerClass,
+              "set location Landing\nset loop point\nmove to well\nwait 1 frames\nspeak with villager2 about greet\n"
+              "wait 200 frames\nmove to Landing\nwait 300 frames\n");
+  text += Npc("villager2", kSampleVillagerClass,
+              "set location lane\nset hitpoints 40\nset loop point\nmove to well\nwait 1 frames\n"
+              "speak with villager1 about greet\nmove to lane\nwait 30 frames\nwait 200 frames\nmove to lane\n"
+              "wait 300 frames\n");
+  // The lamplighter puts out the lamps near its bed, sleeps, lights them again, comes back to
+  // its bed (the loaf is in sight from there, not from the lamps in the yard), eats and
+  // strolls; the keeper minds the jug from its stall.
+  text += Npc("lamplighter", kSampleVillagerClass,
+              "set location bed\nset sight 10\n" + SleepingPlaceLine() +
+                  "set loop point\nkill all lights\nsleep for 600 frames\nrevive lights\nmove to bed\nlook for food\n"
+                  "wander 2\n");
+  text += Npc("keeper", kSampleVillagerClass,
+              std::string("set location stall\nset sight 8\nnpc emotions are in ") + kSampleKeeperEmotions +
+                  "\nset loop point\nwait 200 frames\n");
   // The poacher roams the land by the guards' egg.
-  text += std::string("new npc poacher from ") + kSamplePoacherClass +
-          "\nset location poach\nlock location\nset loop point\nwander 8\nmove to locked location\nend npc\n";
+  text += Npc("poacher", kSamplePoacherClass, "set location poach\nlock location\nset loop point\nwander 8\nmove to locked location\n");
   return text;
 }
 

@@ -276,8 +276,8 @@ TCanvas WallSlit() {
   return c;
 }
 
-// A torch: a wooden pole with a burning head.
-TCanvas Torch() {
+// A torch: a wooden pole with a burning head, or (put out) a charred one.
+TCanvas Torch(bool burning = true) {
   TCanvas c(24, 72);
   TNoise noise(2001);
   c.FillPolygon({10, 22, 14, 22, 14, 70, 10, 70}, [&](float x, float y) {
@@ -288,6 +288,18 @@ TCanvas Torch() {
   c.FillEllipse(12, 22, 4, 3, [](float nx, float ny, float, float) {
     return Shade(Rgb(60, 44, 30), TVector{nx, ny, Dome(nx, ny)});
   });
+  if (!burning) {
+    // The charred head where the flame was, a wisp of smoke above it.
+    c.FillEllipse(12, 17, 5, 6, [&](float nx, float ny, float x, float y) {
+      return Shade(Scale(Rgb(46, 40, 36), 0.8f + 0.3f * noise.At(x * 3, y * 3, 16)), TVector{nx, ny, Dome(nx, ny)});
+    });
+    c.FillEllipse(13, 6, 4, 6, [&](float nx, float ny, float, float) {
+      TColour smoke = Rgb(150, 150, 156);
+      smoke.a = std::clamp(0.8f - 0.6f * std::sqrt(nx * nx + ny * ny), 0.0f, 1.0f);
+      return smoke;
+    });
+    return c;
+  }
   c.FillEllipse(12, 13, 6, 10, [&](float nx, float ny, float x, float y) {
     float heat = 1 - std::sqrt(nx * nx + ny * ny) + 0.2f * noise.At(x * 3, y * 3, 16);
     return Mix(Rgb(204, 60, 20), Rgb(255, 236, 140), std::clamp(heat, 0.0f, 1.0f));
@@ -458,6 +470,7 @@ std::vector<TDrawnPicture> DrawObjectPictures() {
   objects.push_back({"jug", Jug()});
   objects.push_back({"gate", DrawGate(0)});
   objects.push_back({"wall slit", WallSlit()});
+  objects.push_back({"torch (out)", Torch(false)});
   objects.push_back({"lever", DrawLever(0)});
   objects.push_back({"stone", Stone()});
   objects.push_back({"sword", Sword()});

@@ -27,12 +27,17 @@ inline constexpr int kVessaFootY = 130;
 void AddSpriteSet(CSampleOutput& output);
 
 // "npclist.dat": the classes, then the eight heroes (NPC i is player i's hero, NPC 0 "The
-// vessa" clothed), then guard1, guard2, villager1, villager2 and the poacher.
+// vessa" clothed), then guard1, guard2, villager1, villager2, the lamplighter (NPC 12), the
+// keeper (NPC 13) and the poacher (NPC 14), each with its script.
 inline constexpr const char* kSampleHeroClass = "hero";
 inline constexpr const char* kSampleGuardClass = "guard";
 inline constexpr const char* kSampleVillagerClass = "villager";
 inline constexpr const char* kSamplePoacherClass = "poacher";
 inline constexpr int kSampleHeroes = 8;
+inline constexpr int kSampleLamplighter = 12;
+inline constexpr int kSampleKeeper = 13;
+inline constexpr int kSamplePoacher = 14;
+inline constexpr int kSampleListCharacters = 15;
 std::string SampleNpcList();
 void AddNpcList(CSampleOutput& output);
 

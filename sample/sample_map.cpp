@@ -78,9 +78,9 @@ constexpr TPlacement kPlacements[] = {
     {22, 13, kTypeCrate, 0},
     {20, 23, kTypeSignpost, 0},
     {31, 8, kTypeTorch, 0},
-    // The gate's lever outside the wall beside the path, and the teleport stone on the land
-    // south-east of the yard.
-    {20, 22, kTypeLever, 0},
+    // The gate's lever outside the wall, east of the way in (clear of the walks through the
+    // gate), and the teleport stone on the land south-east of the yard.
+    {23, 22, kTypeLever, 0},
     {25, 25, kTypeStone, 0},
     // Trees and bushes on the grass, rocks on the sand.
     {6, 7, kTypeTree, 0},    {9, 5, kTypeTree, 0},   {12, 8, kTypeTree, 0},  {5, 12, kTypeTree, 0},
@@ -92,6 +92,9 @@ constexpr TPlacement kPlacements[] = {
     {14, 2, kTypeRock, 0},   {2, 14, kTypeRock, 0},  {60, 26, kTypeRock, 0}, {30, 60, kTypeRock, 0},
     {58, 52, kTypeRock, 0},  {4, 44, kTypeRock, 0},
 };
+
+// The lamplighter's loaf, a few cells from its bed.
+constexpr int kBedLoafColumn = 34, kBedLoafRow = 10;
 
 // The named points: the locations (in file order), then the egg.
 const std::vector<TSampleNamedPoint> kNamedPoints = {
@@ -190,7 +193,14 @@ CSampleMap::CSampleMap() : cells_(size_t(kSide) * kSide, EmptyMapCell()) {
       if (OnYardWall(c, r)) Place(c, r, kTypeWall);
   Place(kGateColumn, kGateRow, kTypeGate);
   Place(kSlitColumn, kSlitRow, kTypeWallSlit);
-  for (const TPlacement& p : kPlacements) Place(p.column, p.row, p.type, p.z);
+  for (const TPlacement& p : kPlacements) {
+    const int record = Place(p.column, p.row, p.type, p.z);
+    if (p.type == kTypeJug) SetAttribute(records_.Record(record), kAttrProperty, kSampleJugOwner);
+  }
+  // A loaf in sight of the lamplighter's bed (the hut's food and the keeper's jug lie out of
+  // its sight), eaten up when used; its retouch bakes it again.
+  const int loaf = Place(kBedLoafColumn, kBedLoafRow, kTypeFood);
+  SetAttribute(records_.Record(loaf), kAttrDisappears, 0);
 }
 
 TMapCell& CSampleMap::At(int c, int r) {
@@ -203,12 +213,13 @@ TMapCell CSampleMap::Cell(int column, int row) const {
   return cells_[size_t(r) * kSide + size_t(c)];
 }
 
-void CSampleMap::Place(int c, int r, int type, int z) {
+int CSampleMap::Place(int c, int r, int type, int z) {
   TMapCell& cell = At(c, r);
   const int record = records_.Add(type);
   const uint32_t mask = records_.Record(record).mask;
   cell.objects[cell.count++] =
       PackMapObject(FootX(c), FootY(r), record, int32_t(z) << 16, type, mask, false);
+  return record;
 }
 
 std::vector<uint8_t> CSampleMap::EncodeWorld() const {

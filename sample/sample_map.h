@@ -82,7 +82,8 @@ class CSampleMap {
   static constexpr int kSide = kIslandCells + 2 * kIslandWater;
 
   TMapCell& At(int localColumn, int localRow);
-  void Place(int localColumn, int localRow, int type, int z = 0);
+  // -> the object's attribute record.
+  int Place(int localColumn, int localRow, int type, int z = 0);
 
   std::vector<TMapCell> cells_;  // kSide x kSide, from (kFirst, kFirst) of the island
   CSampleObjects records_;

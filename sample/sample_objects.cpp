@@ -38,6 +38,7 @@ constexpr TTypeSpec kTypes[kSampleTypeCount] = {
     // so sight passes it.
     {"Gate", 56, 8, 90, kTypeDrawBackWall, 0},
     {"Wall slit", 62, 16, 99, kTypeDrawBackWall, 0},
+    {"Torch (out)", 8, 8, 60, 0, 0},
     {"Lever", 12, 12, 40, kTypeDrawShadow, 0},
     {"Stone", 24, 16, 70, kTypeDrawShadow, 0},
     {"Sword", 24, 8, 4, 0, 0},
@@ -65,8 +66,14 @@ void SetDefaults(int type, TObjectSemantics& s) {
       SetAttribute(s, kAttrUse, 0);
       break;
     case kTypeTorch:
-      // Radius (203 >> 3) x 6, bit 0 lit, bits 1-2 the torch fire's colour.
+      // Radius (203 >> 3) x 6, bit 0 lit, bits 1-2 the torch fire's colour; used, it goes out.
       SetAttribute(s, kAttrLight, kSampleTorchLight);
+      SetAttribute(s, kAttrTransform, kTypeTorchOut);
+      SetAttribute(s, kAttrUse, 0);
+      break;
+    case kTypeTorchOut:
+      SetAttribute(s, kAttrTransform, kTypeTorch);
+      SetAttribute(s, kAttrUse, 0);
       break;
     case kTypeFood:
       SetAttribute(s, kAttrFood, 5);

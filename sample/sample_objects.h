@@ -29,6 +29,7 @@ enum TSampleType : int {
   kTypeJug,
   kTypeGate,      // the yard's gate: a door of its own type and key
   kTypeWallSlit,  // a wall piece with a slit: it blocks walking, not sight; the slit's trap
+  kTypeTorchOut,  // a torch put out: used, it burns again as a torch
   kTypeLever,     // the gate's lever: the lever's trap, its animation its two frames
   kTypeStone,     // the teleport stone's trap
   // Things to carry: a sword (worn in slot 3) and a shield (slot 4) with their bonuses, a coin,
@@ -54,6 +55,8 @@ constexpr int kSampleSwordBonus = 27;
 constexpr int kSampleShieldBonus = 2;
 constexpr const char* kSampleSwordCode = "MNA";
 constexpr const char* kSampleShieldCode = "S";
+// The owner of the hut's jug (attribute 26): the keeper, NPC 13 of the list.
+constexpr int kSampleJugOwner = 13;
 // The inventory number of the chest's contents (attribute 30).
 constexpr int kSampleChestInventory = 1;
 // A torch's light (attribute 11): bit 0 set, so it shines.

@@ -190,13 +190,19 @@ void ApplyWorldDelta(const char* baseWorld, const char* baseObjects, const uint8
   TWorldDelta ignored;
   DecodeMapParts(bytes, size, &ignored, &semanticsAt, nullptr);
 
-  // 1-4. The base world row by row, the delta's cells in their places.
+  // 1-4. The base world row by row, the delta's cells in their places. A row the delta leaves
+  // alone and that is stored as the writer would store it goes over as its bytes; the others
+  // are decoded, changed and written again.
   CWorldFile base;
   if (!base.Open(baseWorld, "rb")) ErrorBox("Can't open %s", baseWorld);
   CWorldFileWriter writer("world.new");
+  std::vector<uint8_t> stored;
   std::vector<TMapCell> row(kMapColumns);
   size_t next = 0;
   for (int r = 0; r < kMapRows; ++r) {
+    const bool readable = base.ReadRowBytes(r, stored);
+    const bool changed = next < delta.cells.size() && delta.cells[next].row == r;
+    if (readable && !changed && writer.AddPackedRow(stored.data(), stored.size())) continue;
     base.ReadRow(r, row.data());
     for (; next < delta.cells.size() && delta.cells[next].row == r; ++next)
       row[delta.cells[next].column] = delta.cells[next].cell;

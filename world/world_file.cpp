@@ -71,15 +71,19 @@ constexpr int kLoggedPlaces = 256;
 }  // namespace
 
 void TWorldDamage::Add(const char* format, ...) {
-  char place[kLogLineSize];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(place, sizeof place, format, args);
-  va_end(args);
-  if (count == 0) first = place;
   ++count;
-  // The log names the first places; a file damaged all over does not flood it.
-  if (log && count <= kLoggedPlaces) DebugLog("Refused: %s", place);
+  // The log names the first places; a file damaged all over does not flood it. A place that
+  // is neither the first nor logged is only counted.
+  const bool logged = log && count <= kLoggedPlaces;
+  if (count == 1 || logged) {
+    char place[kLogLineSize];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(place, sizeof place, format, args);
+    va_end(args);
+    if (count == 1) first = place;
+    if (logged) DebugLog("Refused: %s", place);
+  }
   if (log && count == kLoggedPlaces + 1) DebugLog("Refused: more places, not listed");
 }
 
@@ -118,36 +122,52 @@ bool RecordSpan(const uint8_t* row, size_t rowSize, int column, size_t* begin, s
 }  // namespace
 
 TRowOverlaps FindOverlappingRecords(const uint8_t* row, size_t rowSize) {
-  // Written rows hold their records in column order, one after the other: one pass tells.
-  size_t lastEnd = 0;
-  bool disjoint = true;
-  for (int column = 0; column < kMapColumns && disjoint; ++column) {
-    size_t begin = 0, end = 0;
-    if (!RecordSpan(row, rowSize, column, &begin, &end)) continue;
-    disjoint = begin >= lastEnd;
-    lastEnd = end;
-  }
-  TRowOverlaps overlaps;
-  if (disjoint) return overlaps;
   struct TSpan {
     size_t begin, end;
     int column;
   };
   std::array<TSpan, kMapColumns> spans;
   size_t n = 0;
+  // Written rows hold their records in column order, one after the other: one pass tells.
+  bool ordered = true;
   for (int column = 0; column < kMapColumns; ++column) {
     TSpan span{0, 0, column};
-    if (RecordSpan(row, rowSize, column, &span.begin, &span.end)) spans[n++] = span;
+    if (!RecordSpan(row, rowSize, column, &span.begin, &span.end)) continue;
+    ordered = ordered && (n == 0 || span.begin >= spans[n - 1].end);
+    spans[n++] = span;
   }
-  std::stable_sort(spans.begin(), spans.begin() + long(n),
-                   [](const TSpan& a, const TSpan& b) { return a.begin < b.begin; });
-  for (size_t i = 0; i < n; ++i)
-    for (size_t j = i + 1; j < n && spans[j].begin < spans[i].end; ++j) {
+  TRowOverlaps overlaps;
+  if (ordered) return overlaps;
+  std::sort(spans.begin(), spans.begin() + long(n),
+            [](const TSpan& a, const TSpan& b) { return a.begin < b.begin; });
+  // In order of their starts, a record overlaps one before it when it starts before the
+  // furthest end so far, and one after it when the next one starts before its own end.
+  size_t furthest = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if ((i > 0 && spans[i].begin < furthest) || (i + 1 < n && spans[i + 1].begin < spans[i].end))
       overlaps.set(size_t(spans[i].column));
-      overlaps.set(size_t(spans[j].column));
-    }
+    furthest = std::max(furthest, spans[i].end);
+  }
   return overlaps;
 }
+
+namespace {
+
+// Whether the record of `column` (one that lies inside its row) overlaps another record of the
+// row: FindOverlappingRecords(row).test(column), found in one pass with no sorting.
+bool OverlapsAnotherRecord(const uint8_t* row, size_t rowSize, int column) {
+  size_t begin = 0, end = 0;
+  if (!RecordSpan(row, rowSize, column, &begin, &end)) return false;
+  for (int other = 0; other < kMapColumns; ++other) {
+    size_t otherBegin = 0, otherEnd = 0;
+    if (other != column && RecordSpan(row, rowSize, other, &otherBegin, &otherEnd) &&
+        otherBegin < end && begin < otherEnd)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 bool DecodeRowCell(const uint8_t* row, size_t rowSize, int rowNumber, int column,
                    const TWorldLimits& limits, TMapCell* cell, TWorldDamage* damage,
@@ -180,8 +200,7 @@ bool DecodeRowCell(const uint8_t* row, size_t rowSize, int rowNumber, int column
     return false;
   }
   // Two cells sharing bytes would share their entries: a change of one would change the other.
-  const TRowOverlaps found = overlaps ? TRowOverlaps{} : FindOverlappingRecords(row, rowSize);
-  if ((overlaps ? *overlaps : found).test(size_t(column))) {
+  if (overlaps ? overlaps->test(size_t(column)) : OverlapsAnotherRecord(row, rowSize, column)) {
     if (damage)
       damage->Add("row %d, column %d: the record overlaps another record of its row", rowNumber,
                   column);
@@ -250,6 +269,31 @@ bool EncodeWorldRow(const TMapCell* cells, std::vector<uint8_t>& out) {
   return true;
 }
 
+int PackedRowEntries(const uint8_t* row, size_t rowSize) {
+  if (rowSize < size_t(kRowTableBytes)) return -1;
+  // The offset table the writer gives records laid one after the other from the table's end,
+  // made from the counts found where the records would be, is then compared with the row's own
+  // in one go. Counts are checked together afterwards: a count above 15 sets a bit above them.
+  static_assert((kMaxCellObjects & (kMaxCellObjects + 1)) == 0, "a count's limit is all ones");
+  uint8_t table[kRowTableBytes];
+  size_t next = kRowTableBytes;
+  int counts = 0;
+  int entries = 0;
+  for (int column = 0; column < kMapColumns; ++column) {
+    if (next + kCellHeadBytes > rowSize) return -1;
+    // Below 65536 while every count so far is at most 15; a larger count refuses the row.
+    StoreLe16(table + 2 * column, static_cast<uint16_t>(next - kRowTableBytes));
+    const int count = row[next + 6];
+    counts |= count;
+    entries += count;
+    next += kCellHeadBytes + size_t(count) * kMapObjectBytes;
+  }
+  if ((counts & ~kMaxCellObjects) != 0 || next != rowSize ||
+      std::memcmp(table, row, kRowTableBytes) != 0)
+    return -1;
+  return entries;
+}
+
 // --- the open world file
 
 CWorldFile::~CWorldFile() { Close(); }
@@ -280,12 +324,17 @@ bool CWorldFile::Open(const char* fileName, const char* mode) {
 void CWorldFile::Close() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
+  position_ = -1;
   name_.clear();
 }
 
 bool CWorldFile::ReadAt(uint32_t at, void* bytes, size_t size) {
-  if (!file_ || std::fseek(file_, long(at), SEEK_SET) != 0) return false;
-  return size == 0 || std::fread(bytes, 1, size, file_) == size;
+  if (!file_) return false;
+  const bool placed = position_ == long(at) || std::fseek(file_, long(at), SEEK_SET) == 0;
+  position_ = -1;
+  if (!placed || (size > 0 && std::fread(bytes, 1, size, file_) != size)) return false;
+  position_ = long(at) + long(size);
+  return true;
 }
 
 bool CWorldFile::ReadRowBytes(int row, std::vector<uint8_t>& bytes) {
@@ -315,7 +364,7 @@ bool CWorldFile::LocateCell(int column, int row, uint32_t* at, int* count) {
   if (!IsMapCell(column, row) || !ReadRowBytes(row, bytes)) return false;
   size_t begin = 0, end = 0;
   if (!RecordSpan(bytes.data(), bytes.size(), column, &begin, &end) ||
-      FindOverlappingRecords(bytes.data(), bytes.size()).test(size_t(column)))
+      OverlapsAnotherRecord(bytes.data(), bytes.size(), column))
     return false;
   *at = index_[row] + static_cast<uint32_t>(begin);
   *count = bytes[begin + 6];
@@ -339,6 +388,7 @@ bool CWorldFile::WriteCell(int column, int row, const TMapCell& cell) {
   if (!LocateCell(column, row, &at, &count) || count != cell.count) return false;
   std::vector<uint8_t> record;
   EncodeCellRecord(cell, record);
+  position_ = -1;
   if (std::fseek(file_, long(at), SEEK_SET) != 0) return false;
   bool written = std::fwrite(record.data(), 1, record.size(), file_) == record.size();
   return std::fflush(file_) == 0 && written;
@@ -385,14 +435,25 @@ bool CWorldFileWriter::AddRow(const TMapCell* cells) {
   if (failed_ || rows_ >= kMapRows) return false;
   std::vector<uint8_t> bytes;
   if (!EncodeWorldRow(cells, bytes)) return false;
+  int entries = 0;
+  for (int column = 0; column < kMapColumns; ++column) entries += cells[column].count;
+  return Append(bytes.data(), bytes.size(), entries);
+}
+
+bool CWorldFileWriter::AddPackedRow(const uint8_t* row, size_t rowSize) {
+  if (failed_ || rows_ >= kMapRows) return false;
+  const int entries = PackedRowEntries(row, rowSize);
+  return entries >= 0 && Append(row, rowSize, entries);
+}
+
+bool CWorldFileWriter::Append(const uint8_t* row, size_t rowSize, int entries) {
   long at = std::ftell(writer_.File());
-  if (at < 0 || at > long(UINT32_MAX) - long(bytes.size()) ||
-      !writer_.Write(bytes.data(), bytes.size())) {
+  if (at < 0 || at > long(UINT32_MAX) - long(rowSize) || !writer_.Write(row, rowSize)) {
     failed_ = true;
     return false;
   }
   index_[rows_++] = static_cast<uint32_t>(at);
-  for (int column = 0; column < kMapColumns; ++column) objects_ += cells[column].count;
+  objects_ += entries;
   return true;
 }
 

@@ -154,6 +154,11 @@ bool EncodeCellRecord(const TMapCell& cell, std::vector<uint8_t>& out);
 // Appends a stored row of 512 cells: the offset table, then the records packed in column
 // order. -> false, nothing appended, when a cell holds more than 15 entries.
 bool EncodeWorldRow(const TMapCell* cells, std::vector<uint8_t>& out);
+// The number of entries of a stored row laid out exactly as EncodeWorldRow writes it (each
+// offset where the record before it ends, records of at most 15 entries, nothing after the
+// last), else -1. Such a row decoded without limits encodes to the same bytes, so it can be
+// copied as it stands.
+int PackedRowEntries(const uint8_t* row, size_t rowSize);
 
 // The row index: 1024 row starts as u32, into `out` (4096 bytes).
 void EncodeRowIndex(const uint32_t* rowStarts, uint8_t* out);
@@ -211,6 +216,8 @@ class CWorldFile {
   bool ReadAt(uint32_t at, void* bytes, size_t size);
 
   FILE* file_ = nullptr;
+  // Where the file stands after the last read, -1 when not known: rows read in order need no seek.
+  long position_ = -1;
   std::string name_;
   uint32_t index_[kMapRows + 1] = {};
   bool sound_[kMapRows] = {};
@@ -228,6 +235,10 @@ class CWorldFileWriter {
   // Appends the next row. False when a cell holds more than 15 entries (nothing written) or
   // the file cannot be written.
   bool AddRow(const TMapCell* cells);
+  // Appends a stored row as it stands: the bytes EncodeWorldRow wrote for its cells. False,
+  // nothing written, when the row is not laid out so (PackedRowEntries) or the file cannot be
+  // written.
+  bool AddPackedRow(const uint8_t* row, size_t rowSize);
   int RowsWritten() const { return rows_; }
   // The number of entries written (the sum of the cells' counts).
   int ObjectsWritten() const { return objects_; }
@@ -236,6 +247,8 @@ class CWorldFileWriter {
   bool Commit();
 
  private:
+  bool Append(const uint8_t* row, size_t rowSize, int entries);
+
   plat::SafeFileWriter writer_;
   int rows_ = 0;
   int objects_ = 0;

@@ -25,8 +25,7 @@ class ScriptTest : public CharacterTest {
     locations_ = std::make_unique<CLocationList>("location.000", cells_.get());
     gate_ = locations_->AddLocation(CellCentreX(40, 20), CellCentreY(20), "gate");
     well_ = locations_->AddLocation(CellCentreX(50, 24), CellCentreY(24), "well");
-    npcs_ = std::make_unique<CNpcManager>(images_.get(), cubes_.get(), animations_.get(), cells_.get(),
-                                          locations_.get(), managers_.storeLinks);
+    managers_.MakeNpcManager(locations_.get());
     npcs_->SetObjectTypeCount(10);
     gNpcManager = npcs_.get();
     ASSERT_TRUE(plat::MakeFolder("dialog"));

@@ -50,6 +50,7 @@ class NpcMovement : public CharacterTest {
   }
   static int K(const CNpc* npc) { return (npc->FootX() + npc->FootY()) / 64; }
   static int R(const CNpc* npc) { return npc->FootY() / 64; }
+  static int CellsOff(const CNpc* a, const CNpc* b) { return std::max(std::abs(K(a) - K(b)), std::abs(R(a) - R(b))); }
   int figure_ = -1;
 };
 
@@ -392,7 +393,8 @@ TEST_F(NpcMovement, AWalkerGivesWayToThePartyAndTheMembersMarkNoCells) {
   for (int t = 0; t < 8 && walker->stepDx == 8; ++t) TickAll();
   EXPECT_LT(walker->FootX(), startX + 64) << "the step ended when the cubes met";
   EXPECT_NE(walker->stepDx, 8);
-  EXPECT_FALSE(cells_->FlagsAt(41, 20) & kCellBusy) << "the step's end cell is free again";
+  EXPECT_TRUE(cells_->FlagsAt((walker->StepEndFootX() + walker->StepEndFootY()) / 64, walker->StepEndFootY() / 64) & kCellBusy)
+      << "and the walker marks the cell it stands (or steps) in";
   // A member's own wander steps mark nothing: no cell around it is busy afterwards that was
   // free before, but the walker's own.
   const int k0 = K(member), r0 = R(member);
@@ -407,6 +409,19 @@ TEST_F(NpcMovement, AWalkerGivesWayToThePartyAndTheMembersMarkNoCells) {
       if (busyBefore[static_cast<size_t>(i)] || (k0 + dk == K(walker) && r0 + dr == R(walker))) continue;
       EXPECT_FALSE(cells_->FlagsAt(k0 + dk, r0 + dr) & kCellBusy) << dk << "," << dr;
     }
+}
+
+TEST_F(NpcMovement, AWalkerOnAMembersCellStepsOffItAndStaysOff) {
+  // The member stands on the walker's cell (it marks none); the walker walks on the spot.
+  CNpc* member = MakeOnCell(40, 20);
+  member->flags |= kNpcPartyMember | kNpcMarksNoCells;
+  CNpc* walker = MakeOnCell(40, 20);
+  walker->SetAction(kActionWalk);
+  for (int t = 0; t < 40 && K(walker) == 40 && R(walker) == 20; ++t) TickAll();
+  EXPECT_FALSE(K(walker) == 40 && R(walker) == 20) << "it gave way to a neighbour";
+  EXPECT_EQ(CellsOff(walker, member), 1);
+  TickAll(40);
+  EXPECT_GE(CellsOff(walker, member), 1) << "and was not drawn back onto the member";
 }
 
 TEST_F(NpcMovement, WanderStepsNeverEnterABusyOrBlockedCell) {

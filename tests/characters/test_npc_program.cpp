@@ -156,7 +156,8 @@ TEST_F(NpcProgram, TheRunStaysInsideTheProgramAndStoresNoBadValues) {
   RunNpcProgram(chain);
   EXPECT_EQ(chain->direction, 3);
   EXPECT_EQ(chain->programCounter, 0);
-  // Nothing runs while walking a path, stepping or fighting.
+  // Nothing runs while walking a path, stepping or fighting, nor while a walk waits for its
+  // path.
   CNpc* busy = WithProgram({29, 30});
   busy->stepTicks = 2;
   RunNpcProgram(busy);
@@ -164,6 +165,12 @@ TEST_F(NpcProgram, TheRunStaysInsideTheProgramAndStoresNoBadValues) {
   busy->flags |= kNpcFightMode;
   RunNpcProgram(busy);
   EXPECT_EQ(busy->programCounter, 0);
+  CNpc* walker = WithProgram({10, 100, 200, 30});
+  RunNpcProgram(walker);
+  EXPECT_EQ(walker->walkTargetX, 100);
+  RunNpcProgram(walker);
+  EXPECT_EQ(walker->programCounter, 3);
+  EXPECT_NE(walker->mood, kMoodBloodlust) << "the line after the walk waits for it";
 }
 
 TEST_F(NpcProgram, APlacedCharacterLoopingOnAWaitStaysWhereOrdersMoveIt) {

@@ -75,7 +75,7 @@ TEST_F(CharacterTest, AddNpcAppendsReusesFreeSlotsAndSpawnsIntoTheThirdStore) {
   EXPECT_EQ(npcs_->GetFirstFree(), -1);
   // Spawned: the third store's first free record, the flag, the scaled statistics.
   gOptions.secondPercentage = 50;
-  managers_.stores[2]->GetInventory(1);
+  ReleaseInventory(managers_.stores[2]->GetInventory(1), 1);  // record 1 taken
   before = players.GetNpcCount();
   const int spawned = npcs_->AddNpc(nullptr, walker, 0, 1, nullptr);
   check(spawned, {3, 2, 128, 128, true}, before);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "characters/conversation_manager.h"
 #include "characters/npc_manager.h"
 #include "characters/universal_inventory.h"
 #include "core/animation_manager.h"
@@ -34,39 +35,42 @@ class SampleCharacters : public ::testing::Test {
     savedOptions_ = gOptions;
     gOptions.rgb565 = 1;
     managers_.Open("static\\invent");
-    // The scripts look their locations up as they compile.
+    // The places and the conversation the scripts name.
     locations_ = std::make_unique<CLocationList>("location.000", managers_.cells.get());
-    managers_.npcs = std::make_unique<CNpcManager>(managers_.images.get(), managers_.cubes.get(),
-                                                   managers_.animations.get(), managers_.cells.get(), locations_.get(),
-                                                   managers_.storeLinks);
+    conversations_ = std::make_unique<CConversationManager>("convlist.dat");
+    gConversationManager = conversations_.get();
+    managers_.MakeNpcManager(locations_.get());
   }
   void TearDown() override {
     managers_.Close();
-    locations_.reset();
+    gConversationManager = nullptr;
     gOptions = savedOptions_;
   }
   testsupport::TempFolder folder_;
   OptionsRecord savedOptions_{};
   testsupport::TCharacterManagers managers_;
   std::unique_ptr<CLocationList> locations_;
+  std::unique_ptr<CConversationManager> conversations_;
   std::unique_ptr<CAnimationManager>& animations_ = managers_.animations;
   std::unique_ptr<CNpcManager>& npcs_ = managers_.npcs;
 };
 
 TEST_F(SampleCharacters, TheListMakesTheHeroesGuardsVillagersAndThePoacher) {
-  ASSERT_EQ(npcs_->LoadNpcData(), 13);
+  ASSERT_EQ(npcs_->LoadNpcData(), sample::kSampleListCharacters);
   EXPECT_TRUE(plat::ShownBoxes().empty());
   EXPECT_EQ(npcs_->GetClassCount(), 4);
-  const char* names[] = {"The vessa", "The orlin", "The brask", "Hero 3",    "Hero 4",    "Hero 5",   "Hero 6",
-                         "Hero 7",    "guard1",    "guard2",    "villager1", "villager2", "poacher"};
-  for (int i = 0; i < 13; ++i) {
+  const char* names[] = {"The vessa", "The orlin", "The brask", "Hero 3",    "Hero 4",      "Hero 5", "Hero 6", "Hero 7",
+                         "guard1",    "guard2",    "villager1", "villager2", "lamplighter", "keeper", "poacher"};
+  const int poacher = sample::kSamplePoacher;
+  for (int i = 0; i < sample::kSampleListCharacters; ++i) {
     const CNpc* npc = npcs_->GetNpc(i);
     ASSERT_NE(npc, nullptr);
     EXPECT_EQ(npc->name, names[i]);
-    const bool fighter = (i >= 8 && i < 10) || i == 12;
-    EXPECT_EQ(npc->GetClass()->name, i < 8 ? "hero" : i < 10 ? "guard" : i < 12 ? "villager" : "poacher");
-    EXPECT_EQ(npc->stats.alignment, i == 12 ? 2 : 1);
-    EXPECT_EQ(npc->stats.sight.current, fighter ? 6 : 10);
+    const bool fighter = (i >= 8 && i < 10) || i == poacher;
+    EXPECT_EQ(npc->GetClass()->name, i < 8 ? "hero" : i < 10 ? "guard" : i == poacher ? "poacher" : "villager");
+    EXPECT_EQ(npc->stats.alignment, i == poacher ? 2 : 1);
+    EXPECT_EQ(npc->stats.sight.current, fighter ? 6 : i == sample::kSampleKeeper ? 8 : 10);
+    EXPECT_GT(npc->programLength, 0) << "every character has its script";
     EXPECT_EQ(npc->walkSpeed, 8);
     EXPECT_EQ(npc->inventory, i + 1);
     EXPECT_EQ(npc->GetSpriteSet() != nullptr, i == 0) << i;
@@ -76,7 +80,7 @@ TEST_F(SampleCharacters, TheListMakesTheHeroesGuardsVillagersAndThePoacher) {
     for (int d = 0; d < kNpcDirections; ++d) EXPECT_GE(hero->Animation(action, d), 0) << action;
   EXPECT_EQ(npcs_->GetNpc(8)->GetClass()->Animation(kActionRun, 0), -1);
   // The fighters: their actions, values and sounds; their blows fall at the third frame.
-  for (int fighter : {8, 12}) {
+  for (int fighter : {8, sample::kSamplePoacher}) {
     const CNpc* npc = npcs_->GetNpc(fighter);
     for (int action : {kActionFight, kActionHit, kActionDie, kActionFightStill, kActionFightWalk})
       for (int d = 0; d < kNpcDirections; ++d) EXPECT_GE(npc->GetClass()->Animation(action, d), 0) << action;
@@ -93,7 +97,7 @@ TEST_F(SampleCharacters, TheListMakesTheHeroesGuardsVillagersAndThePoacher) {
   std::vector<int> guardSounds;
   for (const TClassSound& sound : npcs_->GetNpc(8)->GetClass()->sounds) guardSounds.push_back(sound.kind);
   EXPECT_EQ(guardSounds, (std::vector<int>{20, 22}));
-  EXPECT_TRUE(npcs_->GetNpc(12)->GetClass()->sounds.empty());
+  EXPECT_TRUE(npcs_->GetNpc(sample::kSamplePoacher)->GetClass()->sounds.empty());
 }
 
 TEST_F(SampleCharacters, NpcZeroWearsItsComposedAnimations) {
@@ -135,11 +139,11 @@ TEST_F(SampleCharacters, NpcZeroWearsItsComposedAnimations) {
 TEST_F(SampleCharacters, ASecondClothedCharacterIsMadeFromItsClass) {
   const std::string list = sample::SampleNpcList() + "new cloth npc Twin from hero using clothing vessa\nwander 2\nend npc\n";
   ASSERT_TRUE(testsupport::Put("npclist.dat", list));
-  ASSERT_EQ(npcs_->LoadNpcData(), 14);
+  ASSERT_EQ(npcs_->LoadNpcData(), sample::kSampleListCharacters + 1);
   ASSERT_EQ(plat::ShownBoxes().size(), 1u);
   EXPECT_EQ(plat::ShownBoxes()[0].text, "Only one clothed npc: Twin");
   EXPECT_EQ(npcs_->GetSpriteSetCount(), 1);
-  const CNpc* twin = npcs_->GetNpc(13);
+  const CNpc* twin = npcs_->GetNpc(sample::kSampleListCharacters);
   EXPECT_EQ(twin->name, "Twin");
   EXPECT_EQ(twin->GetSpriteSet(), nullptr);
   EXPECT_EQ(twin->animationList, 0);

@@ -340,6 +340,15 @@ TEST_F(Traps, BadLinesAndEndlessTogglesAreGuarded) {
   const std::vector<std::string> after = DebugLogLines();
   ASSERT_EQ(after.size(), 1u);
   EXPECT_NE(after[0].find("nested more than 16 deep"), std::string::npos);
+  // A frame that toggles its own trap three times branches (3^16 runs within the depth): one
+  // trigger runs 1024 toggles and passes the rest over, each end of the chain logged once.
+  auto branching = Read("trap 0\n1 frames\nframe 0\ntoggle trap 0\ntoggle trap 0\ntoggle trap 0\n");
+  ClearDebugLogLines();
+  branching->GetTrap(0)->Trigger(0, nullptr);
+  const std::vector<std::string> branched = DebugLogLines();
+  ASSERT_EQ(branched.size(), 2u);
+  EXPECT_NE(branched[0].find("nested more than 16 deep"), std::string::npos);
+  EXPECT_NE(branched[1].find("more than 1024 toggles in one trigger"), std::string::npos);
 }
 
 }  // namespace

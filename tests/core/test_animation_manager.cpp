@@ -91,6 +91,23 @@ TEST_F(AnimationManagerTest, WrittenAnimationsLandInTheInMemoryLists) {
   EXPECT_EQ(SpriteBytes(anim_frame_picture(animations.get(), slot, 1, 1)->image), SpriteBytes(sprites[1]));
 }
 
+// Work with pictures on another list inside a batch without them (a clothed character composed
+// among class characters) leaves the batch as it was begun: it locks no pictures.
+TEST_F(AnimationManagerTest, ABatchKeepsItsOwnWithPicturesFlag) {
+  auto animations = Open();
+  animations->BeginBatch(0, 0);
+  EXPECT_EQ(animations->BatchLocksPictures(0), 0);
+  animations->BeginBatch(1, 1);
+  animations->EndBatch(1);
+  EXPECT_EQ(animations->GetWithPictures(), 1);
+  EXPECT_EQ(animations->BatchLocksPictures(0), 0);
+  animations->EndBatch(0);
+  animations->BeginBatch(0, 1);
+  EXPECT_EQ(animations->BatchLocksPictures(0), 1);
+  animations->EndBatch(0);
+  EXPECT_EQ(animations->BatchLocksPictures(0), 0) << "no batch open";
+}
+
 TEST_F(AnimationManagerTest, LockingWithPicturesLocksEveryFramePicture) {
   auto animations = Open();
   int slot = anim_lock(animations.get(), 0, 0, 1);

@@ -24,9 +24,11 @@ std::unique_ptr<plat::Process> Start(std::vector<std::string> args, const std::s
   return process;
 }
 
-// The file's text once it exists (waiting a few seconds for it), else "".
+// The file's text once it exists (waiting up to half a minute for it: a loaded machine may be
+// slow to start the peers), else "".
 std::string WaitForFile(const std::string& name) {
-  for (int i = 0; i < 1000; ++i) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < until) {
     std::string text = testsupport::Slurp(name);
     if (text != "<missing>") return text;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

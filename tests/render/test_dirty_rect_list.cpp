@@ -217,6 +217,48 @@ TEST(DirtyRectList, TileDepthInsideDirtyRectanglesOnly) {
   }
 }
 
+// Random frames of thin crossing bars (they overlap without merging), from one to dozens in a
+// tile, some past its edges: the tile's depth is what each stored rectangle's part of the tile
+// would get written on its own, in every mode, and nothing outside them changes.
+TEST(DirtyRectList, TileDepthOfOverlappingRectanglesAsEachWrittenWhole) {
+  plat::SeedRandom(41);
+  constexpr int kTileX = 128, kTileY = 192;
+  int most = 0;
+  for (int frame = 0; frame < 120; ++frame) {
+    CDirtyRectList list(640, 480);
+    const int bars = 1 + frame % 40;
+    for (int b = 0; b < bars; ++b) {
+      const int along = 4 + plat::Random() % 70, across = 1 + plat::Random() % 4;
+      const int x = kTileX - 8 + plat::Random() % 76, y = kTileY - 8 + plat::Random() % 76;
+      list.AddRect(b % 2 ? TRect{x, y, x + along, y + across} : TRect{x, y, x + across, y + along});
+    }
+    const std::vector<TRect> rects = Walk(list);
+    int meeting = 0;
+    for (const TRect& r : rects)
+      meeting += r.x1 < kTileX + 64 && r.x2 > kTileX && r.y1 < kTileY + 64 && r.y2 > kTileY;
+    most = std::max(most, meeting);
+    const int mode = frame % 3, base = frame % 2 ? -7 : 300;
+    int16_t* depth = list.GetDepthBuffer();
+    std::fill(depth, depth + 640 * 480, int16_t{0x5555});
+    list.FillTileDepth(kTileX, kTileY, mode, base);
+    for (int Y = kTileY - 10; Y < kTileY + 74; ++Y)
+      for (int X = kTileX - 10; X < kTileX + 74; ++X) {
+        bool inside = X >= kTileX && X < kTileX + 64 && Y >= kTileY && Y < kTileY + 64 &&
+                      std::any_of(rects.begin(), rects.end(), [&](const TRect& r) {
+                        return X >= r.x1 && X < r.x2 && Y >= r.y1 && Y < r.y2;
+                      });
+        const int16_t want = !inside    ? int16_t{0x5555}
+                             : mode == 0 ? static_cast<int16_t>((X - 320 - base) * 2)
+                             : mode == 1 ? static_cast<int16_t>((240 - Y - base) * 2)
+                                         : static_cast<int16_t>(base);
+        ASSERT_EQ(depth[Y * 640 + X], want)
+            << "frame " << frame << " mode " << mode << " at " << X << "," << Y;
+      }
+  }
+  // Frames of one rectangle in the tile, of a few, and of more than are joined.
+  EXPECT_GT(most, 16);
+}
+
 TEST(DirtyRectList, SpriteDepthClippedToEachRectangleAndOriented) {
   // A 4 x 2 sprite whose top row covers columns 0-1 only.
   std::vector<uint16_t> px = {1, 1, 0, 0, 1, 1, 1, 1};

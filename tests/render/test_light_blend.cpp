@@ -3,6 +3,7 @@
 // grey spans.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -388,6 +389,154 @@ TEST(LightSpans, VectorPathsMatchThePlainCode) {
       }
     }
   LimitCpuFeatures(true);
+}
+
+
+// A cell row's pixels lit in one go (the colour span of slot 0, and the mist span) against the
+// plain span of each pixel at its column in the cell: every count of a row's pixels, rows whose
+// pixels start at any column or skip columns (a row of several runs), sources at every 2-byte
+// alignment, samples over the whole 16-bit range, with SSE2 alone and with AVX2; without SSE2
+// false, nothing written.
+TEST(LightSpans, CellRowsLitInOneGoMatchThePlainSpans) {
+  plat::SeedRandom(31);
+  auto level = [] { return static_cast<int16_t>(plat::Random() * 2 - 32768 + plat::Random() % 2); };
+  const TMistColour saved = gMistColour;
+  gMistColour = {40, 200, 120};
+  struct Cpu {
+    bool sse2, avx2;
+    const char* name;
+  };
+  const Cpu cpus[] = {{true, false, "sse2"}, {true, true, "avx2"}};
+  for (const Layout& f : {k565, k555}) {
+    FillLightBlendTable(0, f.is565, 1);
+    for (bool mist : {false, true})
+      for (int count = 1; count <= 32; ++count)
+        for (int misalign = 0; misalign < 4; ++misalign)
+          for (int gaps = 0; gaps < 3; ++gaps) {
+            // Columns rising from a start; with gaps, some columns skipped between pieces.
+            std::vector<uint8_t> columns;
+            const int start = gaps == 0 ? 32 - count : plat::Random() % (33 - count);
+            for (int c = start; c < 32 && static_cast<int>(columns.size()) < count; ++c)
+              if (gaps == 0 || plat::Random() % 4 != 0 ||
+                  32 - c <= count - static_cast<int>(columns.size()))
+                columns.push_back(static_cast<uint8_t>(c));
+            ASSERT_EQ(static_cast<int>(columns.size()), count);
+            alignas(8) uint16_t src[40];
+            std::vector<uint16_t> pixels = RandomPixels(36, f.is565);
+            std::copy(pixels.begin(), pixels.end(), src);
+            const uint16_t* from = src + misalign;
+            const TLightSample left = Sample(level(), level(), level());
+            const TLightSample right = Sample(level(), level(), level());
+            LimitCpuFeatures(false);
+            std::vector<uint16_t> want(count);
+            for (int i = 0; i < count; ++i) {
+              if (mist)
+                (f.is565 ? MistSpan565 : MistSpan555)(&want[i], from + i, left.blue, right.blue, 1,
+                                                      columns[i]);
+              else
+                gLightBlendTable.spans[0](&want[i], from + i, &left, &right, 1, columns[i]);
+            }
+            for (const Cpu& cpu : cpus) {
+              LimitCpuFeatures(cpu.sse2, cpu.avx2);
+              std::vector<uint16_t> got(count, 0xABCD);
+              const bool done =
+                  mist ? (f.is565 ? MistCellPixels565 : MistCellPixels555)(
+                             got.data(), from, columns.data(), count, left.blue, right.blue)
+                       : (f.is565 ? LightCellPixels565 : LightCellPixels555)(
+                             got.data(), from, columns.data(), count, left, right);
+              const std::string where = std::string(cpu.name) + " 565 " +
+                                        std::to_string(f.is565) + " mist " +
+                                        std::to_string(mist) + " count " + std::to_string(count) +
+                                        " source +" + std::to_string(misalign * 2) + " gaps " +
+                                        std::to_string(gaps);
+              ASSERT_TRUE(done) << where;
+              ASSERT_EQ(got, want) << where;
+            }
+          }
+  }
+  // Without SSE2 a row is never lit in one go.
+  LimitCpuFeatures(false);
+  uint16_t one = 0x1234, out = 0;
+  const uint8_t column = 0;
+  EXPECT_FALSE(LightCellPixels565(&out, &one, &column, 1, Sample(0, 0, 0), Sample(0, 0, 0)));
+  EXPECT_FALSE(MistCellPixels565(&out, &one, &column, 1, 0, 0));
+  EXPECT_EQ(out, 0);
+  LimitCpuFeatures(true);
+  gMistColour = saved;
+}
+
+// A whole cell's rows lit in one go against each row's pixels lit by the plain span at their
+// columns, between the row samples its corners give: cells of 1 to 32 rows, rows of no pixels to
+// 32 (some skipping columns), corner levels 0-63 and beyond, colour and mist, both formats,
+// SSE2 alone and with AVX2; without SSE2 false, nothing written.
+TEST(LightSpans, CellsLitInOneGoMatchThePlainSpans) {
+  plat::SeedRandom(37);
+  const TMistColour saved = gMistColour;
+  gMistColour = {250, 8, 99};
+  struct Cpu {
+    bool sse2, avx2;
+    const char* name;
+  };
+  const Cpu cpus[] = {{false, false, "plain"}, {true, false, "sse2"}, {true, true, "avx2"}};
+  for (const Layout& f : {k565, k555}) {
+    FillLightBlendTable(0, f.is565, 1);
+    for (bool mist : {false, true})
+      for (int trial = 0; trial < 60; ++trial) {
+        const int rowCount = trial < 32 ? trial + 1 : 1 + plat::Random() % 32;
+        const int most = trial % 3 == 0 ? 63 : 127;
+        TLightSample corners[4];
+        for (TLightSample& c : corners)
+          c = Sample(plat::Random() % (most + 1), plat::Random() % (most + 1),
+                     plat::Random() % (most + 1));
+        const TLightSample* const at[4] = {&corners[0], &corners[1], &corners[2], &corners[3]};
+        // Each row's pixels: their columns (rising, some skipped) and their source.
+        std::vector<std::vector<uint8_t>> columns(static_cast<size_t>(rowCount));
+        std::vector<std::vector<uint16_t>> sources;
+        for (auto& row : columns) {
+          const int skip = plat::Random() % 3;  // 0: every column
+          for (int c = plat::Random() % 4 == 0 ? plat::Random() % 32 : 0; c < 32; ++c)
+            if (skip == 0 || plat::Random() % 5 != 0) row.push_back(static_cast<uint8_t>(c));
+          if (plat::Random() % 8 == 0) row.clear();
+          sources.push_back(RandomPixels(static_cast<int>(row.size()) + 1, f.is565));
+        }
+        std::vector<std::vector<uint16_t>> want;
+        LimitCpuFeatures(false);
+        for (int j = 0; j < rowCount; ++j) {
+          const TLightSample left = BlockRowSample(corners[0], corners[2], j);
+          const TLightSample right = BlockRowSample(corners[1], corners[3], j);
+          std::vector<uint16_t> out(columns[j].size());
+          for (size_t i = 0; i < out.size(); ++i) {
+            const uint16_t* from = sources[j].data() + 1 + i;  // odd alignment
+            if (mist)
+              (f.is565 ? MistSpan565 : MistSpan555)(&out[i], from, left.blue, right.blue, 1,
+                                                    columns[j][i]);
+            else
+              gLightBlendTable.spans[0](&out[i], from, &left, &right, 1, columns[j][i]);
+          }
+          want.push_back(out);
+        }
+        for (const Cpu& cpu : cpus) {
+          LimitCpuFeatures(cpu.sse2, cpu.avx2);
+          std::vector<std::vector<uint16_t>> got;
+          std::vector<TCellRow> rows;
+          for (int j = 0; j < rowCount; ++j) got.emplace_back(columns[j].size(), 0xABCD);
+          for (int j = 0; j < rowCount; ++j)
+            rows.push_back({got[j].data(), sources[j].data() + 1, columns[j].data(),
+                            static_cast<int>(columns[j].size())});
+          const bool done = (f.is565 ? LightCellRows565 : LightCellRows555)(rows.data(), rowCount,
+                                                                           at, mist);
+          const std::string where = std::string(cpu.name) + " 565 " + std::to_string(f.is565) +
+                                    " mist " + std::to_string(mist) + " trial " +
+                                    std::to_string(trial);
+          ASSERT_EQ(done, cpu.sse2) << where;
+          for (int j = 0; j < rowCount; ++j)
+            ASSERT_EQ(got[j], cpu.sse2 ? want[j] : std::vector<uint16_t>(columns[j].size(), 0xABCD))
+                << where << " row " << j;
+        }
+      }
+  }
+  LimitCpuFeatures(true);
+  gMistColour = saved;
 }
 
 }  // namespace

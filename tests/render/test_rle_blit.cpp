@@ -635,6 +635,56 @@ TEST(RleBlitters, TheCopyWithDepthEqualsTheCopyThenTheCoordinateWriter) {
   EXPECT_EQ(d, std::vector<int16_t>(kPitch * kH, 5));
 }
 
+// The span table's copy over several bands of rows and runs of every size class (1 to 150
+// pixels, the class edges among them) at every start column's alignment, in every orientation
+// and depth mode, with 16-byte moves (SSE2), 32-byte moves (AVX2) and the plain code: what the
+// walk of the plain code draws, pixels and depth.
+TEST(RleBlitters, TheSpanTableCopyOfEverySizeClassEqualsThePlainWalk) {
+  constexpr int kBigW = 200, kBigH = 90, kBigE = 7, kBigPitch = kBigW + kBigE;
+  const int lengths[] = {1, 2, 3, 4, 7, 8, 9, 15, 16, 17, 31, 32, 33, 63, 64, 65, 100, 129, 150};
+  constexpr int kLengths = sizeof lengths / sizeof lengths[0];
+  TPicture p{160, 75, std::vector<uint32_t>(160 * 75, 0)};
+  for (int r = 0; r < p.h; ++r) {
+    if (r % 11 == 5) continue;  // an empty row
+    for (int c = r % 4, k = r; c < p.w; c += lengths[k % kLengths] + 1 + k % 3, ++k)
+      for (int i = 0; i < lengths[k % kLengths] && c + i < p.w; ++i)
+        p.px[static_cast<size_t>(r) * p.w + c + i] = static_cast<uint32_t>(1 + r * 613 + c * 31 + i * 7);
+  }
+  TRleSpritePtr sprite = Encode16(p, 1);
+  TRleSpanTable table;
+  table.Build(sprite.get());
+  ASSERT_FALSE(table.Empty());
+  struct Cpu {
+    bool sse2, avx2;
+    const char* name;
+  };
+  const Cpu cpus[] = {{false, false, "plain"}, {true, false, "sse2"}, {true, true, "avx2"}};
+  for (const Cpu& cpu : cpus)
+    for (int mode = -1; mode < 3; ++mode)
+      for (int o = 0; o < 4; ++o)
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{1, 3}, std::pair{kBigW - p.w, kBigH - p.h},
+                                   std::pair{kBigW - p.w - 1, 2}}) {
+          const std::vector<uint16_t> seed = RandomBuffer(79, kBigPitch * kBigH);
+          std::vector<uint16_t> want = RandomBuffer(83, kBigPitch * kBigH), got = want;
+          std::vector<int16_t> wantDepth(seed.begin(), seed.end()), gotDepth = wantDepth;
+          LimitCpuFeatures(false);
+          ASSERT_TRUE(DrawRleSpriteWithDepth(want.data(), sprite.get(), kBigW, kBigH, x, y, kBigE,
+                                             o & 1, o & 2, wantDepth.data(), std::max(mode, 0), 9,
+                                             kBigE));
+          if (mode < 0) wantDepth = gotDepth;
+          LimitCpuFeatures(cpu.sse2, cpu.avx2);
+          ASSERT_TRUE(DrawRleSpans(got.data(), sprite.get(), table, kBigW, kBigH, x, y, kBigE,
+                                   o & 1, o & 2, mode >= 0 ? gotDepth.data() : nullptr, mode, 9,
+                                   kBigE));
+          const std::string where = std::string(kOrientations[o].name) + " at " +
+                                    std::to_string(x) + "," + std::to_string(y) + " mode " +
+                                    std::to_string(mode) + " " + cpu.name;
+          ASSERT_TRUE(Same(got, want)) << where;
+          ASSERT_TRUE(Same(gotDepth, wantDepth)) << where;
+        }
+  LimitCpuFeatures(true);
+}
+
 // The copy through a span table draws what the copy with depth draws, with or without the
 // processor's vector instructions, for an image wholly inside the buffer (its edges on the buffer's
 // edges too); one a pixel past an edge is left to the walk (false, nothing drawn).

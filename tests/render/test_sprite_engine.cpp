@@ -1,6 +1,6 @@
 // Sprite engine: what AddSprite and SetTile hand on, the depth the dirty rectangles let through,
-// the outline switch, null buffers and the texture manager, and a golden frame of a small lit
-// scene.
+// the outline switch, null buffers and the texture manager, a golden frame of a small lit
+// scene, and frames of moving lights and mist drawn alike by the vector paths and the plain code.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "render/cpu_features.h"
 #include "render/dirty_rect_list.h"
 #include "render/light_grid.h"
 #include "render/software_overlay.h"
@@ -91,12 +92,42 @@ TEST(SpriteEngine, SecondPicturesGetAKeyEachAndNoneUnderWholeFog) {
   EXPECT_EQ(s.engine->GetRunningTileNumber(), -5);
 }
 
+// One light at (x, 40, 0) of the given radii and colour.
+void AddLight(TEngineScene& s, int x, int outer, int inner, float red, float green, float blue) {
+  TLightInfo light;
+  light.x = x;
+  light.y = 40;
+  light.z = 0;
+  light.outerRadius = outer;
+  light.innerRadius = inner;
+  light.red = red;
+  light.green = green;
+  light.blue = blue;
+  s.engine->GetLightManager()->AddLight(light);
+}
+
+// The light box of an upright sprite standing at (x, y) of the scene's view.
+TLightBox Upright(const TEngineScene& s, const TRleSprite* image, int x, int y) {
+  const int w = s.engine->GetWidth(), h = s.engine->GetHeight();
+  const int z = 2 * (h / 2 - (y + image->Height()));
+  return TLightBox{x - w / 2 - z / 2, 0, z, x - w / 2 - z / 2 + image->Width(), image->Height(), z};
+}
+
+// The engine's update and draw into a frame of rows `extra` pixels longer than the view's.
+std::vector<uint16_t> UpdateAndDraw(TEngineScene& s, int extra) {
+  const int w = s.engine->GetWidth(), h = s.engine->GetHeight();
+  s.engine->Update();
+  std::vector<uint16_t> frame(static_cast<size_t>((w + extra) * h), 0x5555);
+  uint8_t* pixels = reinterpret_cast<uint8_t*>(frame.data());
+  s.engine->Draw(&pixels, (w + extra) * 2);
+  return frame;
+}
+
 // One frame of a small scene: tiles (the lower-right cells unlit), three sprites, one light.
 std::vector<uint16_t> DrawScene(TEngineScene& s, int viewX, int viewY, int extra, int lightX) {
   static auto tiles = scenetest::MakeTiles();
   static TRleSpritePtr tall = Box(40, 90, 0xC618), wide = Box(100, 30, 0x7BEF, true),
                        small = Box(16, 16, 0xFFE0);
-  const int w = s.engine->GetWidth(), h = s.engine->GetHeight();
   CTileRenderer* tilesR = s.engine->GetTileRenderer();
   s.engine->BeginFrame(viewX, viewY);
   for (int r = 0; r < tilesR->GetScanRows(); ++r)
@@ -104,31 +135,14 @@ std::vector<uint16_t> DrawScene(TEngineScene& s, int viewX, int viewY, int extra
       s.engine->GetLightGrid()->PushCell(0.0f);
       s.engine->SetTile(tiles[(c + 2 * r) % 3].data(), nullptr, nullptr, 1, 0, 0, r < 3 || c < 3);
     }
-  TLightInfo light;
-  light.x = lightX;
-  light.y = 40;
-  light.z = 0;
-  light.outerRadius = 150;
-  light.innerRadius = 40;
-  light.red = 1.0f;
-  light.green = 0.8f;
-  light.blue = 0.5f;
-  s.engine->GetLightManager()->AddLight(light);
-  auto upright = [&](const TRleSprite* image, int x, int y) {
-    const int z = 2 * (h / 2 - (y + image->Height()));
-    return TLightBox{x - w / 2 - z / 2, 0, z, x - w / 2 - z / 2 + image->Width(),
-                     image->Height(),   z};
-  };
-  s.engine->AddSprite(tall.get(), 60, 40, 30, 2, 0, 0, 1, 0, upright(tall.get(), 60, 40), 0, 255);
-  s.engine->AddSprite(wide.get(), 120, 110, 22, 2, 0, 0, 2, 0, upright(wide.get(), 120, 110), 0,
+  AddLight(s, lightX, 150, 40, 1.0f, 0.8f, 0.5f);
+  s.engine->AddSprite(tall.get(), 60, 40, 30, 2, 0, 0, 1, 0, Upright(s, tall.get(), 60, 40), 0,
                       255);
+  s.engine->AddSprite(wide.get(), 120, 110, 22, 2, 0, 0, 2, 0, Upright(s, wide.get(), 120, 110),
+                      0, 255);
   s.engine->AddSprite(small.get(), 200, 60, 14, 2, kSpriteHalf, 0, 3, 0,
-                      upright(small.get(), 200, 60), 0, 255);
-  s.engine->Update();
-  std::vector<uint16_t> frame(static_cast<size_t>((w + extra) * h), 0x5555);
-  uint8_t* pixels = reinterpret_cast<uint8_t*>(frame.data());
-  s.engine->Draw(&pixels, (w + extra) * 2);
-  return frame;
+                      Upright(s, small.get(), 200, 60), 0, 255);
+  return UpdateAndDraw(s, extra);
 }
 
 TEST(SpriteEngine, AGoldenFrameOfTilesLitSpritesAndOneLight) {
@@ -145,6 +159,67 @@ TEST(SpriteEngine, AGoldenFrameOfTilesLitSpritesAndOneLight) {
   EXPECT_GOLDEN("lit scene", testsupport::HashSurface16(padded.data(), 320, 240, 672));
   // The light moved: another picture.
   EXPECT_NE(DrawScene(s, 0, 0, 0, 20), frame);
+}
+
+// Frames of a scene whose light moves (or, under full ambient light, whose mist comes and goes),
+// with sprites of runs of every length class, overlapping dirty rectangles and mist copies:
+// each frame's pixels and depth values.
+std::vector<std::vector<uint16_t>> MovingFrames(bool mist) {
+  TEngineScene s(320, 240);
+  s.engine->GetLightManager()->SetAmbientMode(mist ? kAmbientFull : kAmbientObject);
+  static auto tiles = scenetest::MakeTiles();
+  // Rows of runs 1 to 90 pixels long with gaps of 1 to 3, at odd and even columns.
+  std::vector<uint16_t> px(100 * 60, 0);
+  for (int y = 0; y < 60; ++y)
+    for (int x = y % 3, len = 1 + y * 3 / 2; x < 100; x += len + 1 + y % 3, len = len % 90 + 7)
+      for (int k = 0; k < len && x + k < 100; ++k)
+        px[static_cast<size_t>(y * 100 + x + k)] = static_cast<uint16_t>(0x8421 + x * 37 + y * 5 + k);
+  static TRleSpritePtr runs(EncodeRleSprite(px.data(), 100, 60));
+  static TRleSpritePtr tall = Box(40, 90, 0xC618, true);
+  std::vector<std::vector<uint16_t>> frames;
+  for (int f = 0; f < 6; ++f) {
+    CTileRenderer* t = s.engine->GetTileRenderer();
+    s.engine->BeginFrame(0, 0);
+    for (int r = 0; r < t->GetScanRows(); ++r)
+      for (int c = 0; c < t->GetScanColumns(); ++c) {
+        s.engine->GetLightGrid()->PushCell(mist && (c + r + f) % 3 == 0 ? 0.6f : 0.0f);
+        s.engine->SetTile(tiles[(c + 2 * r) % 3].data(), nullptr, nullptr, c % 3, 2 * r, 0, 1);
+      }
+    AddLight(s, -150 + 40 * f, 160, 50, 1.0f, 0.7f, 0.4f);
+    const int places[][2] = {{13, 21}, {57, 40}, {150, 101}, {171, 130}, {40, 150}};
+    int id = 1;
+    for (const auto& [x, y] : places)
+      for (const TRleSprite* image : {runs.get(), tall.get()}) {
+        const int flags = (id % 3 == 0 ? kSpriteMirrored : 0) | (id % 4 == 0 ? kSpriteFlipped : 0) |
+                          (mist ? kSpriteMayMist : 0);
+        s.engine->AddSprite(image, x + id, y, 100 - id, id % 3, flags, 0, id, 0,
+                            Upright(s, image, x, y), 0, 255);
+        ++id;
+      }
+    std::vector<uint16_t> frame = UpdateAndDraw(s, 0);
+    const int16_t* depth = s.engine->GetDepthBuffer();
+    frame.insert(frame.end(), depth, depth + 320 * 240);
+    frames.push_back(std::move(frame));
+  }
+  return frames;
+}
+
+TEST(SpriteEngine, MovingLightsAndMistDrawAsThePlainCodeDraws) {
+  for (bool mist : {false, true}) {
+    LimitCpuFeatures(false);
+    const auto plain = MovingFrames(mist);
+    LimitCpuFeatures(true, false);  // SSE2 without AVX2
+    const auto sse2 = MovingFrames(mist);
+    LimitCpuFeatures(true);
+    const auto vector = MovingFrames(mist);
+    ASSERT_EQ(plain.size(), vector.size());
+    for (size_t f = 0; f < plain.size(); ++f) {
+      EXPECT_TRUE(sse2[f] == plain[f]) << "mist " << mist << " frame " << f << " (SSE2)";
+      EXPECT_TRUE(vector[f] == plain[f]) << "mist " << mist << " frame " << f;
+    }
+    // The light moved, or the mist did: the frames differ.
+    EXPECT_NE(plain[0], plain[1]);
+  }
 }
 
 TEST(SpriteEngine, DepthIsWrittenOnlyInsideTheDirtyRectangles) {

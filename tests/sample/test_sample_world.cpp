@@ -95,8 +95,8 @@ std::vector<std::string> ExpectedFiles() {
   std::vector<std::string> names = {
       // The eggs, the attribute file and its free list with their packed forms, the twilight's
       // ramp, the locations, the inventory bundle, the shipped attribute file's copy, the
-      // options record, the regions; the NPC list, the conversations and the keeper's
-      // emotions; the traps.
+      // options record, the regions; the NPC list, the conversation list with its script and
+      // the keeper's emotions; the traps.
       "convlist.dat", "dialog/greet.cnv", "eggs.000", "extfree.000", "extfree.cmp", "gradsmal.tga", "keeper.emo",
       "location.000", "master.inv", "npclist.dat", "objects.000", "objects.cmp", "objects.org", "options.000",
       "region.000",
@@ -157,7 +157,8 @@ TEST_F(SampleWorldTest, TheGameOpensEveryListAndLoadsEveryPicture) {
       ASSERT_NE(images.GetPicture(1, animation->Frame(f).PictureSlot())->image, nullptr) << id;
   }
   EXPECT_EQ(images.GetPictureCount(1), sample::kSampleLastEffectAnimation + 1 + 8 + 1 + 1);
-  // The class animations: five directions an action, their frames the figures of list 4.
+  // The class animations: five directions an action (a sleeper's two), their frames the figures
+  // of list 4, standing (48 x 80), lying (80 x 48) or falling (96 x 80).
   ASSERT_EQ(animations.GetAnimationCount(0), sample::SampleClassAnimationCount());
   int frames = 0;
   for (int id = 0; id < animations.GetAnimationCount(0); ++id) {
@@ -169,10 +170,11 @@ TEST_F(SampleWorldTest, TheGameOpensEveryListAndLoadsEveryPicture) {
       const TPictureDescriptor* figure = images.GetPicture(4, animation->Frame(f).PictureSlot());
       ASSERT_NE(figure, nullptr);
       ASSERT_NE(figure->image, nullptr);
-      // Lying down, a dying figure is twice as wide.
+      // Lying down, a dying figure is twice as wide; a sleeper is turned on its side.
       EXPECT_EQ(figure->width, animation->Frame(f).Width());
-      EXPECT_TRUE(figure->width == 48 || figure->width == 96);
-      EXPECT_EQ(figure->height, 80);
+      EXPECT_TRUE((figure->width == 48 && figure->height == 80) || (figure->width == 96 && figure->height == 80) ||
+                  (figure->width == 80 && figure->height == 48))
+          << figure->width << "x" << figure->height;
     }
   }
   EXPECT_EQ(images.GetPictureCount(4), frames);

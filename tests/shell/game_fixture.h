@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,19 +19,25 @@
 #include "core/call_log.h"
 #include "core/options_record.h"
 #include "core/debug_log.h"
+#include "core/message_box.h"
 #include "platform/clock.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/files.h"
+#include "platform/headless/headless.h"
 #include "platform/dialogs/msgbox.h"
 #include "platform/process.h"
 #include "platform/system.h"
 #include "render/screen_size.h"
 #include "render/video_mem.h"
+#include "sample/sample_map.h"
+#include "shell/frames.h"
 #include "shell/loading_screen.h"
+#include "shell/winmain.h"
 #include "tests/support/fatal_end.h"
 #include "tests/support/file_text.h"
 #include "tests/support/golden.h"
 #include "tests/support/headless_fixture.h"
+#include "world/map.h"
 #include "world/world_file.h"
 #include "tests/support/sample_world.h"
 #include "tests/support/temp_folder.h"
@@ -82,6 +89,41 @@ class GameTest : public HeadlessTest {
     plat::SetClockSource(nullptr);
     folder_.reset();
     HeadlessTest::TearDown();
+  }
+
+  // A key pressed and released on the game's window, its messages handled.
+  void PressGameKey(int vk) {
+    plat::headless::KeyDown(vk, gMainWindow.load());
+    plat::headless::KeyUp(vk, gMainWindow.load());
+    Pump();
+  }
+  // Game frames 60 ms apart on the clock (one logic tick each), the check after each one until
+  // it answers false. -> the frames run.
+  static int RunGameFrames(plat::VirtualClock& clock, int n, const std::function<bool()>& each = nullptr) {
+    for (int i = 0; i < n; ++i) {
+      clock.Advance(60);
+      GameFrame();
+      if (each && !each()) return i + 1;
+    }
+    return n;
+  }
+
+  // Where an object stands on the sample's island: its map point and its slot in its cell.
+  struct TObjectAddress {
+    int x, y, slot;
+  };
+  // Every object of the type on the island, row after row.
+  static std::vector<TObjectAddress> IslandObjectsOf(int type) {
+    std::vector<TObjectAddress> found;
+    for (int row = 0; row < sample::kIslandCells; ++row)
+      for (int column = 0; column < sample::kIslandCells; ++column) {
+        TMapCell cell;
+        const int c = sample::kIslandColumn + column, r = sample::kIslandRow + row;
+        gMap->ReadCell(c, r, &cell);
+        for (int i = 0; i < cell.count; ++i)
+          if (cell.objects[i].Type() == type) found.push_back({c * 64 + cell.objects[i].X(), r * 64 + cell.objects[i].Y(), i});
+      }
+    return found;
   }
 
   // A 40-byte options record from ten fields.
@@ -170,6 +212,18 @@ class GameTest : public HeadlessTest {
 
   FakeStarter starter_;
   std::unique_ptr<TempFolder> folder_;
+};
+
+// The real game started on the sample world, its clock a virtual one.
+class SampleGameTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    PutSampleWorld();
+    plat::SetClockSource(&clock_);
+    StartGame();
+  }
+  plat::VirtualClock clock_{100000};
 };
 
 }  // namespace testsupport

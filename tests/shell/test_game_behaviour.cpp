@@ -46,42 +46,21 @@ class GameBehaviour : public testsupport::GameTest {
     plat::SetClockSource(&clock_);
     StartGame();
   }
-  void Press(int vk) {
-    plat::headless::KeyDown(vk, gMainWindow.load());
-    plat::headless::KeyUp(vk, gMainWindow.load());
-    Pump();
-  }
-  // Game frames 60 ms apart: one logic tick each; `each` after every one, until it says stop.
-  int Ticks(int n, const std::function<bool()>& each = nullptr) {
-    for (int i = 0; i < n; ++i) {
-      clock_.Advance(60);
-      GameFrame();
-      if (each && !each()) return i + 1;
-    }
-    return n;
-  }
+  int Ticks(int n, const std::function<bool()>& each = nullptr) { return RunGameFrames(clock_, n, each); }
   // The view with the named point in its middle.
   static void ViewOn(const char* name) {
     const sample::TSampleNamedPoint* point = sample::FindSampleNamedPoint(name);
     ASSERT_NE(point, nullptr) << name;
     gPlayer->SetViewPosition(point->X() - gScreenWidth / 2, point->Y() - gScreenHeight / 2);
   }
-  // The map address of the one object of the type on the island.
+  // The map address of the first object of the type on the island.
   static bool AddressOf(int type, int* x, int* y, int* slot) {
-    for (int row = 0; row < sample::kIslandCells; ++row)
-      for (int column = 0; column < sample::kIslandCells; ++column) {
-        TMapCell cell;
-        const int c = sample::kIslandColumn + column, r = sample::kIslandRow + row;
-        gMap->ReadCell(c, r, &cell);
-        for (int i = 0; i < cell.count; ++i)
-          if (cell.objects[i].Type() == type) {
-            *x = c * 64 + cell.objects[i].X();
-            *y = r * 64 + cell.objects[i].Y();
-            *slot = i;
-            return true;
-          }
-      }
-    return false;
+    const std::vector<TObjectAddress> found = IslandObjectsOf(type);
+    if (found.empty()) return false;
+    *x = found[0].x;
+    *y = found[0].y;
+    *slot = found[0].slot;
+    return true;
   }
   static bool GateLocked() {
     for (uint16_t state : gMap->GetKeyStates())
@@ -99,7 +78,7 @@ struct TPost {
 TEST_F(GameBehaviour, TheEggsGuardsHearThePoacherRaiseTheAlarmAndFightHimToTheEnd) {
   const int poacherNumber = gNpcManager->FindNpcByName("poacher");
   ASSERT_GE(poacherNumber, 0);
-  Press('H');
+  PressGameKey('H');
   std::vector<int> guards;
   for (int i = 0; i < gNpcManager->GetCount(); ++i)
     if (const CNpc* npc = gNpcManager->GetNpc(i); (npc->flags & kNpcSpawned) && npc->GetClass()->name == "guard")
@@ -177,7 +156,9 @@ TEST_F(GameBehaviour, TheEggsGuardsHearThePoacherRaiseTheAlarmAndFightHimToTheEn
   EXPECT_LE(alarmTick, comes);
   EXPECT_LE(firstBlow, end);
   const CNpc* poacher = gNpcManager->GetNpc(poacherNumber);
-  if (poacher->flags & kNpcDead) EXPECT_TRUE(remains) << "the remains lie where he fell";
+  if (poacher->flags & kNpcDead) {
+    EXPECT_TRUE(remains) << "the remains lie where he fell";
+  }
   EXPECT_TRUE(testsupport::MatchesGolden(__FILE__, "the first blow on the poacher", fight));
 }
 
@@ -185,16 +166,21 @@ TEST_F(GameBehaviour, TheSlitShootsDownTheLaneAndTheLeverStopsItAndLocksTheGate)
   ViewOn("lane");
   CNpc* villager = gNpcManager->GetNpc(gNpcManager->FindNpcByName("villager2"));
   ASSERT_NE(villager, nullptr);
-  // It walks from the well to the lane and stands there.
+  // It walks from the lane to the well, greets villager1 there and comes back to stand in the
+  // lane.
   const sample::TSampleNamedPoint* lane = sample::FindSampleNamedPoint("lane");
   auto inLane = [&] {
     return !villager->InStep() && !villager->HasPath() && villager->FootY() / 64 == lane->Y() / 64 &&
            std::abs(villager->FootX() - lane->X()) < 64;
   };
-  Ticks(600, [&] { return !inLane(); });
+  Ticks(600, [&] { return inLane(); });
+  ASSERT_FALSE(inLane()) << "off to the well";
+  Ticks(4000, [&] { return !inLane(); });
   ASSERT_TRUE(inLane());
   EXPECT_EQ(villager->stats.maxHitpoints, 40) << "a villager of 40 points";
   EXPECT_EQ((40 - villager->stats.hitpoints) % 7, 0) << "shots on its way in";
+  // Healed for what follows: the shots it met on its ways would leave too few points for them.
+  villager->stats.hitpoints = villager->stats.maxHitpoints;
   // Every 21st tick a shot: 7 points each.
   std::vector<int> hits;
   int tick = 0, last = villager->stats.hitpoints;
@@ -207,9 +193,10 @@ TEST_F(GameBehaviour, TheSlitShootsDownTheLaneAndTheLeverStopsItAndLocksTheGate)
     }
     return true;
   };
-  Ticks(70, watch);
+  // (A shot another passer-by takes on the lane's line misses it: a gap of 42.)
+  Ticks(105, watch);
   ASSERT_GE(hits.size(), 3u);
-  for (size_t i = 1; i < hits.size(); ++i) EXPECT_EQ(hits[i] - hits[i - 1], 21);
+  for (size_t i = 1; i < hits.size(); ++i) EXPECT_EQ((hits[i] - hits[i - 1]) % 21, 0) << hits[i] - hits[i - 1];
   // The lever thrown: the gate locked, the slit silent (the shots in flight go on).
   int lx, ly, slot;
   ASSERT_TRUE(AddressOf(sample::kTypeLever, &lx, &ly, &slot));

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
 #include "render/screen_size.h"
+#include "sample/sample_characters.h"
 #include "sample/sample_map.h"
 #include "sample/sample_objects.h"
 #include "shell/frames.h"
@@ -35,18 +36,13 @@ class GameCharacters : public testsupport::GameTest {
     plat::SetClockSource(&clock_);
     StartGame();
   }
-  void Press(int vk) {
-    plat::headless::KeyDown(vk, gMainWindow.load());
-    plat::headless::KeyUp(vk, gMainWindow.load());
-    Pump();
-  }
+  void Press(int vk) { PressGameKey(vk); }
   // Game frames 60 ms apart: one logic tick each.
   void Ticks(int n, const std::function<void()>& each = nullptr) {
-    for (int i = 0; i < n; ++i) {
-      clock_.Advance(60);
-      GameFrame();
+    RunGameFrames(clock_, n, [&] {
       if (each) each();
-    }
+      return true;
+    });
   }
   static int CellK(int x, int y) { return (x + y) / 64; }
   // The foot point a location puts a character on.
@@ -76,7 +72,7 @@ TEST_F(GameCharacters, TheGameOpensOnTheClothedHeroAtTheStart) {
   GameFrame();
   EXPECT_GE(hero->pictureSlot, 0);
   EXPECT_NE(hero->GetPicture(), nullptr);
-  EXPECT_EQ(gNpcManager->GetCount(), 13);
+  EXPECT_EQ(gNpcManager->GetCount(), sample::kSampleListCharacters);
 }
 
 // The second player's hero stands at the landing, out of the yard's walks and the poacher's land.
@@ -91,8 +87,9 @@ TEST_F(GameCharacters, TheSecondPlayersHeroStandsAtTheLanding) {
 
 TEST_F(GameCharacters, HatchedGuardsKeepTheirAlertMoodAndWalkCellByCellFacingTheirStepsNeverTwoInACell) {
   Press('H');
-  ASSERT_EQ(gNpcManager->GetCount(), 15);
-  const int first = 13;  // after the list's thirteen
+  // The egg's two guards come after the list's characters.
+  const int first = sample::kSampleListCharacters;
+  ASSERT_EQ(gNpcManager->GetCount(), first + 2);
   for (int guard : {first, first + 1}) {
     const CNpc* npc = gNpcManager->GetNpc(guard);
     EXPECT_EQ(npc->GetClass()->name, "guard");
@@ -107,7 +104,8 @@ TEST_F(GameCharacters, HatchedGuardsKeepTheirAlertMoodAndWalkCellByCellFacingThe
     std::set<std::pair<int, int>> taken;
     for (int i = 0; i < gNpcManager->GetCount(); ++i) {
       const CNpc* npc = gNpcManager->GetNpc(i);
-      if (!npc->IsPlaced() || (npc->flags & (kNpcMarksNoCells | kNpcDead))) continue;
+      // The dead and a sleeper on its bed mark no cell.
+      if (!npc->IsPlaced() || (npc->flags & (kNpcMarksNoCells | kNpcDead | kNpcSleeping))) continue;
       // Each stands (or steps) into a cell of its own, marked busy.
       const int k = CellK(npc->StepEndFootX(), npc->StepEndFootY()), r = npc->StepEndFootY() / 64;
       EXPECT_TRUE(taken.insert({k, r}).second) << "two characters in cell " << k << "," << r;
@@ -138,6 +136,20 @@ TEST_F(GameCharacters, HatchedGuardsKeepTheirAlertMoodAndWalkCellByCellFacingThe
 // yard into the hut.
 class DoorWalks : public GameCharacters {
  protected:
+  // The walks are the test's alone: the list's characters, but the hero, leave the island (as
+  // not yet placed, their cells free), and keep still (their programs emptied).
+  void SetUp() override {
+    GameCharacters::SetUp();
+    for (int i = 0; i < gNpcManager->GetCount(); ++i) {
+      CNpc* npc = gNpcManager->GetNpc(i);
+      npc->programLength = 0;
+      if (i == 0) continue;
+      if (TCell* cell = gCellManager->CellAt(CellK(npc->FootX(), npc->FootY()), npc->FootY() / 64))
+        cell->flags &= static_cast<uint16_t>(~kCellBusy);
+      npc->x = kUnplacedX;
+      npc->y = kUnplacedY;
+    }
+  }
   struct TDoor {
     int type, key;
     int k, r;  // the walk-grid cell of its foot point
@@ -145,19 +157,12 @@ class DoorWalks : public GameCharacters {
   // The grid cell of the one object of the type on the island.
   static TDoor DoorOf(int type, int key) {
     TDoor door{type, key, -1, -1};
-    for (int row = 0; row < sample::kIslandCells; ++row)
-      for (int column = 0; column < sample::kIslandCells; ++column) {
-        TMapCell cell;
-        const int c = sample::kIslandColumn + column, r = sample::kIslandRow + row;
-        gMap->ReadCell(c, r, &cell);
-        for (int i = 0; i < cell.count; ++i)
-          if (cell.objects[i].Type() == type) {
-            const int x = c * 64 + cell.objects[i].X(), y = r * 64 + cell.objects[i].Y();
-            EXPECT_EQ(door.k, -1) << "one of type " << type;
-            door.k = CellK(x, y);
-            door.r = y / 64;
-          }
-      }
+    const std::vector<TObjectAddress> found = IslandObjectsOf(type);
+    EXPECT_EQ(found.size(), 1u) << "one of type " << type;
+    if (!found.empty()) {
+      door.k = CellK(found[0].x, found[0].y);
+      door.r = found[0].y / 64;
+    }
     return door;
   }
   static uint16_t Flags(const TDoor& door) { return gCellManager->FlagsAt(door.k, door.r); }

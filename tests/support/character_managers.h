@@ -4,6 +4,7 @@
 // Members go in reverse order: the NPC manager first, the pictures last.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "characters/universal_inventory.h"
 #include "core/animation_manager.h"
 #include "core/image_manager.h"
+#include "platform/files.h"
 #include "world/cell_manager.h"
 #include "world/cube_manager.h"
 #include "world/location_list.h"
@@ -45,12 +47,24 @@ struct TCharacterManagers {
     }
     locations = std::make_unique<CLocationList>("location.000", cells.get());
   }
-  // A new NPC manager over the others (the old one goes first).
-  CNpcManager* MakeNpcManager() {
+  // A new NPC manager over the others and the given locations, else the folder's (the old one
+  // goes first).
+  CNpcManager* MakeNpcManager(CLocationList* given = nullptr) {
     npcs.reset();
-    npcs = std::make_unique<CNpcManager>(images.get(), cubes.get(), animations.get(), cells.get(), locations.get(),
-                                         storeLinks);
+    npcs = std::make_unique<CNpcManager>(images.get(), cubes.get(), animations.get(), cells.get(),
+                                         given ? given : locations.get(), storeLinks);
     return npcs.get();
+  }
+  // The class blocks of the text ("new class ..." to "end class") added to the NPC manager,
+  // read through a file as the NPC list's reader reads them.
+  void AddClasses(const std::string& text) {
+    plat::WriteWholeFile("classes.txt", text.data(), text.size());
+    FILE* file = plat::OpenFile("classes.txt", "rt");
+    if (!file) return;
+    std::string line;
+    while (plat::ReadLine(file, line))
+      if (line.rfind("new class ", 0) == 0) npcs->AddClass(file, line.substr(10).c_str());
+    std::fclose(file);
   }
   void Close() {
     npcs.reset();

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "tests/support/sample_world.h"
 #include "tests/support/temp_folder.h"
 #include "tests/world/grid_check.h"
+#include "tests/world/stored_rows.h"
 #include "world/cell_manager.h"
 #include "world/cube_manager.h"
 #include "world/map.h"
@@ -306,6 +308,116 @@ TEST_F(DeltaTest, RecordsThatNeitherBaseNorDeltaHoldAreFatal) {
             }),
             "Original file is too short in CreateExternalObjectInfoFromDelta !!!");
   EXPECT_FALSE(plat::FileExists("objects.new"));
+}
+
+// What the client wrote as "world.new" before rows went over as their bytes: every row of the
+// base decoded, the delta's cells put in, every row encoded again.
+std::vector<uint8_t> WorldRebuiltRowByRow(const char* baseWorld, const TWorldDelta& delta) {
+  CWorldFile base;
+  EXPECT_TRUE(base.Open(baseWorld, "rb"));
+  size_t next = 0;
+  std::vector<uint8_t> out;
+  EXPECT_TRUE(EncodeWorldFile(
+      [&](int row, TMapCell* cells) {
+        base.ReadRow(row, cells);
+        for (; next < delta.cells.size() && delta.cells[next].row == row; ++next)
+          cells[delta.cells[next].column] = delta.cells[next].cell;
+      },
+      out));
+  return out;
+}
+
+// A delta of random cells over the base's `records` attribute records: `cells` of them, on
+// rows drawn from `rows` (any row when it is empty), and a few extra objects.
+TWorldDelta RandomDelta(std::mt19937& random, int cells, const std::vector<int>& rows,
+                        int records) {
+  TWorldDelta delta;
+  std::vector<int> numbers;
+  for (int i = 0; i < cells; ++i) {
+    const int row = rows.empty() ? int(random() % kMapRows) : rows[random() % rows.size()];
+    numbers.push_back(CellNumber(int(random() % kMapColumns), row));
+  }
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  const std::vector<TMapCell> made = testsupport::RandomRowCells(random, kMapColumns, records);
+  for (size_t i = 0; i < numbers.size(); ++i)
+    delta.cells.push_back(
+        {numbers[i] % kMapColumns, numbers[i] / kMapColumns, made[i % made.size()]});
+  for (uint32_t i = random() % 4; i > 0; --i)
+    delta.extras.push_back({int32_t(random() % kMapCellCount) - 1,
+                            PackPositionWord(1, 2, int(random() % uint32_t(records))),
+                            PackShapeWord(3, 4, 0)});
+  delta.semantics.recordCount = records;
+  return delta;
+}
+
+// A small world of random cells whose rows 3 to 10 are stored in the other forms a file may hold
+// them in, rows 39 and 40 refused (row 40's index entry lies inside the index) and row 1023
+// followed by bytes of no row; `records` attribute records.
+void PutOddWorld(std::mt19937& random, int records) {
+  std::vector<uint8_t> file(kRowIndexBytes);
+  std::vector<testsupport::TStoredRow> forms;
+  for (int r = 0; r < kMapRows; ++r) {
+    const int filled = r % 5 == 0 ? 0 : r % 5 == 1 ? 512 : 20;
+    std::vector<uint8_t> row;
+    if (r == 3) forms = testsupport::StoredRowForms(testsupport::RandomRowCells(random, 40, records));
+    if (r >= 3 && r < 3 + int(forms.size()))
+      row = forms[size_t(r - 3)].bytes;
+    else
+      EncodeWorldRow(testsupport::RandomRowCells(random, filled, records).data(), row);
+    StoreLe32(file.data() + 4 * r, r == 40 ? 16u : uint32_t(file.size()));
+    file.insert(file.end(), row.begin(), row.end());
+  }
+  file.insert(file.end(), {1, 2, 3, 4, 5, 6, 7});
+  ASSERT_TRUE(plat::WriteWholeFile("world.org", file.data(), file.size()));
+  const std::vector<uint8_t> zero(size_t(records) * kSemanticsBytes);
+  ASSERT_TRUE(plat::WriteWholeFile("objects.org", zero.data(), zero.size()));
+}
+
+// The client writes "world.new" byte for byte as it did when it decoded and encoded every row,
+// over worlds stored as the writer stores them and otherwise, for deltas of no cell to many.
+TEST(DeltaApply, TheNewWorldIsTheBaseRebuiltRowByRow) {
+  testsupport::TempFolder folder;
+  CatchEnd end;
+  enum class Kind { Small, Odd, Sample };
+  struct Base {
+    const char* name;
+    Kind kind;
+    std::vector<int> rows;  // rows the deltas' cells favour
+  };
+  const Base bases[] = {
+      {"a small world", Kind::Small, {0, 12, 1023}},
+      {"a world stored oddly", Kind::Odd, {3, 4, 5, 6, 7, 8, 9, 10, 39, 40, 1023}},
+      {"the sample world", Kind::Sample, {}},
+  };
+  std::mt19937 random(2024);
+  for (const Base& base : bases) {
+    SCOPED_TRACE(base.name);
+    int records = 50;
+    if (base.kind == Kind::Small) {
+      CWorldFileWriter writer("world.org");
+      for (int r = 0; r < kMapRows; ++r)
+        ASSERT_TRUE(writer.AddRow(testsupport::RandomRowCells(random, r == 12, records).data()));
+      ASSERT_TRUE(writer.Commit());
+      const std::vector<uint8_t> zero(size_t(records) * kSemanticsBytes);
+      ASSERT_TRUE(plat::WriteWholeFile("objects.org", zero.data(), zero.size()));
+    } else if (base.kind == Kind::Odd) {
+      PutOddWorld(random, records);
+    } else {
+      ASSERT_TRUE(testsupport::PutSampleWorld());
+      ASSERT_TRUE(plat::FileExists("world.org"));
+      records = int(Bytes("objects.org").size() / kSemanticsBytes);
+    }
+    for (int cells : {0, 1, 3, 40, 300, 2000}) {
+      SCOPED_TRACE(std::to_string(cells) + " cells");
+      const TWorldDelta delta =
+          RandomDelta(random, cells, cells < 300 ? base.rows : std::vector<int>{}, records);
+      const std::vector<uint8_t> bytes = EncodeWorldDelta(delta);
+      ApplyWorldDelta("world.org", "objects.org", bytes.data(), bytes.size());
+      EXPECT_TRUE(Bytes("world.new") == WorldRebuiltRowByRow("world.org", delta));
+      EXPECT_EQ(Bytes("modify.new"), EncodeExtraObjects(delta.extras));
+    }
+  }
 }
 
 // One machine's world model in the current folder: the object manager on "objects.000" and

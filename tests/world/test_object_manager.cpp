@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "characters/trap_manager.h"
+#include "characters/weapon_manager.h"
 #include "core/animation_manager.h"
 #include "core/call_log.h"
 #include "core/debug_log.h"
 #include "core/image_manager.h"
 #include "core/little_endian.h"
+#include "effects/path_object_list.h"
 #include "platform/random.h"
 #include "render/debug_draw.h"
 #include "sound/sound_manager.h"
@@ -593,30 +595,37 @@ TEST_F(AnimationRules, ChangedFramesMoveTheDrawnPositionAndSwapTheCube) {
 TEST_F(AnimationRules, TrapsDriveTheFrameAndTickAtTheCubesTop) {
   Make();
   map_->SetOrigin(640, 1280);
-  CTrapManager traps(nullptr, nullptr, nullptr, nullptr);
-  traps.traps.push_back(std::make_unique<CTrap>());
+  // A trap at frame 6 whose shooter fires every tick: each shot starts at the point its tick
+  // was given.
+  TPathObjectList paths;
+  CWeaponManager weapons(nullptr, nullptr, nullptr, &paths, nullptr, nullptr);
+  CTrapManager traps(nullptr, &weapons, nullptr, nullptr, "no traps");
+  traps.traps.push_back(std::make_unique<CTrap>(&traps));
   traps.traps[0]->frame = 6;
+  TTrapAction shooter;
+  shooter.frame = 6;
+  shooter.kind = kTrapShoot;
+  traps.traps[0]->AddAction(shooter);
   objects_->SetTrapManager(&traps);
   objects_->CreateObject(0, 700, 1300, 20, With({{kAttrTrap, 0}}).mask,
                          With({{kAttrTrap, 0}}).values);
   ASSERT_TRUE(objects_->LockAnimation(objects_->GetObject(0), 0));
-  SetCallRecording(true);
   EXPECT_EQ(Run(objects_->GetObject(0), 2), (std::vector<int>{2, 2}));
   // The footprint's centre: placed (58, 36) + (length / 2 - depth / 4, depth / 4) in the
   // window; its top at base 20 + height + 1; in the renderer's space.
   // The first tick shows frame 2, whose picture's cube the second tick measures.
-  auto tick = [](const TCube& cube) {
+  auto top = [](const TCube& cube) {
     int x = 640 + 58 + cube.length / 2 - cube.depth / 4, y = 1280 + 36 + cube.depth / 4;
     int height = 20 + cube.height + 1;
     MapToSpace(x, y, height);
-    return "CTrap::Tick(" + std::to_string(x) + "," + std::to_string(y) + "," +
-           std::to_string(height) + ",0)";
+    return std::vector<float>{float(x), float(y), float(height)};
   };
-  std::vector<std::string> ticks;
-  for (const std::string& call : RecordedCalls())
-    if (call.rfind("CTrap::Tick", 0) == 0) ticks.push_back(call);
-  SetCallRecording(false);
-  EXPECT_EQ(ticks, (std::vector<std::string>{tick(kCubes[0]), tick(kCubes[2])}));
+  ASSERT_EQ(weapons.GetSlotCount(), 2);
+  for (int i = 0; i < 2; ++i) {
+    std::vector<float> start(3);
+    GetPathObjectPosition(&paths, weapons.GetSlot(i).pathObject, &start[0], &start[1], &start[2]);
+    EXPECT_EQ(start, top(kCubes[i == 0 ? 0 : 2])) << "shot " << i;
+  }
   objects_->SetTrapManager(nullptr);
 }
 

@@ -138,8 +138,14 @@ TEST_F(SampleMap, TheMapOpensAndReadsBackAsBuilt) {
         EXPECT_EQ(semantics.mask, wanted.mask);
         EXPECT_EQ(0, std::memcmp(semantics.values, wanted.values, sizeof semantics.values));
         // Each record starts as its type's defaults (the door closed, not locked), the entry's
-        // flags mirroring them.
-        EXPECT_EQ(semantics.mask, objects_->GetType(got.objects[i].Type())->semantics.mask);
+        // flags mirroring them; the jug is the keeper's besides, and the lamplighter's loaf is
+        // eaten up.
+        const int type = got.objects[i].Type();
+        const uint32_t extra = semantics.mask & ~objects_->GetType(type)->semantics.mask;
+        EXPECT_EQ(semantics.mask & objects_->GetType(type)->semantics.mask, objects_->GetType(type)->semantics.mask);
+        EXPECT_TRUE(extra == 0 || (type == sample::kTypeJug && extra == 1u << kAttrProperty) ||
+                    (type == sample::kTypeFood && extra == 1u << kAttrDisappears))
+            << type;
         EXPECT_EQ(got.objects[i].Flags(), ShapeFlagsFromMask(semantics.mask));
       }
       if (row == kFirstRow || column == kFirstColumn || row == kFirstRow + kSide - 1 ||

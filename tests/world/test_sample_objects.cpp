@@ -67,7 +67,8 @@ TEST_F(SampleObjects, TypesCarryTheAttributesTheirKindsUse) {
   } kinds[] = {
       {sample::kTypeDoor, {kAttrDoor, kAttrClosed, kAttrUse}},
       {sample::kTypeChest, {kAttrChest, kAttrInventory, kAttrUse}},
-      {sample::kTypeTorch, {kAttrLight}},
+      {sample::kTypeTorch, {kAttrLight, kAttrTransform, kAttrUse}},
+      {sample::kTypeTorchOut, {kAttrTransform, kAttrUse}},
       {sample::kTypeFood, {kAttrFood, kAttrUse}},
       {sample::kTypeTable, {kAttrPutOn}},
       {sample::kTypeJug, {kAttrMove, kAttrDrink, kAttrUse}},
@@ -83,6 +84,9 @@ TEST_F(SampleObjects, TypesCarryTheAttributesTheirKindsUse) {
   EXPECT_EQ(GetAttribute(door, kAttrDoor), sample::kSampleDoorKey);
   // Bit 0 of the light value makes it shine.
   EXPECT_EQ(GetAttribute(objects_->GetType(sample::kTypeTorch)->semantics, kAttrLight) & 1, 1);
+  // A torch used goes out, and a torch put out burns again when used.
+  EXPECT_EQ(GetAttribute(objects_->GetType(sample::kTypeTorch)->semantics, kAttrTransform), sample::kTypeTorchOut);
+  EXPECT_EQ(GetAttribute(objects_->GetType(sample::kTypeTorchOut)->semantics, kAttrTransform), sample::kTypeTorch);
   EXPECT_GT(GetAttribute(objects_->GetType(sample::kTypeFood)->semantics, kAttrFood), 0);
 }
 

@@ -207,10 +207,13 @@ TEST_F(SampleUse, TheChestShowsItsContentsWhenItOpens) {
 }
 
 TEST_F(SampleUse, TheFoodAndTheJugFeedTheUserAndStay) {
-  TObject* food = Find(kTypeFood);
-  TObject* jug = nullptr;
-  for (int i = 0; i < objects_->GetObjectCount(); ++i)
-    if (objects_->GetObject(i)->type == kTypeJug) jug = objects_->GetObject(i);
+  // The hut's loaf (the one by the lamplighter's bed is eaten up).
+  TObject *food = nullptr, *jug = nullptr;
+  for (int i = 0; i < objects_->GetObjectCount(); ++i) {
+    TObject* object = objects_->GetObject(i);
+    if (object->type == kTypeJug) jug = object;
+    if (object->type == kTypeFood && !HasAttribute(object->semantics, kAttrDisappears)) food = object;
+  }
   ASSERT_NE(food, nullptr);
   ASSERT_NE(jug, nullptr);
   const int count = objects_->GetObjectCount();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/dialogs/msgbox.h"
 #include "platform/files.h"
 #include "tests/support/temp_folder.h"
+#include "tests/world/stored_rows.h"
 #include "world/world_file.h"
 
 namespace {
@@ -145,6 +147,112 @@ TEST_F(WorldFile, AWorldWrittenReadsBackCellByCell) {
   EXPECT_TRUE(plat::ShownBoxes().empty());
 }
 
+// A row stored as the writer stores it is told from the other forms, and only such a row reads
+// and writes back to its own bytes: the writer takes it as it stands and refuses the others.
+TEST_F(WorldFile, OnlyARowStoredAsWrittenIsCopiedAsItsBytes) {
+  std::mt19937 random(7);
+  for (int filled : {0, 40, 512}) {
+    const std::vector<TMapCell> cells = testsupport::RandomRowCells(random, filled, 100);
+    int entries = 0;
+    for (const TMapCell& cell : cells) entries += cell.count;
+    for (const testsupport::TStoredRow& row : testsupport::StoredRowForms(cells)) {
+      SCOPED_TRACE(std::string(row.form) + ", " + std::to_string(filled) + " cells filled");
+      EXPECT_EQ(PackedRowEntries(row.bytes.data(), row.bytes.size()), row.packed ? entries : -1);
+      std::vector<TMapCell> read(kMapColumns);
+      TWorldDamage damage;
+      damage.log = false;
+      DecodeWorldRow(row.bytes.data(), row.bytes.size(), 0, TWorldLimits{}, read.data(), &damage);
+      std::vector<uint8_t> again;
+      ASSERT_TRUE(EncodeWorldRow(read.data(), again));
+      EXPECT_EQ(again == row.bytes, row.packed);
+
+      CWorldFileWriter writer("world.000");
+      EXPECT_EQ(writer.AddPackedRow(row.bytes.data(), row.bytes.size()), row.packed);
+      EXPECT_EQ(writer.RowsWritten(), row.packed ? 1 : 0);
+      EXPECT_EQ(writer.ObjectsWritten(), row.packed ? entries : 0);
+      // The writer goes on after a refused row.
+      EXPECT_TRUE(writer.AddRow(read.data()));
+    }
+  }
+  // A whole file of copied rows is the file the rows' cells give.
+  ASSERT_TRUE(MakeWorld("world.000", {{{5, 0}, Cell(2, 7, 0, 0, {Entry(1, 2, 10, 0, 1)})},
+                                      {{511, 1023}, Cell(1, 1, 0, 0, {Entry(3, 3, 4, 9, 5)})}}));
+  CWorldFile world;
+  ASSERT_TRUE(world.Open("world.000", "rb"));
+  CWorldFileWriter writer("world.001");
+  std::vector<uint8_t> bytes;
+  for (int r = 0; r < kMapRows; ++r)
+    ASSERT_TRUE(world.ReadRowBytes(r, bytes) && writer.AddPackedRow(bytes.data(), bytes.size()));
+  EXPECT_EQ(writer.ObjectsWritten(), 2);
+  ASSERT_TRUE(writer.Commit());
+  EXPECT_EQ(Bytes("world.001"), Bytes("world.000"));
+}
+
+// The columns whose records overlap another record of the row, pair by pair: the rule the
+// reader keeps, however it finds them.
+TRowOverlaps OverlapsPairByPair(const std::vector<uint8_t>& row) {
+  struct TSpan {
+    size_t begin, end;
+    bool inside;
+  };
+  TRowOverlaps overlaps;
+  if (row.size() < size_t(kRowTableBytes)) return overlaps;  // no record lies inside it
+  std::vector<TSpan> spans(kMapColumns);
+  for (int column = 0; column < kMapColumns; ++column) {
+    TSpan& span = spans[size_t(column)];
+    span.begin = kRowTableBytes + size_t(LoadLe16(row.data() + 2 * column));
+    span.inside = span.begin + kCellHeadBytes <= row.size() &&
+                  row[span.begin + 6] <= kMaxCellObjects;
+    if (span.inside) span.end = span.begin + kCellHeadBytes + row[span.begin + 6] * kMapObjectBytes;
+    span.inside = span.inside && span.end <= row.size();
+  }
+  for (size_t a = 0; a < spans.size(); ++a)
+    for (size_t b = 0; b < spans.size(); ++b)
+      if (a != b && spans[a].inside && spans[b].inside && spans[a].begin < spans[b].end &&
+          spans[b].begin < spans[a].end)
+        overlaps.set(a);
+  return overlaps;
+}
+
+// Rows whose records share places, reach into each other, nest, lie outside or in order.
+TEST(WorldRowOverlaps, EveryRecordThatMeetsAnotherIsFound) {
+  std::mt19937 random(11);
+  for (int trial = 0; trial < 300; ++trial) {
+    SCOPED_TRACE(trial);
+    std::vector<uint8_t> row;
+    if (trial % 4 == 0) {
+      // Written rows and their other forms.
+      const auto forms = testsupport::StoredRowForms(
+          testsupport::RandomRowCells(random, int(random() % 513), 100));
+      row = forms[random() % forms.size()].bytes;
+    } else {
+      // Records at a few places, each with a count of up to 16 entries (16 refused), the
+      // offsets aimed at those places, at bytes between them or past the row.
+      const size_t places = 1 + random() % (trial % 4 == 1 ? 4 : 600);
+      row.assign(kRowTableBytes + 8 * places + random() % 64, 0);
+      for (size_t i = kRowTableBytes; i < row.size(); ++i) row[i] = uint8_t(random() % 17);
+      for (int column = 0; column < kMapColumns; ++column) {
+        const uint32_t aim = random() % 8;
+        const size_t at = aim == 0   ? random() % (row.size() - kRowTableBytes + 16)
+                          : aim == 1 ? 8 * (random() % places) + 1 + random() % 7
+                                     : 8 * (random() % places);
+        StoreLe16(row.data() + 2 * column, static_cast<uint16_t>(at));
+      }
+    }
+    const TRowOverlaps overlaps = OverlapsPairByPair(row);
+    EXPECT_EQ(FindOverlappingRecords(row.data(), row.size()), overlaps);
+    // A cell decoded by itself is refused exactly where the row's overlaps refuse it.
+    for (int column = trial % 37; column < kMapColumns; column += 37) {
+      TMapCell alone, inRow;
+      const bool wholeAlone =
+          DecodeRowCell(row.data(), row.size(), 0, column, TWorldLimits{}, &alone, nullptr);
+      EXPECT_EQ(wholeAlone, DecodeRowCell(row.data(), row.size(), 0, column, TWorldLimits{}, &inRow,
+                                          nullptr, &overlaps));
+      EXPECT_TRUE(SameCell(alone, inRow)) << column;
+    }
+  }
+}
+
 TEST_F(WorldFile, AnEmptyWorldHasItsKnownSize) {
   ASSERT_TRUE(MakeWorld("world.000", {}));
   EXPECT_EQ(Bytes("world.000").size(), 5246976u);
@@ -179,6 +287,34 @@ TEST_F(WorldFile, ARecordChangedInPlaceKeepsItsSize) {
   // Every other byte of the file is as it was.
   std::copy(want, want + sizeof want, before.begin() + long(at));
   EXPECT_TRUE(after == before);
+}
+
+// Rows read in order, backwards, and right after a record written in place read what the file
+// holds.
+TEST_F(WorldFile, ReadsInAnyOrderAndAfterAWriteSeeTheFile) {
+  const TMapCell nine = Cell(1, -1, 0, 0, {Entry(1, 1, 1, 0, 1)});
+  const TMapCell ten = Cell(2, 3, 1, 0, {Entry(4, 4, 2, 0, 1), Entry(5, 5, 3, 0, 2)});
+  ASSERT_TRUE(MakeWorld("world.000", {{{3, 9}, nine}, {{0, 10}, ten}}));
+  CWorldFile world;
+  ASSERT_TRUE(world.Open("world.000"));
+  std::vector<TMapCell> row(kMapColumns);
+  for (int r : {8, 9, 10, 9, 10, 0, 1023, 9}) {
+    SCOPED_TRACE(r);
+    ASSERT_TRUE(world.ReadRow(r, row.data()));
+    EXPECT_TRUE(SameCell(row[3], r == 9 ? nine : EmptyMapCell()));
+    EXPECT_TRUE(SameCell(row[0], r == 10 ? ten : EmptyMapCell()));
+  }
+  const TMapCell changed = Cell(7, 7, 0, 0, {Entry(2, 2, 9, 0, 3)});
+  ASSERT_TRUE(world.WriteCell(3, 9, changed));
+  ASSERT_TRUE(world.ReadRow(10, row.data()));
+  EXPECT_TRUE(SameCell(row[0], ten));
+  ASSERT_TRUE(world.WriteCell(3, 9, nine));
+  TMapCell cell;
+  ASSERT_TRUE(world.ReadCell(3, 9, &cell));
+  EXPECT_TRUE(SameCell(cell, nine));
+  ASSERT_TRUE(world.WriteCell(3, 9, changed));
+  ASSERT_TRUE(world.ReadRow(9, row.data()));
+  EXPECT_TRUE(SameCell(row[3], changed));
 }
 
 // A damaged world: each case breaks one place; reading refuses exactly that place, the check
@@ -288,6 +424,15 @@ TEST_F(WorldFile, AFileDamagedAllOverLogsItsFirstPlaces) {
   for (const std::string& line : DebugLogLines())
     logged += line.find("Refused: ") != std::string::npos;
   EXPECT_EQ(logged, 257);
+  // Unlogged, every place still counts and the first is named.
+  ClearDebugLogLines();
+  TWorldDamage quiet;
+  quiet.log = false;
+  std::vector<TMapCell> cells(kMapColumns);
+  for (int r = 0; r < kMapRows; ++r) world.ReadRow(r, cells.data(), &quiet);
+  EXPECT_EQ(quiet.count, kMapRows);
+  EXPECT_EQ(quiet.first, "row 0: the row lies outside the file");
+  EXPECT_TRUE(DebugLogLines().empty());
   std::vector<TMapCell> row(kMapColumns);
   EXPECT_FALSE(world.ReadRow(17, row.data()));
   EXPECT_TRUE(SameCell(row[3], EmptyMapCell()));
