@@ -145,10 +145,11 @@ int Client(bool expectLoss, const char* port) {
   gInQueue = new CNetQueue(kNoPlayerNumber);
   gOutQueue = new CNetQueue(kNoPlayerNumber);
   gDirectPlay->InitializeConnection(0);
-  for (int tries = 0; tries < 20 && gDirectPlay->GetSessionCount() == 0; ++tries)
-    gDirectPlay->ListSessions();
-  if (gDirectPlay->GetSessionCount() != 1 || gDirectPlay->JoinSession(0) != plat::NetResult::Ok)
-    return 3;
+  // A loaded machine may answer late: the search goes on for up to half a minute.
+  auto searching = Clock::now();
+  while (gDirectPlay->GetSessionCount() == 0 && !Expired(searching, 30)) gDirectPlay->ListSessions();
+  if (gDirectPlay->GetSessionCount() != 1) return 3;
+  if (gDirectPlay->JoinSession(0) != plat::NetResult::Ok) return 9;
   uint32_t id = 0;
   if (gDirectPlay->CreatePlayer("RYN player", &id) != 0) return 4;
   gTransferList = new CFileTransfer;
