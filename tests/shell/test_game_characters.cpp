@@ -75,12 +75,12 @@ TEST_F(GameCharacters, TheGameOpensOnTheClothedHeroAtTheStart) {
   EXPECT_EQ(gNpcManager->GetCount(), sample::kSampleListCharacters);
 }
 
-// The second player's hero stands at the landing, out of the yard's walks and the poacher's land.
-TEST_F(GameCharacters, TheSecondPlayersHeroStandsAtTheLanding) {
+// The second player's hero stands on its point in the yard, "hero1".
+TEST_F(GameCharacters, TheSecondPlayersHeroStandsOnItsPoint) {
   Ticks(3);
   const CNpc* hero = gNpcManager->GetNpc(1);
   int fx = 0, fy = 0;
-  LocationFoot("Landing", &fx, &fy);
+  LocationFoot("hero1", &fx, &fy);
   EXPECT_EQ(hero->FootX(), fx);
   EXPECT_EQ(hero->FootY(), fy);
 }

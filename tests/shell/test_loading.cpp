@@ -291,7 +291,7 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
   TakeNpcSnapshot(gNpcManager->GetNpc(0), &state);
   state.x += 64;
   state.y += 128;
-  // The player's hero, NPC 1, stands where the server's script put it (the landing).
+  // The player's hero, NPC 1, stands where the server's script put it.
   NpcSnapshot heroState;
   TakeNpcSnapshot(gNpcManager->GetNpc(1), &heroState);
   heroState.x = 4200;
