@@ -103,21 +103,25 @@ void SetDefaults(int type, TObjectSemantics& s) {
       SetAttribute(s, kAttrSlot, kSampleSwordSlot);
       SetAttribute(s, kAttrValue, 20);
       SetAttribute(s, kAttrMove, 0);
+      SetAttribute(s, kAttrWalkThrough, 0);
       SetAttribute(s, kAttrWeapon, kSampleSwordBonus << 8);
       break;
     case kTypeShield:
       SetAttribute(s, kAttrSlot, kSampleShieldSlot);
       SetAttribute(s, kAttrValue, 15);
       SetAttribute(s, kAttrMove, 0);
+      SetAttribute(s, kAttrWalkThrough, 0);
       SetAttribute(s, kAttrArmor, kSampleShieldBonus << 8);
       break;
     case kTypeCoin:
       SetAttribute(s, kAttrValue, 1);
       SetAttribute(s, kAttrMove, 0);
+      SetAttribute(s, kAttrWalkThrough, 0);
       break;
     case kTypeKey:
       SetAttribute(s, kAttrKey, kSampleGateKey);
       SetAttribute(s, kAttrMove, 0);
+      SetAttribute(s, kAttrWalkThrough, 0);
       break;
     default:
       break;

@@ -33,7 +33,7 @@ enum TSampleType : int {
   kTypeLever,     // the gate's lever: the lever's trap, its animation its two frames
   kTypeStone,     // the teleport stone's trap
   // Things to carry: a sword (worn in slot 3) and a shield (slot 4) with their bonuses, a coin,
-  // the gate's key.
+  // the gate's key; lying on the ground they block no one's way.
   kTypeSword,
   kTypeShield,
   kTypeCoin,

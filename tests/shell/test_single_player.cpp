@@ -242,16 +242,26 @@ TEST_F(SinglePlayer, NearTheEggTheGuardsHatchAClickOnThePoacherStartsAFightAndKe
   const int poacherNumber = gNpcManager->FindNpcByName("poacher");
   ASSERT_GE(poacherNumber, 0);
   CNpc* poacher = gNpcManager->GetNpc(poacherNumber);
-  // The view on the poacher; the pointer on its body, clicked.
+  // The view on the poacher; the pointer on its body, clicked. It roams by its script, and a
+  // click finds what the frame before drew under the pointer set a frame earlier still: the
+  // pointer goes where the poacher stands two steps on (as far as its last), until a click
+  // finds it (one on bare ground gives no order).
   gPlayer->followEnabled = 0;
   gPlayer->SetViewPosition(poacher->FootX() - gScreenWidth / 2, poacher->FootY() - gScreenHeight / 2);
-  MoveTo(ScreenX(poacher->FootX()), ScreenY(poacher->FootY()) - 30);
-  const int x = ScreenX(poacher->FootX()), y = ScreenY(poacher->FootY()) - 30;
-  Mouse(plat::kMsgMouseMove, x, y);
+  Ticks(1);
   ClearRecordedCalls();
-  Mouse(plat::kMsgLButtonDown, x, y);
-  Mouse(plat::kMsgLButtonUp, x, y);
-  Ticks(2);
+  int attempts = 0;
+  while (gPlayer->characterUnderPointer != poacherNumber && attempts++ < 50) {
+    const int fromX = poacher->FootX(), fromY = poacher->FootY();
+    Ticks(1);
+    const int x = ScreenX(3 * poacher->FootX() - 2 * fromX), y = ScreenY(3 * poacher->FootY() - 2 * fromY) - 30;
+    MoveTo(x, y);
+    Mouse(plat::kMsgLButtonDown, x, y);
+    Mouse(plat::kMsgLButtonUp, x, y);
+    Ticks(1);
+  }
+  ASSERT_EQ(gPlayer->characterUnderPointer, poacherNumber) << "a click found the poacher";
+  Ticks(1);
   EXPECT_EQ(Calls({"RelayClientRequest(13)"}).size(), 1u);
   EXPECT_EQ(hero->attackTarget, poacherNumber);
   // Blows are struck until the leader is hurt; its bar shows its hit points.

@@ -73,6 +73,11 @@ TEST_F(SampleObjects, TypesCarryTheAttributesTheirKindsUse) {
       {sample::kTypeTable, {kAttrPutOn}},
       {sample::kTypeJug, {kAttrMove, kAttrDrink, kAttrUse}},
       {sample::kTypeWall, {}},
+      // The things to carry lie on the ground without blocking the way.
+      {sample::kTypeSword, {kAttrSlot, kAttrValue, kAttrMove, kAttrWalkThrough, kAttrWeapon}},
+      {sample::kTypeShield, {kAttrSlot, kAttrValue, kAttrMove, kAttrWalkThrough, kAttrArmor}},
+      {sample::kTypeCoin, {kAttrValue, kAttrMove, kAttrWalkThrough}},
+      {sample::kTypeKey, {kAttrKey, kAttrMove, kAttrWalkThrough}},
   };
   for (const auto& kind : kinds) {
     uint32_t mask = 0;
