@@ -480,8 +480,11 @@ template <class Lit>
 // Sixteen pixels of a cell row at once where AVX2 is there: the same lane arithmetic as
 // LitLanes and MistLanes (16-bit products, the same shifts and masks) in 32-byte vectors.
 using TWide16 = uint16_t __attribute__((vector_size(32)));
-using TWide16u = uint16_t __attribute__((vector_size(32), aligned(1), may_alias));
-using TWide8u = uint8_t __attribute__((vector_size(16), aligned(1), may_alias));
+// The same at any address. The alignment is lowered on the vector type itself: given with
+// vector_size in one list, clang keeps the vector's 32 and emits aligned moves.
+using TWide8 = uint8_t __attribute__((vector_size(16)));
+typedef TWide16 TWide16u __attribute__((aligned(1), may_alias));
+typedef TWide8 TWide8u __attribute__((aligned(1), may_alias));
 
 // The levels (8.8) of each channel at cell column c: start + step x c, 16 bits wrapping.
 struct TWideLevels {

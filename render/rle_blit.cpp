@@ -34,7 +34,10 @@ namespace {
 
 // A 32-byte vector at any address (the compiler's generic tuning splits a 32-byte memcpy in two
 // even where AVX2 is enabled).
-using TBytes32 = uint8_t __attribute__((vector_size(32), aligned(1), may_alias));
+// (The alignment is lowered on the vector type itself: given with vector_size in one list, clang
+// keeps the vector's 32 and emits aligned moves.)
+using TBytes32Aligned = uint8_t __attribute__((vector_size(32)));
+typedef TBytes32Aligned TBytes32 __attribute__((aligned(1), may_alias));
 
 // Fixed-size moves the compiler turns into single loads and stores (32 bytes: one where AVX2 is
 // enabled, else two).
