@@ -86,6 +86,13 @@ void CPlayerController::StartWaiting() {
 
 // --- View
 
+void ClampViewPosition(const CMap* map, int* x, int* y) {
+  // The limits are in cells, as designed: the view may reach beyond the world's last cells.
+  const int windowWidth = map ? map->GetWindowWidth() : 0, windowHeight = map ? map->GetWindowHeight() : 0;
+  *x = std::clamp(*x, 0, kMapColumns * kCellPixels - windowWidth);
+  *y = std::clamp(*y, 0, kMapRows * kCellPixels - windowHeight);
+}
+
 void CPlayerController::SetViewPosition(int x, int y) {
   RecordCall("CPlayerController::SetViewPosition(%d,%d)", x, y);
   if (!map_) {
@@ -93,10 +100,8 @@ void CPlayerController::SetViewPosition(int x, int y) {
     viewY = y;
     return;
   }
-  // The limits are in cells, as designed: the view may reach beyond the world's last cells.
+  ClampViewPosition(map_, &x, &y);
   const int windowWidth = map_->GetWindowWidth(), windowHeight = map_->GetWindowHeight();
-  x = std::clamp(x, 0, kMapColumns * kCellPixels - windowWidth);
-  y = std::clamp(y, 0, kMapRows * kCellPixels - windowHeight);
   if (x == lastViewX && y == lastViewY) return;
   lastViewX = x;
   lastViewY = y;

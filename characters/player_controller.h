@@ -126,3 +126,7 @@ class CPlayerController {
 
 // The player's controller, made by the loading sequence (null until then).
 extern CPlayerController* gPlayer;
+
+// A view's top left corner kept where a view may stand (the limits in cells, as the map's
+// window gives them; none without a map).
+void ClampViewPosition(const CMap* map, int* x, int* y);

@@ -18,6 +18,7 @@ class CTimeManager {
   int GetDay() const { return day_; }
   void SetDay(int day) { day_ = day; }
   int GetTicksLeft() const { return ticksLeft_; }
+  void SetTicksLeft(int ticks) { ticksLeft_ = ticks; }
   int GetTicksPerHour() const { return ticksPerHour_; }
   int GetTotalTicks() const { return totalTicks_; }
 

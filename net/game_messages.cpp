@@ -3,8 +3,12 @@
 // dispatcher of server messages.
 #include "net/game_messages.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "characters/npc.h"
 #include "characters/npc_manager.h"
@@ -15,9 +19,15 @@
 #include "core/debug_log.h"
 #include "core/little_endian.h"
 #include "core/message_box.h"
+#include "core/time_manager.h"
 #include "net/console.h"
+#include "net/direct_play.h"
+#include "net/file_transfer.h"
 #include "net/net_players.h"
 #include "net/net_queue.h"
+#include "net/receive_thread.h"
+#include "platform/files.h"
+#include "platform/net/net.h"
 #include "sound/sound_manager.h"
 #include "world/egg_manager.h"
 #include "world/map.h"
@@ -382,18 +392,203 @@ void SendStartGame(CNetQueue* outQueue, int player) {
     QueueNetMessage(outQueue, kMsgStartGame, 0, 0, Bit(player), kNetServerMessage | kNetGuaranteed, nullptr);
 }
 
-// --- The join's handlers and snapshots (stand-ins until two-player play)
+// --- The join
 
-void HandleSnapshotRequest(int requester, const uint8_t*) { RecordCall("HandleSnapshotRequest(%d)", requester); }
-void ApplySnapshotMessage(const uint8_t*) { RecordCall("ApplySnapshotMessage"); }
-void HandleInitAck(int requester) { RecordCall("HandleInitAck(%d)", requester); }
-void HandleClientReady(int requester) { RecordCall("HandleClientReady(%d)", requester); }
-void HandleWorldRequest(int requester) { RecordCall("HandleWorldRequest(%d)", requester); }
+namespace {
 
-void HandleSystemMessage(CNetQueue*, const uint8_t*, size_t size, CNetQueue*) {
-  RecordCall("HandleSystemMessage(%zu)", size);
+constexpr int kMaxTicksPerHour = 100000;
+constexpr int kHoursPerDay = 24;
+
+// Players who joined while the server still loaded (under the receive lock).
+std::vector<uint32_t>& WaitingArrivals() {
+  static std::vector<uint32_t> arrivals;
+  return arrivals;
 }
-void ApplyStartGame(CNetQueue*) { RecordCall("ApplyStartGame"); }
+
+// The new player into the list and its welcome (23): its index, its party NPC (the index) and
+// the clock. A player whose index names no character is not taken.
+void Welcome(CNetPlayers* players, uint32_t playerId) {
+  const int index = players->GetCount();
+  if (index >= plat::kNetMaxPlayers || index >= players->GetNpcCount()) {
+    console_print(gConsole, "Player (id=%u) cannot join: there is no character %d for it", playerId, index);
+    return;
+  }
+  players->AddPlayer(nullptr, playerId);
+  console_print(gConsole, "Player %d (id=%u)logged in", index, playerId);
+  const TWelcomeClock clock = players->GetClock();
+  uint8_t bytes[kNetHeaderSize + kWelcomeSize + kNetPaddingSize] = {};
+  StoreLe16(bytes, static_cast<uint16_t>(kMsgWelcome));
+  StoreLe16(bytes + 2, kWelcomeSize);
+  bytes[5] = static_cast<uint8_t>(index);  // the new player's index, not a mask
+  const int32_t words[6] = {index, index, clock.ticksLeft, clock.day, clock.hour, clock.ticksPerHour};
+  for (int i = 0; i < 6; ++i) StoreLe32(bytes + kNetHeaderSize + 4 * i, static_cast<uint32_t>(words[i]));
+  console_print(gConsole, "New player will get index %d", index);
+  console_print(gConsole, "Time is Day=%d,Hour=%d,TLUN=%d", clock.day, clock.hour, clock.ticksLeft);
+  SendPacketGuaranteed(bytes, sizeof bytes, playerId);
+}
+
+bool Hosting() { return gDirectPlay && gDirectPlay->host; }
+
+}  // namespace
+
+void HandleSystemMessage(CNetQueue* inQueue, const uint8_t* message, size_t size, CNetQueue*) {
+  RecordCall("HandleSystemMessage(%zu)", size);
+  plat::NetSystemMessage system;
+  if (!inQueue || !Hosting() || !plat::ParseNetSystemMessage(message, size, &system)) return;
+  std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
+  CNetPlayers* players = inQueue->GetPlayers();
+  std::vector<uint32_t>& waiting = WaitingArrivals();
+  if (system.type == plat::kNetSysPlayerJoined && system.playerType == plat::kNetPlayerTypePlayer) {
+    if (players)
+      Welcome(players, system.id);
+    else
+      waiting.push_back(system.id);
+  } else if (system.type == plat::kNetSysPlayerGone) {
+    std::erase(waiting, system.id);
+    if (players) players->MarkGone(system.id);
+  }
+}
+
+void WelcomeWaitingPlayers(CNetQueue* inQueue) {
+  CNetPlayers* players = inQueue ? inQueue->GetPlayers() : nullptr;
+  if (!players) return;
+  players->PublishClock();
+  std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
+  for (uint32_t id : WaitingArrivals()) Welcome(players, id);
+  WaitingArrivals().clear();
+}
+
+std::optional<TWelcome> DecodeWelcome(const uint8_t* payload, size_t size) {
+  if (!payload || size != kWelcomeSize) return std::nullopt;
+  int32_t w[6];
+  for (int i = 0; i < 6; ++i) w[i] = static_cast<int32_t>(LoadLe32(payload + 4 * i));
+  const TWelcome welcome{w[0], w[1], w[2], w[3], w[4], w[5]};
+  const bool valid = welcome.index >= 1 && welcome.index < plat::kNetMaxPlayers && welcome.partyNpc == welcome.index &&
+                     welcome.ticksPerHour >= 1 && welcome.ticksPerHour <= kMaxTicksPerHour && welcome.hour >= 0 &&
+                     welcome.hour < kHoursPerDay && welcome.day >= 0 && welcome.ticksLeft >= 0 &&
+                     welcome.ticksLeft <= welcome.ticksPerHour;
+  if (!valid) return std::nullopt;
+  return welcome;
+}
+
+std::optional<NpcSnapshot> DecodeSnapshotMessage(const uint8_t* payload, size_t size) {
+  if (!payload || size != NpcSnapshot::kBytes) return std::nullopt;
+  const NpcSnapshot snapshot = NpcSnapshot::Decode(payload);
+  if (!snapshot.IsValid()) return std::nullopt;
+  return snapshot;
+}
+
+void ApplyStartGame(CNetQueue* inQueue) {
+  RecordCall("ApplyStartGame");
+  DebugLog("Start game signal received");
+  CPlayerController* player = inQueue ? inQueue->GetPlayerController() : nullptr;
+  if (!player || player->started) return;
+  player->playerNumber = inQueue->playerNumber;
+  // The welcome was checked when it came.
+  const std::optional<TWelcome> welcome = DecodeWelcome(inQueue->GetWelcome(), kWelcomeSize);
+  if (welcome) {
+    if (NpcExists(welcome->partyNpc)) player->GetParty()->AddMember(welcome->partyNpc);
+    player->GetParty()->BuildHeadsPanel();
+    if (gTimeManager) {
+      gTimeManager->SetHour(welcome->hour);
+      gTimeManager->SetDay(welcome->day);
+      gTimeManager->SetRates(welcome->ticksPerHour, 10, 10);
+      gTimeManager->SetTicksLeft(welcome->ticksLeft);
+    }
+  }
+  player->started = 1;
+}
+
+void ApplySnapshotMessage(const uint8_t* payload) {
+  const std::optional<NpcSnapshot> snapshot = DecodeSnapshotMessage(payload, NpcSnapshot::kBytes);
+  if (!snapshot) {
+    DebugLog("Refused a prediction: its state is none a character can take");
+    return;
+  }
+  DebugLog("Receiving prediction for npc %d", snapshot->npc);
+  CNpc* npc = gNpcManager ? gNpcManager->GetNpc(snapshot->npc) : nullptr;
+  if (!npc) {
+    DebugLog("Refused a prediction for npc %d: there is no such character here", snapshot->npc);
+    return;
+  }
+  ApplyNpcSnapshot(npc, *snapshot);
+}
+
+void HandleInitAck(CNetQueue* inQueue, int requester) {
+  RecordCall("HandleInitAck(%d)", requester);
+  if (CNetPlayers* players = inQueue ? inQueue->GetPlayers() : nullptr) players->SendJoinData(requester);
+  PlaySample("multi\\sound9.wav");
+}
+
+void HandleClientReady(CNetQueue* inQueue, CNetQueue* outQueue, int requester) {
+  RecordCall("HandleClientReady(%d)", requester);
+  // The server's copy of the player's party gets its hero, so its orders act here.
+  CParty* party = PartyOf(inQueue, requester);
+  if (party && NpcExists(requester) && party->FindMember(requester) < 0) party->AddMember(requester);
+  SendStartGame(outQueue, requester);
+  PlaySample("multi\\sound6.wav");
+}
+
+void HandleWorldRequest(CNetQueue* inQueue, int requester) {
+  RecordCall("HandleWorldRequest(%d)", requester);
+  CNetPlayers* players = inQueue ? inQueue->GetPlayers() : nullptr;
+  NetPlayer* player = players ? players->GetPlayer(requester) : nullptr;
+  if (!player) return;
+  if (!gMap || !gMap->MakeDelta("world.org", "objects.org", "delta.000")) {
+    DebugLog("No world delta goes to player %d", requester);
+    return;
+  }
+  if (FILE* delta = plat::OpenFile("delta.000", "rb")) {
+    if (gTransferList) {
+      std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
+      gTransferList->QueueFile(delta, "delta.000", kTransferWorldDelta, player->playerId);
+    }
+    std::fclose(delta);
+  }
+  player->worldSent = 1;
+  PlaySample("multi\\sound11.wav");
+}
+
+bool TakeJoinStep(NetPlayer* player, int type) {
+  if (!player) return false;
+  struct TStep {
+    int type;
+    TPlayerJoin from, to;
+  };
+  static constexpr TStep kSteps[] = {{kMsgInitAck, TPlayerJoin::Welcomed, TPlayerJoin::BundleSent},
+                                     {kMsgWorldRequest, TPlayerJoin::BundleSent, TPlayerJoin::DeltaSent},
+                                     {kMsgClientReady, TPlayerJoin::DeltaSent, TPlayerJoin::Playing}};
+  for (const TStep& step : kSteps) {
+    if (step.type != type) continue;
+    if (player->join != step.from) return false;
+    player->join = step.to;
+    return true;
+  }
+  return type == kMsgViewPosition || type == kMsgScreenSize || player->join == TPlayerJoin::Playing;
+}
+
+namespace {
+
+// The character a request makes act (18, 22, 29, 38, 39) or selects (11): it must be a member
+// of the requester's party. -1 for a request that names none.
+int ActingNpc(const NetMessage& m, const TReader& r) {
+  switch (m.type) {
+    case kMsgSelectMember:
+    case kMsgNpcAction:
+    case kMsgTrade:
+    case kMsgSetRunning:
+      return r.Word(0);
+    case kMsgNpcStep:
+    case kMsgNpcStop:
+      return LoadLe16(m.payload);
+    default:
+      return -1;
+  }
+}
+
+constexpr int kLargestScreenWidth = 640, kLargestScreenHeight = 480;
+
+}  // namespace
 
 // --- Relay and dispatch
 
@@ -410,6 +605,18 @@ void RelayClientRequest(CNetQueue* inQueue, NetMessage* message, CNetQueue* outQ
   CParty* party = PartyOf(inQueue, m.sender);
   CNetPlayers* players = inQueue ? inQueue->GetPlayers() : nullptr;
   NetPlayer* player = players ? players->GetPlayer(m.sender) : nullptr;
+  // The players list knows who may ask what (a test's server may have none).
+  if (players && !TakeJoinStep(player, m.type)) {
+    DebugLog("Dropped request %d from player %d: not a step of its join now", m.type, m.sender);
+    return;
+  }
+  // A remote player acts only on its own party; the server's own requests come from its
+  // characters' programs too, which move any character.
+  if (const int acting = ActingNpc(m, r);
+      player && !player->local && acting != -1 && (!party || party->FindMember(acting) < 0)) {
+    DebugLog("Refused request %d from player %d: npc %d is not of its party", m.type, m.sender, acting);
+    return;
+  }
   switch (m.type) {
     case kMsgPlaceObjectWithAttributes:
     case kMsgPlaceObject:
@@ -464,40 +671,51 @@ void RelayClientRequest(CNetQueue* inQueue, NetMessage* message, CNetQueue* outQ
       gNpcManager->GetNpc(r.Word(0))->Attack(r.Word(1), r.Word(2), r.Word(3), r.Word(4), r.Word(5));
       return;
     case kMsgSnapshotRequest:
-      HandleSnapshotRequest(m.sender, m.payload);
+      if (players) players->HandleSnapshotRequest(m.sender, m.payload);
       return;
     case kMsgNpcStep:
-      gNpcManager->GetNpc(LoadLe16(m.payload))->StepInDirection(m.payload[2]);
+    case kMsgNpcStop: {
+      // The requester moved the character already: its snapshot says so, and no correction goes.
+      const int npc = LoadLe16(m.payload);
+      if (m.type == kMsgNpcStep)
+        gNpcManager->GetNpc(npc)->StepInDirection(m.payload[2]);
+      else
+        gNpcManager->GetNpc(npc)->Stop();
+      if (players) players->NoteRequesterSnapshot(m.sender, npc);
       return;
-    case kMsgNpcStop:
-      gNpcManager->GetNpc(LoadLe16(m.payload))->Stop();
-      return;
+    }
     case kMsgInitAck:
-      HandleInitAck(m.sender);
+      HandleInitAck(inQueue, m.sender);
       console_print(gConsole, "Player %d acknowledged init. Communications line established.", m.sender);
       return;
     case kMsgClientReady:
-      HandleClientReady(m.sender);
+      HandleClientReady(inQueue, outQueue, m.sender);
       console_print(gConsole, "Player %d is ready for playing.", m.sender);
       return;
     case kMsgWorldRequest:
-      HandleWorldRequest(m.sender);
+      HandleWorldRequest(inQueue, m.sender);
       return;
-    case kMsgViewPosition:
+    case kMsgViewPosition: {
+      int x = r.Word(0), y = r.Word(1);
+      ClampViewPosition(gMap, &x, &y);
       if (player) {
-        player->viewX = r.Word(0);
-        player->viewY = r.Word(1);
+        player->viewX = x;
+        player->viewY = y;
       }
-      console_print(gConsole, "Player %d's view is now at %d,%d", m.sender, r.Word(0), r.Word(1));
+      console_print(gConsole, "Player %d's view is now at %d,%d", m.sender, x, y);
       return;
-    case kMsgScreenSize:
+    }
+    case kMsgScreenSize: {
+      const int width = std::clamp(r.Word(0), 0, kLargestScreenWidth);
+      const int height = std::clamp(r.Word(1), 0, kLargestScreenHeight);
       if (player) {
-        player->screenWidth = r.Word(0);
-        player->screenHeight = r.Word(1);
+        player->screenWidth = width;
+        player->screenHeight = height;
       }
-      console_print(gConsole, "Player %d's resolution is now %d,%d.", m.sender, r.Word(0), r.Word(1));
+      console_print(gConsole, "Player %d's resolution is now %d,%d.", m.sender, width, height);
       PlaySample("multi\\sound7.wav");
       return;
+    }
     default:
       NoticeBox("Server doesn't know how to transform message !!!");
   }

@@ -1,14 +1,16 @@
 // The game-message catalogue: every type's payload and road, the senders of the orders, the
 // server's relay of a request, the dispatcher that applies a server message on every machine,
-// and the join's handlers (those of 24-26, 28, 36 and 37 note their calls until two-player
-// play is built). Every payload is decoded and checked before a handler sees it; a message
-// with a bad field is dropped with a line in the debug log naming the field.
+// and the join's handlers: the welcome, the start signal, the server's answers to the join's
+// steps and the snapshot messages. Every payload is decoded and checked before a handler sees
+// it; a message with a bad field is dropped with a line in the debug log naming the field.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "net/net_players.h"
 #include "net/world_changes.h"
 
 class CNetQueue;
@@ -76,17 +78,46 @@ void SendStartGame(CNetQueue* outQueue, int player);
 void RelayClientRequest(CNetQueue* inQueue, NetMessage* message, CNetQueue* outQueue);
 // One server message applied on this machine.
 void DispatchClientMessage(CNetQueue* inQueue, NetMessage* message, CNetQueue* outQueue);
-// The server's reaction to a network system message (a player joining); receive thread.
+// The server's reaction to a network system message (receive thread, under the receive
+// lock): a player joining is welcomed (23) once the players list exists, and waits until
+// then; a player leaving is marked gone.
 void HandleSystemMessage(CNetQueue* inQueue, const uint8_t* message, size_t size,
                          CNetQueue* outQueue);
-// The client's start signal; receive thread or dispatcher.
+// The players who joined while the server still loaded, welcomed now (main thread, once the
+// players list and the clock are set).
+void WelcomeWaitingPlayers(CNetQueue* inQueue);
+
+// The welcome (23): player index, party NPC, ticks left in the hour, day, hour, ticks per hour.
+struct TWelcome {
+  int index = 0;
+  int partyNpc = 0;
+  int ticksLeft = 0;
+  int day = 0;
+  int hour = 0;
+  int ticksPerHour = 0;
+};
+// The welcome a client can take: index 1-7, its party NPC the index, ticks per hour 1-100000,
+// hour 0-23, day 0 or more and the ticks left within the hour; nothing otherwise.
+std::optional<TWelcome> DecodeWelcome(const uint8_t* payload, size_t size);
+// A snapshot message (25) a client can apply: 28 bytes whose state is one the game can take
+// (the character's existence is the handler's to check); nothing otherwise.
+std::optional<NpcSnapshot> DecodeSnapshotMessage(const uint8_t* payload, size_t size);
+
+// The client's start (main thread, once the receive pass has marked the start signal): the
+// player number, the welcome's party member, the clock, and the start flag the join waits
+// for. A second start signal changes nothing.
 void ApplyStartGame(CNetQueue* inQueue);
-// The join's answers of the server and the snapshot messages (they note their calls).
-void HandleSnapshotRequest(int requester, const uint8_t* payload);
+// A snapshot message applied to its character (a character this machine lacks: dropped).
 void ApplySnapshotMessage(const uint8_t* payload);
-void HandleInitAck(int requester);
-void HandleClientReady(int requester);
-void HandleWorldRequest(int requester);
+// Whether the server takes a request of the player now: the join's steps (28, 37, 36) come
+// once and in this order, each moving the player on; before it plays, only the steps, its view
+// (30) and its screen (31) are taken.
+bool TakeJoinStep(NetPlayer* player, int type);
+// The server's answers to a client's join steps: the master bundle (28), the start signal and
+// the client's party member (36), the world delta (37).
+void HandleInitAck(CNetQueue* inQueue, int requester);
+void HandleClientReady(CNetQueue* inQueue, CNetQueue* outQueue, int requester);
+void HandleWorldRequest(CNetQueue* inQueue, int requester);
 
 // The takes the server relayed and no machine has applied yet (a second take of the same
 // object is refused meanwhile).

@@ -3,17 +3,26 @@
 #include "net/net_players.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 
 #include "characters/npc.h"
 #include "characters/npc_manager.h"
 #include "characters/party.h"
+#include "characters/universal_inventory.h"
 #include "core/call_log.h"
+#include "core/debug_log.h"
 #include "core/little_endian.h"
 #include "core/time_manager.h"
+#include "net/console.h"
+#include "net/file_transfer.h"
 #include "net/game_messages.h"
+#include "net/net_queue.h"
 #include "net/receive_thread.h"
+#include "platform/files.h"
+#include "sound/sound_manager.h"
 #include "world/egg_manager.h"
 
 CNetPlayers* gPlayers = nullptr;
@@ -26,7 +35,13 @@ constexpr int kHatchDistance = 768;
 CNetPlayers::CNetPlayers(CMap*, CSpriteEngine*, CImageManager* images, CCubeManager* cubes, CSpriteSorter*,
                          CObjectManager*, CNetQueue*, CNetQueue* outQueue, CNpcManager* npcs,
                          CAnimationManager* animations, CEggManager* eggs)
-    : images_(images), cubes_(cubes), animations_(animations), npcs_(npcs), outQueue_(outQueue), eggs_(eggs) {
+    : images_(images),
+      cubes_(cubes),
+      animations_(animations),
+      npcs_(npcs),
+      outQueue_(outQueue),
+      eggs_(eggs),
+      npcCount_(npcs ? npcs->GetCount() : 0) {
   RecordCall("CNetPlayers");
 }
 
@@ -47,6 +62,7 @@ int CNetPlayers::AddPlayer(CParty* party, uint32_t playerId) {
     // picture.
     player->ownParty = std::make_unique<CParty>(images_, cubes_, animations_, npcs_, index, 0);
     player->party = player->ownParty.get();
+    player->join = TPlayerJoin::Welcomed;
   }
   player->snapshots.assign(static_cast<size_t>(npcCount_), NpcSnapshot{});
   players_.push_back(std::move(player));
@@ -86,7 +102,167 @@ void CNetPlayers::CheckEggs() {
   }
 }
 
-void CNetPlayers::UpdatePredictions() { RecordCall("CNetPlayers::UpdatePredictions"); }
+void CNetPlayers::UpdatePredictions() {
+  RecordCall("CNetPlayers::UpdatePredictions");
+  if (!npcs_) return;
+  std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
+  PublishClock();
+  MarkHeroes();
+  for (size_t i = 1; i < players_.size(); ++i) {
+    NetPlayer& player = *players_[i];
+    if (player.gone || player.join != TPlayerJoin::Playing) continue;
+    const int x1 = player.viewX, y1 = player.viewY;
+    const int x2 = x1 + player.screenWidth, y2 = y1 + player.screenHeight;
+    const int count = std::min(npcs_->GetCount(), static_cast<int>(player.snapshots.size()));
+    for (int n = 0; n < count; ++n) {
+      const CNpc* npc = npcs_->GetNpc(n);
+      if (!npc || !NpcInRectangle(npc, x1, y1, x2, y2) ||
+          NpcSnapshotMatches(npc, player.snapshots[static_cast<size_t>(n)]))
+        continue;
+      SendSnapshot(static_cast<int>(i), n);
+      DebugLog("Updating prediction for npc %d to player %d", n, static_cast<int>(i));
+    }
+  }
+}
+
+void CNetPlayers::MarkHeroes() {
+  for (size_t i = 1; i < players_.size(); ++i) {
+    NetPlayer& player = *players_[i];
+    if (player.heroMarked) continue;
+    if (CNpc* hero = npcs_->GetNpc(static_cast<int>(i))) hero->flags |= kNpcMarksNoCells;
+    player.heroMarked = true;
+  }
+}
+
+void CNetPlayers::SendSnapshot(int player, int npc) {
+  NetPlayer& p = *players_[static_cast<size_t>(player)];
+  NpcSnapshot& snapshot = p.snapshots[static_cast<size_t>(npc)];
+  TakeNpcSnapshot(npcs_->GetNpc(npc), &snapshot);
+  uint8_t bytes[NpcSnapshot::kBytes];
+  snapshot.Encode(bytes);
+  if (outQueue_)
+    QueueNetMessage(outQueue_, kMsgNpcSnapshot, NpcSnapshot::kBytes, 0, static_cast<uint8_t>(1u << player),
+                    kNetServerMessage, bytes);
+}
+
+namespace {
+// The player's snapshot of an existing character, null when either is missing.
+NpcSnapshot* SnapshotOf(NetPlayer* player, CNpcManager* npcs, int npc) {
+  if (!player || !npcs || !npcs->GetNpc(npc) || npc >= static_cast<int>(player->snapshots.size())) return nullptr;
+  return &player->snapshots[static_cast<size_t>(npc)];
+}
+}  // namespace
+
+void CNetPlayers::HandleSnapshotRequest(int requester, const uint8_t* payload) {
+  std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
+  const int npc = static_cast<int32_t>(LoadLe32(payload));
+  const NpcSnapshot* snapshot = requester > 0 ? SnapshotOf(GetPlayer(requester), npcs_, npc) : nullptr;
+  if (!snapshot || NpcSnapshotMatches(npcs_->GetNpc(npc), *snapshot)) return;
+  DebugLog("Server sending prediction for npc %d", npc);
+  SendSnapshot(requester, npc);
+}
+
+void CNetPlayers::SendAllSnapshots(int player) {
+  std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
+  NetPlayer* p = player > 0 ? GetPlayer(player) : nullptr;
+  if (!p || !npcs_) return;
+  for (int n = 0; n < npcs_->GetCount(); ++n)
+    if (SnapshotOf(p, npcs_, n)) SendSnapshot(player, n);
+}
+
+void CNetPlayers::NoteRequesterSnapshot(int requester, int npc) {
+  std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
+  if (NpcSnapshot* snapshot = SnapshotOf(GetPlayer(requester), npcs_, npc)) TakeNpcSnapshot(npcs_->GetNpc(npc), snapshot);
+}
+
+void CNetPlayers::MarkGone(uint32_t playerId) {
+  std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
+  const int index = IndexOfPlayerId(playerId);
+  if (index <= 0 || players_[static_cast<size_t>(index)]->gone.exchange(true)) return;
+  // Its hero and its place in the list stay; nothing more goes to it.
+  console_print(gConsole, "Player %d (id=%u) has left the session", index, playerId);
+}
+
+void CNetPlayers::PublishClock() {
+  if (!gTimeManager) return;
+  std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
+  clock_ = {gTimeManager->GetTicksLeft(), gTimeManager->GetDay(), gTimeManager->GetHour(),
+            gTimeManager->GetTicksPerHour()};
+}
+
+TWelcomeClock CNetPlayers::GetClock() const {
+  std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
+  return clock_;
+}
+
+// --- The join's master bundle
+
+namespace {
+
+constexpr int kBundleFiles = 8;
+const char* const kStatesFile = "predict.tmp";
+const char* const kMasterFile = "master.ini";
+
+// The characters' states as the player will hold them: one fresh snapshot per slot (an empty
+// slot's record stays zero).
+bool WriteStates(NetPlayer& player, CNpcManager* npcs) {
+  FILE* file = plat::OpenFile(kStatesFile, "wb+");
+  if (!file) return false;
+  bool written = true;
+  for (size_t n = 0; n < player.snapshots.size() && written; ++n) {
+    NpcSnapshot& snapshot = player.snapshots[n];
+    TakeNpcSnapshot(npcs->GetNpc(static_cast<int>(n)), &snapshot);
+    uint8_t bytes[NpcSnapshot::kBytes];
+    snapshot.Encode(bytes);
+    written = std::fwrite(bytes, 1, sizeof bytes, file) == sizeof bytes;
+  }
+  return std::fclose(file) == 0 && written;
+}
+
+}  // namespace
+
+void CNetPlayers::SendJoinData(int player) {
+  RecordCall("CNetPlayers::SendJoinData(%d)", player);
+  NetPlayer* p = player > 0 ? GetPlayer(player) : nullptr;
+  if (!p || !npcs_) return;
+  if (!WriteStates(*p, npcs_)) {
+    DebugLog("SendJoinData: %s cannot be written; no master bundle goes to player %d", kStatesFile, player);
+    return;
+  }
+  // The NPC list, stores 1, 0 and 2 (each its data file, then its index file), the states.
+  std::string names[kBundleFiles] = {"npclist.dat"};
+  int at = 1;
+  for (int store : {1, 0, 2}) {
+    TUniversalInventory* inventory = gInventories[store];
+    names[at++] = inventory ? inventory->DataFileName() : "";
+    names[at++] = inventory ? inventory->IndexFileName() : "";
+  }
+  names[at] = kStatesFile;
+  FILE* files[kBundleFiles] = {};
+  const char* stored[kBundleFiles] = {};
+  bool opened = true;
+  for (int i = 0; i < kBundleFiles; ++i) {
+    stored[i] = names[i].c_str();
+    files[i] = plat::OpenFile(stored[i], "rb");
+    if (!files[i]) {
+      DebugLog("SendJoinData: %s cannot be read; no master bundle goes to player %d", stored[i], player);
+      opened = false;
+    }
+  }
+  if (opened) {
+    PackFiles(kMasterFile, files, stored, kBundleFiles);
+    FILE* master = plat::OpenFile(kMasterFile, "rb");
+    if (master && gTransferList) {
+      std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
+      gTransferList->QueueFile(master, kMasterFile, kTransferMasterBundle, p->playerId);
+    }
+    if (master) std::fclose(master);
+  }
+  for (FILE* file : files)
+    if (file) std::fclose(file);
+  plat::RemoveFile(kStatesFile);
+  if (opened && gSoundManager) gSoundManager->PlaySampleByName("multi\\sound11.wav");
+}
 
 int CNetPlayers::GetCount() const {
   std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);

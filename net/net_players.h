@@ -4,6 +4,7 @@
 // "predict.tmp"), and the routines that take, apply and compare snapshots.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -52,6 +53,18 @@ int NpcInRectangle(const CNpc* npc, int x1, int y1, int x2, int y2);
 // 1 when the character still is as the snapshot says, its steps counted down since.
 int NpcSnapshotMatches(const CNpc* npc, const NpcSnapshot& snapshot);
 
+// Where a remote player stands in its join. Each step is taken once and in this order: the
+// welcome, the master bundle (28), the world delta (37), the start signal (36), then play.
+enum class TPlayerJoin { Welcomed, BundleSent, DeltaSent, Playing };
+
+// The clock a welcome tells a new player, as the main thread last saw it.
+struct TWelcomeClock {
+  int ticksLeft = 0;
+  int day = 0;
+  int hour = 0;
+  int ticksPerHour = 0;
+};
+
 // One player of the list: its party, network id, view and screen, and what the server last
 // told it of every character.
 struct NetPlayer {
@@ -65,6 +78,9 @@ struct NetPlayer {
   int screenWidth = 0;
   int screenHeight = 0;
   int worldSent = 0;
+  TPlayerJoin join = TPlayerJoin::Playing;  // a remote player starts welcomed
+  bool heroMarked = false;                   // its hero carries the party-character flag
+  std::atomic<bool> gone{false};             // it left the session (the receive thread says so)
 };
 
 class CNetPlayers {
@@ -84,8 +100,25 @@ class CNetPlayers {
   void AddNpc();
   // Each unhatched egg near a member of any party is asked to hatch (message 14).
   void CheckEggs();
-  // The server's corrections of its clients' guesses (nothing to send with one player).
+  // The server's corrections of its clients' guesses (nothing to send with one player): each
+  // character in a playing client's view whose state that client would guess wrongly goes to
+  // it as message 25. Newly welcomed players' heroes get the party-character flag first.
   void UpdatePredictions();
+  // The master bundle "master.ini" for the player (the NPC list, the three inventory stores,
+  // the characters' states as "predict.tmp"), queued as transfer kind 0 to it.
+  void SendJoinData(int player);
+  // The requester's snapshot of the character, sent to it when the one it has is stale (24).
+  void HandleSnapshotRequest(int requester, const uint8_t* payload);
+  // A snapshot of every character to the player.
+  void SendAllSnapshots(int player);
+  // The character as the requester already moved it (38, 39): its snapshot taken, nothing sent.
+  void NoteRequesterSnapshot(int requester, int npc);
+  // The player of that network id left the session: nothing more goes to it (receive thread).
+  void MarkGone(uint32_t playerId);
+  // The clock the welcome tells, taken by the main thread (under the receive lock); and read
+  // by the receive thread.
+  void PublishClock();
+  TWelcomeClock GetClock() const;
 
   int GetCount() const;
   int GetNpcCount() const { return npcCount_; }
@@ -104,8 +137,14 @@ class CNetPlayers {
   CNpcManager* npcs_;
   CNetQueue* outQueue_;
   CEggManager* eggs_;
+  // A fresh snapshot of the character into the player's array, queued to it as message 25.
+  void SendSnapshot(int player, int npc);
+  // Newly welcomed players' heroes get the party-character flag (main thread).
+  void MarkHeroes();
+
   std::vector<std::unique_ptr<NetPlayer>> players_;
   int npcCount_ = 0;
+  TWelcomeClock clock_;
 };
 
 // The estimate of a distance that the egg check uses (shifts, no root).

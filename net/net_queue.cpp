@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <optional>
 
 #include "core/call_log.h"
 #include "core/debug_log.h"
@@ -82,11 +83,12 @@ struct TBatch {
 // The welcome, on a client that waits for it: the record, the player number of both queues,
 // and the answer.
 void TakeWelcome(CNetQueue* in, CNetQueue* out, const NetMessage& message) {
-  int32_t index = static_cast<int32_t>(LoadLe32(message.payload));
-  if (index < 1 || index >= plat::kNetMaxPlayers) {
-    Refuse(in, plat::kNetServerPlayer, message.type, "a player number outside the session");
+  std::optional<TWelcome> welcome = DecodeWelcome(message.payload, message.size);
+  if (!welcome) {
+    Refuse(in, plat::kNetServerPlayer, message.type, "a welcome no client can take");
     return;
   }
+  const int index = welcome->index;
   in->SetWelcome(message.payload);
   in->playerNumber = static_cast<uint8_t>(index);
   out->playerNumber = static_cast<uint8_t>(index);
@@ -130,8 +132,9 @@ void TakeOnClient(CNetQueue* in, CNetQueue* out, const uint8_t* bytes, size_t si
     case kMsgStartGame:
       if (in->GetJoinStep() != TJoinStep::StartSignal || message.size != 0)
         return Refuse(in, from, type, "no start signal is awaited");
+      // Only marked here: the client's start loop applies it on the main thread.
       in->SetJoinStep(TJoinStep::Started);
-      return ApplyStartGame(in);
+      return;
     case kMsgTransferAck:
       return Refuse(in, from, type, "a client sends no files");
   }

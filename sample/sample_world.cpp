@@ -25,6 +25,7 @@ void GenerateSampleWorld(CSampleOutput& output, const TSampleOptions& options) {
   AddSounds(output);
   AddEggs(output);
   AddTraps(output);
+  AddNetworkSetups(output);
 }
 
 }  // namespace sample

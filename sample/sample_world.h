@@ -120,6 +120,11 @@ void AddSounds(CSampleOutput& output);
 // the start (it waits for H or a hero coming near), at the named point "egg".
 inline constexpr const char* kSampleEggClass = "guard";
 void AddEggs(CSampleOutput& output);
+// The console command files of a network game (RYN_NET): "nethost.txt" (connect 0, create
+// session 2,sample, run) and "netjoin.txt" (connect 0, list sessions, join session 0, run).
+inline constexpr const char* kSampleHostSetup = "nethost.txt";
+inline constexpr const char* kSampleJoinSetup = "netjoin.txt";
+void AddNetworkSetups(CSampleOutput& output);
 
 // Everything, in order.
 void GenerateSampleWorld(CSampleOutput& output, const TSampleOptions& options);

@@ -90,13 +90,23 @@ int PlayerNumber() {
 
 void Flush() { SendNetMessages(gOutQueue, gInQueue); }
 
-// Flushes the outgoing queue until the flag (set by the receive thread) is set, under the
-// join wait's rules.
-void FlushUntil(const std::atomic<int>& flag, const char* escapeText, bool timed) {
-  while (!flag) {
+// Flushes the outgoing queue until what the receive thread sets is there, under the join
+// wait's rules.
+template <typename Done>
+void FlushUntil(Done done, const char* escapeText, bool timed) {
+  while (!done()) {
     Flush();
     CheckJoinWait(escapeText, timed);
   }
+}
+void FlushUntil(const std::atomic<int>& flag, const char* escapeText, bool timed) {
+  FlushUntil([&flag] { return flag != 0; }, escapeText, timed);
+}
+
+// The receive pass has taken the server's start signal.
+bool StartSignalTaken() {
+  std::lock_guard<plat::RecursiveLock> guard(gReceiveLock);
+  return gInQueue->GetJoinStep() == TJoinStep::Started;
 }
 
 void PlaySample(const char* name) {
@@ -382,7 +392,9 @@ void StartClient() {
   ClearNetQueue(gInQueue);
   PlaySample("multi\\sound11.wav");
   // The delta wait has the join's time limit too: a server that sends no delta (it lacks its
-  // base files) must not leave the client waiting until the user holds Escape.
+  // base files) must not leave the client waiting until the user holds Escape. Each wait's
+  // limit runs from its own beginning.
+  gJoinStart = plat::TimeMs();
   FlushUntil(gTransferList->deltaReceived, "Failed receiving delta data", true);
   gTransferList->deltaReceived = 0;
   PlaySample("multi\\sound12.wav");
@@ -399,7 +411,10 @@ void StartClient() {
   gConsole->Print("Client ready. Waiting for start game signal from server...");
   PlaySample("multi\\sound5.wav");
   SendClientReady(gOutQueue);
-  FlushUntil(gPlayer->started, "Failed to connect to server", true);
+  // The start signal's wait has the join's time limit from its own beginning.
+  gJoinStart = plat::TimeMs();
+  FlushUntil(StartSignalTaken, "Failed to connect to server", true);
+  ApplyStartGame(gInQueue);
   SendResolution(gOutQueue, gScreenWidth, gScreenHeight);
   Flush();
 }
@@ -448,6 +463,8 @@ void StartMultiPlayer() {
     gPlayer->GetParty()->BuildHeadsPanel();
     gTimeManager->SetHour(8);
     gTimeManager->Tick();
+    // Players who came while this machine loaded are welcomed now.
+    WelcomeWaitingPlayers(gInQueue);
   } else {
     StartClient();
   }

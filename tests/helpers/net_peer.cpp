@@ -97,6 +97,8 @@ int Host(bool stall, size_t largest, size_t size) {
       uint8_t welcome[36] = {23, 0, 24, 0, 0, 1, 0, 0};
       StoreLe32(welcome + 8, 1);
       StoreLe32(welcome + 12, 1);
+      StoreLe32(welcome + 16, 900);   // ticks left in the hour
+      StoreLe32(welcome + 28, 1800);  // ticks per hour
       session.Send(welcome, sizeof welcome, client, true);
       FILE* bundle = plat::OpenFile("master.ini", "rb");
       transfer.QueueFile(bundle, "master.ini", kTransferMasterBundle, client);

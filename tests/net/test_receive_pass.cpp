@@ -124,10 +124,10 @@ TEST_F(ReceivePass, AClientTakesEachJoinStepFromItsServerOnlyInItsTurn) {
   EXPECT_TRUE(client.transfer->Completed(1));
   EXPECT_EQ(client.transfer->deltaReceived, 1);
   EXPECT_EQ(client.in->GetJoinStep(), TJoinStep::StartSignal);
-  EXPECT_EQ(CallCount("ApplyStartGame"), 0);
+  // The start signal is only marked, once: the client's start applies it on its own thread.
   ServerSends(server, client, {Message(26, 0, 0xFF, S | G), Message(26, 0, 0xFF, S | G)});
-  EXPECT_EQ(CallCount("ApplyStartGame"), 1);
   EXPECT_EQ(client.in->GetJoinStep(), TJoinStep::Started);
+  EXPECT_EQ(CallCount("ApplyStartGame"), 0);
 }
 
 TEST_F(ReceivePass, AClientRefusesWelcomesSizesThatDoNotFitAndAcknowledgements) {

@@ -100,6 +100,8 @@ std::vector<std::string> ExpectedFiles() {
       "convlist.dat", "dialog/greet.cnv", "eggs.000", "extfree.000", "extfree.cmp", "gradsmal.tga", "keeper.emo",
       "location.000", "master.inv", "npclist.dat", "objects.000", "objects.cmp", "objects.org", "options.000",
       "region.000",
+      // The console command files that host and join a network game.
+      "nethost.txt", "netjoin.txt",
       // The inventory stores that "master.inv" packs.
       "static/inventb.000", "static/inventi.000", "static/minventb.000", "static/minventi.000",
       "static/oinventb.000", "static/oinventi.000"};

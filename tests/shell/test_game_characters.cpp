@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "characters/npc_manager.h"
 #include "characters/player_controller.h"
@@ -72,6 +73,16 @@ TEST_F(GameCharacters, TheGameOpensOnTheClothedHeroAtTheStart) {
   EXPECT_GE(hero->pictureSlot, 0);
   EXPECT_NE(hero->GetPicture(), nullptr);
   EXPECT_EQ(gNpcManager->GetCount(), sample::kSampleListCharacters);
+}
+
+// The second player's hero stands on its point in the yard, "hero1".
+TEST_F(GameCharacters, TheSecondPlayersHeroStandsOnItsPoint) {
+  Ticks(3);
+  const CNpc* hero = gNpcManager->GetNpc(1);
+  int fx = 0, fy = 0;
+  LocationFoot("hero1", &fx, &fy);
+  EXPECT_EQ(hero->FootX(), fx);
+  EXPECT_EQ(hero->FootY(), fy);
 }
 
 TEST_F(GameCharacters, HatchedGuardsKeepTheirAlertMoodAndWalkCellByCellFacingTheirStepsNeverTwoInACell) {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <thread>
+#include <utility>
 
 #include "characters/mouse_cursor.h"
 #include "characters/npc.h"
@@ -14,9 +15,12 @@
 #include "core/animation_manager.h"
 #include "core/history_list.h"
 #include "core/image_manager.h"
+#include "core/little_endian.h"
+#include "core/time_manager.h"
 #include "core/message_box.h"
 #include "net/direct_play.h"
 #include "net/file_transfer.h"
+#include "net/game_messages.h"
 #include "net/net_players.h"
 #include "net/net_queue.h"
 #include "net/receive_thread.h"
@@ -27,6 +31,7 @@
 #include "render/direct_draw_display.h"
 #include "render/video_mem.h"
 #include "sample/bmp_writer.h"
+#include "shell/frames.h"
 #include "shell/loading.h"
 #include "shell/loading_screen.h"
 #include "shell/options.h"
@@ -286,11 +291,24 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
   TakeNpcSnapshot(gNpcManager->GetNpc(0), &state);
   state.x += 64;
   state.y += 128;
-  uint8_t bytes[NpcSnapshot::kBytes];
+  // The player's hero, NPC 1, stands where the server's script put it.
+  NpcSnapshot heroState;
+  TakeNpcSnapshot(gNpcManager->GetNpc(1), &heroState);
+  heroState.x = 4200;
+  heroState.y = 6744;
+  uint8_t bytes[2 * NpcSnapshot::kBytes];
   state.Encode(bytes);
+  heroState.Encode(bytes + NpcSnapshot::kBytes);
   ASSERT_TRUE(testsupport::Put("predict.tmp", std::string(reinterpret_cast<char*>(bytes), sizeof bytes)));
+  // The welcome made this machine player 1 at day 2, 9 o'clock; the receive pass marked the
+  // start signal, and the start applies it here.
+  const int32_t welcome[6] = {1, 1, 700, 2, 9, 1800};
+  uint8_t welcomeBytes[sizeof welcome];
+  for (int i = 0; i < 6; ++i) StoreLe32(welcomeBytes + 4 * i, static_cast<uint32_t>(welcome[i]));
+  gInQueue->SetWelcome(welcomeBytes);
+  gInQueue->playerNumber = 1;
+  gInQueue->SetJoinStep(TJoinStep::Started);
   gTransferList->deltaReceived = 1;
-  gPlayer->started = 1;
   ClearRecordedCalls();
   StartMultiPlayer();
   EXPECT_EQ(gTransferList->deltaReceived, 0);
@@ -301,7 +319,13 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
                        "CMap::ReadModifyFile(modify.new)", "CNpcManager::LoadNpcStates(predict.tmp)",
                        "CConsole::Print(Client ready. Waiting for start game signal from server...)",
                        "CSoundManager::PlaySampleByName(multi\\sound5.wav)", "SendClientReady",
-                       "SendResolution(640,480)", "SendNetMessages", "SendSelectMember(0,1)"}));
+                       "ApplyStartGame", "CParty::AddMember(1)", "SendResolution(640,480)", "SendNetMessages",
+                       "SendSelectMember(1,1)"}));
+  EXPECT_EQ(gPlayer->started, 1);
+  EXPECT_EQ(gPlayer->playerNumber, 1);
+  EXPECT_EQ(gTimeManager->GetDay(), 2);
+  EXPECT_EQ(gTimeManager->GetHour(), 9);
+  EXPECT_EQ(gTimeManager->GetTicksLeft(), 700);
   // The map and the object manager now stand on the rebuilt world.
   TMapCell cell;
   gMap->ReadCell(3, 4, &cell);
@@ -316,10 +340,28 @@ TEST_F(ClientJoin, ClientStartWaitsForTheDeltaAndTheStartSignal) {
   EXPECT_EQ(gNpcManager->GetNpc(0)->x, state.x);
   EXPECT_EQ(gNpcManager->GetNpc(0)->y, state.y);
   EXPECT_EQ(gNpcManager->enabled, 1);
+  // The view is centred on the player's hero, and follows it once the server has handed back
+  // the selection the start asked for.
+  CNpc* hero = gNpcManager->GetNpc(1);
+  ASSERT_NE(hero, nullptr);
+  EXPECT_EQ(std::make_pair(hero->x, hero->y), std::make_pair(4200, 6744));
+  EXPECT_EQ(std::make_pair(gPlayer->viewX, gPlayer->viewY),
+            std::make_pair(hero->x - gScreenWidth / 2, hero->y - gScreenHeight / 2));
+  uint8_t selection[8];
+  StoreLe32(selection, 1);
+  StoreLe32(selection + 4, 1);
+  QueueNetMessage(gInQueue, kMsgSelectMember, sizeof selection, 0, 1 << 1, kNetServerMessage, selection);
+  ProcessNetMessages(gInQueue, gOutQueue);
+  EXPECT_EQ(gPlayer->trackedNpc, 1);
+  hero->x += 192;
+  hero->y += 128;
+  RunFrame();
+  EXPECT_EQ(std::make_pair(gPlayer->viewX, gPlayer->viewY),
+            std::make_pair(hero->x - gScreenWidth / 2, hero->y - gScreenHeight / 2));
 
   // No start signal: the join's time-out.
   gTransferList->deltaReceived = 1;
-  gPlayer->started = 0;
+  gInQueue->SetJoinStep(TJoinStep::StartSignal);
   EXPECT_EQ(FatalText(StartMultiPlayer), "Timed out connecting to server.");
 }
 

@@ -18,6 +18,8 @@ class MessageRoad : public testsupport::SinglePlayerTest {
     SinglePlayerTest::SetUp();
     // A second player, whose requests come split or echoed to it.
     remote_ = gPlayers->AddPlayer(nullptr, 77);
+    // The remote player has taken the join's steps and plays.
+    gPlayers->GetPlayer(remote_)->join = TPlayerJoin::Playing;
     ClearNetQueue(gOutQueue);
     plat::ClearShownBoxes();
   }
@@ -67,7 +69,9 @@ class MessageRoad : public testsupport::SinglePlayerTest {
 
 TEST_F(MessageRoad, TheRelayOfEachRequest) {
   // Relayed to every machine: sender 0, the request bit off and the server bit on, the
-  // guaranteed bit kept, the payload byte for byte.
+  // guaranteed bit kept, the payload byte for byte. The trade and the running (22, 29) name
+  // NPC 0, which a remote player's requests may name only as a member of its party.
+  gPlayers->GetParty(remote_)->AddMember(0);
   for (int type : {0, 2, 3, 7, 14, 17, 19, 20, 21, 22, 29}) {
     ClearNetQueue(gOutQueue);
     const std::vector<uint8_t> payload = Valid(type);
