@@ -47,6 +47,12 @@ constexpr TTypeSpec kTypes[kSampleTypeCount] = {
     {"Key", 12, 6, 2, 0, 0},
 };
 
+// Things a character carries: taken up, and walked over where they lie.
+void Portable(TObjectSemantics& s) {
+  SetAttribute(s, kAttrMove, 0);
+  SetAttribute(s, kAttrWalkThrough, 0);
+}
+
 // The attributes each type's objects start with.
 void SetDefaults(int type, TObjectSemantics& s) {
   switch (type) {
@@ -102,26 +108,22 @@ void SetDefaults(int type, TObjectSemantics& s) {
     case kTypeSword:
       SetAttribute(s, kAttrSlot, kSampleSwordSlot);
       SetAttribute(s, kAttrValue, 20);
-      SetAttribute(s, kAttrMove, 0);
-      SetAttribute(s, kAttrWalkThrough, 0);
+      Portable(s);
       SetAttribute(s, kAttrWeapon, kSampleSwordBonus << 8);
       break;
     case kTypeShield:
       SetAttribute(s, kAttrSlot, kSampleShieldSlot);
       SetAttribute(s, kAttrValue, 15);
-      SetAttribute(s, kAttrMove, 0);
-      SetAttribute(s, kAttrWalkThrough, 0);
+      Portable(s);
       SetAttribute(s, kAttrArmor, kSampleShieldBonus << 8);
       break;
     case kTypeCoin:
       SetAttribute(s, kAttrValue, 1);
-      SetAttribute(s, kAttrMove, 0);
-      SetAttribute(s, kAttrWalkThrough, 0);
+      Portable(s);
       break;
     case kTypeKey:
       SetAttribute(s, kAttrKey, kSampleGateKey);
-      SetAttribute(s, kAttrMove, 0);
-      SetAttribute(s, kAttrWalkThrough, 0);
+      Portable(s);
       break;
     default:
       break;
